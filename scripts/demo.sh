@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# One command for a fresh machine: installs what is missing, builds, starts the
+# private PostgreSQL cluster, fills the demo database and runs the host program,
+# which loads the plug-in and opens the sales summary. Without a display it runs
+# offscreen and leaves a screenshot in build/demo-screenshot.png.
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${KOVRA_BUILD_DIR:-$src/build}
+"$src/scripts/install-deps.sh"
+"$src/scripts/build.sh"
+"$src/scripts/pg-cluster.sh" start "$build/pg"
+"$src/scripts/demo-db.sh" "$build/pg" "${KOVRA_DEMO_SIZE:-demo}"
+args=(--host "$(cat "$build/pg/socket-dir")" --port 5432 --database kovra_demo
+      --user VENDEDOR1 --password vendedor1)
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  export QT_QPA_PLATFORM=offscreen
+  args+=(--screenshot "$build/demo-screenshot.png")
+fi
+exec "$build/hostapp/kovra_host" --plugin "$build/libresumovendas.so" "${args[@]}" "$@"

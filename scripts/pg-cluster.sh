@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The private PostgreSQL 15 cluster that stands in for the host's database.
+#
+#   pg-cluster.sh start    DIR   initialise (once) and start the cluster, build the template
+#   pg-cluster.sh stop     DIR   stop it
+#   pg-cluster.sh template DIR   rebuild the template database kovra_template when db/ changed
+#   pg-cluster.sh psql     DIR [args]   psql as the cluster's administrator
+#
+# DIR is the cluster's folder in the build tree. The cluster listens only on a
+# Unix socket; DIR/socket-dir names the socket's folder. PostgreSQL refuses to
+# run as root, so under root the server runs as the system user "kovrapg".
+set -euo pipefail
+
+cmd=${1:?command}; dir=${2:?cluster folder}; shift 2 || true
+src=$(cd "$(dirname "$0")/.." && pwd)
+pgbin=${PGBIN:-/usr/lib/postgresql/15/bin}
+admin=kovra_admin
+port=5432
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+
+as_owner() {
+  if [ "$(id -u)" = 0 ]; then runuser -u kovrapg -- "$@"; else "$@"; fi
+}
+
+# Where data and socket live: the build tree when the server's user can reach it
+# and the socket path stays within the 107 bytes a Unix socket allows, else a
+# private folder under /tmp named after the build tree.
+choose_base() {
+  if [ -f "$dir/base-dir" ]; then cat "$dir/base-dir"; return; fi
+  local base="$dir/cluster"
+  mkdir -p "$base"
+  if [ "$(id -u)" = 0 ]; then
+    id kovrapg >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin kovrapg
+    chown kovrapg "$base"
+  fi
+  if [ ${#base} -gt 80 ] || ! as_owner test -w "$base"; then
+    base=/tmp/kovra-pg-$(printf '%s' "$dir" | sha1sum | cut -c1-12)
+    mkdir -p "$base"
+    [ "$(id -u)" = 0 ] && chown kovrapg "$base"
+  fi
+  chmod 755 "$base"
+  printf '%s\n' "$base" > "$dir/base-dir"
+  printf '%s\n' "$base"
+}
+
+psql_admin() {
+  PGOPTIONS="-c client_min_messages=warning" "$pgbin/psql" -X -q -h "$(cat "$dir/socket-dir")" -p $port -U $admin -v ON_ERROR_STOP=1 "$@"
+}
+
+running() {
+  [ -f "$dir/socket-dir" ] && "$pgbin/pg_isready" -q -h "$(cat "$dir/socket-dir")" -p $port
+}
+
+start() {
+  local base; base=$(choose_base)
+  local data=$base/data run=$base/run
+  if [ ! -f "$data/PG_VERSION" ]; then
+    as_owner mkdir -p "$data" "$run"
+    as_owner "$pgbin/initdb" -D "$data" -U $admin --encoding=UTF8 --locale=C.UTF-8 \
+      --auth-local=trust --auth-host=reject >"$base/initdb.log"
+    cat > "$base/pg_hba.conf" <<HBA
+local all $admin trust
+local all all scram-sha-256
+HBA
+    as_owner cp "$base/pg_hba.conf" "$data/pg_hba.conf"
+    as_owner tee -a "$data/postgresql.conf" >/dev/null <<CONF
+listen_addresses = ''
+unix_socket_directories = '$run'
+unix_socket_permissions = 0777
+port = $port
+max_connections = 300
+shared_buffers = 256MB
+work_mem = 32MB
+maintenance_work_mem = 256MB
+fsync = off
+synchronous_commit = off
+full_page_writes = off
+password_encryption = scram-sha-256
+search_path = '"\$user", public, oracle, pg_catalog'
+CONF
+  fi
+  printf '%s\n' "$run" > "$dir/socket-dir"
+  if ! running; then
+    as_owner "$pgbin/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 start >/dev/null
+  fi
+  template
+}
+
+stop() {
+  [ -f "$dir/base-dir" ] || return 0
+  local data; data=$(cat "$dir/base-dir")/data
+  if running; then as_owner "$pgbin/pg_ctl" -D "$data" -m fast -w stop >/dev/null; fi
+}
+
+# The template holds the schema files of db/schema in name order. It is rebuilt
+# only when those files changed since the last build.
+template() {
+  local files stamp
+  files=$(ls "$src"/db/schema/*.sql 2>/dev/null | sort || true)
+  stamp=$(cat $files /dev/null | sha1sum | cut -c1-40)
+  if [ -f "$dir/template-stamp" ] && [ "$(cat "$dir/template-stamp")" = "$stamp" ] &&
+     psql_admin -d postgres -tAc "select 1 from pg_database where datname='kovra_template'" | grep -q 1; then
+    return 0
+  fi
+  psql_admin -d postgres -c "drop database if exists kovra_template with (force)" >/dev/null
+  psql_admin -d postgres -c "create database kovra_template" >/dev/null
+  for f in $files; do
+    psql_admin -d kovra_template -f "$f" >/dev/null
+  done
+  psql_admin -d postgres -c "update pg_database set datistemplate = true where datname = 'kovra_template'" >/dev/null
+  printf '%s\n' "$stamp" > "$dir/template-stamp"
+}
+
+case $cmd in
+  start) start ;;
+  stop) stop ;;
+  template) template ;;
+  psql) psql_admin "$@" ;;
+  *) echo "unknown command $cmd" >&2; exit 2 ;;
+esac

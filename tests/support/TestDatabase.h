@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// A fresh database of the private test cluster, copied from the template that
+// holds the stand-in host schema. The database is dropped when the object goes.
+class TestDatabase
+{
+public:
+    // Creates the database. Call QVERIFY(db.isValid()) before using it.
+    TestDatabase();
+    ~TestDatabase();
+    Q_DISABLE_COPY(TestDatabase)
+
+    bool isValid() const { return m_valid; }
+    QString name() const { return m_name; }
+    // What went wrong when isValid() is false.
+    QString error() const { return m_error; }
+
+    // Opens a Qt connection named connectionName as the given login role
+    // (the template's roles use their lower-case name as password).
+    // Returns an invalid QSqlDatabase when it cannot connect.
+    QSqlDatabase connect(const QString &connectionName, const QString &user = QStringLiteral("VENDEDOR1"),
+                         const QString &password = QString()) const;
+
+    // Runs statements as the cluster's administrator; returns the error text, empty on success.
+    QString execAdmin(const QString &sql) const;
+    // Runs a whole SQL file (psql syntax) as the administrator; returns the error text.
+    QString execFileAdmin(const QString &path) const;
+    // First column of the first row of a query run as the administrator.
+    QVariant scalarAdmin(const QString &sql) const;
+
+    // Socket folder and port of the private cluster.
+    static QString host();
+    static int port();
+
+private:
+    QString m_name;
+    QString m_error;
+    QString m_adminConnection;
+    bool m_valid = false;
+};
