@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <exception>
+
+// The library's exceptions. A failure is an exception carrying the text the
+// user will read; Abort is the silent one that ends an action without a message.
+
+class Error : public std::exception
+{
+public:
+    explicit Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// Ends the current action silently: the handler guard shows nothing for it.
+class Abort : public Error
+{
+public:
+    Abort() : Error(QStringLiteral("Operation aborted")) {}
+};
+
+// A failure reported by the database or its driver. The message is the
+// database's own text, which the error window later translates for the user.
+class DatabaseError : public Error
+{
+public:
+    explicit DatabaseError(QString message, QString nativeCode = QString())
+        : Error(std::move(message)), m_nativeCode(std::move(nativeCode))
+    {
+    }
+    const QString &nativeCode() const noexcept { return m_nativeCode; }
+
+private:
+    QString m_nativeCode;
+};
+
+// Throws the silent abort.
+[[noreturn]] inline void abortAction()
+{
+    throw Abort();
+}

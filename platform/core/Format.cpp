@@ -1,0 +1,343 @@
+#include "Format.h"
+
+#include <QLocale>
+#include <QStringList>
+#include <cmath>
+
+FormatSettings &FormatSettings::current()
+{
+    static FormatSettings settings;
+    return settings;
+}
+
+namespace {
+
+// Splits a mask into its sections at the ';' outside quoted text.
+QStringList splitSections(const QString &mask)
+{
+    QStringList sections;
+    QString current;
+    QChar quote;
+    for (const QChar c : mask) {
+        if (!quote.isNull()) {
+            current += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+            current += c;
+        } else if (c == QLatin1Char(';')) {
+            sections << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    sections << current;
+    return sections;
+}
+
+struct NumberMask
+{
+    QString prefix;
+    QString suffix;
+    int minIntDigits = 0;
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool thousands = false;
+    bool hasDigits = false;
+};
+
+NumberMask parseSection(const QString &section)
+{
+    NumberMask m;
+    bool inDecimals = false;
+    bool seenPlaceholder = false;
+    QString pendingLiteral; // literal text after the first placeholder
+    for (int i = 0; i < section.size(); ++i) {
+        const QChar c = section.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = section.indexOf(c, i + 1);
+            const QString text = section.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            (seenPlaceholder ? pendingLiteral : m.prefix) += text;
+            i = end < 0 ? section.size() : end;
+            continue;
+        }
+        const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
+        const bool structural = placeholder || c == QLatin1Char('.') || c == QLatin1Char(',');
+        if (!structural) {
+            (seenPlaceholder ? pendingLiteral : m.prefix) += c;
+            continue;
+        }
+        // Literal text between placeholders is written after the number.
+        m.suffix += pendingLiteral;
+        pendingLiteral.clear();
+        seenPlaceholder = true;
+        if (c == QLatin1Char('.')) {
+            inDecimals = true;
+        } else if (c == QLatin1Char(',')) {
+            if (!inDecimals)
+                m.thousands = true;
+        } else {
+            m.hasDigits = true;
+            if (inDecimals) {
+                ++m.maxDecimals;
+                if (c == QLatin1Char('0'))
+                    m.minDecimals = m.maxDecimals;
+            } else if (c == QLatin1Char('0')) {
+                ++m.minIntDigits;
+            }
+        }
+    }
+    m.suffix += pendingLiteral;
+    return m;
+}
+
+// The decimal digits of |value| rounded half away from zero to `decimals`
+// places, taken from its 15 significant digits (so 2.675 rounds to 2.68).
+void decimalDigits(double value, int decimals, QString *intPart, QString *decPart)
+{
+    value = std::fabs(value);
+    const QString sci = QString::number(value, 'e', 14); // d.dddddddddddddde+XX
+    const int ePos = sci.indexOf(QLatin1Char('e'));
+    QString digits = sci.left(ePos);
+    digits.remove(QLatin1Char('.'));
+    const int exponent = sci.mid(ePos + 1).toInt();
+    // digits[0] has weight 10^exponent; make the string cover the integer part.
+    int pointPos = exponent + 1; // digits before the decimal point
+    if (pointPos <= 0) {
+        digits.prepend(QString(1 - pointPos, QLatin1Char('0')));
+        pointPos = 1;
+    }
+    if (digits.size() < pointPos + decimals)
+        digits.append(QString(pointPos + decimals - digits.size(), QLatin1Char('0')));
+    const int keep = pointPos + decimals;
+    const bool roundUp = digits.size() > keep && digits.at(keep) >= QLatin1Char('5');
+    digits.truncate(keep);
+    if (roundUp) {
+        int i = keep - 1;
+        for (; i >= 0; --i) {
+            if (digits.at(i) == QLatin1Char('9')) {
+                digits[i] = QLatin1Char('0');
+            } else {
+                digits[i] = QChar(digits.at(i).unicode() + 1);
+                break;
+            }
+        }
+        if (i < 0) {
+            digits.prepend(QLatin1Char('1'));
+            ++pointPos;
+        }
+    }
+    *intPart = digits.left(pointPos);
+    *decPart = digits.mid(pointPos);
+    while (intPart->size() > 1 && intPart->at(0) == QLatin1Char('0'))
+        intPart->remove(0, 1);
+}
+
+bool allZero(const QString &a, const QString &b)
+{
+    for (const QChar c : a + b)
+        if (c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+QString applyMask(const NumberMask &m, double value, const FormatSettings &s)
+{
+    if (!m.hasDigits)
+        return m.prefix + m.suffix;
+    QString intPart, decPart;
+    decimalDigits(value, m.maxDecimals, &intPart, &decPart);
+    if (intPart == QLatin1String("0"))
+        intPart.clear();
+    if (intPart.size() < m.minIntDigits)
+        intPart.prepend(QString(m.minIntDigits - intPart.size(), QLatin1Char('0')));
+    while (decPart.size() > m.minDecimals && decPart.endsWith(QLatin1Char('0')))
+        decPart.chop(1);
+    if (m.thousands) {
+        for (int i = intPart.size() - 3; i > 0; i -= 3)
+            intPart.insert(i, s.thousandSeparator);
+    }
+    QString text = m.prefix + intPart;
+    if (!decPart.isEmpty())
+        text += s.decimalSeparator + decPart;
+    return text + m.suffix;
+}
+
+} // namespace
+
+QString formatFloat(const QString &mask, double value, const FormatSettings &settings)
+{
+    if (mask.isEmpty())
+        return floatToText(value, settings);
+    if (std::isnan(value) || std::isinf(value))
+        return floatToText(value, settings);
+    const QStringList sections = splitSections(mask);
+    const NumberMask positive = parseSection(sections.at(0));
+
+    QString intPart, decPart;
+    decimalDigits(value, positive.maxDecimals, &intPart, &decPart);
+    const bool roundsToZero = allZero(intPart, decPart);
+
+    if (roundsToZero && sections.size() >= 3 && !sections.at(2).isEmpty())
+        return applyMask(parseSection(sections.at(2)), 0.0, settings);
+    if (value < 0 && !roundsToZero) {
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            return applyMask(parseSection(sections.at(1)), value, settings);
+        return QLatin1Char('-') + applyMask(positive, value, settings);
+    }
+    return applyMask(positive, value, settings);
+}
+
+QString floatToText(double value, const FormatSettings &settings)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    QString text = QString::number(value, 'g', 15);
+    if (text.contains(QLatin1Char('e'))) {
+        // Large or tiny values keep the exponent, as the general format does.
+        text = text.toUpper();
+    }
+    text.replace(QLatin1Char('.'), settings.decimalSeparator);
+    return text;
+}
+
+bool textToFloat(const QString &text, double *value, const FormatSettings &settings)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    if (settings.thousandSeparator != settings.decimalSeparator && t.contains(settings.decimalSeparator)) {
+        t.remove(settings.thousandSeparator);
+    } else if (settings.thousandSeparator != settings.decimalSeparator) {
+        t.remove(settings.thousandSeparator);
+    }
+    t.replace(settings.decimalSeparator, QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+namespace {
+
+const char *const monthNames[] = {"janeiro", "fevereiro", "março", "abril", "maio", "junho",
+                                  "julho", "agosto", "setembro", "outubro", "novembro", "dezembro"};
+const char *const dayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
+                                "sexta-feira", "sábado", "domingo"};
+
+int runLength(const QString &mask, int i)
+{
+    const QChar c = mask.at(i).toLower();
+    int n = 1;
+    while (i + n < mask.size() && mask.at(i + n).toLower() == c)
+        ++n;
+    return n;
+}
+
+QString pad(int v, int width)
+{
+    return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString formatDateTime(const QString &mask, const QDateTime &value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString out;
+    bool lastWasHour = false;
+    for (int i = 0; i < mask.size();) {
+        const QChar c = mask.at(i);
+        const QChar l = c.toLower();
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = mask.indexOf(c, i + 1);
+            out += mask.mid(i + 1, end < 0 ? -1 : end - i - 1);
+            i = end < 0 ? mask.size() : end + 1;
+            continue;
+        }
+        const int n = runLength(mask, i);
+        if (l == QLatin1Char('y')) {
+            out += n <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
+        } else if (l == QLatin1Char('m')) {
+            if (lastWasHour && n <= 2) {
+                out += n == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+            } else if (n >= 4) {
+                out += QString::fromUtf8(monthNames[date.month() - 1]);
+            } else if (n == 3) {
+                out += QString::fromUtf8(monthNames[date.month() - 1]).left(3);
+            } else {
+                out += n == 1 ? QString::number(date.month()) : pad(date.month(), 2);
+            }
+        } else if (l == QLatin1Char('d')) {
+            if (n >= 4)
+                out += QString::fromUtf8(dayNames[date.dayOfWeek() - 1]);
+            else if (n == 3)
+                out += QString::fromUtf8(dayNames[date.dayOfWeek() - 1]).left(3);
+            else
+                out += n == 1 ? QString::number(date.day()) : pad(date.day(), 2);
+        } else if (l == QLatin1Char('h')) {
+            out += n == 1 ? QString::number(time.hour()) : pad(time.hour(), 2);
+        } else if (l == QLatin1Char('n')) {
+            out += n == 1 ? QString::number(time.minute()) : pad(time.minute(), 2);
+        } else if (l == QLatin1Char('s')) {
+            out += n == 1 ? QString::number(time.second()) : pad(time.second(), 2);
+        } else if (l == QLatin1Char('z')) {
+            out += n >= 3 ? pad(time.msec(), 3) : QString::number(time.msec());
+        } else {
+            out += mask.mid(i, n);
+        }
+        if (l != QLatin1Char(' ') && l != QLatin1Char(':'))
+            lastWasHour = l == QLatin1Char('h');
+        i += n;
+    }
+    return out;
+}
+
+QString dateTimeToText(const QDateTime &value, const FormatSettings &settings)
+{
+    QString text = formatDateTime(settings.shortDateFormat, value);
+    if (value.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + formatDateTime(settings.longTimeFormat, value);
+    return text;
+}
+
+QDateTime textToDateTime(const QString &text, const FormatSettings &)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.size() > 2)
+        return QDateTime();
+    const QStringList d = parts.at(0).split(QLatin1Char('/'));
+    if (d.size() != 3)
+        return QDateTime();
+    bool okD, okM, okY;
+    const int day = d.at(0).toInt(&okD);
+    const int month = d.at(1).toInt(&okM);
+    int year = d.at(2).toInt(&okY);
+    if (!okD || !okM || !okY)
+        return QDateTime();
+    if (d.at(2).size() <= 2)
+        year += year < 50 ? 2000 : 1900;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return QDateTime();
+    QTime time(0, 0);
+    if (parts.size() == 2) {
+        const QStringList t = parts.at(1).split(QLatin1Char(':'));
+        if (t.size() < 2 || t.size() > 3)
+            return QDateTime();
+        bool okH, okN, okS = true;
+        const int h = t.at(0).toInt(&okH);
+        const int n = t.at(1).toInt(&okN);
+        const int s = t.size() == 3 ? t.at(2).toInt(&okS) : 0;
+        time = QTime(h, n, s);
+        if (!okH || !okN || !okS || !time.isValid())
+            return QDateTime();
+    }
+    return QDateTime(date, time);
+}

@@ -1,0 +1,90 @@
+#include "Format.h"
+
+#include <QTest>
+
+class TestFormat : public QObject
+{
+    Q_OBJECT
+private slots:
+    void numberMasks_data();
+    void numberMasks();
+    void dateMasks_data();
+    void dateMasks();
+    void parsing();
+};
+
+void TestFormat::numberMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("money") << "#,##0.00" << 1234567.891 << "1.234.567,89";
+    QTest::newRow("comma anywhere turns grouping on") << "###,###0.00" << 1234.5 << "1.234,50";
+    QTest::newRow("leading comma") << ",0.000" << 9876.5 << "9.876,500";
+    QTest::newRow("halves away from zero") << "0.00" << 2.675 << "2,68";
+    QTest::newRow("exact binary half") << "0.00" << 0.125 << "0,13";
+    QTest::newRow("negative single section") << "#,##0.00" << -1500.0 << "-1.500,00";
+    QTest::newRow("negative section in parentheses") << "#,0.00;(#,0.00)" << -1500.0 << "(1.500,00)";
+    QTest::newRow("positive with two sections") << "#,0.00;(#,0.00)" << 1500.0 << "1.500,00";
+    QTest::newRow("negative section with own sign") << "#,0.00;-#,0.00" << -2.5 << "-2,50";
+    QTest::newRow("percent is literal, no scaling") << "0.0000 %" << 12.5 << "12,5000 %";
+    QTest::newRow("optional decimal") << "###,##0.#" << 3.0 << "3";
+    QTest::newRow("optional decimal used") << "###,##0.#" << 3.25 << "3,3";
+    QTest::newRow("no integer zero") << "#.##" << 0.5 << ",5";
+    QTest::newRow("zero section") << "#,0.00;(#,0.00);zero" << 0.001 << "zero";
+    QTest::newRow("tiny negative shows no sign") << "0.00" << -0.001 << "0,00";
+    QTest::newRow("prefix text") << "R$ #,##0.0000" << 10.0 << "R$ 10,0000";
+    QTest::newRow("quoted text") << "0 \"Pedidos\"" << 3.0 << "3 Pedidos";
+    QTest::newRow("rounding carries") << "#,##0.00" << 999.999 << "1.000,00";
+    QTest::newRow("integer mask") << ",0" << 1234567.0 << "1.234.567";
+    QTest::newRow("empty mask is general") << "" << 1.5 << "1,5";
+}
+
+void TestFormat::numberMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(double, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatFloat(mask, value), text);
+}
+
+void TestFormat::dateMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short date") << "dd/mm/yyyy" << "05/03/2026";
+    QTest::newRow("upper case") << "DD/MM/YYYY" << "05/03/2026";
+    QTest::newRow("minutes after hours") << "dd/mm/yyyy hh:mm" << "05/03/2026 14:07";
+    QTest::newRow("nn minutes") << "hh:nn:ss" << "14:07:09";
+    QTest::newRow("month name") << "d 'de' mmmm 'de' yyyy" << "5 de março de 2026";
+    QTest::newRow("two-digit year") << "dd/mm/yy" << "05/03/26";
+}
+
+void TestFormat::dateMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, text);
+    QCOMPARE(formatDateTime(mask, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))), text);
+}
+
+void TestFormat::parsing()
+{
+    double v = 0;
+    QVERIFY(textToFloat(QStringLiteral("1.234,56"), &v));
+    QCOMPARE(v, 1234.56);
+    QVERIFY(textToFloat(QStringLiteral(" -7 "), &v));
+    QCOMPARE(v, -7.0);
+    QVERIFY(!textToFloat(QStringLiteral("12a"), &v));
+    QVERIFY(!textToFloat(QString(), &v));
+
+    QCOMPARE(textToDateTime(QStringLiteral("31/12/2026")), QDateTime(QDate(2026, 12, 31), QTime(0, 0)));
+    QCOMPARE(textToDateTime(QStringLiteral("01/02/2026 13:45")), QDateTime(QDate(2026, 2, 1), QTime(13, 45)));
+    QVERIFY(!textToDateTime(QStringLiteral("31/02/2026")).isValid());
+    QVERIFY(!textToDateTime(QStringLiteral("2026-01-01")).isValid());
+    QCOMPARE(dateTimeToText(QDateTime(QDate(2026, 1, 2), QTime(0, 0))), QStringLiteral("02/01/2026"));
+    QCOMPARE(dateTimeToText(QDateTime(QDate(2026, 1, 2), QTime(8, 5, 1))), QStringLiteral("02/01/2026 08:05:01"));
+}
+
+QTEST_APPLESS_MAIN(TestFormat)
+#include "tst_format.moc"
