@@ -1,0 +1,105 @@
+#include "HelperRoutines.h"
+
+#include "NumEdit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <cfenv>
+#include <cmath>
+
+namespace {
+
+enum class Treatment { ReadOnly, Enabled, Unchanged, Container };
+
+Treatment treatmentOf(QWidget *w)
+{
+    if (qobject_cast<TNumEdit *>(w))
+        return Treatment::Enabled;
+    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        const bool maskedEdit = edit->metaObject() == &QLineEdit::staticMetaObject && !edit->inputMask().isEmpty();
+        return maskedEdit ? Treatment::Enabled : Treatment::ReadOnly;
+    }
+    if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QAbstractButton *>(w)
+        || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w))
+        return Treatment::Enabled;
+    // Controls whose inner parts Qt manages itself.
+    if (qobject_cast<QTabBar *>(w) || qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLabel *>(w))
+        return Treatment::Unchanged;
+    return Treatment::Container;
+}
+
+} // namespace
+
+void HabilitaControles(QWidget *container, bool enable)
+{
+    const QObjectList children = container->children();
+    for (QObject *child : children) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow())
+            continue;
+        // The controls treated as a whole keep their inner parts (the line edit
+        // of a combo box, the viewport of a grid) as they are.
+        switch (treatmentOf(w)) {
+        case Treatment::ReadOnly:
+            static_cast<QLineEdit *>(w)->setReadOnly(!enable);
+            break;
+        case Treatment::Enabled:
+            w->setEnabled(enable);
+            break;
+        case Treatment::Unchanged:
+            break;
+        case Treatment::Container:
+            HabilitaControles(w, enable);
+            break;
+        }
+    }
+}
+
+QVariant Iif(const QVariant &condition, const QVariant &ifTrue, const QVariant &ifFalse)
+{
+    return condition.toBool() ? ifTrue : ifFalse;
+}
+
+int ArredondaInteiro(double value)
+{
+    // A currency value: an integer count of ten-thousandths.
+    const long long units = std::llrint(value * 10000.0);
+    const long long whole = units / 10000;
+    const long long fraction = units - whole * 10000;
+    return int(fraction >= 5000 ? whole + 1 : whole);
+}
+
+double RoundDecimals(double value, int decimals)
+{
+    // The product is formed in extended precision, as the processor does.
+    const long double scale = std::pow(10.0L, decimals);
+    const int previous = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const long double rounded = std::nearbyintl(static_cast<long double>(value) * scale);
+    std::fesetround(previous);
+    return double(rounded / scale);
+}
+
+QString DigitsOnly(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+QDateTime FirstDayOfMonth(const QDateTime &date)
+{
+    const QDate d = date.date();
+    return QDateTime(QDate(d.year(), d.month(), 1), QTime(0, 0), date.timeSpec());
+}

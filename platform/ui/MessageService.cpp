@@ -1,0 +1,157 @@
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+MessageScript *activeScript = nullptr;
+void (*scriptedBoxClosedHook)() = nullptr;
+
+QString standardCaption(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Warning:
+        return QStringLiteral("Aviso");
+    case MessageIcon::Error:
+        return QStringLiteral("Erro");
+    case MessageIcon::Information:
+        return QStringLiteral("Informação");
+    case MessageIcon::Confirmation:
+        return QStringLiteral("Confirmação");
+    case MessageIcon::None:
+        break;
+    }
+    return QString();
+}
+
+int firstButton(MessageButtons buttons)
+{
+    return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel ? ModalResult::Yes
+                                                                                      : ModalResult::Ok;
+}
+
+int closedWithoutButton(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return ModalResult::Ok;
+    case MessageButtons::YesNo:
+        return ModalResult::No;
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel:
+        break;
+    }
+    return ModalResult::Cancel;
+}
+
+QString displayText(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int showRealBox(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons)
+{
+    QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
+    switch (icon) {
+    case MessageIcon::Warning:
+        boxIcon = QMessageBox::Warning;
+        break;
+    case MessageIcon::Error:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case MessageIcon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    case MessageIcon::Confirmation:
+        boxIcon = QMessageBox::Question;
+        break;
+    case MessageIcon::None:
+        break;
+    }
+    QMessageBox box(boxIcon, caption, displayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    struct Choice
+    {
+        QMessageBox::StandardButton button;
+        int result;
+    };
+    QList<Choice> choices;
+    switch (buttons) {
+    case MessageButtons::Ok:
+        choices = {{QMessageBox::Ok, ModalResult::Ok}};
+        break;
+    case MessageButtons::OkCancel:
+        choices = {{QMessageBox::Ok, ModalResult::Ok}, {QMessageBox::Cancel, ModalResult::Cancel}};
+        break;
+    case MessageButtons::YesNo:
+        choices = {{QMessageBox::Yes, ModalResult::Yes}, {QMessageBox::No, ModalResult::No}};
+        break;
+    case MessageButtons::YesNoCancel:
+        choices = {{QMessageBox::Yes, ModalResult::Yes},
+                   {QMessageBox::No, ModalResult::No},
+                   {QMessageBox::Cancel, ModalResult::Cancel}};
+        break;
+    }
+    for (const Choice &c : choices)
+        box.addButton(c.button);
+    box.setDefaultButton(choices.first().button);
+    box.exec();
+    const QMessageBox::StandardButton pressed = box.standardButton(box.clickedButton());
+    for (const Choice &c : choices)
+        if (c.button == pressed)
+            return c.result;
+    return closedWithoutButton(buttons);
+}
+
+} // namespace
+
+int showMessage(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons)
+{
+    const QString shownCaption = caption.isEmpty() ? standardCaption(icon) : caption;
+    if (MessageScript *script = activeScript) {
+        ShownMessage m;
+        m.text = text;
+        m.caption = shownCaption;
+        m.icon = icon;
+        m.buttons = buttons;
+        m.result = script->m_answers.isEmpty() ? firstButton(buttons) : script->m_answers.takeFirst();
+        script->m_shown.append(m);
+        if (scriptedBoxClosedHook)
+            scriptedBoxClosedHook();
+        return m.result;
+    }
+    return showRealBox(text, shownCaption, icon, buttons);
+}
+
+void beep()
+{
+    if (activeScript) {
+        ++activeScript->m_beeps;
+        return;
+    }
+    QApplication::beep();
+}
+
+MessageScript::MessageScript() : m_previous(activeScript)
+{
+    activeScript = this;
+}
+
+MessageScript::~MessageScript()
+{
+    activeScript = m_previous;
+}
+
+MessageScript &MessageScript::answer(int result)
+{
+    m_answers.append(result);
+    return *this;
+}
+
+void detail::setScriptedBoxClosedHook(void (*hook)())
+{
+    scriptedBoxClosedHook = hook;
+}

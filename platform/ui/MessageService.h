@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/ui/ModalResult.h"
+
+#include <QList>
+#include <QString>
+
+// The one place where message boxes are shown. In normal use each call is a real
+// modal QMessageBox; while a MessageScript lives, the boxes are recorded and
+// answered from the script instead, so tests read what the user would have read.
+
+enum class MessageIcon { None, Warning, Error, Information, Confirmation };
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// Shows a message box and returns the button pressed as a ModalResult code
+// (Ok 1, Cancel 2, Yes 6, No 7). A "\r" (or "\r\n") in the text breaks the line.
+// An empty caption gives the standard caption of the icon ("Aviso", "Erro",
+// "Informação", "Confirmação"). Closing the box without a button answers Cancel,
+// or No when the box has no Cancel button, or Ok for an OK box.
+int showMessage(const QString &text, const QString &caption, MessageIcon icon,
+                MessageButtons buttons = MessageButtons::Ok);
+
+// The system beep of a refused key or a refused exit.
+void beep();
+
+struct ShownMessage
+{
+    QString text;    // as the caller passed it, "\r" included
+    QString caption; // as shown (the standard caption when the caller gave none)
+    MessageIcon icon = MessageIcon::None;
+    MessageButtons buttons = MessageButtons::Ok;
+    int result = ModalResult::None;
+};
+
+// Scripts the message boxes while it lives (scripts nest; the innermost wins).
+// Answers are used in the order given; a box shown when no answer is left gets
+// its first button (Ok, or Yes). When a scripted box "closes", the form that was
+// active is activated again, as it is after a real box.
+class MessageScript
+{
+public:
+    MessageScript();
+    ~MessageScript();
+    MessageScript(const MessageScript &) = delete;
+    MessageScript &operator=(const MessageScript &) = delete;
+
+    // Queues the answer of the next box (a ModalResult code).
+    MessageScript &answer(int result);
+
+    // Every box shown since the script began, in order.
+    const QList<ShownMessage> &shown() const { return m_shown; }
+    int count() const { return int(m_shown.size()); }
+    // The last box shown; an empty message when none was.
+    ShownMessage last() const { return m_shown.isEmpty() ? ShownMessage() : m_shown.last(); }
+    // Answers queued and not used yet.
+    int pendingAnswers() const { return int(m_answers.size()); }
+    // How many times the system beep sounded.
+    int beeps() const { return m_beeps; }
+
+private:
+    friend int showMessage(const QString &, const QString &, MessageIcon, MessageButtons);
+    friend void beep();
+
+    MessageScript *m_previous = nullptr;
+    QList<int> m_answers;
+    QList<ShownMessage> m_shown;
+    int m_beeps = 0;
+};
+
+namespace detail {
+// Called after a scripted box was answered (the form layer reactivates the active form).
+void setScriptedBoxClosedHook(void (*hook)());
+} // namespace detail

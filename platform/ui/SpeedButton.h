@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QToolButton>
+
+// A tool-bar button: flat, caption under the glyph, bold navy caption, 65 x 26
+// pixels. It never takes the focus, so clicking it leaves the focused control
+// (and its pending edit) where it is. A caption with '&' gives an Alt shortcut.
+// click() on a disabled button does nothing.
+class SpeedButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    explicit SpeedButton(QWidget *parent = nullptr);
+    SpeedButton(const QString &name, const QString &caption, const QString &hint, QWidget *parent = nullptr);
+
+    static constexpr int DefaultWidth = 65;
+    static constexpr int DefaultHeight = 26;
+
+    void setGlyph(const QIcon &glyph) { setIcon(glyph); }
+};

@@ -1,0 +1,297 @@
+#include "platform/core/Errors.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+class TF_Probe;
+TF_Probe *F_Probe = nullptr;
+
+class TF_Probe : public Form
+{
+public:
+    explicit TF_Probe(QObject *owner = nullptr) : Form(owner)
+    {
+        onCreate = [this](QObject *) { globalSeenOnCreate = F_Probe; ++creates; };
+    }
+    TF_Probe *globalSeenOnCreate = nullptr;
+    int creates = 0;
+};
+
+// A form with one edit and an OK button that sets the modal result.
+class Dialog : public Form
+{
+public:
+    explicit Dialog(QObject *owner = nullptr) : Form(owner)
+    {
+        auto *layout = new QVBoxLayout(this);
+        edit = new QLineEdit(this);
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        layout->addWidget(edit);
+        layout->addWidget(ok);
+        connectGuarded(ok, &QPushButton::clicked, this, [this] {
+            setModalResult(ModalResult::Ok);
+            if (afterSettingResult)
+                afterSettingResult();
+        });
+    }
+    QLineEdit *edit;
+    QPushButton *ok;
+    std::function<void()> afterSettingResult;
+};
+
+// Runs f once the modal loop of form is running.
+void whenShown(Form &form, std::function<void()> f)
+{
+    QTimer::singleShot(0, &form, [&form, f] {
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        f();
+    });
+}
+
+} // namespace
+
+class TestForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void createFormSetsTheGlobalBeforeOnCreate();
+    void showModalReturnsTheModalResult();
+    void closeOfAModalFormGivesCancel();
+    void modalCloseWaitsForTheRunningHandler();
+    void closeCanBeRefused_data();
+    void closeCanBeRefused();
+    void closeActionFreeReleasesTheForm();
+    void modelessCloseHidesByDefault();
+    void eventsCanBeSavedAndRestored();
+    void ownerFreesItsForms();
+    void formPtrAndReleaseRunOnDestroy();
+    void escAndEnterDoNothingByThemselves();
+    void activationRunsOnActivate();
+};
+
+void TestForm::createFormSetsTheGlobalBeforeOnCreate()
+{
+    FormPtr<TF_Probe> form(createForm<TF_Probe>(nullptr, F_Probe));
+    QCOMPARE(F_Probe, form.get());
+    QCOMPARE(form->globalSeenOnCreate, form.get());
+    form->show();
+    QCOMPARE(form->creates, 1);
+
+    // A form made without createForm still runs onCreate, once, before it is first shown.
+    FormPtr<TF_Probe> plain(new TF_Probe);
+    QCOMPARE(plain->creates, 0);
+    plain->show();
+    plain->hide();
+    plain->show();
+    QCOMPARE(plain->creates, 1);
+}
+
+void TestForm::showModalReturnsTheModalResult()
+{
+    FormPtr<Dialog> form(new Dialog);
+    QStringList log;
+    form->onShow = [&](QObject *) { log << "show"; };
+    form->onClose = [&](Form &f, CloseAction &) { log << QStringLiteral("close %1").arg(f.modalResult()); };
+    whenShown(*form, [&] { QTest::mouseClick(form->ok, Qt::LeftButton); });
+    QCOMPARE(form->showModal(), int(ModalResult::Ok));
+    QCOMPARE(log, QStringList({"show", "close 1"}));
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->isShowingModal());
+}
+
+void TestForm::closeOfAModalFormGivesCancel()
+{
+    FormPtr<Dialog> form(new Dialog);
+    whenShown(*form, [&] { form->close(); });
+    QCOMPARE(form->showModal(), int(ModalResult::Cancel));
+    // A modal result left from an earlier showing does not end the next one.
+    form->setModalResult(ModalResult::Ok);
+    whenShown(*form, [&] {
+        QVERIFY(form->isVisible());
+        form->close();
+    });
+    QCOMPARE(form->showModal(), int(ModalResult::Cancel));
+}
+
+void TestForm::modalCloseWaitsForTheRunningHandler()
+{
+    // The handler sets the result and then waits in an inner event loop (as a
+    // message box would): the form must stay open until the handler returns.
+    FormPtr<Dialog> form(new Dialog);
+    bool visibleInsideHandler = false;
+    form->afterSettingResult = [&] {
+        QTest::qWait(50);
+        visibleInsideHandler = form->isVisible();
+    };
+    whenShown(*form, [&] { form->ok->click(); });
+    QCOMPARE(form->showModal(), int(ModalResult::Ok));
+    QVERIFY(visibleInsideHandler);
+}
+
+void TestForm::closeCanBeRefused_data()
+{
+    QTest::addColumn<int>("refusal");
+    QTest::newRow("close query says no") << 0;
+    QTest::newRow("close action none") << 1;
+    QTest::newRow("close handler fails") << 2;
+}
+
+void TestForm::closeCanBeRefused()
+{
+    QFETCH(int, refusal);
+    MessageScript script;
+    FormPtr<Dialog> form(new Dialog);
+    int attempts = 0;
+    form->onCloseQuery = [&](Form &, bool &canClose) {
+        if (refusal == 0 && attempts++ == 0)
+            canClose = false;
+    };
+    form->onClose = [&](Form &, CloseAction &action) {
+        if (refusal == 0 || attempts++ > 0)
+            return;
+        if (refusal == 1)
+            action = CloseAction::None;
+        if (refusal == 2)
+            throw Error(QStringLiteral("Informe um Motivo!"));
+    };
+    bool openAfterRefusal = false;
+    int resultAfterRefusal = -1;
+    whenShown(*form, [&] {
+        form->ok->click();
+        QTest::qWait(20);
+        openAfterRefusal = form->isVisible();
+        resultAfterRefusal = form->modalResult();
+        form->ok->click();
+    });
+    QCOMPARE(form->showModal(), int(ModalResult::Ok));
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(resultAfterRefusal, int(ModalResult::None));
+    QCOMPARE(script.count(), refusal == 2 ? 1 : 0);
+}
+
+void TestForm::closeActionFreeReleasesTheForm()
+{
+    QPointer<Dialog> form = new Dialog;
+    bool destroyed = false;
+    form->onDestroy = [&](QObject *) { destroyed = true; };
+    form->onClose = [](Form &, CloseAction &action) { action = CloseAction::Free; };
+    whenShown(*form, [&] { form->ok->click(); });
+    QCOMPARE(form->showModal(), int(ModalResult::Ok));
+    QTRY_VERIFY(form.isNull());
+    QVERIFY(destroyed);
+}
+
+void TestForm::modelessCloseHidesByDefault()
+{
+    FormPtr<Dialog> form(new Dialog);
+    form->show();
+    QVERIFY(form->isVisible());
+    form->close();
+    QVERIFY(!form->isVisible());
+    form->onCloseQuery = [](Form &, bool &canClose) { canClose = false; };
+    form->show();
+    form->close();
+    QVERIFY(form->isVisible());
+}
+
+void TestForm::eventsCanBeSavedAndRestored()
+{
+    FormPtr<Dialog> form(new Dialog);
+    int shows = 0;
+    form->onShow = [&](QObject *) { ++shows; };
+    NotifyEvent saved = std::exchange(form->onShow, NotifyEvent());
+    form->show();
+    form->hide();
+    QCOMPARE(shows, 0);
+    form->onShow = saved;
+    form->show();
+    QCOMPARE(shows, 1);
+    // Run again by hand, with another sender, as a save-and-new does.
+    form->onShow(form->ok);
+    QCOMPARE(shows, 2);
+}
+
+void TestForm::ownerFreesItsForms()
+{
+    QStringList log;
+    auto *owner = new QObject;
+    QPointer<Form> first = new Form(owner);
+    first->onDestroy = [&](QObject *) { log << "first"; };
+    auto *ownerForm = new Form;
+    QPointer<Form> second = new Form(ownerForm);
+    second->onDestroy = [&](QObject *) { log << "second"; };
+    // A form freed before its owner does not come back when the owner goes.
+    QPointer<Form> early = new Form(owner);
+    early->onDestroy = [&](QObject *) { log << "early"; };
+    early->free();
+    QVERIFY(early.isNull());
+
+    delete owner;
+    QVERIFY(first.isNull());
+    ownerForm->free();
+    QVERIFY(second.isNull());
+    QCOMPARE(log, QStringList({"early", "first", "second"}));
+}
+
+void TestForm::formPtrAndReleaseRunOnDestroy()
+{
+    int destroyed = 0;
+    {
+        FormPtr<Form> form(new Form);
+        form->onDestroy = [&](QObject *) { ++destroyed; };
+    }
+    QCOMPARE(destroyed, 1);
+    QPointer<Form> released = new Form;
+    released->onDestroy = [&](QObject *) { ++destroyed; };
+    released->release();
+    QVERIFY(!released.isNull());
+    QTRY_VERIFY(released.isNull());
+    QCOMPARE(destroyed, 2);
+}
+
+void TestForm::escAndEnterDoNothingByThemselves()
+{
+    FormPtr<Dialog> form(new Dialog);
+    int clicks = 0;
+    connectGuarded(form->ok, &QPushButton::clicked, form.get(), [&] { ++clicks; });
+    form->ok->setDefault(true);
+    bool stillOpen = false;
+    whenShown(*form, [&] {
+        form->edit->setFocus();
+        QTest::keyClick(form->edit, Qt::Key_Escape);
+        QTest::keyClick(form->edit, Qt::Key_Return);
+        QTest::qWait(20);
+        stillOpen = form->isVisible();
+        form->close();
+    });
+    QCOMPARE(form->showModal(), int(ModalResult::Cancel));
+    QVERIFY(stillOpen);
+    QCOMPARE(clicks, 0);
+}
+
+void TestForm::activationRunsOnActivate()
+{
+    FormPtr<Dialog> form(new Dialog);
+    int activations = 0;
+    form->onActivate = [&](QObject *) { ++activations; };
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(activations, 1);
+    // A scripted message box closing activates the form again, as a real one does.
+    MessageScript script;
+    showMessage("Senha e usuário não combinam !", {}, MessageIcon::Error);
+    QCOMPARE(activations, 2);
+}
+
+QTEST_MAIN(TestForm)
+#include "tst_form.moc"
