@@ -103,6 +103,7 @@ template() {
      psql_admin -d postgres -tAc "select 1 from pg_database where datname='kovra_template'" | grep -q 1; then
     return 0
   fi
+  psql_admin -d postgres -c "update pg_database set datistemplate = false where datname = 'kovra_template'" >/dev/null
   psql_admin -d postgres -c "drop database if exists kovra_template with (force)" >/dev/null
   psql_admin -d postgres -c "create database kovra_template" >/dev/null
   for f in $files; do
