@@ -1,0 +1,138 @@
+#pragma once
+
+#include "Params.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Query;
+class SqlDialect;
+class QSqlQuery;
+struct SqlPlan;
+class SqlText;
+struct SqlStep;
+
+// A named database connection that queries reach by name (matched without
+// regard to case: "Data_Base" and "data_base" are one). It either adopts an
+// open connection of the host (attach) or opens its own from its parameter
+// list (open). Outside an explicit transaction every statement commits on its
+// own, as the host's session does.
+//
+// Parameters read by open():
+//   SERVER NAME  the PostgreSQL server and database, either "host[:port]/database"
+//                (host may be a socket folder, "/run/pg:5432/sales") or a libpq
+//                list "host=... port=... dbname=..." (any other libpq key, such
+//                as sslmode, is passed on as a connect option);
+//   USER NAME, PASSWORD   the login (the password is never logged);
+//   the Qt driver is driverName() ("QPSQL" unless set).
+class Database : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Registers the database under name; throws Error when the name is taken.
+    explicit Database(const QString &name, QObject *parent = nullptr);
+    // Closes the datasets and the own connection, and leaves the registry.
+    ~Database() override;
+    Q_DISABLE_COPY(Database)
+
+    const QString &name() const { return m_name; }
+
+    // The database registered under name, or nullptr.
+    static Database *find(const QString &name);
+    // The database registered under name; throws Error when there is none.
+    static Database &byName(const QString &name);
+
+    // The parameter list, one "NAME=value" line each.
+    const QStringList &params() const { return m_params; }
+    void setParams(const QStringList &lines) { m_params = lines; }
+    // The value of the parameter name (matched without regard to case); empty when absent.
+    QString param(const QString &name) const;
+    bool hasParam(const QString &name) const;
+    // Sets the parameter's value, adding its line when absent.
+    void setParam(const QString &name, const QString &value);
+
+    QString driverName() const { return m_driverName; }
+    void setDriverName(const QString &driver) { m_driverName = driver; }
+
+    // Runs after open() has connected, with the new connection in place; an
+    // exception thrown by the hook closes the connection and leaves open().
+    void setAfterConnect(std::function<void(Database &)> hook) { m_afterConnect = std::move(hook); }
+
+    // Adopts the open Qt connection named qtConnectionName (the host's); runs
+    // no after-connect hook. Throws Error when that connection is not open.
+    void attach(const QString &qtConnectionName);
+    // Lets go of the adopted connection without closing it.
+    void detach();
+    bool isAttached() const { return !m_attachedName.isEmpty(); }
+
+    // Opens an own connection from the parameter list, then runs the
+    // after-connect hook. Does nothing when attached or already open.
+    // Throws DatabaseError when the server refuses.
+    void open();
+    // Closes the datasets, then the own connection (or detaches).
+    void close();
+    // True when attached or open.
+    bool isConnected() const;
+    // Closes every dataset that is open on this database.
+    void closeDatasets();
+
+    // Starts an explicit transaction; throws Error when one is active.
+    void startTransaction();
+    // Commits the active transaction; throws Error when none is active.
+    void commit();
+    // Rolls the active transaction back; throws Error when none is active.
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // The connection, opening it when neither attached nor open.
+    QSqlDatabase connection();
+    // The dialect of the connection's driver.
+    const SqlDialect &dialect();
+
+    // Runs one SQL text of the library with params bound. When the statement
+    // returns rows, onRows receives the executed query (forward only) and
+    // must read them before it returns. Returns the number of rows affected
+    // (-1 for a statement that returns rows). Throws DatabaseError.
+    int run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &onRows = {});
+    // Runs an SQL text without parameters; returns the rows affected.
+    int execSql(const QString &sql);
+
+    // Runs work so that it takes effect whole or not at all: inside a
+    // savepoint within an explicit transaction, else in a transaction of its own.
+    void atomically(const std::function<void()> &work);
+
+private:
+    friend class Query;
+
+    void registerDataset(Query *query);
+    void unregisterDataset(Query *query);
+    void endTransaction(bool commit);
+    int runText(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
+                const QVariantList *variables, const std::function<void(QSqlQuery &)> &onRows);
+    QVariant evaluate(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
+                      const QVariantList &variables);
+    void runSteps(QSqlDatabase &db, const SqlPlan &plan, const QList<SqlStep> &steps, const Params &params,
+                  QVariantList &variables, int &lastChanged, bool &ownTransaction);
+    void runBlock(QSqlDatabase &db, const SqlPlan &plan, const Params &params);
+    void execRaw(QSqlDatabase &db, const QString &sql);
+    void configure(QSqlDatabase &db) const;
+    void releaseFailedQueries();
+
+    QString m_name;
+    QStringList m_params;
+    QString m_driverName = QStringLiteral("QPSQL");
+    std::function<void(Database &)> m_afterConnect;
+    QString m_attachedName;
+    QString m_ownName;
+    bool m_inTransaction = false;
+    QList<Query *> m_datasets;
+    // A failed prepared statement can only be freed once its transaction has
+    // rolled back; it waits here until then.
+    std::vector<std::unique_ptr<QSqlQuery>> m_failedQueries;
+    int m_ownTransactions = 0;
+};

@@ -1,0 +1,189 @@
+#include "Field.h"
+
+#include "Param.h"
+#include "Query.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Format.h"
+
+#include <cmath>
+
+Field::Field(Query *query, const QString &name, FieldType type, int size, bool calculated)
+    : m_query(query), m_name(name), m_type(type), m_size(size), m_calculated(calculated)
+{
+}
+
+void Field::setDisplayLabel(const QString &label)
+{
+    m_displayLabel = label;
+    m_query->fieldLayoutChanged(this);
+}
+
+void Field::setDisplayFormat(const QString &mask)
+{
+    m_displayFormat = mask;
+    m_query->fieldLayoutChanged(this);
+}
+
+void Field::setVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    m_query->fieldLayoutChanged(this);
+}
+
+QVariant Field::value() const
+{
+    return m_query->fieldValue(*this);
+}
+
+void Field::setValue(const QVariant &value)
+{
+    m_query->setFieldValue(*this, value);
+}
+
+QString Field::asString() const
+{
+    return textOf(value());
+}
+
+QString Field::textOf(const QVariant &v) const
+{
+    if (v.isNull())
+        return QString();
+    switch (m_type) {
+    case FieldType::Float: return floatToText(v.toDouble());
+    case FieldType::Integer: return QString::number(v.toLongLong());
+    case FieldType::Date:
+        return formatDateTime(FormatSettings::current().shortDateFormat, v.toDate().startOfDay());
+    case FieldType::DateTime: return dateTimeToText(v.toDateTime());
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob: return QString::fromUtf8(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+void Field::setAsString(const QString &text)
+{
+    const QString t = m_type == FieldType::String || m_type == FieldType::Memo ? text : text.trimmed();
+    if (t.isEmpty() && m_type != FieldType::String && m_type != FieldType::Memo) {
+        clear();
+        return;
+    }
+    switch (m_type) {
+    case FieldType::Float: {
+        double d = 0;
+        if (!textToFloat(t, &d))
+            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, m_name));
+        setValue(d);
+        return;
+    }
+    case FieldType::Integer: {
+        bool ok = false;
+        const qint64 v = t.toLongLong(&ok);
+        if (!ok)
+            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_name));
+        setValue(v);
+        return;
+    }
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const QDateTime dt = textToDateTime(t);
+        if (!dt.isValid())
+            throw Error(QStringLiteral("'%1' is not a valid date for field '%2'").arg(text, m_name));
+        setValue(m_type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt));
+        return;
+    }
+    case FieldType::Boolean: {
+        const QString u = t.toUpper();
+        if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("1") || u == QLatin1String("S"))
+            setValue(true);
+        else if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("0") || u == QLatin1String("N"))
+            setValue(false);
+        else
+            throw Error(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, m_name));
+        return;
+    }
+    case FieldType::Blob: setValue(text.toUtf8()); return;
+    default: setValue(text); return;
+    }
+}
+
+double Field::asFloat() const
+{
+    return value().toDouble();
+}
+
+int Field::asInteger() const
+{
+    const QVariant v = value();
+    // Halves go to the even neighbour, as the screens' number routines expect.
+    return m_type == FieldType::Float ? int(std::nearbyint(v.toDouble())) : v.toInt();
+}
+
+bool Field::asBoolean() const
+{
+    return value().toBool();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QDateTime();
+    return m_type == FieldType::Date ? v.toDate().startOfDay() : v.toDateTime();
+}
+
+QByteArray Field::asBlob() const
+{
+    return value().toByteArray();
+}
+
+QVariant Field::oldValue() const
+{
+    return m_query->fieldOldValue(*this);
+}
+
+bool Field::isModified() const
+{
+    return m_query->fieldModified(*this);
+}
+
+void Field::setModified(bool modified)
+{
+    m_query->setFieldModified(*this, modified);
+}
+
+QString Field::editText() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return QString();
+    if ((m_type == FieldType::Float || m_type == FieldType::Integer) && !m_editFormat.isEmpty())
+        return formatFloat(m_editFormat, v.toDouble());
+    return asString();
+}
+
+QString Field::formatValue(const QVariant &v) const
+{
+    if (v.isNull())
+        return QString();
+    switch (m_type) {
+    case FieldType::Float:
+    case FieldType::Integer:
+        if (!m_displayFormat.isEmpty())
+            return formatFloat(m_displayFormat, v.toDouble());
+        return m_type == FieldType::Float ? floatToText(v.toDouble()) : QString::number(v.toLongLong());
+    case FieldType::Date:
+    case FieldType::DateTime: {
+        const QDateTime dt = m_type == FieldType::Date ? v.toDate().startOfDay() : v.toDateTime();
+        if (!m_displayFormat.isEmpty())
+            return formatDateTime(m_displayFormat, dt);
+        return m_type == FieldType::Date ? formatDateTime(FormatSettings::current().shortDateFormat, dt)
+                                         : dateTimeToText(dt);
+    }
+    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Blob: return QStringLiteral("(BLOB)");
+    default: return v.toString();
+    }
+}

@@ -1,0 +1,53 @@
+#include "OracleDialect.h"
+
+#include "SqlLexer.h"
+
+QString OracleDialect::placeholder(FieldType) const
+{
+    return QStringLiteral("?");
+}
+
+QVariant OracleDialect::driverValue(FieldType type, const QVariant &value) const
+{
+    switch (type) {
+    case FieldType::Boolean:
+        return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toBool() ? 1 : 0);
+    default:
+        return value;
+    }
+}
+
+SqlPlan OracleDialect::buildPlan(const QString &text) const
+{
+    SqlPlan plan;
+    bool significant = false;
+    for (const SqlToken &t : SqlLexer::tokenize(text)) {
+        switch (t.kind) {
+        case SqlToken::Kind::Parameter:
+            plan.statement.appendParameter(plan.parameterIndex(t.parameterName()));
+            significant = true;
+            break;
+        case SqlToken::Kind::EscapedColon:
+            plan.statement.append(QStringLiteral(":"));
+            significant = true;
+            break;
+        case SqlToken::Kind::Comment: {
+            // The driver's own placeholder scan does not know comments.
+            QString c = t.text;
+            c.replace(QLatin1Char(':'), QLatin1Char(' ')).replace(QLatin1Char('?'), QLatin1Char(' '));
+            plan.statement.append(c);
+            break;
+        }
+        case SqlToken::Kind::Whitespace:
+            plan.statement.append(t.text);
+            break;
+        default:
+            plan.statement.append(t.text);
+            significant = true;
+            break;
+        }
+    }
+    if (!significant)
+        plan.statement = SqlText();
+    return plan;
+}

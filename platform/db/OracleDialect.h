@@ -1,0 +1,19 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+// Production: the texts are Oracle's own and run unchanged; only the BDE
+// conventions of the texts are undone (":name" markers become driver
+// placeholders, "::" becomes ":").
+class OracleDialect : public SqlDialect
+{
+public:
+    QString name() const override { return QStringLiteral("Oracle"); }
+    QString placeholder(FieldType type) const override;
+    QVariant driverValue(FieldType type, const QVariant &value) const override;
+    QString fieldName(const QString &columnName) const override { return columnName; }
+    bool needsStatementSavepoints() const override { return false; }
+
+protected:
+    SqlPlan buildPlan(const QString &text) const override;
+};

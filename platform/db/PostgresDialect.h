@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SqlDialect.h"
+
+// The stand-in database: PostgreSQL 15 with orafce. The texts stay Oracle's;
+// a closed set of constructs is rewritten and every other construct that the
+// dialect recognises as Oracle-only fails with a DatabaseError naming it.
+//
+// Rewritten:
+//   SYSDATE                          CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))
+//   UID                              oracle.uid()
+//   USER                             SESSION_USER
+//   [schema.]seq.NEXTVAL / CURRVAL   nextval('schema.seq') / currval(...)
+//   SCHEMA.PKG.ROUTINE[(...)]        schema.pkg__routine(...)
+//   DELETE table ...                 DELETE FROM table ...
+//   FROM (SELECT ...) without alias  an alias is added
+//   "UPPER_CASE" quoted name         "upper_case"
+//   :name markers                    typed placeholders, CAST(? AS type)
+//   SET ROLE r IDENTIFIED BY p       SELECT kovra.set_role_identified(r, p), both bound
+//                                    (r as written; the routine folds it)
+//   [DECLARE ...] BEGIN ... END; blocks, run step by step: SQL statements,
+//   procedure calls (run as SELECT f(...)), COMMIT;, IF SQL%NOTFOUND /
+//   SQL%FOUND / <condition> THEN ... [ELSE ...] END IF;, scalar variables
+//   (VARCHAR2, CHAR, NUMBER, INTEGER, DATE) with "v ::= expression;"
+//   assignments, and RAISE_APPLICATION_ERROR(-20nnn, message);
+// Refused: (+) joins, ROWNUM, ROWID, SYSTIMESTAMP, CONNECT BY, MINUS, MERGE,
+// database links, q'' literals, names of four parts, several statements in one
+// text, transaction control outside blocks, other SET statements, and in
+// blocks EXCEPTION, nested blocks, cursors, %TYPE, ELSIF, loops, RAISE,
+// RETURN, SELECT ... INTO, EXECUTE IMMEDIATE and ROLLBACK.
+class PostgresDialect : public SqlDialect
+{
+public:
+    QString name() const override { return QStringLiteral("PostgreSQL"); }
+    QString placeholder(FieldType type) const override;
+    QVariant driverValue(FieldType type, const QVariant &value) const override;
+    // Oracle reports unquoted names in upper case: a column name without any
+    // upper-case letter is upper-cased; a mixed-case alias keeps its case.
+    QString fieldName(const QString &columnName) const override;
+    bool needsStatementSavepoints() const override { return true; }
+
+protected:
+    SqlPlan buildPlan(const QString &text) const override;
+};

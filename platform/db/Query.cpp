@@ -1,0 +1,1102 @@
+#include "Query.h"
+
+#include "DataSource.h"
+#include "Database.h"
+#include "SqlDialect.h"
+#include "SqlLexer.h"
+#include "UpdateSql.h"
+#include "platform/core/Errors.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+
+FieldType typeOfColumn(const QMetaType &type)
+{
+    switch (type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldType::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldType::Float;
+    case QMetaType::Bool: return FieldType::Boolean;
+    case QMetaType::QDate: return FieldType::Date;
+    case QMetaType::QDateTime: return FieldType::DateTime;
+    case QMetaType::QByteArray: return FieldType::Blob;
+    default: return FieldType::String;
+    }
+}
+
+bool editing(DatasetState s)
+{
+    return s == DatasetState::Edit || s == DatasetState::Insert;
+}
+
+bool isLong(FieldType t)
+{
+    return t == FieldType::Blob || t == FieldType::Memo;
+}
+
+} // namespace
+
+Query::Query(QObject *parent) : QObject(parent), m_sql([this] { sqlChanged(); })
+{
+}
+
+Query::Query(const QString &databaseName, QObject *parent) : Query(parent)
+{
+    m_databaseName = databaseName;
+}
+
+Query::~Query()
+{
+    if (m_master)
+        m_master->removeListener(m_masterListener);
+    if (m_openOn)
+        m_openOn->unregisterDataset(this);
+    for (DataSource *ds : std::as_const(m_dataSources))
+        ds->m_dataSet = nullptr;
+}
+
+QString Query::label() const
+{
+    return objectName().isEmpty() ? QStringLiteral("Query") : objectName();
+}
+
+void Query::setDatabaseName(const QString &name)
+{
+    if (isActive())
+        close();
+    m_databaseName = name;
+    m_database = nullptr;
+}
+
+void Query::setDatabase(Database *db)
+{
+    if (isActive())
+        close();
+    m_database = db;
+}
+
+Database &Query::database() const
+{
+    if (m_database)
+        return *m_database;
+    if (m_databaseName.isEmpty())
+        throw Error(QStringLiteral("%1: no database name").arg(label()));
+    return Database::byName(m_databaseName);
+}
+
+void Query::sqlChanged()
+{
+    close();
+    m_params.rebuild(SqlLexer::parameterNames(m_sql.text()));
+}
+
+void Query::runEvent(const Event &event)
+{
+    if (event)
+        event(*this);
+}
+
+void Query::notify(const DataEvent &event)
+{
+    if (m_disableCount > 0) {
+        m_changedWhileDisabled = true;
+        return;
+    }
+    const QList<DataSource *> sources = m_dataSources;
+    for (DataSource *ds : sources) {
+        if (m_dataSources.contains(ds))
+            ds->deliver(event);
+    }
+}
+
+void Query::notifyKind(int kind, Field *field, int row)
+{
+    notify(DataEvent{DataEvent::Kind(kind), field, row});
+}
+
+// ---------------------------------------------------------------- fields
+
+Field *Query::findField(const QString &name) const
+{
+    for (const auto &f : m_fields) {
+        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    }
+    return nullptr;
+}
+
+Field &Query::fieldByName(const QString &name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw Error(QStringLiteral("Field '%1' not found").arg(name));
+}
+
+Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
+{
+    if (isActive())
+        throw Error(QStringLiteral("%1: calculated fields are declared while the dataset is closed").arg(label()));
+    if (findField(name))
+        throw Error(QStringLiteral("Duplicate field name '%1'").arg(name));
+    m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, true)));
+    Field &f = *m_fields.back();
+    f.m_index = f.m_column = int(m_fields.size() - 1);
+    return f;
+}
+
+void Query::buildFields(const QList<QPair<QString, QPair<FieldType, int>>> &columns)
+{
+    std::vector<std::unique_ptr<Field>> data;
+    std::vector<std::unique_ptr<Field>> calculated;
+    for (auto &f : m_fields) {
+        if (f->isCalculated())
+            calculated.push_back(std::move(f));
+    }
+    for (const auto &[name, typeAndSize] : columns) {
+        std::unique_ptr<Field> kept;
+        for (auto &f : m_fields) {
+            if (f && !f->isCalculated() && f->name().compare(name, Qt::CaseInsensitive) == 0) {
+                kept = std::move(f);
+                break;
+            }
+        }
+        if (!kept)
+            kept.reset(new Field(this, name, typeAndSize.first, typeAndSize.second, false));
+        kept->m_type = typeAndSize.first;
+        kept->m_size = typeAndSize.second;
+        data.push_back(std::move(kept));
+    }
+    m_fields.clear();
+    m_dataFields = int(data.size());
+    for (auto &f : data)
+        m_fields.push_back(std::move(f));
+    for (auto &f : calculated)
+        m_fields.push_back(std::move(f));
+    std::vector<FieldType> types;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        m_fields[i]->m_index = m_fields[i]->m_column = int(i);
+        types.push_back(m_fields[i]->dataType());
+    }
+    m_store.reset(types);
+    m_blobModified.assign(m_fields.size(), false);
+}
+
+std::vector<QVariant> Query::rowValues(int row) const
+{
+    std::vector<QVariant> values(m_fields.size());
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        values[i] = m_store.value(row, int(i));
+    return values;
+}
+
+QVariant Query::fieldValue(const Field &field) const
+{
+    if (m_state == DatasetState::CalcFields)
+        return m_calcBuffer ? (*m_calcBuffer)[size_t(field.m_index)] : m_store.value(m_calcRow, field.m_column);
+    if (editing(m_state))
+        return m_buffer[size_t(field.m_index)];
+    if (m_state == DatasetState::Inactive || m_cursor < 0)
+        return QVariant();
+    return m_store.value(rowAt(m_cursor), field.m_column);
+}
+
+QVariant Query::valueAt(int row, int fieldIndex) const
+{
+    if (!isActive() || row < 0 || row >= recordCount())
+        return QVariant();
+    if (editing(m_state) && row == m_cursor)
+        return m_buffer[size_t(fieldIndex)];
+    return m_store.value(rowAt(row), fieldIndex);
+}
+
+void Query::setFieldValue(Field &field, const QVariant &value)
+{
+    QVariant converted = Param::convert(value, field.dataType());
+    if ((field.dataType() == FieldType::String || field.dataType() == FieldType::Memo) && !converted.isNull()
+        && converted.toString().isEmpty())
+        converted = QVariant(); // Oracle keeps no empty texts: '' is NULL
+    else if (!value.isNull() && converted.isNull())
+        throw Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), field.name()));
+    if (m_state == DatasetState::CalcFields) {
+        if (!field.isCalculated())
+            throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+        if (m_calcBuffer)
+            (*m_calcBuffer)[size_t(field.m_index)] = converted;
+        else
+            m_store.setValue(m_calcRow, field.m_column, converted);
+        return;
+    }
+    if (!editing(m_state))
+        throw Error(QStringLiteral("%1: dataset not in edit or insert mode").arg(label()));
+    if (field.isReadOnly())
+        throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+    QVariant &slot = m_buffer[size_t(field.m_index)];
+    const QVariant old = slot;
+    slot = converted;
+    if (field.onValidate) {
+        try {
+            field.onValidate(field);
+        } catch (...) {
+            m_buffer[size_t(field.m_index)] = old;
+            throw;
+        }
+    }
+    m_recordModified = true;
+    if (isLong(field.dataType()))
+        m_blobModified[size_t(field.m_index)] = true;
+    if (!field.isCalculated())
+        calculateBuffer();
+    notify(DataEvent{DataEvent::Kind::FieldChanged, &field});
+    if (field.onChange)
+        field.onChange(field);
+}
+
+QVariant Query::fieldOldValue(const Field &field) const
+{
+    if (!isActive() || m_cursor < 0 || m_state == DatasetState::Insert)
+        return QVariant();
+    if (field.isCalculated())
+        return fieldValue(field);
+    const int row = rowAt(m_cursor);
+    const auto found = m_changes.find(row);
+    if (found != m_changes.end()) {
+        const auto &original = found->second.original;
+        return size_t(field.m_index) < original.size() ? original[size_t(field.m_index)] : QVariant();
+    }
+    return m_store.value(row, field.m_column);
+}
+
+bool Query::fieldModified(const Field &field) const
+{
+    return size_t(field.m_index) < m_blobModified.size() && m_blobModified[size_t(field.m_index)];
+}
+
+void Query::setFieldModified(Field &field, bool modified)
+{
+    if (size_t(field.m_index) < m_blobModified.size())
+        m_blobModified[size_t(field.m_index)] = modified;
+}
+
+void Query::calculateRow(int row)
+{
+    if (!onCalcFields || m_dataFields == int(m_fields.size()))
+        return;
+    const DatasetState saved = m_state;
+    for (size_t i = size_t(m_dataFields); i < m_fields.size(); ++i)
+        m_store.setValue(row, int(i), QVariant());
+    m_state = DatasetState::CalcFields;
+    m_calcRow = row;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_state = saved;
+        m_calcRow = -1;
+        throw;
+    }
+    m_state = saved;
+    m_calcRow = -1;
+}
+
+void Query::calculateBuffer()
+{
+    if (!onCalcFields || m_dataFields == int(m_fields.size()))
+        return;
+    const DatasetState saved = m_state;
+    for (size_t i = size_t(m_dataFields); i < m_fields.size(); ++i)
+        m_buffer[i] = QVariant();
+    m_state = DatasetState::CalcFields;
+    m_calcBuffer = &m_buffer;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_state = saved;
+        m_calcBuffer = nullptr;
+        throw;
+    }
+    m_state = saved;
+    m_calcBuffer = nullptr;
+}
+
+// ---------------------------------------------------------------- open and close
+
+void Query::fillFromMaster()
+{
+    if (!m_master || !m_master->dataSet() || !m_master->dataSet()->isActive())
+        return;
+    Query *master = m_master->dataSet();
+    for (int i = 0; i < m_params.count(); ++i) {
+        Param &p = m_params.at(i);
+        if (Field *f = master->findField(p.name())) {
+            if (p.dataType() == FieldType::Unknown)
+                p.setDataType(f->dataType());
+            p.setValue(f->value());
+        }
+    }
+}
+
+void Query::fetchAll()
+{
+    Database &db = database();
+    const SqlDialect &dialect = db.dialect();
+    bool gotRows = false;
+    db.run(m_sql.text(), m_params, [&](QSqlQuery &q) {
+        gotRows = true;
+        const QSqlRecord record = q.record();
+        QList<QPair<QString, QPair<FieldType, int>>> columns;
+        for (int i = 0; i < record.count(); ++i) {
+            const QSqlField f = record.field(i);
+            const FieldType type = typeOfColumn(f.metaType());
+            const int size = type == FieldType::String && f.length() > 0 ? int(f.length()) : 0;
+            columns.append({dialect.fieldName(f.name()), {type, size}});
+        }
+        buildFields(columns);
+        m_store.fetch(q, m_dataFields);
+    });
+    if (!gotRows) {
+        m_store.reset({});
+        throw Error(QStringLiteral("%1: the SQL returns no rows").arg(label()));
+    }
+    m_identity = true;
+    m_identityCount = m_store.rowCount();
+    m_order.clear();
+    m_changes.clear();
+    m_hasBaseOrder = false;
+    m_baseOrder.clear();
+    m_transactionUndo.clear();
+    m_buffer.clear();
+    m_recordModified = false;
+    for (int row = 0; row < m_store.rowCount(); ++row)
+        calculateRow(row);
+    if (m_openOn != &db) {
+        if (m_openOn)
+            m_openOn->unregisterDataset(this);
+        m_openOn = &db;
+        db.registerDataset(this);
+    }
+}
+
+void Query::open()
+{
+    if (isActive())
+        return;
+    runEvent(beforeOpen);
+    fillFromMaster();
+    m_state = DatasetState::Browse; // calculated fields read the rows while they are fetched
+    try {
+        fetchAll();
+    } catch (...) {
+        m_state = DatasetState::Inactive;
+        m_store.reset({});
+        throw;
+    }
+    m_cursor = recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = recordCount() == 0;
+    notifyKind(int(DataEvent::Kind::ActiveChanged));
+    runEvent(afterOpen);
+    if (!isEmpty())
+        runEvent(afterScroll);
+}
+
+void Query::close()
+{
+    if (!isActive())
+        return;
+    runEvent(beforeClose);
+    m_state = DatasetState::Inactive;
+    std::vector<FieldType> types;
+    for (const auto &f : m_fields)
+        types.push_back(f->dataType());
+    m_store.reset(types);
+    m_identity = true;
+    m_identityCount = 0;
+    m_order.clear();
+    m_order.shrink_to_fit();
+    m_cursor = -1;
+    m_bof = m_eof = true;
+    m_buffer.clear();
+    m_changes.clear();
+    m_hasBaseOrder = false;
+    m_baseOrder.clear();
+    m_transactionUndo.clear();
+    if (m_openOn)
+        m_openOn->unregisterDataset(this);
+    m_openOn = nullptr;
+    notifyKind(int(DataEvent::Kind::ActiveChanged));
+    runEvent(afterClose);
+}
+
+int Query::execSql()
+{
+    return database().run(m_sql.text(), m_params);
+}
+
+void Query::refresh()
+{
+    checkWritable();
+    checkBrowseMode();
+    const int pos = m_cursor;
+    fetchAll();
+    const int count = recordCount();
+    m_cursor = count == 0 ? -1 : std::min(std::max(pos, 0), count - 1);
+    m_bof = m_cursor <= 0;
+    m_eof = count == 0;
+    notifyKind(int(DataEvent::Kind::DataSetChanged));
+    notifyKind(int(DataEvent::Kind::Scrolled));
+}
+
+void Query::checkWritable() const
+{
+    if (!isActive())
+        throw Error(QStringLiteral("%1: cannot perform this operation on a closed dataset").arg(label()));
+}
+
+// ---------------------------------------------------------------- cursor
+
+int Query::recordCount() const
+{
+    if (!isActive())
+        return 0;
+    return m_identity ? m_identityCount : int(m_order.size());
+}
+
+void Query::materializeOrder()
+{
+    if (!m_identity)
+        return;
+    m_order.resize(size_t(m_identityCount));
+    for (int i = 0; i < m_identityCount; ++i)
+        m_order[size_t(i)] = i;
+    m_identity = false;
+}
+
+void Query::saveBaseOrder()
+{
+    if (!m_cachedUpdates || m_hasBaseOrder)
+        return;
+    materializeOrder();
+    m_baseOrder = m_order;
+    m_hasBaseOrder = true;
+}
+
+void Query::first()
+{
+    checkWritable();
+    checkBrowseMode();
+    runEvent(beforeScroll);
+    m_cursor = recordCount() > 0 ? 0 : -1;
+    m_bof = true;
+    m_eof = recordCount() == 0;
+    m_blobModified.assign(m_fields.size(), false);
+    notifyKind(int(DataEvent::Kind::Scrolled));
+    runEvent(afterScroll);
+}
+
+void Query::last()
+{
+    checkWritable();
+    checkBrowseMode();
+    runEvent(beforeScroll);
+    m_cursor = recordCount() - 1;
+    m_eof = true;
+    m_bof = recordCount() == 0;
+    m_blobModified.assign(m_fields.size(), false);
+    notifyKind(int(DataEvent::Kind::Scrolled));
+    runEvent(afterScroll);
+}
+
+int Query::moveBy(int distance)
+{
+    checkWritable();
+    checkBrowseMode();
+    runEvent(beforeScroll);
+    if (!((distance > 0 && !m_eof) || (distance < 0 && !m_bof)))
+        return 0;
+    const int count = recordCount();
+    m_bof = m_eof = false;
+    int target = m_cursor + distance;
+    if (target >= count) {
+        target = count - 1;
+        m_eof = true;
+    }
+    if (target < 0) {
+        target = count > 0 ? 0 : -1;
+        m_bof = true;
+    }
+    const int moved = target - m_cursor;
+    m_cursor = target;
+    m_blobModified.assign(m_fields.size(), false);
+    notifyKind(int(DataEvent::Kind::Scrolled));
+    runEvent(afterScroll);
+    return moved;
+}
+
+void Query::next()
+{
+    moveBy(1);
+}
+
+void Query::prior()
+{
+    moveBy(-1);
+}
+
+void Query::setRecNo(int recNo)
+{
+    checkWritable();
+    const int target = std::clamp(recNo, 1, std::max(recordCount(), 1)) - 1;
+    if (target != m_cursor && recordCount() > 0)
+        moveBy(target - m_cursor);
+}
+
+void Query::scrollTo(int pos)
+{
+    runEvent(beforeScroll);
+    m_cursor = pos;
+    m_bof = m_eof = false;
+    m_blobModified.assign(m_fields.size(), false);
+    notifyKind(int(DataEvent::Kind::Scrolled));
+    runEvent(afterScroll);
+}
+
+bool Query::locate(const QString &fieldNames, const QVariant &values, LocateOptions options)
+{
+    checkWritable();
+    checkBrowseMode();
+    QList<Field *> fields;
+    for (const QString &name : fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fields << &fieldByName(name.trimmed());
+    const QVariantList wanted = fields.size() > 1 || values.metaType().id() == QMetaType::QVariantList
+        ? values.toList()
+        : QVariantList{values};
+    if (wanted.size() != fields.size())
+        throw Error(QStringLiteral("%1: locate needs one value per field").arg(label()));
+    const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    auto matches = [&](const Field *f, const QVariant &have, const QVariant &want) {
+        if (want.isNull())
+            return have.isNull();
+        if (have.isNull())
+            return false;
+        if (f->dataType() == FieldType::String || f->dataType() == FieldType::Memo) {
+            const QString a = have.toString();
+            const QString b = want.toString();
+            return options.testFlag(PartialKey) ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+        }
+        const QVariant w = Param::convert(want, f->dataType());
+        return !w.isNull() && QVariant::compare(have, w) == QPartialOrdering::Equivalent;
+    };
+    const int count = recordCount();
+    for (int pos = 0; pos < count; ++pos) {
+        const int row = rowAt(pos);
+        bool all = true;
+        for (int i = 0; i < fields.size() && all; ++i)
+            all = matches(fields.at(i), m_store.value(row, fields.at(i)->m_column), wanted.at(i));
+        if (all) {
+            scrollTo(pos);
+            return true;
+        }
+    }
+    return false;
+}
+
+Bookmark Query::bookmark() const
+{
+    return Bookmark{isActive() && m_cursor >= 0 ? rowAt(m_cursor) : -1};
+}
+
+bool Query::bookmarkValid(const Bookmark &bookmark) const
+{
+    if (bookmark.isNull() || !isActive())
+        return false;
+    if (m_identity)
+        return bookmark.row < m_identityCount;
+    return std::find(m_order.begin(), m_order.end(), bookmark.row) != m_order.end();
+}
+
+void Query::gotoBookmark(const Bookmark &bookmark)
+{
+    checkWritable();
+    if (!bookmarkValid(bookmark))
+        throw Error(QStringLiteral("%1: record not found").arg(label()));
+    checkBrowseMode();
+    const int pos = m_identity ? bookmark.row
+                               : int(std::find(m_order.begin(), m_order.end(), bookmark.row) - m_order.begin());
+    scrollTo(pos);
+}
+
+void Query::disableControls()
+{
+    if (m_disableCount++ == 0)
+        m_changedWhileDisabled = false;
+}
+
+void Query::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount == 0 && m_changedWhileDisabled) {
+        m_changedWhileDisabled = false;
+        notifyKind(int(DataEvent::Kind::DataSetChanged));
+    }
+}
+
+// ---------------------------------------------------------------- editing
+
+void Query::edit()
+{
+    checkWritable();
+    if (editing(m_state))
+        return;
+    if (isEmpty()) {
+        insert();
+        return;
+    }
+    runEvent(beforeEdit);
+    m_buffer = rowValues(rowAt(m_cursor));
+    m_recordModified = false;
+    m_blobModified.assign(m_fields.size(), false);
+    m_state = DatasetState::Edit;
+    notifyKind(int(DataEvent::Kind::StateChanged));
+    runEvent(afterEdit);
+}
+
+void Query::insert()
+{
+    insertRecord(false);
+}
+
+void Query::append()
+{
+    insertRecord(true);
+}
+
+void Query::insertRecord(bool atEnd)
+{
+    checkWritable();
+    checkBrowseMode();
+    runEvent(beforeInsert);
+    runEvent(beforeScroll);
+    const int pos = atEnd ? recordCount() : std::max(m_cursor, 0);
+    saveBaseOrder();
+    notifyKind(int(DataEvent::Kind::RowAboutToBeInserted), nullptr, pos);
+    const int row = m_store.appendRow();
+    if (m_identity && pos == m_identityCount && row == m_identityCount) {
+        ++m_identityCount;
+    } else {
+        materializeOrder();
+        m_order.insert(m_order.begin() + pos, row);
+    }
+    m_cursor = pos;
+    m_bof = m_eof = false;
+    m_buffer.assign(m_fields.size(), QVariant());
+    m_blobModified.assign(m_fields.size(), false);
+    m_state = DatasetState::Insert;
+    notifyKind(int(DataEvent::Kind::RowInserted), nullptr, pos);
+    notifyKind(int(DataEvent::Kind::StateChanged));
+    try {
+        runEvent(onNewRecord);
+        calculateBuffer();
+    } catch (...) {
+        m_state = DatasetState::Browse;
+        notifyKind(int(DataEvent::Kind::RowAboutToBeRemoved), nullptr, pos);
+        materializeOrder();
+        m_order.erase(m_order.begin() + pos);
+        m_buffer.clear();
+        const int count = recordCount();
+        m_cursor = count == 0 ? -1 : std::min(pos, count - 1);
+        m_eof = count == 0;
+        m_bof = m_cursor <= 0;
+        notifyKind(int(DataEvent::Kind::RowRemoved), nullptr, pos);
+        notifyKind(int(DataEvent::Kind::StateChanged));
+        throw;
+    }
+    m_recordModified = false;
+    runEvent(afterInsert);
+    runEvent(afterScroll);
+}
+
+Query::RowChange &Query::changeFor(int row)
+{
+    auto found = m_changes.find(row);
+    if (found != m_changes.end())
+        return found->second;
+    saveBaseOrder();
+    RowChange change;
+    change.status = UpdateStatus::Modified;
+    std::vector<QVariant> values = rowValues(row);
+    values.resize(size_t(m_dataFields));
+    change.original = values;
+    change.db = DbState{true, values};
+    change.sequence = ++m_changeSequence;
+    return m_changes.emplace(row, std::move(change)).first->second;
+}
+
+void Query::writeRow(UpdateStatus kind, const std::vector<QVariant> &values, const DbState &db)
+{
+    if (!m_updateObject)
+        throw Error(QStringLiteral("%1: cannot write the record: the dataset has no update statements").arg(label()));
+    const SqlLines &lines = kind == UpdateStatus::Inserted ? m_updateObject->insertSql()
+        : kind == UpdateStatus::Modified                  ? m_updateObject->modifySql()
+                                                           : m_updateObject->deleteSql();
+    const QString text = lines.text();
+    Params binds;
+    for (const QString &name : SqlLexer::parameterNames(text)) {
+        const bool old = name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive);
+        const Field *f = findField(old ? name.mid(4) : name);
+        if (!f && old)
+            f = findField(name);
+        if (!f)
+            throw Error(QStringLiteral("%1: the update statement names no field '%2'").arg(label(), name));
+        const bool fromDb = old && f->name().compare(name, Qt::CaseInsensitive) != 0;
+        const std::vector<QVariant> &source = fromDb ? db.values : values;
+        Param &p = binds.add(name, f->dataType());
+        p.setValue(size_t(f->index()) < source.size() ? source[size_t(f->index())] : QVariant());
+    }
+    database().run(text, binds);
+}
+
+bool Query::rowNeedsWrite(const RowChange &change, int row) const
+{
+    if (change.status == UpdateStatus::Deleted)
+        return change.db.exists;
+    if (!change.db.exists)
+        return true;
+    for (int i = 0; i < m_dataFields; ++i) {
+        if (m_store.value(row, i) != change.db.values[size_t(i)])
+            return true;
+    }
+    return false;
+}
+
+void Query::post()
+{
+    if (!editing(m_state))
+        return;
+    notifyKind(int(DataEvent::Kind::UpdateRecord));
+    runEvent(beforePost);
+    for (int i = 0; i < int(m_fields.size()); ++i) {
+        const Field &f = *m_fields[size_t(i)];
+        if (f.isRequired() && m_buffer[size_t(i)].isNull())
+            throw Error(QStringLiteral("Field '%1' must have a value").arg(f.name()));
+    }
+    const int row = rowAt(m_cursor);
+    std::vector<QVariant> data(m_buffer.begin(), m_buffer.begin() + m_dataFields);
+    if (m_cachedUpdates) {
+        if (m_state == DatasetState::Insert) {
+            RowChange change;
+            change.status = UpdateStatus::Inserted;
+            change.db.exists = false;
+            change.sequence = ++m_changeSequence;
+            m_changes[row] = std::move(change);
+        } else {
+            bool changed = std::any_of(m_blobModified.begin(), m_blobModified.end(), [](bool b) { return b; });
+            for (int i = 0; i < m_dataFields && !changed; ++i)
+                changed = m_store.value(row, i) != data[size_t(i)];
+            if (changed)
+                changeFor(row);
+        }
+    } else if (m_state == DatasetState::Insert) {
+        writeRow(UpdateStatus::Inserted, data, DbState{false, {}});
+    } else {
+        std::vector<QVariant> current = rowValues(row);
+        current.resize(size_t(m_dataFields));
+        writeRow(UpdateStatus::Modified, data, DbState{true, current});
+    }
+    for (size_t i = 0; i < m_buffer.size(); ++i)
+        m_store.setValue(row, int(i), m_buffer[i]);
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_recordModified = false;
+    m_blobModified.assign(m_fields.size(), false);
+    notifyKind(int(DataEvent::Kind::RecordChanged));
+    notifyKind(int(DataEvent::Kind::StateChanged));
+    runEvent(afterPost);
+}
+
+void Query::cancel()
+{
+    if (!editing(m_state))
+        return;
+    runEvent(beforeCancel);
+    const bool wasInsert = m_state == DatasetState::Insert;
+    const int pos = m_cursor;
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_recordModified = false;
+    m_blobModified.assign(m_fields.size(), false);
+    if (wasInsert) {
+        notifyKind(int(DataEvent::Kind::RowAboutToBeRemoved), nullptr, pos);
+        const int row = rowAt(pos);
+        if (m_identity && pos == m_identityCount - 1 && row == pos) {
+            --m_identityCount;
+        } else {
+            materializeOrder();
+            m_order.erase(m_order.begin() + pos);
+        }
+        const int count = recordCount();
+        m_cursor = count == 0 ? -1 : std::min(pos, count - 1);
+        m_eof = count == 0;
+        m_bof = count == 0;
+        notifyKind(int(DataEvent::Kind::RowRemoved), nullptr, pos);
+    }
+    notifyKind(int(DataEvent::Kind::RecordChanged));
+    notifyKind(int(DataEvent::Kind::StateChanged));
+    runEvent(afterCancel);
+}
+
+void Query::deleteRecord()
+{
+    checkWritable();
+    if (m_state == DatasetState::Insert) {
+        cancel();
+        return;
+    }
+    if (isEmpty())
+        throw Error(QStringLiteral("%1: cannot perform this operation on an empty dataset").arg(label()));
+    runEvent(beforeDelete);
+    runEvent(beforeScroll);
+    const int pos = m_cursor;
+    const int row = rowAt(pos);
+    if (m_cachedUpdates) {
+        saveBaseOrder();
+        auto found = m_changes.find(row);
+        if (found == m_changes.end())
+            changeFor(row).status = UpdateStatus::Deleted;
+        else if (found->second.status == UpdateStatus::Inserted && !found->second.db.exists)
+            m_changes.erase(found);
+        else
+            found->second.status = UpdateStatus::Deleted;
+    } else {
+        std::vector<QVariant> current = rowValues(row);
+        current.resize(size_t(m_dataFields));
+        writeRow(UpdateStatus::Deleted, {}, DbState{true, current});
+    }
+    const bool wasEditing = editing(m_state);
+    m_state = DatasetState::Browse;
+    m_buffer.clear();
+    m_recordModified = false;
+    notifyKind(int(DataEvent::Kind::RowAboutToBeRemoved), nullptr, pos);
+    materializeOrder();
+    m_order.erase(m_order.begin() + pos);
+    const int count = recordCount();
+    m_cursor = count == 0 ? -1 : std::min(pos, count - 1);
+    m_bof = m_eof = count == 0;
+    m_blobModified.assign(m_fields.size(), false);
+    notifyKind(int(DataEvent::Kind::RowRemoved), nullptr, pos);
+    if (wasEditing)
+        notifyKind(int(DataEvent::Kind::StateChanged));
+    notifyKind(int(DataEvent::Kind::Scrolled));
+    runEvent(afterDelete);
+    runEvent(afterScroll);
+}
+
+void Query::checkBrowseMode()
+{
+    if (!editing(m_state))
+        return;
+    notifyKind(int(DataEvent::Kind::UpdateRecord));
+    if (m_recordModified)
+        post();
+    else
+        cancel();
+}
+
+// ---------------------------------------------------------------- cached updates
+
+void Query::setCachedUpdates(bool cached)
+{
+    if (cached == m_cachedUpdates)
+        return;
+    if (editing(m_state))
+        throw Error(QStringLiteral("%1: cannot change the update mode while editing").arg(label()));
+    m_cachedUpdates = cached;
+    m_changes.clear();
+    m_hasBaseOrder = false;
+    m_baseOrder.clear();
+    m_transactionUndo.clear();
+}
+
+UpdateSql *Query::updateObject() const
+{
+    return m_updateObject;
+}
+
+void Query::fieldLayoutChanged(Field *field)
+{
+    notify(DataEvent{DataEvent::Kind::LayoutChanged, field});
+}
+
+void Query::setUpdateObject(UpdateSql *updateSql)
+{
+    m_updateObject = updateSql;
+}
+
+void Query::applyUpdates()
+{
+    if (!m_cachedUpdates)
+        throw Error(QStringLiteral("%1: cached updates are not enabled").arg(label()));
+    if (!isActive())
+        return;
+    if (editing(m_state))
+        post();
+    std::vector<std::pair<quint64, int>> pending;
+    for (const auto &[row, change] : m_changes) {
+        if (rowNeedsWrite(change, row))
+            pending.emplace_back(change.sequence, row);
+    }
+    if (pending.empty())
+        return;
+    std::sort(pending.begin(), pending.end());
+    Database &db = database();
+    std::vector<std::pair<int, DbState>> undo;
+    try {
+        db.atomically([&] {
+            for (const auto &[sequence, row] : pending) {
+                RowChange &change = m_changes.at(row);
+                undo.emplace_back(row, change.db);
+                if (change.status == UpdateStatus::Deleted) {
+                    writeRow(UpdateStatus::Deleted, {}, change.db);
+                    change.db = DbState{false, {}};
+                } else {
+                    std::vector<QVariant> values = rowValues(row);
+                    values.resize(size_t(m_dataFields));
+                    writeRow(change.db.exists ? UpdateStatus::Modified : UpdateStatus::Inserted, values, change.db);
+                    change.db = DbState{true, values};
+                }
+            }
+        });
+    } catch (...) {
+        for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+            auto found = m_changes.find(it->first);
+            if (found != m_changes.end())
+                found->second.db = it->second;
+        }
+        throw;
+    }
+    if (db.inTransaction()) {
+        // Remember what the database held before this transaction, in case it rolls back.
+        for (auto &[row, state] : undo) {
+            const bool known = std::any_of(m_transactionUndo.begin(), m_transactionUndo.end(),
+                                           [row = row](const auto &entry) { return entry.first == row; });
+            if (!known)
+                m_transactionUndo.emplace_back(row, std::move(state));
+        }
+    }
+}
+
+void Query::transactionEnded(bool committed)
+{
+    if (!committed) {
+        for (auto &[row, state] : m_transactionUndo) {
+            auto found = m_changes.find(row);
+            if (found != m_changes.end())
+                found->second.db = state;
+        }
+    }
+    m_transactionUndo.clear();
+}
+
+void Query::commitUpdates()
+{
+    m_changes.clear();
+    m_hasBaseOrder = false;
+    m_baseOrder.clear();
+    m_transactionUndo.clear();
+}
+
+void Query::cancelUpdates()
+{
+    if (editing(m_state))
+        cancel();
+    if (!isActive())
+        return;
+    for (const auto &[row, change] : m_changes) {
+        if (change.original.size() < size_t(m_dataFields))
+            continue; // a new record: it leaves with the order below
+        for (int i = 0; i < m_dataFields; ++i)
+            m_store.setValue(row, i, change.original[size_t(i)]);
+        calculateRow(row);
+    }
+    if (m_hasBaseOrder) {
+        m_order = m_baseOrder;
+        m_identity = false;
+    }
+    m_changes.clear();
+    m_hasBaseOrder = false;
+    m_baseOrder.clear();
+    m_transactionUndo.clear();
+    const int count = recordCount();
+    m_cursor = count == 0 ? -1 : std::clamp(m_cursor, 0, count - 1);
+    m_bof = m_cursor <= 0;
+    m_eof = count == 0;
+    notifyKind(int(DataEvent::Kind::DataSetChanged));
+    notifyKind(int(DataEvent::Kind::Scrolled));
+}
+
+UpdateStatus Query::updateStatus() const
+{
+    if (m_state == DatasetState::Insert)
+        return UpdateStatus::Inserted;
+    if (!isActive() || m_cursor < 0)
+        return UpdateStatus::Unmodified;
+    const auto found = m_changes.find(rowAt(m_cursor));
+    return found == m_changes.end() ? UpdateStatus::Unmodified : found->second.status;
+}
+
+// ---------------------------------------------------------------- master and detail
+
+DataSource *Query::masterSource() const
+{
+    return m_master;
+}
+
+void Query::setMasterSource(DataSource *master)
+{
+    if (m_master)
+        m_master->removeListener(m_masterListener);
+    m_master = master;
+    m_masterListener = -1;
+    if (master)
+        m_masterListener = master->addListener([this](const DataEvent &e) { masterEvent(e); });
+}
+
+void Query::masterEvent(const DataEvent &event)
+{
+    switch (event.kind) {
+    case DataEvent::Kind::Scrolled:
+    case DataEvent::Kind::DataSetChanged:
+    case DataEvent::Kind::ActiveChanged:
+    case DataEvent::Kind::RecordChanged:
+    case DataEvent::Kind::RowInserted:
+    case DataEvent::Kind::RowRemoved:
+        break;
+    default:
+        return;
+    }
+    if (!isActive() || m_refreshingFromMaster || !m_master || !m_master->dataSet() || !m_master->dataSet()->isActive())
+        return;
+    m_refreshingFromMaster = true;
+    disableControls();
+    try {
+        checkBrowseMode();
+        close();
+        open();
+    } catch (...) {
+        enableControls();
+        m_refreshingFromMaster = false;
+        throw;
+    }
+    enableControls();
+    m_refreshingFromMaster = false;
+}

@@ -1,0 +1,272 @@
+#pragma once
+
+#include "Field.h"
+#include "Params.h"
+#include "RowStore.h"
+#include "SqlLines.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class Database;
+class DataSource;
+class UpdateSql;
+struct DataEvent;
+
+enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };
+
+// Where a record stands in the cached-update log.
+enum class UpdateStatus { Unmodified, Modified, Inserted, Deleted };
+
+// A position in a dataset that survives reopening while the row exists.
+struct Bookmark
+{
+    int row = -1;
+    bool isNull() const { return row < 0; }
+};
+
+// The dataset: an SQL query with its lines, typed parameters, fetched rows, a
+// cursor, edit states, events and cached updates. It runs on the Database
+// named by databaseName() (or set with setDatabase()).
+//
+// Events run on the calling thread inside the operation. An exception thrown
+// by a before-event (Abort included) cancels the operation and propagates;
+// the dataset stays as it was.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum LocateOption { CaseInsensitive = 0x1, PartialKey = 0x2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    using Event = std::function<void(Query &)>;
+
+    explicit Query(QObject *parent = nullptr);
+    Query(const QString &databaseName, QObject *parent = nullptr);
+    ~Query() override;
+    Q_DISABLE_COPY(Query)
+
+    // --- connection ---
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name);
+    // Uses db directly instead of the registry.
+    void setDatabase(Database *db);
+    // The database the query runs on; throws Error when there is none.
+    Database &database() const;
+
+    // --- SQL and parameters ---
+    // The SQL lines; any change closes the dataset and re-reads the parameter
+    // names, keeping the values of the parameters whose names remain.
+    SqlLines &sql() { return m_sql; }
+    const SqlLines &sql() const { return m_sql; }
+    Params &params() { return m_params; }
+    const Params &params() const { return m_params; }
+    // Throws Error "Parameter 'name' not found" when absent.
+    Param &paramByName(const QString &name) { return m_params.paramByName(name); }
+
+    // --- open and close ---
+    // Runs the query and fetches its rows. Does nothing when open. Throws
+    // DatabaseError (and stays closed) when the database refuses.
+    void open();
+    // Discards the rows, any edit and any cached update. Does nothing when closed.
+    void close();
+    bool isActive() const { return m_state != DatasetState::Inactive; }
+    void setActive(bool active) { active ? open() : close(); }
+    // Runs the SQL as a statement or PL/SQL block; returns the rows affected.
+    int execSql();
+    // Fetches the rows again, staying on the same record number when it exists.
+    void refresh();
+    DatasetState state() const { return m_state; }
+
+    // --- fields ---
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int index) const { return *m_fields.at(size_t(index)); }
+    // The field named name (case ignored), or nullptr.
+    Field *findField(const QString &name) const;
+    // The field named name; throws Error "Field 'name' not found".
+    Field &fieldByName(const QString &name) const;
+    // Declares a calculated field, filled by onCalcFields; only while closed
+    // (throws Error when open or when the name is taken).
+    Field &addCalculatedField(const QString &name, FieldType type, int size = 0);
+
+    // --- cursor ---
+    void first();
+    void last();
+    void next();
+    void prior();
+    // Moves distance records (negative: back); returns how many it moved.
+    int moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    // The current record's number (1-based); 0 when there is none.
+    int recNo() const { return m_cursor + 1; }
+    // Moves to record number recNo (1-based, clamped to the records).
+    void setRecNo(int recNo);
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    // Moves to the first record whose fields (names separated by ';') match
+    // values (one value, or a QVariantList for several fields). Returns
+    // false, without moving, when no record matches.
+    bool locate(const QString &fieldNames, const QVariant &values, LocateOptions options = {});
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark &bookmark) const;
+    // Throws Error "Record not found" when the bookmark is not valid.
+    void gotoBookmark(const Bookmark &bookmark);
+
+    // While disabled (calls nest), data sources are not told of changes;
+    // enableControls tells them everything changed.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- editing ---
+    // Edit state on the current record; on an empty dataset, insert().
+    void edit();
+    // A new record before the current one.
+    void insert();
+    // A new record at the end.
+    void append();
+    // Writes the record being edited (into the cache with cached updates,
+    // else through the update object). Throws Error for a required field left
+    // null or when there is no update object; the record stays in edit.
+    void post();
+    // Drops the record being edited or inserted.
+    void cancel();
+    // Deletes the current record (into the cache, or through the update object).
+    void deleteRecord();
+    // Posts a changed record, cancels an unchanged one.
+    void checkBrowseMode();
+    // True when a field was written since edit/insert.
+    bool isModified() const { return m_recordModified; }
+
+    // --- cached updates ---
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    // Switching it off or on drops pending updates; throws Error while editing.
+    void setCachedUpdates(bool cached);
+    UpdateSql *updateObject() const;
+    void setUpdateObject(UpdateSql *updateSql);
+    bool updatesPending() const { return !m_changes.empty(); }
+    // Writes the cached changes, in the order they were made, with the update
+    // object's statements, all or nothing. The log stays as it is until
+    // commitUpdates(), so after a failure (or a rolled-back transaction) a
+    // second apply writes everything again, and after success it writes nothing
+    // twice. Throws DatabaseError or Error.
+    void applyUpdates();
+    // Empties the update log: every record becomes unmodified.
+    void commitUpdates();
+    // Undoes every cached change, the current edit included.
+    void cancelUpdates();
+    // The update status of the current record.
+    UpdateStatus updateStatus() const;
+
+    // --- master and detail ---
+    // Parameters named like the master's fields take the master's current
+    // values, and the query reopens whenever the master moves or reopens.
+    void setMasterSource(DataSource *master);
+    DataSource *masterSource() const;
+
+    // Value of fieldIndex in row (0-based record number); for grids.
+    QVariant valueAt(int row, int fieldIndex) const;
+
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, beforeEdit, afterEdit;
+    Event beforePost, afterPost, beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete, beforeScroll, afterScroll;
+    Event onNewRecord, onCalcFields;
+
+private:
+    friend class Field;
+    friend class Database;
+    friend class DataSource;
+
+    struct DbState
+    {
+        bool exists = true;
+        std::vector<QVariant> values;
+    };
+    struct RowChange
+    {
+        UpdateStatus status = UpdateStatus::Unmodified;
+        std::vector<QVariant> original; // as fetched or last committed
+        DbState db;                     // what the database holds, as far as we know
+        quint64 sequence = 0;
+    };
+
+    QString label() const;
+    void sqlChanged();
+    void runEvent(const Event &event);
+    void notify(const DataEvent &event);
+    void notifyKind(int kind, Field *field = nullptr, int row = -1);
+    void buildFields(const QList<QPair<QString, QPair<FieldType, int>>> &columns);
+    void fetchAll();
+    void calculateRow(int row);
+    void calculateBuffer();
+    void fillFromMaster();
+    void masterEvent(const DataEvent &event);
+    void transactionEnded(bool committed);
+    void fieldLayoutChanged(Field *field);
+
+    int rowAt(int pos) const { return m_identity ? pos : m_order[size_t(pos)]; }
+    void materializeOrder();
+    void saveBaseOrder();
+    void scrollTo(int pos);
+    void insertRecord(bool atEnd);
+    int dataFieldCount() const { return m_dataFields; }
+    std::vector<QVariant> rowValues(int row) const;
+    RowChange &changeFor(int row);
+    void writeRow(UpdateStatus kind, const std::vector<QVariant> &values, const DbState &db);
+    bool rowNeedsWrite(const RowChange &change, int row) const;
+    void checkWritable() const;
+
+    QVariant fieldValue(const Field &field) const;
+    void setFieldValue(Field &field, const QVariant &value);
+    QVariant fieldOldValue(const Field &field) const;
+    bool fieldModified(const Field &field) const;
+    void setFieldModified(Field &field, bool modified);
+
+    QString m_databaseName;
+    QPointer<Database> m_database;
+    QPointer<Database> m_openOn;
+    SqlLines m_sql;
+    Params m_params;
+    DatasetState m_state = DatasetState::Inactive;
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    int m_dataFields = 0;
+    RowStore m_store;
+    bool m_identity = true; // record i is store row i
+    int m_identityCount = 0;
+    std::vector<int> m_order;
+    int m_cursor = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+
+    std::vector<QVariant> m_buffer;
+    std::vector<bool> m_blobModified;
+    bool m_recordModified = false;
+    int m_calcRow = -1;
+    std::vector<QVariant> *m_calcBuffer = nullptr;
+
+    bool m_cachedUpdates = false;
+    QPointer<UpdateSql> m_updateObject;
+    std::unordered_map<int, RowChange> m_changes;
+    quint64 m_changeSequence = 0;
+    bool m_hasBaseOrder = false;
+    std::vector<int> m_baseOrder;
+    std::vector<std::pair<int, DbState>> m_transactionUndo;
+
+    QList<DataSource *> m_dataSources;
+    int m_disableCount = 0;
+    bool m_changedWhileDisabled = false;
+
+    QPointer<DataSource> m_master;
+    int m_masterListener = -1;
+    bool m_refreshingFromMaster = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Query::LocateOptions)

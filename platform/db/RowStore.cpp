@@ -1,0 +1,204 @@
+#include "RowStore.h"
+
+#include "Param.h"
+#include "platform/core/Errors.h"
+
+#include <QSqlQuery>
+#include <cstring>
+
+void RowStore::reset(const std::vector<FieldType> &types)
+{
+    m_columns.clear();
+    m_columns.resize(types.size());
+    for (size_t i = 0; i < types.size(); ++i)
+        m_columns[i].type = types[i];
+    m_chunks.clear();
+    m_chunkCapacity.clear();
+    m_chunkUsed = chunkSize;
+    m_rows = 0;
+}
+
+void RowStore::pushNull(Column &c, bool isNull)
+{
+    const size_t bit = size_t(m_rows);
+    if (bit % 64 == 0)
+        c.nulls.push_back(0);
+    if (isNull)
+        c.nulls.back() |= quint64(1) << (bit % 64);
+}
+
+void RowStore::setNull(Column &c, int row, bool isNull)
+{
+    quint64 &word = c.nulls[size_t(row) / 64];
+    const quint64 mask = quint64(1) << (size_t(row) % 64);
+    if (isNull)
+        word |= mask;
+    else
+        word &= ~mask;
+}
+
+quint32 RowStore::storeText(QStringView text)
+{
+    const quint32 size = quint32(text.size());
+    if (size == 0)
+        return 0;
+    if (size > chunkSize) {
+        // A text larger than a chunk gets a chunk of its own.
+        auto chunk = std::make_unique<char16_t[]>(size);
+        std::memcpy(chunk.get(), text.utf16(), size * sizeof(char16_t));
+        m_chunks.push_back(std::move(chunk));
+        m_chunkCapacity.push_back(size);
+        const quint32 index = quint32(m_chunks.size() - 1);
+        if (index >= (1u << (32 - chunkBits)))
+            throw Error(QStringLiteral("The dataset holds more text than it can keep"));
+        // The regular chunk being filled is no longer the last one.
+        m_chunkUsed = chunkSize;
+        return index << chunkBits;
+    }
+    if (m_chunkUsed + size > chunkSize) {
+        m_chunks.push_back(std::make_unique<char16_t[]>(chunkSize));
+        m_chunkCapacity.push_back(chunkSize);
+        m_chunkUsed = 0;
+        if (m_chunks.size() > (size_t(1) << (32 - chunkBits)))
+            throw Error(QStringLiteral("The dataset holds more text than it can keep"));
+    }
+    const quint32 index = quint32(m_chunks.size() - 1);
+    std::memcpy(m_chunks.back().get() + m_chunkUsed, text.utf16(), size * sizeof(char16_t));
+    const quint32 at = (index << chunkBits) | m_chunkUsed;
+    m_chunkUsed += size;
+    return at;
+}
+
+QString RowStore::text(const Column &c, int row) const
+{
+    const quint32 size = c.textSize[size_t(row)];
+    if (size == 0)
+        return QString(QLatin1String(""));
+    const quint32 at = c.textAt[size_t(row)];
+    const char16_t *chunk = m_chunks[at >> chunkBits].get();
+    return QString(reinterpret_cast<const QChar *>(chunk + (at & (chunkSize - 1))), qsizetype(size));
+}
+
+void RowStore::pushValue(Column &c, const QVariant &value)
+{
+    const bool isNull = value.isNull();
+    pushNull(c, isNull);
+    switch (c.type) {
+    case FieldType::Integer:
+        c.ints.push_back(isNull ? 0 : value.toLongLong());
+        break;
+    case FieldType::Boolean:
+        c.ints.push_back(isNull ? 0 : value.toBool());
+        break;
+    case FieldType::Date:
+        c.ints.push_back(isNull ? 0 : value.toDate().toJulianDay());
+        break;
+    case FieldType::DateTime:
+        c.dateTimes.push_back(isNull ? QDateTime() : value.toDateTime());
+        break;
+    case FieldType::Float:
+        c.doubles.push_back(isNull ? 0.0 : value.toDouble());
+        break;
+    case FieldType::Blob:
+        c.blobs.push_back(isNull ? QByteArray() : value.toByteArray());
+        break;
+    default: {
+        if (isNull) {
+            c.textAt.push_back(0);
+            c.textSize.push_back(0);
+        } else if (value.metaType().id() == QMetaType::QString) {
+            const QString &s = *static_cast<const QString *>(value.constData());
+            c.textAt.push_back(storeText(s));
+            c.textSize.push_back(quint32(s.size()));
+        } else {
+            const QString s = value.toString();
+            c.textAt.push_back(storeText(s));
+            c.textSize.push_back(quint32(s.size()));
+        }
+        break;
+    }
+    }
+}
+
+void RowStore::fetch(QSqlQuery &query, int columns)
+{
+    const int total = columnCount();
+    const QVariant null;
+    while (query.next()) {
+        for (int i = 0; i < columns; ++i)
+            pushValue(m_columns[size_t(i)], query.value(i));
+        for (int i = columns; i < total; ++i)
+            pushValue(m_columns[size_t(i)], null);
+        ++m_rows;
+    }
+}
+
+int RowStore::appendRow()
+{
+    const QVariant null;
+    for (Column &c : m_columns)
+        pushValue(c, null);
+    return m_rows++;
+}
+
+bool RowStore::isNull(int row, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    return (c.nulls[size_t(row) / 64] >> (size_t(row) % 64)) & 1u;
+}
+
+QVariant RowStore::value(int row, int column) const
+{
+    if (isNull(row, column))
+        return QVariant();
+    const Column &c = m_columns[size_t(column)];
+    const size_t r = size_t(row);
+    switch (c.type) {
+    case FieldType::Integer: return QVariant(c.ints[r]);
+    case FieldType::Boolean: return QVariant(c.ints[r] != 0);
+    case FieldType::Date: return QVariant(QDate::fromJulianDay(c.ints[r]));
+    case FieldType::DateTime: return QVariant(c.dateTimes[r]);
+    case FieldType::Float: return QVariant(c.doubles[r]);
+    case FieldType::Blob: return QVariant(c.blobs[r]);
+    default: return QVariant(text(c, row));
+    }
+}
+
+void RowStore::setValue(int row, int column, const QVariant &value)
+{
+    Column &c = m_columns[size_t(column)];
+    const size_t r = size_t(row);
+    const QVariant v = c.type == FieldType::Unknown ? value : Param::convert(value, c.type);
+    const bool isNull = v.isNull();
+    setNull(c, row, isNull);
+    switch (c.type) {
+    case FieldType::Integer: c.ints[r] = isNull ? 0 : v.toLongLong(); break;
+    case FieldType::Boolean: c.ints[r] = isNull ? 0 : v.toBool(); break;
+    case FieldType::Date: c.ints[r] = isNull ? 0 : v.toDate().toJulianDay(); break;
+    case FieldType::DateTime: c.dateTimes[r] = isNull ? QDateTime() : v.toDateTime(); break;
+    case FieldType::Float: c.doubles[r] = isNull ? 0.0 : v.toDouble(); break;
+    case FieldType::Blob: c.blobs[r] = isNull ? QByteArray() : v.toByteArray(); break;
+    default: {
+        const QString s = isNull ? QString() : v.toString();
+        c.textAt[r] = storeText(s);
+        c.textSize[r] = quint32(s.size());
+        break;
+    }
+    }
+}
+
+size_t RowStore::memoryUsage() const
+{
+    size_t bytes = 0;
+    for (const Column &c : m_columns) {
+        bytes += c.nulls.capacity() * sizeof(quint64) + c.ints.capacity() * sizeof(qint64)
+            + c.doubles.capacity() * sizeof(double) + c.dateTimes.capacity() * sizeof(QDateTime)
+            + c.textAt.capacity() * sizeof(quint32)
+            + c.textSize.capacity() * sizeof(quint32) + c.blobs.capacity() * sizeof(QByteArray);
+        for (const QByteArray &b : c.blobs)
+            bytes += size_t(b.capacity());
+    }
+    for (quint32 cap : m_chunkCapacity)
+        bytes += cap * sizeof(char16_t);
+    return bytes;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "FieldType.h"
+#include "SqlPlan.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The seam between the library's Oracle SQL texts and the database it runs
+// on. A dialect turns a text into a plan, says how a typed value is bound
+// and how the driver's column names become field names.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    // The dialect's name ("Oracle", "PostgreSQL").
+    virtual QString name() const = 0;
+
+    // Returns the plan of text; plans are cached by text. Throws DatabaseError
+    // naming the construct when text holds one that the dialect cannot run.
+    std::shared_ptr<const SqlPlan> plan(const QString &text) const;
+
+    // Returns the statement text that stands for a parameter of the given type.
+    virtual QString placeholder(FieldType type) const = 0;
+
+    // Returns the value handed to the driver for a parameter of the given
+    // type; value is null or already of the type's kind.
+    virtual QVariant driverValue(FieldType type, const QVariant &value) const = 0;
+
+    // Returns the field name under which the library sees a column that the
+    // driver reports as columnName.
+    virtual QString fieldName(const QString &columnName) const = 0;
+
+    // True when a failing statement inside a transaction must be undone by a
+    // savepoint of its own, so that the transaction survives as on Oracle.
+    virtual bool needsStatementSavepoints() const = 0;
+
+    // Returns the dialect for a Qt SQL driver name: PostgreSQL for "QPSQL",
+    // Oracle (the texts run unchanged) for every other driver.
+    static const SqlDialect &forDriver(const QString &driverName);
+
+protected:
+    // Builds the plan of text; throws DatabaseError for an unsupported construct.
+    virtual SqlPlan buildPlan(const QString &text) const = 0;
+
+private:
+    mutable QHash<QString, std::shared_ptr<const SqlPlan>> m_cache;
+};

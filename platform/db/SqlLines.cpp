@@ -1,0 +1,76 @@
+#include "SqlLines.h"
+
+#include "platform/core/Errors.h"
+
+#include <QRegularExpression>
+
+namespace {
+[[noreturn]] void outOfRange(int index)
+{
+    throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+} // namespace
+
+QString SqlLines::at(int index) const
+{
+    if (index < 0 || index >= count())
+        outOfRange(index);
+    return m_lines.at(index);
+}
+
+void SqlLines::set(int index, const QString &line)
+{
+    if (index < 0 || index >= count())
+        outOfRange(index);
+    m_lines[index] = line;
+    changed();
+}
+
+void SqlLines::add(const QString &line)
+{
+    m_lines.append(line);
+    changed();
+}
+
+void SqlLines::insert(int index, const QString &line)
+{
+    if (index < 0 || index > count())
+        outOfRange(index);
+    m_lines.insert(index, line);
+    changed();
+}
+
+void SqlLines::removeAt(int index)
+{
+    if (index < 0 || index >= count())
+        outOfRange(index);
+    m_lines.removeAt(index);
+    changed();
+}
+
+void SqlLines::clear()
+{
+    m_lines.clear();
+    changed();
+}
+
+void SqlLines::setText(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\r|\\n"));
+    QStringList lines = text.split(breaks);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    setLines(lines);
+}
+
+void SqlLines::setLines(const QStringList &lines)
+{
+    m_lines = lines;
+    changed();
+}
+
+void SqlLines::changed()
+{
+    if (m_changed)
+        m_changed();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+// The SQL text of a query or update statement as a list of lines, edited
+// line by line as the screens do. Every change calls the owner's callback.
+class SqlLines
+{
+public:
+    SqlLines() = default;
+    explicit SqlLines(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    Q_DISABLE_COPY(SqlLines)
+
+    int count() const { return int(m_lines.size()); }
+    // The line at index (0-based); throws Error when out of range.
+    QString at(int index) const;
+    QString operator[](int index) const { return at(index); }
+    // Replaces the line at index; throws Error when out of range.
+    void set(int index, const QString &line);
+
+    void add(const QString &line);
+    // Inserts line before index (index == count() appends); throws Error when out of range.
+    void insert(int index, const QString &line);
+    // Removes the line at index; throws Error when out of range.
+    void removeAt(int index);
+    void clear();
+
+    // The lines joined by line breaks.
+    QString text() const { return m_lines.join(QLatin1Char('\n')); }
+    // Replaces the lines with those of text (split at any line break).
+    void setText(const QString &text);
+    const QStringList &lines() const { return m_lines; }
+    void setLines(const QStringList &lines);
+
+private:
+    void changed();
+
+    QStringList m_lines;
+    std::function<void()> m_changed;
+};

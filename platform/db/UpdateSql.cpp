@@ -1,0 +1,5 @@
+#include "UpdateSql.h"
+
+UpdateSql::UpdateSql(QObject *parent) : QObject(parent)
+{
+}

@@ -1,0 +1,190 @@
+// The grid model over a data source: it shows the dataset without copying
+// it, follows its changes and keeps the view's current row and the cursor in step.
+
+#include "DataSource.h"
+#include "DatasetModel.h"
+#include "DbFixture.h"
+#include "Query.h"
+#include "platform/core/Errors.h"
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestDatasetModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showsVisibleFields();
+    void chosenColumns();
+    void followsEditsInsertsDeletesAndReopen();
+    void editsThroughTheModel();
+    void cursorAndViewInStep();
+    void refusalsNeverReachQt();
+
+private:
+    std::unique_ptr<DbFixture> m_fx;
+    std::unique_ptr<Query> m_q;
+    std::unique_ptr<DataSource> m_ds;
+    std::unique_ptr<DatasetModel> m_model;
+};
+
+void TestDatasetModel::init()
+{
+    m_fx = std::make_unique<DbFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    m_q->sql().setText(QStringLiteral("SELECT CODIGO_LINHA, DESCRICAO, VALOR, DATA_CADASTRO FROM KOVRA.TST_LINHA "
+                                      "ORDER BY CODIGO_LINHA"));
+    m_q->setCachedUpdates(true);
+    m_ds = std::make_unique<DataSource>(m_q.get());
+    m_model = std::make_unique<DatasetModel>(m_ds.get());
+    new QAbstractItemModelTester(m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_model.get());
+}
+
+void TestDatasetModel::cleanup()
+{
+    m_model.reset();
+    m_ds.reset();
+    m_q.reset();
+    m_fx.reset();
+}
+
+void TestDatasetModel::showsVisibleFields()
+{
+    QCOMPARE(m_model->rowCount(), 0);
+    m_q->afterOpen = [](Query &q) {
+        q.fieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("#,##0.00"));
+        q.fieldByName(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Linha"));
+        q.fieldByName(QStringLiteral("CODIGO_LINHA")).setVisible(false);
+    };
+    m_q->open();
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(m_model->columnCount(), 3);
+    QCOMPARE(m_model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Linha"));
+    QCOMPARE(m_model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("VALOR"));
+    QCOMPARE(m_model->data(m_model->index(1, 0)).toString(), QStringLiteral("Suínos"));
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("20,25"));
+    QCOMPARE(m_model->data(m_model->index(1, 1), Qt::EditRole).toDouble(), 20.25);
+    QCOMPARE(m_model->data(m_model->index(0, 2)).toString(), QStringLiteral("10/01/2024 08:30:00"));
+    QCOMPARE(m_model->data(m_model->index(2, 1)).toString(), QString());
+    // The model reads what the dataset holds now: nothing is copied.
+    m_q->setRecNo(2);
+    m_q->edit();
+    m_q->fieldByName(QStringLiteral("VALOR")).setAsFloat(1500);
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("1.500,00"));
+}
+
+void TestDatasetModel::chosenColumns()
+{
+    m_q->open();
+    m_model->setColumns({QStringLiteral("valor"), QStringLiteral("CODIGO_LINHA"), QStringLiteral("NADA")});
+    QCOMPARE(m_model->columnCount(), 2);
+    QCOMPARE(m_model->fieldAt(0)->name(), QStringLiteral("VALOR"));
+    QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), QStringLiteral("1"));
+}
+
+void TestDatasetModel::followsEditsInsertsDeletesAndReopen()
+{
+    m_q->open();
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+
+    m_q->edit();
+    m_q->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Bois"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+    m_q->post();
+
+    m_q->setRecNo(2);
+    m_q->insert();
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+    QCOMPARE(m_model->rowCount(), 4);
+    m_q->fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Nova"));
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("Nova"));
+    m_q->cancel();
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("Suínos"));
+
+    m_q->deleteRecord();
+    QCOMPARE(removed.count(), 2);
+    QCOMPARE(m_model->rowCount(), 2);
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("Aves"));
+
+    m_q->cancelUpdates();
+    QCOMPARE(m_model->rowCount(), 3);
+    const int resets = int(reset.count());
+    m_q->close();
+    QCOMPARE(m_model->rowCount(), 0);
+    m_q->open();
+    QCOMPARE(m_model->rowCount(), 3);
+    QCOMPARE(reset.count(), resets + 2);
+    QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), QStringLiteral("Bovinos"));
+}
+
+void TestDatasetModel::editsThroughTheModel()
+{
+    m_q->open();
+    QVERIFY(m_model->flags(m_model->index(0, 2)) & Qt::ItemIsEditable);
+    QVERIFY(m_model->setData(m_model->index(1, 2), QStringLiteral("3,75")));
+    QCOMPARE(m_q->state(), DatasetState::Edit);
+    QCOMPARE(m_q->recNo(), 2);
+    QCOMPARE(m_q->fieldByName(QStringLiteral("VALOR")).asFloat(), 3.75);
+    QVERIFY(!m_model->setData(m_model->index(1, 2), QStringLiteral("três")));
+    m_q->post();
+
+    m_q->fieldByName(QStringLiteral("DESCRICAO")).setReadOnly(true);
+    QVERIFY(!(m_model->flags(m_model->index(0, 1)) & Qt::ItemIsEditable));
+    m_ds->setAutoEdit(false);
+    QVERIFY(!m_model->setData(m_model->index(0, 2), 1.0));
+    QCOMPARE(m_q->state(), DatasetState::Browse);
+}
+
+void TestDatasetModel::cursorAndViewInStep()
+{
+    m_q->open();
+    QItemSelectionModel selection(m_model.get());
+    m_model->bindSelectionModel(&selection);
+    QCOMPARE(selection.currentIndex().row(), 0);
+    QSignalSpy current(m_model.get(), &DatasetModel::currentRowChanged);
+
+    m_q->last();
+    QCOMPARE(selection.currentIndex().row(), 2);
+    QCOMPARE(current.last().at(0).toInt(), 2);
+
+    selection.setCurrentIndex(m_model->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(m_q->recNo(), 2);
+    QCOMPARE(m_q->fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Suínos"));
+}
+
+void TestDatasetModel::refusalsNeverReachQt()
+{
+    m_q->open();
+    QItemSelectionModel selection(m_model.get());
+    m_model->bindSelectionModel(&selection);
+    QStringList caught;
+    m_model->setExceptionHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const Error &error) {
+            caught << error.message();
+        }
+    });
+    m_q->beforeScroll = [](Query &) { throw Error(QStringLiteral("Salve o registro antes")); };
+    selection.setCurrentIndex(m_model->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    QCOMPARE(caught, QStringList{QStringLiteral("Salve o registro antes")});
+    QCOMPARE(m_q->recNo(), 1);
+    QCOMPARE(selection.currentIndex().row(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDatasetModel)
+#include "tst_datasetmodel.moc"

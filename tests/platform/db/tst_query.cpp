@@ -1,0 +1,793 @@
+// The dataset: fields, cursor, states and events, cached updates with their
+// update statements, the record-edit save protocol, master and detail.
+
+#include "DataSource.h"
+#include "DbFixture.h"
+#include "Query.h"
+#include "UpdateSql.h"
+#include "platform/core/Errors.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString linhas = QStringLiteral("SELECT CODIGO_LINHA, DESCRICAO, VALOR, DATA_CADASTRO, FOTO FROM KOVRA.TST_LINHA "
+                                      "ORDER BY CODIGO_LINHA");
+
+// The update statements a list screen gives its header dataset.
+void setUpdates(UpdateSql &u)
+{
+    u.insertSql().add(QStringLiteral("INSERT INTO KOVRA.TST_LINHA (CODIGO_LINHA, DESCRICAO, VALOR, DATA_CADASTRO, FOTO)"));
+    u.insertSql().add(QStringLiteral("VALUES (:CODIGO_LINHA, :DESCRICAO, :VALOR, :DATA_CADASTRO, :FOTO)"));
+    u.modifySql().add(QStringLiteral("UPDATE KOVRA.TST_LINHA SET CODIGO_LINHA = :CODIGO_LINHA, DESCRICAO = :DESCRICAO,"));
+    u.modifySql().add(QStringLiteral("  VALOR = :VALOR, DATA_CADASTRO = :DATA_CADASTRO, FOTO = :FOTO"));
+    u.modifySql().add(QStringLiteral("WHERE CODIGO_LINHA = :OLD_CODIGO_LINHA"));
+    u.deleteSql().add(QStringLiteral("DELETE KOVRA.TST_LINHA WHERE CODIGO_LINHA = :OLD_CODIGO_LINHA"));
+}
+
+// Names the events of a dataset in the order they run.
+struct EventLog
+{
+    QStringList names;
+
+    void watch(Query &q)
+    {
+        auto on = [this](const char *name) { return [this, name](Query &) { names << QString::fromLatin1(name); }; };
+        q.beforeOpen = on("BeforeOpen");
+        q.afterOpen = on("AfterOpen");
+        q.beforeClose = on("BeforeClose");
+        q.afterClose = on("AfterClose");
+        q.beforeInsert = on("BeforeInsert");
+        q.afterInsert = on("AfterInsert");
+        q.beforeEdit = on("BeforeEdit");
+        q.afterEdit = on("AfterEdit");
+        q.beforePost = on("BeforePost");
+        q.afterPost = on("AfterPost");
+        q.beforeCancel = on("BeforeCancel");
+        q.afterCancel = on("AfterCancel");
+        q.beforeDelete = on("BeforeDelete");
+        q.afterDelete = on("AfterDelete");
+        q.beforeScroll = on("BeforeScroll");
+        q.afterScroll = on("AfterScroll");
+        q.onNewRecord = on("NewRecord");
+    }
+    QStringList take()
+    {
+        const QStringList result = names;
+        names.clear();
+        return result;
+    }
+};
+
+} // namespace
+
+class TestQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fieldsComeFromTheResult();
+    void sqlEditsKeepParameterValues();
+    void cursorMoves();
+    void locateAndBookmarks();
+    void eventOrder_data();
+    void eventOrder();
+    void beforeEventsCancel_data();
+    void beforeEventsCancel();
+    void fieldRulesAndTexts();
+    void oldAndNewValues();
+    void blobModifiedFlag();
+    void cachedUpdatesApplyOnceInOrder();
+    void failedApplyWritesNothingAndRetries();
+    void recordEditSaveProtocol();
+    void applyInsideSaveWritesOnce();
+    void cancelUpdatesRevertsEverything();
+    void withoutCacheWritesAtOnce();
+    void masterDetail();
+    void calculatedFields();
+    void refreshAndControls();
+
+private:
+    Query &openLinhas(bool cached = true);
+
+    std::unique_ptr<DbFixture> m_fx;
+    std::unique_ptr<Query> m_q;
+    std::unique_ptr<UpdateSql> m_upd;
+};
+
+void TestQuery::init()
+{
+    m_fx = std::make_unique<DbFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_q = std::make_unique<Query>(QStringLiteral("data_base"));
+    m_q->setObjectName(QStringLiteral("Q_Linha"));
+    m_upd = std::make_unique<UpdateSql>();
+    setUpdates(*m_upd);
+}
+
+void TestQuery::cleanup()
+{
+    m_q.reset();
+    m_upd.reset();
+    m_fx.reset();
+}
+
+Query &TestQuery::openLinhas(bool cached)
+{
+    m_q->sql().setText(linhas);
+    m_q->setCachedUpdates(cached);
+    m_q->setUpdateObject(m_upd.get());
+    m_q->open();
+    return *m_q;
+}
+
+void TestQuery::fieldsComeFromTheResult()
+{
+    Query &q = *m_q;
+    q.sql().add(QStringLiteral("SELECT L.CODIGO_LINHA, L.DESCRICAO, L.VALOR, L.DATA_CADASTRO, L.FOTO, L.OBSERVACAO,"));
+    q.sql().add(QStringLiteral("  L.DESCRICAO \"Descrição\", COUNT(*) OVER () N, CAST(L.DATA_CADASTRO AS pg_catalog.date) DIA"));
+    q.sql().add(QStringLiteral("FROM KOVRA.TST_LINHA L ORDER BY \"CODIGO_LINHA\""));
+    q.open();
+    QCOMPARE(q.fieldCount(), 9);
+    QStringList names;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        names << q.field(i).name();
+    QCOMPARE(names, (QStringList{"CODIGO_LINHA", "DESCRICAO", "VALOR", "DATA_CADASTRO", "FOTO", "OBSERVACAO",
+                                 "Descrição", "N", "DIA"}));
+    QCOMPARE(q.fieldByName(QStringLiteral("codigo_linha")).dataType(), FieldType::Float);
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).dataType(), FieldType::String);
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).size(), 40);
+    QCOMPARE(q.fieldByName(QStringLiteral("DATA_CADASTRO")).dataType(), FieldType::DateTime);
+    QCOMPARE(q.fieldByName(QStringLiteral("FOTO")).dataType(), FieldType::Blob);
+    QCOMPARE(q.fieldByName(QStringLiteral("N")).dataType(), FieldType::Integer);
+    QCOMPARE(q.fieldByName(QStringLiteral("DIA")).dataType(), FieldType::Date);
+    QCOMPARE(q.fieldByName(QStringLiteral("Descrição")).asString(), QStringLiteral("Bovinos"));
+    QCOMPARE(q.fieldByName(QStringLiteral("valor")).asFloat(), 10.5);
+    QCOMPARE(q.fieldByName(QStringLiteral("DATA_CADASTRO")).asDateTime(), QDateTime(QDate(2024, 1, 10), QTime(8, 30)));
+    QCOMPARE(q.findField(QStringLiteral("NADA")), nullptr);
+    try {
+        q.fieldByName(QStringLiteral("NADA"));
+        QFAIL("an absent field was found");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Field 'NADA' not found"));
+    }
+}
+
+void TestQuery::sqlEditsKeepParameterValues()
+{
+    Query &q = *m_q;
+    q.sql().add(QStringLiteral("SELECT CODIGO_LINHA, DESCRICAO FROM KOVRA.TST_LINHA"));
+    q.sql().add(QStringLiteral("WHERE CODIGO_LINHA >= :MINIMO AND DESCRICAO <> :EXCLUIDA"));
+    q.sql().add(QStringLiteral("/* Clausula ORDER BY */"));
+    q.sql().add(QStringLiteral("ORDER BY CODIGO_LINHA"));
+    q.paramByName(QStringLiteral("minimo")).setAsFloat(2);
+    q.paramByName(QStringLiteral("EXCLUIDA")).setAsString(QStringLiteral("x"));
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+
+    // The title-click sort: cut from the ORDER BY marker, append the new clause.
+    const int marker = int(q.sql().lines().indexOf(QStringLiteral("/* Clausula ORDER BY */")));
+    while (q.sql().count() > marker)
+        q.sql().removeAt(marker);
+    QVERIFY(!q.isActive());
+    q.sql().add(QStringLiteral("/* Clausula ORDER BY */"));
+    q.sql().add(QStringLiteral("ORDER BY \"DESCRICAO\""));
+    QCOMPARE(q.params().count(), 2);
+    QCOMPARE(q.paramByName(QStringLiteral("MINIMO")).asFloat(), 2.0);
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Aves"));
+    QCOMPARE(q.recordCount(), 2);
+
+    // A parameter whose name goes away is dropped; a new one starts null.
+    q.sql().set(1, QStringLiteral("WHERE CODIGO_LINHA >= :minimo AND :NOVO IS NULL"));
+    QCOMPARE(q.params().count(), 2);
+    QVERIFY(q.params().findParam(QStringLiteral("novo")));
+    QCOMPARE(q.paramByName(QStringLiteral("MINIMO")).asFloat(), 2.0);
+    QVERIFY(q.paramByName(QStringLiteral("NOVO")).isNull());
+    QVERIFY_THROWS_EXCEPTION(Error, q.paramByName(QStringLiteral("EXCLUIDA")));
+}
+
+void TestQuery::cursorMoves()
+{
+    Query &q = openLinhas();
+    QCOMPARE(q.recordCount(), 3);
+    QVERIFY(q.bof());
+    QVERIFY(!q.eof());
+    QCOMPARE(q.recNo(), 1);
+    q.next();
+    q.next();
+    QCOMPARE(q.recNo(), 3);
+    QVERIFY(!q.eof());
+    q.next();
+    QVERIFY(q.eof());
+    QCOMPARE(q.recNo(), 3);
+    q.prior();
+    QCOMPARE(q.recNo(), 2);
+    QCOMPARE(q.moveBy(-5), -1);
+    QVERIFY(q.bof());
+    q.last();
+    QVERIFY(q.eof());
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Aves"));
+    q.setRecNo(2);
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_LINHA")).asInteger(), 2);
+
+    // Walking the way the screens do visits every record once.
+    QList<int> seen;
+    for (q.first(); !q.eof(); q.next())
+        seen << q.fieldByName(QStringLiteral("CODIGO_LINHA")).asInteger();
+    QCOMPARE(seen, (QList<int>{1, 2, 3}));
+
+    q.close();
+    q.sql().setText(QStringLiteral("SELECT * FROM KOVRA.TST_LINHA WHERE 1 = 0"));
+    q.open();
+    QVERIFY(q.isEmpty());
+    QVERIFY(q.bof() && q.eof());
+    QCOMPARE(q.recNo(), 0);
+    QVERIFY(q.fieldByName(QStringLiteral("DESCRICAO")).isNull());
+    q.edit(); // an edit of an empty dataset is an insert
+    QCOMPARE(q.state(), DatasetState::Insert);
+}
+
+void TestQuery::locateAndBookmarks()
+{
+    Query &q = openLinhas();
+    QVERIFY(q.locate(QStringLiteral("DESCRICAO"), QStringLiteral("suí"), Query::CaseInsensitive | Query::PartialKey));
+    QCOMPARE(q.recNo(), 2);
+    QVERIFY(!q.locate(QStringLiteral("DESCRICAO"), QStringLiteral("suí"), Query::PartialKey));
+    QVERIFY(!q.locate(QStringLiteral("DESCRICAO"), QStringLiteral("aves")));
+    QCOMPARE(q.recNo(), 2);
+    QVERIFY(q.locate(QStringLiteral("codigo_linha"), 3));
+    QCOMPARE(q.recNo(), 3);
+    QVERIFY(q.locate(QStringLiteral("CODIGO_LINHA;DESCRICAO"), QVariantList{1, QStringLiteral("Bovinos")}));
+    QCOMPARE(q.recNo(), 1);
+    QVERIFY(q.locate(QStringLiteral("VALOR"), QVariant()));
+    QCOMPARE(q.recNo(), 3);
+
+    q.setRecNo(2);
+    const Bookmark mark = q.bookmark();
+    q.close();
+    q.open();
+    QVERIFY(q.bookmarkValid(mark));
+    q.gotoBookmark(mark);
+    QCOMPARE(q.recNo(), 2);
+    q.deleteRecord();
+    QVERIFY(!q.bookmarkValid(mark));
+    QVERIFY_THROWS_EXCEPTION(Error, q.gotoBookmark(mark));
+}
+
+void TestQuery::eventOrder_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("open") << "open" << QStringList{"BeforeOpen", "AfterOpen", "AfterScroll"};
+    QTest::newRow("next") << "next" << QStringList{"BeforeScroll", "AfterScroll"};
+    QTest::newRow("edit and post") << "edit,set,post" << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost"};
+    QTest::newRow("insert and cancel")
+        << "insert,cancel"
+        << QStringList{"BeforeInsert", "BeforeScroll", "NewRecord", "AfterInsert", "AfterScroll", "BeforeCancel", "AfterCancel"};
+    QTest::newRow("append") << "append" << QStringList{"BeforeInsert", "BeforeScroll", "NewRecord", "AfterInsert", "AfterScroll"};
+    QTest::newRow("delete") << "delete" << QStringList{"BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
+    QTest::newRow("moving posts a changed record")
+        << "edit,set,next" << QStringList{"BeforeEdit", "AfterEdit", "BeforePost", "AfterPost", "BeforeScroll", "AfterScroll"};
+    QTest::newRow("moving cancels an untouched record")
+        << "edit,next" << QStringList{"BeforeEdit", "AfterEdit", "BeforeCancel", "AfterCancel", "BeforeScroll", "AfterScroll"};
+    QTest::newRow("close") << "close" << QStringList{"BeforeClose", "AfterClose"};
+}
+
+void TestQuery::eventOrder()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, events);
+    EventLog log;
+    Query &q = *m_q;
+    log.watch(q);
+    q.sql().setText(linhas);
+    q.setCachedUpdates(true);
+    if (action != QLatin1String("open")) {
+        q.open();
+        log.take();
+    }
+    for (const QString &step : action.split(QLatin1Char(','))) {
+        if (step == QLatin1String("open")) q.open();
+        else if (step == QLatin1String("next")) q.next();
+        else if (step == QLatin1String("edit")) q.edit();
+        else if (step == QLatin1String("set")) q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("x"));
+        else if (step == QLatin1String("post")) q.post();
+        else if (step == QLatin1String("insert")) q.insert();
+        else if (step == QLatin1String("append")) q.append();
+        else if (step == QLatin1String("cancel")) q.cancel();
+        else if (step == QLatin1String("delete")) q.deleteRecord();
+        else if (step == QLatin1String("close")) q.close();
+    }
+    QCOMPARE(log.take(), events);
+}
+
+void TestQuery::beforeEventsCancel_data()
+{
+    QTest::addColumn<QString>("event");
+    for (const char *e : {"beforeOpen", "beforeClose", "beforeEdit", "beforeInsert", "beforePost", "beforeCancel",
+                          "beforeDelete", "beforeScroll"})
+        QTest::newRow(e) << QString::fromLatin1(e);
+}
+
+void TestQuery::beforeEventsCancel()
+{
+    QFETCH(QString, event);
+    Query &q = *m_q;
+    q.sql().setText(linhas);
+    q.setCachedUpdates(true);
+    const Query::Event refuse = [](Query &) { abortAction(); };
+    if (event == QLatin1String("beforeOpen")) {
+        q.beforeOpen = refuse;
+        QVERIFY_THROWS_EXCEPTION(Abort, q.open());
+        QVERIFY(!q.isActive());
+        return;
+    }
+    q.open();
+    if (event == QLatin1String("beforeClose")) {
+        q.beforeClose = refuse;
+        QVERIFY_THROWS_EXCEPTION(Abort, q.close());
+        QVERIFY(q.isActive());
+    } else if (event == QLatin1String("beforeEdit")) {
+        q.beforeEdit = refuse;
+        QVERIFY_THROWS_EXCEPTION(Abort, q.edit());
+        QCOMPARE(q.state(), DatasetState::Browse);
+    } else if (event == QLatin1String("beforeInsert")) {
+        q.beforeInsert = refuse;
+        QVERIFY_THROWS_EXCEPTION(Abort, q.insert());
+        QCOMPARE(q.state(), DatasetState::Browse);
+        QCOMPARE(q.recordCount(), 3);
+    } else if (event == QLatin1String("beforePost")) {
+        q.beforePost = refuse;
+        q.edit();
+        q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Novo"));
+        QVERIFY_THROWS_EXCEPTION(Abort, q.post());
+        QCOMPARE(q.state(), DatasetState::Edit);
+        QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Novo"));
+        QVERIFY(!q.updatesPending());
+    } else if (event == QLatin1String("beforeCancel")) {
+        q.beforeCancel = refuse;
+        q.insert();
+        QVERIFY_THROWS_EXCEPTION(Abort, q.cancel());
+        QCOMPARE(q.state(), DatasetState::Insert);
+    } else if (event == QLatin1String("beforeDelete")) {
+        q.beforeDelete = refuse;
+        QVERIFY_THROWS_EXCEPTION(Abort, q.deleteRecord());
+        QCOMPARE(q.recordCount(), 3);
+        QVERIFY(!q.updatesPending());
+    } else if (event == QLatin1String("beforeScroll")) {
+        q.beforeScroll = refuse;
+        QVERIFY_THROWS_EXCEPTION(Abort, q.next());
+        QCOMPARE(q.recNo(), 1);
+    }
+}
+
+void TestQuery::fieldRulesAndTexts()
+{
+    Query &q = openLinhas();
+    Field &valor = q.fieldByName(QStringLiteral("VALOR"));
+    Field &data = q.fieldByName(QStringLiteral("DATA_CADASTRO"));
+    Field &descricao = q.fieldByName(QStringLiteral("DESCRICAO"));
+
+    QVERIFY_THROWS_EXCEPTION(Error, valor.setAsFloat(1)); // browsing
+    valor.setDisplayFormat(QStringLiteral("#,##0.00"));
+    QCOMPARE(valor.displayText(), QStringLiteral("10,50"));
+    QCOMPARE(valor.asString(), QStringLiteral("10,5"));
+    QCOMPARE(data.displayText(), QStringLiteral("10/01/2024 08:30:00"));
+    data.setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    QCOMPARE(data.displayText(), QStringLiteral("10/01/2024"));
+
+    q.edit();
+    valor.setAsString(QStringLiteral("1.234,5"));
+    QCOMPARE(valor.asFloat(), 1234.5);
+    QCOMPARE(valor.displayText(), QStringLiteral("1.234,50"));
+    QCOMPARE(valor.editText(), QStringLiteral("1234,5"));
+    QVERIFY_THROWS_EXCEPTION(Error, valor.setAsString(QStringLiteral("abc")));
+    QCOMPARE(valor.asFloat(), 1234.5);
+    valor.setAsString(QString());
+    QVERIFY(valor.isNull());
+    data.setAsString(QStringLiteral("31/01/2024"));
+    QCOMPARE(data.asDateTime(), QDateTime(QDate(2024, 1, 31), QTime(0, 0)));
+    QVERIFY_THROWS_EXCEPTION(Error, data.setAsString(QStringLiteral("31/02/2024")));
+
+    QStringList changes;
+    descricao.onChange = [&](Field &f) { changes << f.asString(); };
+    descricao.onValidate = [](Field &f) {
+        if (f.asString().isEmpty())
+            throw Error(QStringLiteral("Descrição obrigatória"));
+    };
+    descricao.setAsString(QStringLiteral("Bovinos de corte"));
+    QVERIFY_THROWS_EXCEPTION(Error, descricao.setAsString(QString()));
+    QCOMPARE(descricao.asString(), QStringLiteral("Bovinos de corte"));
+    QCOMPARE(changes, QStringList{QStringLiteral("Bovinos de corte")});
+
+    descricao.setReadOnly(true);
+    QVERIFY_THROWS_EXCEPTION(Error, descricao.setAsString(QStringLiteral("x")));
+    descricao.setReadOnly(false);
+
+    // Oracle keeps no empty texts, and a float read as an integer rounds halves to even.
+    descricao.onValidate = nullptr;
+    descricao.setAsString(QString());
+    QVERIFY(descricao.isNull());
+    descricao.setAsString(QStringLiteral("Bovinos de corte"));
+    valor.setAsFloat(2.5);
+    QCOMPARE(valor.asInteger(), 2);
+    valor.setAsFloat(3.5);
+    QCOMPARE(valor.asInteger(), 4);
+    valor.clear();
+
+    valor.setRequired(true);
+    try {
+        q.post();
+        QFAIL("a required field was left null");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Field 'VALOR' must have a value"));
+    }
+    QCOMPARE(q.state(), DatasetState::Edit);
+    valor.setAsFloat(3);
+    q.post();
+    QCOMPARE(q.state(), DatasetState::Browse);
+    QCOMPARE(descricao.asString(), QStringLiteral("Bovinos de corte"));
+}
+
+void TestQuery::oldAndNewValues()
+{
+    Query &q = openLinhas();
+    Field &descricao = q.fieldByName(QStringLiteral("DESCRICAO"));
+    q.edit();
+    descricao.setAsString(QStringLiteral("Bois"));
+    QCOMPARE(descricao.oldValue().toString(), QStringLiteral("Bovinos"));
+    QCOMPARE(descricao.newValue().toString(), QStringLiteral("Bois"));
+    q.post();
+    QCOMPARE(q.updateStatus(), UpdateStatus::Modified);
+    q.edit();
+    descricao.setAsString(QStringLiteral("Gado"));
+    q.post();
+    // Cached changes keep the value the database gave.
+    QCOMPARE(descricao.oldValue().toString(), QStringLiteral("Bovinos"));
+    q.commitUpdates();
+    QCOMPARE(descricao.oldValue().toString(), QStringLiteral("Gado"));
+    QCOMPARE(q.updateStatus(), UpdateStatus::Unmodified);
+    q.insert();
+    QVERIFY(descricao.oldValue().isNull());
+    QCOMPARE(q.updateStatus(), UpdateStatus::Inserted);
+}
+
+void TestQuery::blobModifiedFlag()
+{
+    Query &q = openLinhas();
+    Field &foto = q.fieldByName(QStringLiteral("FOTO"));
+    Field &descricao = q.fieldByName(QStringLiteral("DESCRICAO"));
+    q.edit();
+    QVERIFY(!foto.isModified());
+    descricao.setAsString(QStringLiteral("x"));
+    QVERIFY(!descricao.isModified());
+    foto.setAsBlob(QByteArray("\x89PNG", 4));
+    QVERIFY(foto.isModified());
+    QVERIFY(q.isModified());
+    q.post();
+    QVERIFY(!foto.isModified());
+    q.applyUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select length(foto) from kovra.tst_linha where codigo_linha = 1")).toInt(), 4);
+
+    // Writing the same bytes again still counts as a change of the blob.
+    q.commitUpdates();
+    q.edit();
+    foto.setAsBlob(QByteArray("\x89PNG", 4));
+    q.post();
+    QVERIFY(q.updatesPending());
+}
+
+void TestQuery::cachedUpdatesApplyOnceInOrder()
+{
+    QVERIFY(m_fx->admin(QStringLiteral("insert into kovra.tst_linha (codigo_linha, descricao) values (4, 'Ovinos')")).isEmpty());
+    Query &q = openLinhas();
+    // Renumber a key (the modify finds the row by its old key), add one, delete one.
+    q.first();
+    q.edit();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(1);
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Bovinos Premium"));
+    q.post();
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(50);
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Caprinos"));
+    q.fieldByName(QStringLiteral("DATA_CADASTRO")).setAsDateTime(QDateTime(QDate(2024, 3, 1), QTime(9, 15)));
+    q.post();
+    QVERIFY(q.locate(QStringLiteral("CODIGO_LINHA"), 4));
+    q.deleteRecord();
+    QVERIFY(q.updatesPending());
+    QCOMPARE(q.recordCount(), 4);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_linha")).toInt(), 4);
+
+    q.applyUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(codigo_linha || ':' || descricao, ',' order by codigo_linha) "
+                                         "from kovra.tst_linha"))
+                 .toString(),
+             QStringLiteral("1:Bovinos Premium,2:Suínos,3:Aves,50:Caprinos"));
+    QCOMPARE(m_fx->scalar(QStringLiteral("select data_cadastro::text from kovra.tst_linha where codigo_linha = 50")).toString(),
+             QStringLiteral("2024-03-01 09:15:00"));
+    // The log stays until committed, and applying it again writes nothing twice.
+    QVERIFY(q.updatesPending());
+    q.applyUpdates();
+    q.commitUpdates();
+    QVERIFY(!q.updatesPending());
+
+    // A renumbered row is found by the key the database now holds.
+    QVERIFY(q.locate(QStringLiteral("CODIGO_LINHA"), 50));
+    q.edit();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(51);
+    q.post();
+    q.applyUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(codigo_linha::text, ',') from kovra.tst_linha "
+                                         "where descricao = 'Caprinos'"))
+                 .toString(),
+             QStringLiteral("51"));
+}
+
+void TestQuery::failedApplyWritesNothingAndRetries()
+{
+    Query &q = openLinhas();
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(60);
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Peixes"));
+    q.post();
+    q.first();
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Bovinos 2"));
+    q.post();
+    QVERIFY(q.locate(QStringLiteral("CODIGO_LINHA"), 3)); // has an item: the delete breaks a foreign key
+    q.deleteRecord();
+
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.applyUpdates());
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_linha where codigo_linha = 60 "
+                                         "or descricao = 'Bovinos 2'"))
+                 .toInt(),
+             0);
+    QVERIFY(q.updatesPending());
+
+    QVERIFY(m_fx->admin(QStringLiteral("delete from kovra.tst_item where codigo_linha = 3")).isEmpty());
+    q.applyUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(codigo_linha || ':' || descricao, ',' order by codigo_linha) "
+                                         "from kovra.tst_linha"))
+                 .toString(),
+             QStringLiteral("1:Bovinos 2,2:Suínos,60:Peixes"));
+}
+
+void TestQuery::recordEditSaveProtocol()
+{
+    // Save: start a transaction when none is active, post, apply, the screen's
+    // commit hook, commit, then empty the log; on error roll back and edit again.
+    Query &q = openLinhas();
+    Database &db = m_fx->db();
+    bool hookFails = true;
+    auto onCommit = [&] {
+        db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (1, 'observações')"));
+        if (hookFails)
+            throw Error(QStringLiteral("Observação recusada"));
+    };
+    auto save = [&] {
+        if (!db.inTransaction())
+            db.startTransaction();
+        try {
+            q.post();
+            q.applyUpdates();
+            onCommit();
+            if (db.inTransaction())
+                db.commit();
+        } catch (...) {
+            if (db.inTransaction())
+                db.rollback();
+            q.edit();
+            throw;
+        }
+        q.commitUpdates();
+    };
+
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(70);
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Bubalinos"));
+    QVERIFY_THROWS_EXCEPTION(Error, save());
+    QCOMPARE(q.state(), DatasetState::Edit);
+    QVERIFY(q.updatesPending());
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_linha where codigo_linha = 70")).toInt(), 0);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log")).toInt(), 0);
+
+    hookFails = false;
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Búfalos"));
+    save();
+    QCOMPARE(q.state(), DatasetState::Browse);
+    QVERIFY(!q.updatesPending());
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) || ' ' || max(descricao) from kovra.tst_linha "
+                                         "where codigo_linha = 70"))
+                 .toString(),
+             QStringLiteral("1 Búfalos"));
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log")).toInt(), 1);
+}
+
+void TestQuery::applyInsideSaveWritesOnce()
+{
+    // An item dataset applies its update in its after-post event, and the
+    // record-edit save then applies again: the row is written once.
+    Query &q = openLinhas();
+    q.afterPost = [](Query &self) {
+        if (self.updatesPending())
+            self.applyUpdates();
+    };
+    Database &db = m_fx->db();
+    db.startTransaction();
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(80);
+    q.post();
+    q.applyUpdates();
+    db.rollback(); // the save failed after the writes
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Equinos"));
+    db.startTransaction();
+    q.post();
+    q.applyUpdates();
+    db.commit();
+    q.commitUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) || ' ' || max(descricao) from kovra.tst_linha "
+                                         "where codigo_linha = 80"))
+                 .toString(),
+             QStringLiteral("1 Equinos"));
+}
+
+void TestQuery::cancelUpdatesRevertsEverything()
+{
+    Query &q = openLinhas();
+    q.first();
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("mudado"));
+    q.post();
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(90);
+    q.post();
+    q.setRecNo(2);
+    q.deleteRecord();
+    q.first();
+    q.edit();
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(99);
+    q.cancelUpdates();
+    QCOMPARE(q.state(), DatasetState::Browse);
+    QVERIFY(!q.updatesPending());
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next())
+        rows << q.fieldByName(QStringLiteral("DESCRICAO")).asString() + QLatin1Char('=') + q.fieldByName(QStringLiteral("VALOR")).asString();
+    QCOMPARE(rows, (QStringList{"Bovinos=10,5", "Suínos=20,25", "Aves="}));
+    q.applyUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_linha")).toInt(), 3);
+}
+
+void TestQuery::withoutCacheWritesAtOnce()
+{
+    Query &q = openLinhas(false);
+    q.first();
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("Bovinos já"));
+    q.post();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select descricao from kovra.tst_linha where codigo_linha = 1")).toString(),
+             QStringLiteral("Bovinos já"));
+
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(2); // the key is taken
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, q.post());
+    QCOMPARE(q.state(), DatasetState::Insert);
+    q.fieldByName(QStringLiteral("CODIGO_LINHA")).setAsFloat(95);
+    q.post();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_linha where codigo_linha = 95")).toInt(), 1);
+    q.deleteRecord();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_linha where codigo_linha = 95")).toInt(), 0);
+
+    q.setUpdateObject(nullptr);
+    q.first();
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("sem destino"));
+    try {
+        q.post();
+        QFAIL("a record without update statements was posted");
+    } catch (const Error &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("no update statements")), qPrintable(e.message()));
+    }
+    QCOMPARE(q.state(), DatasetState::Edit);
+}
+
+void TestQuery::masterDetail()
+{
+    Query &master = openLinhas();
+    DataSource ds(&master);
+    Query detail(QStringLiteral("Data_Base"));
+    detail.sql().add(QStringLiteral("SELECT CODIGO_ITEM, DESCRICAO FROM KOVRA.TST_ITEM"));
+    detail.sql().add(QStringLiteral("WHERE CODIGO_LINHA = :CODIGO_LINHA ORDER BY CODIGO_ITEM"));
+    detail.setMasterSource(&ds);
+    detail.open();
+    auto items = [&] {
+        QStringList names;
+        for (detail.first(); !detail.eof(); detail.next())
+            names << detail.fieldByName(QStringLiteral("DESCRICAO")).asString();
+        return names.join(QLatin1Char(','));
+    };
+    QCOMPARE(items(), QStringLiteral("Picanha,Alcatra"));
+    master.next();
+    QCOMPARE(items(), QStringLiteral("Lombo"));
+    QVERIFY(master.locate(QStringLiteral("CODIGO_LINHA"), 3));
+    QCOMPARE(items(), QStringLiteral("Frango"));
+    master.insert();
+    QCOMPARE(items(), QString());
+    master.cancel();
+    QCOMPARE(items(), QStringLiteral("Frango"));
+    master.close();
+    master.open();
+    QCOMPARE(items(), QStringLiteral("Picanha,Alcatra"));
+}
+
+void TestQuery::calculatedFields()
+{
+    Query &q = *m_q;
+    q.sql().setText(linhas);
+    q.setCachedUpdates(true);
+    Field &dobro = q.addCalculatedField(QStringLiteral("DOBRO"), FieldType::Float);
+    Field &rotulo = q.addCalculatedField(QStringLiteral("ROTULO"), FieldType::String, 60);
+    int calls = 0;
+    q.onCalcFields = [&](Query &self) {
+        ++calls;
+        self.fieldByName(QStringLiteral("DOBRO")).setAsFloat(self.fieldByName(QStringLiteral("VALOR")).asFloat() * 2);
+        self.fieldByName(QStringLiteral("ROTULO")).setAsString(QStringLiteral("(%1) %2").arg(
+            self.fieldByName(QStringLiteral("CODIGO_LINHA")).asInteger()).arg(self.fieldByName(QStringLiteral("DESCRICAO")).asString()));
+    };
+    q.open();
+    QCOMPARE(calls, 3);
+    QVERIFY(dobro.isCalculated());
+    QCOMPARE(dobro.asFloat(), 21.0);
+    QCOMPARE(rotulo.asString(), QStringLiteral("(1) Bovinos"));
+    q.next();
+    QCOMPARE(dobro.asFloat(), 40.5);
+    QVERIFY_THROWS_EXCEPTION(Error, q.addCalculatedField(QStringLiteral("OUTRO"), FieldType::Float));
+    q.edit();
+    q.fieldByName(QStringLiteral("VALOR")).setAsFloat(1);
+    QCOMPARE(dobro.asFloat(), 2.0);
+    QVERIFY_THROWS_EXCEPTION(Error, q.onCalcFields = [](Query &self) {
+        self.fieldByName(QStringLiteral("VALOR")).setAsFloat(0);
+    }, q.fieldByName(QStringLiteral("VALOR")).setAsFloat(3));
+    q.cancel();
+    QCOMPARE(dobro.asFloat(), 40.5);
+}
+
+void TestQuery::refreshAndControls()
+{
+    Query &q = openLinhas();
+    DataSource ds(&q);
+    QSignalSpy scrolled(&ds, &DataSource::scrolled);
+    QSignalSpy changed(&ds, &DataSource::dataSetChanged);
+    q.setRecNo(2);
+    QCOMPARE(scrolled.count(), 1);
+
+    QVERIFY(m_fx->admin(QStringLiteral("update kovra.tst_linha set descricao = 'Porcos' where codigo_linha = 2")).isEmpty());
+    q.refresh();
+    QCOMPARE(q.recNo(), 2);
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Porcos"));
+
+    scrolled.clear();
+    changed.clear();
+    q.disableControls();
+    q.disableControls();
+    for (q.first(); !q.eof(); q.next()) {
+    }
+    q.enableControls();
+    QCOMPARE(scrolled.count() + changed.count(), 0);
+    q.enableControls();
+    QCOMPARE(scrolled.count(), 0);
+    QCOMPARE(changed.count(), 1);
+
+    Query del(QStringLiteral("Data_Base"));
+    del.sql().add(QStringLiteral("DELETE KOVRA.TST_ITEM WHERE CODIGO_LINHA = :L"));
+    del.paramByName(QStringLiteral("L")).setAsFloat(1);
+    QCOMPARE(del.execSql(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestQuery)
+#include "tst_query.moc"

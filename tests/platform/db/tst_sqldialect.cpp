@@ -1,0 +1,368 @@
+// The PostgreSQL dialect: every construct of its closed set, as text and
+// run against the stand-in database; every refused construct fails loudly.
+
+#include "DbFixture.h"
+#include "OracleDialect.h"
+#include "PostgresDialect.h"
+#include "SqlLexer.h"
+#include "platform/core/Errors.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QString render(const SqlPlan &plan, const SqlText &text)
+{
+    QString s = text.pieces.first();
+    for (int i = 0; i < text.placeholders.size(); ++i) {
+        const SqlPlaceholder &ph = text.placeholders.at(i);
+        if (ph.parameter >= 0)
+            s += QLatin1Char('$') + plan.parameterNames.at(ph.parameter);
+        else if (ph.variable >= 0)
+            s += QLatin1Char('@') + plan.variables.at(ph.variable).name;
+        else
+            s += QStringLiteral("$c%1").arg(ph.constant);
+        s += text.pieces.at(i + 1);
+    }
+    return s;
+}
+
+void renderSteps(const SqlPlan &plan, const QList<SqlStep> &steps, QStringList &out)
+{
+    for (const SqlStep &step : steps) {
+        switch (step.kind) {
+        case SqlStep::Kind::Execute: out << render(plan, step.sql).simplified(); break;
+        case SqlStep::Kind::Commit: out << QStringLiteral("COMMIT"); break;
+        case SqlStep::Kind::Assign:
+            out << QStringLiteral("@%1 = %2").arg(plan.variables.at(step.variable).name, render(plan, step.sql).simplified());
+            break;
+        case SqlStep::Kind::Raise:
+            out << QStringLiteral("RAISE %1 %2").arg(step.errorCode).arg(render(plan, step.sql).simplified());
+            break;
+        case SqlStep::Kind::IfNotFound:
+        case SqlStep::Kind::IfFound:
+        case SqlStep::Kind::IfCondition:
+            out << (step.kind == SqlStep::Kind::IfNotFound ? QStringLiteral("IF NOTFOUND")
+                    : step.kind == SqlStep::Kind::IfFound  ? QStringLiteral("IF FOUND")
+                                                           : QStringLiteral("IF ") + render(plan, step.sql).simplified());
+            renderSteps(plan, step.thenSteps, out);
+            if (!step.elseSteps.isEmpty()) {
+                out << QStringLiteral("ELSE");
+                renderSteps(plan, step.elseSteps, out);
+            }
+            out << QStringLiteral("END IF");
+            break;
+        }
+    }
+}
+
+QString render(const SqlPlan &plan)
+{
+    if (plan.kind == SqlPlan::Kind::Statement)
+        return render(plan, plan.statement);
+    QStringList lines;
+    renderSteps(plan, plan.steps, lines);
+    return lines.join(QLatin1Char('\n'));
+}
+
+const SqlDialect &postgres()
+{
+    return SqlDialect::forDriver(QStringLiteral("QPSQL"));
+}
+
+} // namespace
+
+class TestSqlDialect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void rewrites_data();
+    void rewrites();
+    void refused_data();
+    void refused();
+    void parameterMarkers_data();
+    void parameterMarkers();
+    void setRoleBindsThePassword();
+    void oraclePassesTextsThrough();
+    void fieldNamesFoldAsOracle_data();
+    void fieldNamesFoldAsOracle();
+
+private:
+    std::unique_ptr<DbFixture> m_fx;
+};
+
+void TestSqlDialect::initTestCase()
+{
+    m_fx = std::make_unique<DbFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestSqlDialect::cleanupTestCase()
+{
+    m_fx.reset();
+}
+
+void TestSqlDialect::rewrites_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("postgres");
+    QTest::addColumn<QVariantMap>("params");
+
+    QTest::newRow("SYSDATE") << "SELECT SYSDATE \"Data\" FROM DUAL"
+                             << "SELECT CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0)) \"Data\" FROM DUAL" << QVariantMap();
+    QTest::newRow("SYSDATE arithmetic") << "SELECT TRUNC(SYSDATE) + 1, SYSDATE - 30 FROM DUAL"
+                                        << "SELECT TRUNC(CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))) + 1, "
+                                           "CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0)) - 30 FROM DUAL"
+                                        << QVariantMap();
+    QTest::newRow("UID") << "select uid \"CODIGO_USER\" from dual" << "select oracle.uid() \"codigo_user\" from dual"
+                         << QVariantMap();
+    QTest::newRow("USER") << "select user \"USER\" from dual" << "select SESSION_USER \"user\" from dual"
+                          << QVariantMap();
+    QTest::newRow("USER in a condition")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LOG WHERE USUARIO = USER"
+        << "SELECT COUNT(*) FROM KOVRA.TST_LOG WHERE USUARIO = SESSION_USER" << QVariantMap();
+    QTest::newRow("NEXTVAL") << "SELECT KOVRA.SQ_TST.NEXTVAL SEQUENCIAL FROM DUAL"
+                             << "SELECT nextval('kovra.sq_tst') SEQUENCIAL FROM DUAL" << QVariantMap();
+    QTest::newRow("NEXTVAL, mixed case") << "SELECT Kovra.Sq_Tst.NextVal FROM DUAL"
+                                         << "SELECT nextval('kovra.sq_tst') FROM DUAL" << QVariantMap();
+    QTest::newRow("CURRVAL") << "SELECT KOVRA.SQ_TST.CURRVAL FROM DUAL" << "SELECT currval('kovra.sq_tst') FROM DUAL"
+                             << QVariantMap();
+    QTest::newRow("package function, no parentheses")
+        << "select KOVRA.PKG_TST.Empresa EMPRESA from dual" << "select kovra.pkg_tst__empresa() EMPRESA from dual"
+        << QVariantMap();
+    QTest::newRow("package function with arguments")
+        << "SELECT KOVRA.PKG_TST.SOMA(:A, :B) X FROM DUAL" << "SELECT kovra.pkg_tst__soma($A, $B) X FROM DUAL"
+        << QVariantMap{{QStringLiteral("A"), 1.5}, {QStringLiteral("B"), 2.0}};
+    QTest::newRow("DELETE without FROM") << "DELETE KOVRA.TST_LOG WHERE ID = :ID"
+                                         << "DELETE FROM KOVRA.TST_LOG WHERE ID = $ID"
+                                         << QVariantMap{{QStringLiteral("ID"), 9.0}};
+    QTest::newRow("DELETE with FROM") << "DELETE FROM KOVRA.TST_LOG WHERE ID = 9"
+                                      << "DELETE FROM KOVRA.TST_LOG WHERE ID = 9" << QVariantMap();
+    QTest::newRow("derived table without alias")
+        << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA) WHERE CODIGO_LINHA > 1"
+        << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA) AS derived_table_1 WHERE CODIGO_LINHA > 1"
+        << QVariantMap();
+    QTest::newRow("derived tables in a join")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA L, (SELECT CODIGO_LINHA FROM KOVRA.TST_ITEM) "
+           "WHERE L.CODIGO_LINHA = 1"
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA L, (SELECT CODIGO_LINHA FROM KOVRA.TST_ITEM) AS derived_table_1 "
+           "WHERE L.CODIGO_LINHA = 1"
+        << QVariantMap();
+    QTest::newRow("derived table with alias") << "SELECT T.X FROM (SELECT 1 X FROM DUAL) T"
+                                              << "SELECT T.X FROM (SELECT 1 X FROM DUAL) T" << QVariantMap();
+    QTest::newRow("subqueries outside FROM keep no alias")
+        << "SELECT (SELECT COUNT(*) FROM KOVRA.TST_ITEM) N FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (SELECT 1 FROM DUAL)"
+        << "SELECT (SELECT COUNT(*) FROM KOVRA.TST_ITEM) N FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (SELECT 1 FROM DUAL)"
+        << QVariantMap();
+    QTest::newRow("upper-case quoted name") << "SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA ORDER BY \"CODIGO_LINHA\""
+                                            << "SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA ORDER BY \"codigo_linha\""
+                                            << QVariantMap();
+    QTest::newRow("qualified upper-case quoted name")
+        << "SELECT L.\"DESCRICAO\" FROM KOVRA.TST_LINHA L" << "SELECT L.\"descricao\" FROM KOVRA.TST_LINHA L"
+        << QVariantMap();
+    QTest::newRow("mixed-case alias kept") << "SELECT DESCRICAO \"Descrição\" FROM KOVRA.TST_LINHA"
+                                           << "SELECT DESCRICAO \"Descrição\" FROM KOVRA.TST_LINHA" << QVariantMap();
+    QTest::newRow("literals and comments untouched")
+        << "SELECT ':NAO' X, 'SYSDATE' Y /*PRG# 0263 :nada ?*/ FROM DUAL -- USER :P\nWHERE 1 = :P"
+        << "SELECT ':NAO' X, 'SYSDATE' Y   FROM DUAL  \nWHERE 1 = $P" << QVariantMap{{QStringLiteral("P"), 1.0}};
+    QTest::newRow("markers are comments")
+        << "SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA\n/* Clausula WHERE */\n/* Clausula ORDER BY */\nORDER BY \"CODIGO_LINHA\""
+        << "SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA\n \n \nORDER BY \"codigo_linha\"" << QVariantMap();
+    QTest::newRow("trailing semicolon") << "DELETE KOVRA.TST_LOG WHERE 1 = 0;"
+                                        << "DELETE FROM KOVRA.TST_LOG WHERE 1 = 0" << QVariantMap();
+    QTest::newRow("block calling a two-part procedure") << "BEGIN KOVRA.TST_MARCA; END;"
+                                                        << "SELECT kovra.tst_marca()" << QVariantMap();
+    QTest::newRow("block calling a package procedure")
+        << " BEGIN /*PRG# 0263*/ \n   KOVRA.PKG_TST.REGISTRA(:TEXTO); \n   COMMIT;  \n END;       "
+        << "SELECT kovra.pkg_tst__registra($TEXTO)\nCOMMIT" << QVariantMap{{QStringLiteral("TEXTO"), QStringLiteral("x")}};
+    QTest::newRow("block with IF SQL%NOTFOUND")
+        << "BEGIN \n  UPDATE KOVRA.TST_LOG \n     SET TEXTO = :TEXTO \n   WHERE USUARIO = USER \n     AND ID = :ID; \n"
+           " IF SQL%NOTFOUND THEN \n   INSERT INTO KOVRA.TST_LOG ( \n     ID, \n     USUARIO, \n     TEXTO) \n"
+           "   VALUES ( \n     KOVRA.SQ_TST.NEXTVAL, \n     USER, \n     :TEXTO \n   ); \n END IF; \nEND; "
+        << "UPDATE KOVRA.TST_LOG SET TEXTO = $TEXTO WHERE USUARIO = SESSION_USER AND ID = $ID\n"
+           "IF NOTFOUND\n"
+           "INSERT INTO KOVRA.TST_LOG ( ID, USUARIO, TEXTO) VALUES ( nextval('kovra.sq_tst'), SESSION_USER, $TEXTO )\n"
+           "END IF"
+        << QVariantMap{{QStringLiteral("TEXTO"), QStringLiteral("preferência")}, {QStringLiteral("ID"), 1.0}};
+    QTest::newRow("block with IF SQL%FOUND ... ELSE and DELETE")
+        << "begin delete kovra.tst_log where id = :id; if sql%found then kovra.tst_marca; else commit; end if; end;"
+        << "delete FROM kovra.tst_log where id = $id\nIF FOUND\nSELECT kovra.tst_marca()\nELSE\nCOMMIT\nEND IF"
+        << QVariantMap{{QStringLiteral("id"), 77.0}};
+    QTest::newRow("block with variables, a condition and RAISE_APPLICATION_ERROR")
+        << "DECLARE\n  V_ERRO VARCHAR2(250);\n  V_N NUMBER := 0;\nBEGIN\n"
+           "  V_ERRO ::= KOVRA.PKG_TST.VALIDA(:SEQUENCIAL);\n"
+           "  IF V_ERRO IS NOT NULL THEN\n    RAISE_APPLICATION_ERROR(-20001, V_ERRO);\n  END IF;\n"
+           "  UPDATE KOVRA.TST_LINHA SET VALOR = V_N WHERE CODIGO_LINHA = :SEQUENCIAL;\n"
+           "  KOVRA.PKG_TST.REGISTRA('fechada');\n  COMMIT;\nEND;"
+        << "@V_N = SELECT 0\n"
+           "@V_ERRO = SELECT kovra.pkg_tst__valida($SEQUENCIAL)\n"
+           "IF SELECT CASE WHEN (@V_ERRO IS NOT NULL) THEN 1 ELSE 0 END\n"
+           "RAISE -20001 SELECT @V_ERRO\n"
+           "END IF\n"
+           "UPDATE KOVRA.TST_LINHA SET VALOR = @V_N WHERE CODIGO_LINHA = $SEQUENCIAL\n"
+           "SELECT kovra.pkg_tst__registra('fechada')\n"
+           "COMMIT"
+        << QVariantMap{{QStringLiteral("SEQUENCIAL"), 1.0}};
+}
+
+void TestSqlDialect::rewrites()
+{
+    QFETCH(QString, oracle);
+    QFETCH(QString, postgres);
+    QFETCH(QVariantMap, params);
+
+    QCOMPARE(render(*::postgres().plan(oracle)), postgres);
+
+    Params binds;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        binds.add(it.key()).setValue(it.value());
+    try {
+        m_fx->db().run(oracle, binds, [](QSqlQuery &q) {
+            while (q.next()) {
+            }
+        });
+    } catch (const Error &e) {
+        QFAIL(qPrintable(QStringLiteral("the database refused the rewritten text: ") + e.message()));
+    }
+}
+
+void TestSqlDialect::refused_data()
+{
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<QString>("construct");
+
+    QTest::newRow("(+) join") << "SELECT * FROM KOVRA.TST_LINHA L, KOVRA.TST_ITEM I WHERE L.CODIGO_LINHA = I.CODIGO_LINHA(+)"
+                              << "(+) outer join";
+    QTest::newRow("ROWNUM") << "SELECT * FROM KOVRA.TST_LINHA WHERE ROWNUM = 1" << "ROWNUM";
+    QTest::newRow("ROWID") << "SELECT ROWID, DESCRICAO FROM KOVRA.TST_LINHA" << "ROWID";
+    QTest::newRow("SYSTIMESTAMP") << "SELECT SYSTIMESTAMP FROM DUAL" << "SYSTIMESTAMP";
+    QTest::newRow("CONNECT BY") << "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3" << "CONNECT BY";
+    QTest::newRow("MINUS") << "SELECT 1 FROM DUAL MINUS SELECT 2 FROM DUAL" << "MINUS";
+    QTest::newRow("MERGE") << "MERGE INTO KOVRA.TST_LOG USING DUAL ON (1 = 1) WHEN MATCHED THEN UPDATE SET ID = 1"
+                           << "MERGE";
+    QTest::newRow("database link") << "SELECT * FROM KOVRA.TST_LINHA@REMOTO" << "database link";
+    QTest::newRow("q literal") << "SELECT q'[it's]' FROM DUAL" << "q'...' literal";
+    QTest::newRow("four-part name") << "SELECT A.B.C.D FROM DUAL" << "four parts";
+    QTest::newRow("literal colon") << "SELECT 1 ::X FROM DUAL" << "literal colon";
+    QTest::newRow("several statements") << "DELETE KOVRA.TST_LOG; DELETE KOVRA.TST_ITEM" << "several statements";
+    QTest::newRow("COMMIT outside a block") << "COMMIT" << "COMMIT outside";
+    QTest::newRow("other SET") << "SET TRANSACTION READ ONLY" << "SET other than";
+    QTest::newRow("RETURNING INTO") << "UPDATE KOVRA.TST_LOG SET ID = 1 RETURNING ID INTO :X" << "RETURNING";
+    QTest::newRow("NULL statement") << "DECLARE V_ERRO VARCHAR2(250); BEGIN NULL; END;" << "NULL statement";
+    QTest::newRow("assignment to an undeclared name") << "BEGIN V_ERRO ::= KOVRA.PKG_TST.SOMA(1, 2); END;"
+                                                      << "undeclared";
+    QTest::newRow("%TYPE") << "DECLARE V KOVRA.TST_LINHA.VALOR%TYPE; BEGIN KOVRA.TST_MARCA; END;" << "%TYPE";
+    QTest::newRow("BOOLEAN variable") << "DECLARE V BOOLEAN; BEGIN KOVRA.TST_MARCA; END;" << "type BOOLEAN";
+    QTest::newRow("cursor") << "DECLARE CURSOR C IS SELECT 1 FROM DUAL; BEGIN KOVRA.TST_MARCA; END;" << "declaration";
+    QTest::newRow("EXCEPTION") << "BEGIN KOVRA.TST_MARCA; EXCEPTION WHEN OTHERS THEN NULL; END;" << "EXCEPTION";
+    QTest::newRow("nested block") << "BEGIN BEGIN KOVRA.TST_MARCA; END; END;" << "nested block";
+    QTest::newRow("IF without THEN") << "BEGIN IF 1 = 1; KOVRA.TST_MARCA; END IF; END;" << "IF without THEN";
+    QTest::newRow("ELSIF") << "BEGIN DELETE KOVRA.TST_LOG; IF SQL%FOUND THEN COMMIT; ELSIF 1 = 1 THEN COMMIT; END IF; END;"
+                           << "ELSIF";
+    QTest::newRow("SELECT INTO") << "BEGIN SELECT 1 INTO :X FROM DUAL; END;" << "SELECT ... INTO";
+    QTest::newRow("loop") << "BEGIN FOR I IN 1..2 LOOP KOVRA.TST_MARCA; END LOOP; END;" << "loop";
+    QTest::newRow("ROLLBACK in a block") << "BEGIN ROLLBACK; END;" << "ROLLBACK";
+    QTest::newRow("RAISE") << "BEGIN RAISE_APPLICATION_ERROR(-20001, 'x'); RAISE; END;" << "RAISE";
+    QTest::newRow("block without END") << "BEGIN KOVRA.TST_MARCA;" << "without END";
+    QTest::newRow("SQL% outside IF") << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (SQL%ROWCOUNT); END;" << "SQL%";
+}
+
+void TestSqlDialect::refused()
+{
+    QFETCH(QString, oracle);
+    QFETCH(QString, construct);
+    try {
+        postgres().plan(oracle);
+        QFAIL("the dialect accepted a construct outside its set");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(construct), qPrintable(e.message()));
+    }
+    // Running it fails the same way, before anything reaches the database.
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_fx->db().execSql(oracle));
+}
+
+void TestSqlDialect::parameterMarkers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("named") << ":CODIGO, :Descricao" << QStringList{"CODIGO", "Descricao"};
+    QTest::newRow("numbered") << "WHERE X = :1 AND Y = :2" << QStringList{"1", "2"};
+    QTest::newRow("repeated, any case") << ":CODIGO_EMPRESA = DECODE(:codigo_empresa, 0, 1, :Codigo_Empresa)"
+                                        << QStringList{"CODIGO_EMPRESA"};
+    QTest::newRow("doubled colon is a colon") << "BEGIN V ::= :X; END;" << QStringList{"X"};
+    QTest::newRow("not in literals, names or comments")
+        << "SELECT ':A', \"B:C\" /* :D */ FROM DUAL -- :E\n WHERE F = :F" << QStringList{"F"};
+}
+
+void TestSqlDialect::parameterMarkers()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QCOMPARE(SqlLexer::parameterNames(text), names);
+}
+
+void TestSqlDialect::setRoleBindsThePassword()
+{
+    const QString text = QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY S3GREDO9");
+    const auto plan = postgres().plan(text);
+    QCOMPARE(render(*plan), QStringLiteral("SELECT kovra.set_role_identified($c0, $c1)"));
+    QCOMPARE(plan->constants.at(0).value.toString(), QStringLiteral("KOVRA_USER"));
+    QCOMPARE(plan->constants.at(1).value.toString(), QStringLiteral("S3GREDO9"));
+    QVERIFY(!plan->cacheable);
+    QVERIFY(!render(*plan).contains(QStringLiteral("S3GREDO9")));
+
+    // A password beginning with a digit lexes as several tokens and stays whole.
+    QCOMPARE(postgres().plan(QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY 9X8Y"))->constants.at(1).value.toString(),
+             QStringLiteral("9X8Y"));
+
+    try {
+        m_fx->db().execSql(QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY ERRADA77"));
+        QFAIL("a wrong password was accepted");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(!e.message().contains(QStringLiteral("ERRADA77")), qPrintable(e.message()));
+    }
+    m_fx->db().execSql(QStringLiteral("set role kovra_user identified by S3GREDO9"));
+    Params none;
+    QString role;
+    m_fx->db().run(QStringLiteral("SELECT CURRENT_USER FROM DUAL"), none, [&](QSqlQuery &q) {
+        q.next();
+        role = q.value(0).toString();
+    });
+    QCOMPARE(role, QStringLiteral("KOVRA_USER"));
+}
+
+void TestSqlDialect::oraclePassesTextsThrough()
+{
+    const SqlDialect &oracle = SqlDialect::forDriver(QStringLiteral("QOCI"));
+    const QString text = QStringLiteral("BEGIN V ::= KOVRA.PKG.F(:A, :a); SELECT SYSDATE FROM DUAL@X; END;");
+    const auto plan = oracle.plan(text);
+    QCOMPARE(plan->kind, SqlPlan::Kind::Statement);
+    QCOMPARE(render(*plan), QStringLiteral("BEGIN V := KOVRA.PKG.F($A, $A); SELECT SYSDATE FROM DUAL@X; END;"));
+    QVERIFY(oracle.plan(QStringLiteral(" /* inserido para permitir alterar */ "))->statement.isBlank());
+}
+
+void TestSqlDialect::fieldNamesFoldAsOracle_data()
+{
+    QTest::addColumn<QString>("reported");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("unquoted name") << "codigo_linha" << "CODIGO_LINHA";
+    QTest::newRow("accented") << "descrição" << "DESCRIÇÃO";
+    QTest::newRow("mixed-case alias") << "Código" << "Código";
+    QTest::newRow("upper-case alias") << "Data" << "Data";
+}
+
+void TestSqlDialect::fieldNamesFoldAsOracle()
+{
+    QFETCH(QString, reported);
+    QFETCH(QString, field);
+    QCOMPARE(postgres().fieldName(reported), field);
+}
+
+QTEST_GUILESS_MAIN(TestSqlDialect)
+#include "tst_sqldialect.moc"
