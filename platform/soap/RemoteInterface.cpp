@@ -1,0 +1,276 @@
+#include "RemoteInterface.h"
+
+#include "Remotable.h"
+#include "SoapDeserializer.h"
+#include "SoapErrors.h"
+#include "SoapSerializer.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace soap {
+
+namespace {
+
+// Characters outside Latin-1 travel as character references.
+QByteArray toLatin1Xml(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x100) {
+            out.append(char(c.unicode()));
+            continue;
+        }
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text.at(++i));
+        out.append("&#").append(QByteArray::number(quint32(code))).append(';');
+    }
+    return out;
+}
+
+QString readInnerXml(QXmlStreamReader &r)
+{
+    QString out;
+    QXmlStreamWriter w(&out);
+    int depth = 1;
+    while (!r.atEnd() && depth > 0) {
+        r.readNext();
+        if (r.isStartElement())
+            ++depth;
+        else if (r.isEndElement() && --depth == 0)
+            break;
+        w.writeCurrentToken(r);
+    }
+    return out;
+}
+
+[[noreturn]] void throwFault(QXmlStreamReader &r)
+{
+    QString code, string, detail;
+    while (r.readNextStartElement()) {
+        const QStringView n = r.name();
+        if (n == QLatin1String("faultcode"))
+            code = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        else if (n == QLatin1String("faultstring"))
+            string = r.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (n == QLatin1String("detail"))
+            detail = readInnerXml(r);
+        else
+            r.skipCurrentElement();
+    }
+    throw SoapFault(code, string, detail);
+}
+
+} // namespace
+
+// ---- Reply
+
+Reply::Reply(Reply &&other) noexcept
+    : m_result(std::exchange(other.m_result, Value())), m_outputs(std::exchange(other.m_outputs, {}))
+{
+}
+
+Reply &Reply::operator=(Reply &&other) noexcept
+{
+    if (this != &other) {
+        releaseValue(m_result);
+        for (auto &o : m_outputs)
+            releaseValue(o.second);
+        m_result = std::exchange(other.m_result, Value());
+        m_outputs = std::exchange(other.m_outputs, {});
+    }
+    return *this;
+}
+
+Reply::~Reply()
+{
+    releaseValue(m_result);
+    for (auto &o : m_outputs)
+        releaseValue(o.second);
+}
+
+std::unique_ptr<Remotable> Reply::takeObject()
+{
+    if (auto *o = std::get_if<Remotable *>(&m_result))
+        return std::unique_ptr<Remotable>(std::exchange(*o, nullptr));
+    return nullptr;
+}
+
+ObjectList Reply::takeObjects()
+{
+    if (auto *list = std::get_if<ObjectList>(&m_result))
+        return std::exchange(*list, {});
+    return {};
+}
+
+Value Reply::output(QStringView parameter) const
+{
+    for (const auto &o : m_outputs)
+        if (o.first == parameter)
+            return o.second;
+    return {};
+}
+
+// ---- RemoteInterface
+
+RemoteInterface::RemoteInterface(const InterfaceType &portType, const QUrl &endpoint)
+    : m_type(portType), m_registration(invokableRegistry().find(portType)), m_transport(endpoint)
+{
+    if (!m_registration.type)
+        throw SoapError(QStringLiteral("The port type %1 is not registered").arg(portType.name));
+}
+
+RemoteInterface::~RemoteInterface() = default;
+
+const MethodType &RemoteInterface::method(QStringView operation) const
+{
+    if (const MethodType *m = m_type.method(operation))
+        return *m;
+    throw SoapError(QStringLiteral("%1 has no operation %2").arg(m_type.name, operation));
+}
+
+bool RemoteInterface::isLatin1() const
+{
+    return m_registration.wsdlEncoding.compare(QLatin1String("ISO-8859-1"), Qt::CaseInsensitive) == 0;
+}
+
+QString RemoteInterface::soapAction(QStringView operation) const
+{
+    QString action = m_registration.soapActionTemplate;
+    action.replace(QLatin1String("%operationName%"), operation.toString());
+    return action;
+}
+
+QByteArray RemoteInterface::contentType() const
+{
+    return isLatin1() ? QByteArrayLiteral("text/xml; charset=ISO-8859-1") : QByteArrayLiteral("text/xml; charset=utf-8");
+}
+
+QByteArray RemoteInterface::request(QStringView operation, const QList<Value> &arguments) const
+{
+    const MethodType &m = method(operation);
+    const RegisteredMethod *rm = m_registration.method(operation);
+    const bool encoded = !m_registration.document;
+
+    QString text;
+    QXmlStreamWriter xml(&text);
+    SoapSerializer out(xml, encoded);
+    out.startElement(ns::Envelope, u"Envelope");
+    out.declare(ns::Xsi);
+    if (encoded) {
+        out.declare(ns::Xsd);
+        out.declare(ns::Encoding);
+    }
+    out.startElement(ns::Envelope, u"Body");
+    const QString operationName = rm && !rm->externalName.isEmpty() ? rm->externalName : operation.toString();
+    out.startElement(m_registration.xmlNamespace, operationName);
+    if (encoded)
+        out.writeAttribute(ns::Envelope, u"encodingStyle", ns::Encoding.toString());
+
+    int a = 0;
+    for (int i = 0; i < m.paramCount; ++i) {
+        const ParameterType &p = m.params[i];
+        if (p.direction == ParamDirection::Out)
+            continue;
+        if (a >= arguments.size())
+            throw SoapError(QStringLiteral("%1 needs %2 arguments").arg(operation).arg(a + 1));
+        const Value &v = arguments.at(a++);
+        if (v.index() != defaultValue(p.type).index())
+            throw SoapError(QStringLiteral("Wrong kind of argument for %1 of %2").arg(p.name, operation));
+        if (const auto *o = std::get_if<Remotable *>(&v); o && *o
+            && !remotableTypeRegistry().isRegistered(*(*o)->xsType().typeClass))
+            throw SoapError(QStringLiteral("The type %1 is not registered").arg((*o)->xsType().xmlName));
+
+        const RegisteredParam *rp = rm ? rm->param(p.name) : nullptr;
+        const int flags = rp ? rp->flags : 0;
+        const QString name = rp && !rp->externalName.isEmpty() ? rp->externalName : p.name.toString();
+        const QStringView uri = (encoded || (flags & Unqualified)) ? QStringView() : QStringView(m_registration.xmlNamespace);
+        const QStringView itemName = rp ? QStringView(rp->attributes.arrayItemName) : QStringView();
+        const QStringView itemUri = rp ? QStringView(rp->attributes.xmlNamespace) : QStringView();
+        // An absent value of a parameter that may not be nil is left out.
+        out.writeElement(uri, name, p.type, v, flags | Optional, itemName, p.type.list ? itemUri : QStringView());
+    }
+    if (a != arguments.size())
+        throw SoapError(QStringLiteral("%1 takes %2 arguments, not %3").arg(operation).arg(a).arg(arguments.size()));
+    out.endElement();
+    out.endElement();
+    out.endElement();
+
+    if (isLatin1())
+        return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + toLatin1Xml(text);
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + text.toUtf8();
+}
+
+Reply RemoteInterface::reply(QStringView operation, const QByteArray &body) const
+{
+    const MethodType &m = method(operation);
+    const RegisteredMethod *rm = m_registration.method(operation);
+    const QString resultName = rm && !rm->attributes.returnName.isEmpty() ? rm->attributes.returnName
+                                                                          : operation.toString() + QLatin1String("Result");
+
+    QXmlStreamReader xml(body);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("Envelope")
+        || xml.namespaceUri() != ns::Envelope)
+        throw SoapTransportError(QStringLiteral("The answer to %1 is not a SOAP message").arg(operation));
+
+    Reply answer;
+    if (m.hasResult)
+        answer.m_result = defaultValue(m.result); // what an answer without the result element gives
+    bool hasBody = false;
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("Body")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        hasBody = true;
+        if (!xml.readNextStartElement())
+            break;
+        if (xml.name() == QLatin1String("Fault") && xml.namespaceUri() == ns::Envelope)
+            throwFault(xml);
+
+        SoapDeserializer in(xml);
+        bool haveResult = false;
+        while (xml.readNextStartElement()) {
+            const QStringView part = xml.name();
+            const ParameterType *out = nullptr;
+            for (int i = 0; i < m.paramCount; ++i)
+                if (m.params[i].direction != ParamDirection::In && m.params[i].name == part)
+                    out = &m.params[i];
+            if (out) {
+                answer.m_outputs.append({out->name.toString(), in.readElement(out->type)});
+            } else if (m.hasResult && !haveResult && (part == resultName || !m_registration.document)) {
+                answer.m_result = in.readElement(m.result);
+                haveResult = true;
+            } else {
+                xml.skipCurrentElement();
+            }
+        }
+        break;
+    }
+    if (xml.hasError())
+        throw SoapError(QStringLiteral("The answer to %1 cannot be read: %2").arg(operation, xml.errorString()));
+    if (!hasBody)
+        throw SoapTransportError(QStringLiteral("The answer to %1 has no body").arg(operation));
+    return answer;
+}
+
+Reply RemoteInterface::call(QStringView operation, const QList<Value> &arguments)
+{
+    const QByteArray body = request(operation, arguments);
+    const HttpTransport::Response answer = m_transport.post(body, contentType(), soapAction(operation));
+    try {
+        return reply(operation, answer.body);
+    } catch (const SoapFault &) {
+        throw;
+    } catch (const SoapError &) {
+        if (answer.status >= 200 && answer.status < 300)
+            throw;
+        throw SoapTransportError(QStringLiteral("The service answered %1 to %2").arg(answer.status).arg(operation),
+                                 answer.status);
+    }
+}
+
+} // namespace soap

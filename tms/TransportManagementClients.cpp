@@ -1,0 +1,19 @@
+#include "TransportManagementClients.h"
+
+#include "TmsRegistration.h"
+
+void registerTransportManagementClients()
+{
+    tms::registerICargas();
+    tms::registerINFe();
+    tms::registerICTe();
+    tms::registerIMDFe();
+}
+
+void unregisterTransportManagementClients()
+{
+    tms::unregisterIMDFe();
+    tms::unregisterICTe();
+    tms::unregisterINFe();
+    tms::unregisterICargas();
+}
