@@ -41,7 +41,17 @@ public:
     // not an http or https address).
     Response post(const QByteArray &body, const QByteArray &contentType, const QString &soapAction);
 
+    // Plain HTTP exchanges without a SOAP action, to url (the endpoint with
+    // the operation's path and query): a GET, and a POST of body with the
+    // given Content-Type. Answers and failures as for post() above.
+    Response get(const QUrl &url);
+    Response post(const QUrl &url, const QByteArray &body, const QByteArray &contentType);
+
 private:
+    enum class Verb { Get, Post };
+    Response send(Verb verb, const QUrl &url, const QByteArray &body, const QByteArray &contentType,
+                  const QString *soapAction);
+
     QUrl m_endpoint;
     int m_timeout = 60000;
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -146,12 +146,59 @@ QString RemoteInterface::soapAction(QStringView operation) const
 
 QByteArray RemoteInterface::contentType() const
 {
+    switch (m_type.binding) {
+    case Binding::HttpGet:
+        return {};
+    case Binding::HttpPost:
+        return QByteArrayLiteral("application/x-www-form-urlencoded");
+    case Binding::Soap:
+        break;
+    }
     return isLatin1() ? QByteArrayLiteral("text/xml; charset=ISO-8859-1") : QByteArrayLiteral("text/xml; charset=utf-8");
+}
+
+QUrl RemoteInterface::operationUrl(QStringView operation) const
+{
+    QUrl url = m_transport.endpoint();
+    QString path = url.path();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    url.setPath(path + operation.toString());
+    return url;
+}
+
+QByteArray RemoteInterface::formRequest(QStringView operation, const MethodType &m,
+                                        const QList<Value> &arguments) const
+{
+    QByteArray form;
+    int a = 0;
+    for (int i = 0; i < m.paramCount; ++i) {
+        const ParameterType &p = m.params[i];
+        if (p.direction == ParamDirection::Out)
+            continue;
+        if (a >= arguments.size())
+            throw SoapError(QStringLiteral("%1 needs %2 arguments").arg(operation).arg(a + 1));
+        const Value &v = arguments.at(a++);
+        if (v.index() != defaultValue(p.type).index())
+            throw SoapError(QStringLiteral("Wrong kind of argument for %1 of %2").arg(p.name, operation));
+        if (p.type.list || p.type.kind == Kind::Object || p.type.kind == Kind::Xml)
+            throw SoapError(QStringLiteral("%1 of %2 cannot travel as a form field").arg(p.name, operation));
+        bool absent = false;
+        const QString text = SoapSerializer::valueText(p.type, v, &absent);
+        if (!form.isEmpty())
+            form += '&';
+        form += QUrl::toPercentEncoding(p.name.toString()) + '=' + QUrl::toPercentEncoding(text);
+    }
+    if (a != arguments.size())
+        throw SoapError(QStringLiteral("%1 takes %2 arguments, not %3").arg(operation).arg(a).arg(arguments.size()));
+    return form;
 }
 
 QByteArray RemoteInterface::request(QStringView operation, const QList<Value> &arguments) const
 {
     const MethodType &m = method(operation);
+    if (m_type.binding != Binding::Soap)
+        return formRequest(operation, m, arguments);
     const RegisteredMethod *rm = m_registration.method(operation);
     const bool encoded = !m_registration.document;
 
@@ -204,9 +251,26 @@ QByteArray RemoteInterface::request(QStringView operation, const QList<Value> &a
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + text.toUtf8();
 }
 
+Reply RemoteInterface::documentReply(QStringView operation, const MethodType &m, const QByteArray &body) const
+{
+    Reply answer;
+    if (!m.hasResult)
+        return answer;
+    QXmlStreamReader xml(body);
+    if (!xml.readNextStartElement())
+        throw SoapError(QStringLiteral("The answer to %1 is not an XML document: %2").arg(operation, xml.errorString()));
+    SoapDeserializer in(xml);
+    answer.m_result = in.readElement(m.result);
+    if (xml.hasError())
+        throw SoapError(QStringLiteral("The answer to %1 cannot be read: %2").arg(operation, xml.errorString()));
+    return answer;
+}
+
 Reply RemoteInterface::reply(QStringView operation, const QByteArray &body) const
 {
     const MethodType &m = method(operation);
+    if (m_type.binding != Binding::Soap)
+        return documentReply(operation, m, body);
     const RegisteredMethod *rm = m_registration.method(operation);
     const QString resultName = rm && !rm->attributes.returnName.isEmpty() ? rm->attributes.returnName
                                                                           : operation.toString() + QLatin1String("Result");
@@ -259,6 +323,22 @@ Reply RemoteInterface::reply(QStringView operation, const QByteArray &body) cons
 
 Reply RemoteInterface::call(QStringView operation, const QList<Value> &arguments)
 {
+    if (m_type.binding != Binding::Soap) {
+        const QByteArray form = request(operation, arguments);
+        QUrl url = operationUrl(operation);
+        HttpTransport::Response answer;
+        if (m_type.binding == Binding::HttpGet) {
+            url.setQuery(QString::fromLatin1(form));
+            answer = m_transport.get(url);
+        } else {
+            answer = m_transport.post(url, form, contentType());
+        }
+        // These bindings have no fault message: any other status is a failure.
+        if (answer.status < 200 || answer.status >= 300)
+            throw SoapTransportError(QStringLiteral("The service answered %1 to %2").arg(answer.status).arg(operation),
+                                     answer.status);
+        return reply(operation, answer.body);
+    }
     const QByteArray body = request(operation, arguments);
     const HttpTransport::Response answer = m_transport.post(body, contentType(), soapAction(operation));
     try {

@@ -56,14 +56,22 @@ public:
     // that cannot be built or an answer that cannot be read.
     Reply call(QStringView operation, const QList<Value> &arguments);
 
-    // The request body of a call, in the registered encoding.
+    // The request of a call: a SOAP envelope in the registered encoding, or on
+    // the HTTP bindings the parameters as form fields (name=value joined by
+    // '&', percent-encoded UTF-8), the body of a POST or the query of a GET.
+    // Lists, objects and XML cannot travel as form fields (SoapError).
     QByteArray request(QStringView operation, const QList<Value> &arguments) const;
-    // Reads an answer body of the operation.
+    // Reads an answer body of the operation: a SOAP envelope, or on the HTTP
+    // bindings an XML document whose root element is the result.
     Reply reply(QStringView operation, const QByteArray &body) const;
     // The SOAP action of the operation: the registered template with the
     // operation's name in place of %operationName%.
     QString soapAction(QStringView operation) const;
+    // Content-Type of a request; empty for an HTTP GET, which has no body.
     QByteArray contentType() const;
+    // The address of an operation on the HTTP bindings: the endpoint with the
+    // operation's name appended to its path.
+    QUrl operationUrl(QStringView operation) const;
 
     HttpTransport &transport() { return m_transport; }
     const InterfaceType &portType() const { return m_type; }
@@ -72,6 +80,8 @@ public:
 private:
     const MethodType &method(QStringView operation) const;
     bool isLatin1() const;
+    QByteArray formRequest(QStringView operation, const MethodType &m, const QList<Value> &arguments) const;
+    Reply documentReply(QStringView operation, const MethodType &m, const QByteArray &body) const;
 
     const InterfaceType &m_type;
     RegisteredInterface m_registration;

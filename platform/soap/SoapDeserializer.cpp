@@ -159,7 +159,7 @@ Value SoapDeserializer::readElement(const TypeRef &type)
     if (type.list)
         return readList(type);
     if (type.kind == Kind::Object)
-        return readObject(*static_cast<const ComplexType *>(type.type)).release();
+        return readObject(*static_cast<const ComplexType *>(type.type), type.element).release();
     return readSimple(type);
 }
 
@@ -176,9 +176,13 @@ const ComplexType *SoapDeserializer::typeFromXsiType(const ComplexType &declared
     return &declared;
 }
 
-std::unique_ptr<Remotable> SoapDeserializer::readObject(const ComplexType &declared)
+std::unique_ptr<Remotable> SoapDeserializer::readObject(const ComplexType &declared, bool asElement)
 {
-    std::unique_ptr<Remotable> object = createObject(*typeFromXsiType(declared));
+    // An element class has no derived classes: an xsi:type on a global
+    // element is not followed.
+    std::unique_ptr<Remotable> object(asElement && declared.elementClass
+                                          ? declared.elementClass->create()
+                                          : typeFromXsiType(declared)->typeClass->create());
     readMembers(*object);
     return object;
 }

@@ -25,7 +25,9 @@ public:
     Value readElement(const TypeRef &type);
     // Reads the current element as an object of the declared type (or of the
     // registered type that its xsi:type names, when that derives from it).
-    std::unique_ptr<Remotable> readObject(const ComplexType &declared);
+    // asElement: an object of the declared type's element class (xsi:type is
+    // not followed), where the element stands for the type's global element.
+    std::unique_ptr<Remotable> readObject(const ComplexType &declared, bool asElement = false);
     void readMembers(Remotable &object);
 
     // Whether the current element carries xsi:nil="true".

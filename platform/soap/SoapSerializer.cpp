@@ -322,7 +322,7 @@ static QString integerText(qint64 n, char16_t *buffer)
     return QString::fromRawData(reinterpret_cast<const QChar *>(p), end - p);
 }
 
-QString SoapSerializer::simpleText(const TypeRef &type, const Value &value, bool *absent, char16_t *buffer) const
+QString SoapSerializer::simpleText(const TypeRef &type, const Value &value, bool *absent, char16_t *buffer)
 {
     *absent = false;
     switch (type.kind) {
@@ -431,6 +431,14 @@ void SoapSerializer::writeSimple(QStringView uri, QStringView name, const TypeRe
     if (!text.isEmpty())
         m_xml.writeCharacters(text);
     endElement();
+}
+
+QString SoapSerializer::valueText(const TypeRef &type, const Value &value, bool *absent)
+{
+    char16_t buffer[24];
+    const QString text = simpleText(type, value, absent, buffer);
+    // A deep copy: the digits of an integer live in the buffer.
+    return QString(text.constData(), text.size());
 }
 
 QString SoapSerializer::doubleText(double value)

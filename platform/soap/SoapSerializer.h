@@ -40,6 +40,10 @@ public:
 
     // The text of simple values, as XML Schema writes them.
     static QString doubleText(double value);
+    // The text of a simple value of the type (enumerations by name); absent
+    // is set for a null decimal, date-time or any-simple value, whose text is
+    // empty.
+    static QString valueText(const TypeRef &type, const Value &value, bool *absent);
     static QString base64Text(const QByteArray &bytes);
     // Item element name used when none is registered: the item type's name.
     static QStringView defaultItemName(const ArrayType &array);
@@ -53,7 +57,7 @@ private:
                    QStringView itemName, QStringView itemUri);
     void writeSimple(QStringView uri, QStringView name, const TypeRef &type, const Value &value, int flags);
     void writeXsiType(QStringView uri, QStringView name);
-    QString simpleText(const TypeRef &type, const Value &value, bool *absent, char16_t *buffer) const;
+    static QString simpleText(const TypeRef &type, const Value &value, bool *absent, char16_t *buffer);
 
     QXmlStreamWriter &m_xml;
     bool m_encoded;

@@ -83,6 +83,7 @@ struct TypeRef
     bool list = false;
     const TypeInfo *type = nullptr;   // ComplexType / EnumType / TypeInfo(Text, Stream) where it has one
     const ArrayType *array = nullptr; // lists
+    bool element = false;             // objects: read into the element class of the type (a global element)
 };
 
 struct ElementInfo
@@ -147,12 +148,20 @@ struct MethodType
     TypeRef result;
 };
 
+// How a port type's calls travel. Soap: envelopes posted with a SOAP action.
+// HttpGet and HttpPost: the plain HTTP bindings of .asmx services, where the
+// operation's name extends the endpoint's path, the parameters travel as
+// form fields (the query of a GET, the form body of a POST) and the answer is
+// an XML document whose root element is the result.
+enum class Binding : quint8 { Soap, HttpGet, HttpPost };
+
 // A port type: its operations in declaration order.
 struct InterfaceType
 {
     QStringView name;
     const MethodType *methods;
     int methodCount;
+    Binding binding = Binding::Soap;
 
     const MethodType *method(QStringView operation) const
     {

@@ -111,6 +111,7 @@ class Operation:
         self.result_ref = None
         self.result = None
         self.result_item = None
+        self.result_element = False  # the result is the global element of its type
         self.return_name = None
         self.method_flags = None
         self.result_flags = None
@@ -125,6 +126,8 @@ class PortType:
         self.encoding = 'utf-8'
         self.action = ''
         self.style = 'document'
+        self.style_given = False
+        self.binding = 'soap'
         self.methodinfo = 'wcf'
         self.paraminfo = 'wcf'
         self.operations = []
@@ -333,6 +336,11 @@ def parse_port_line(schema, p, toks, line):
         if toks[1] not in ('document', 'rpc'):
             schema.error(line, 'style is document or rpc')
         p.style = toks[1]
+        p.style_given = True
+    elif key == 'binding':
+        if toks[1] not in ('soap', 'httpget', 'httppost'):
+            schema.error(line, 'binding is soap, httpget or httppost')
+        p.binding = toks[1]
     elif key == 'methodinfo':
         p.methodinfo = toks[1]
     elif key == 'paraminfo':
@@ -394,6 +402,8 @@ def parse_operation(schema, toks, line):
         w = rest.pop(0)
         if w == '->':
             op.result_ref = parse_ref(rest.pop(0))
+        elif w == 'element':
+            op.result_element = True
         elif w == 'item':
             op.result_item = rest.pop(0)
         elif w in ('return', 'mflags', 'rflags', 'rattr'):
@@ -491,6 +501,8 @@ def resolve(schema):
             seen.add(id(b))
             b = b.base
     for p in schema.ports:
+        if p.binding != 'soap' and p.style_given:
+            schema.error(p.line, 'the HTTP binding of %s has no SOAP style' % p.name)
         names = set()
         for op in p.operations:
             if op.name in names:
@@ -503,6 +515,9 @@ def resolve(schema):
                     schema.error(par.line, 'out parameters carry simple values only (%s)' % par.name)
             if op.result_ref:
                 op.result = lookup(op.result_ref, op.line)
+            if op.result_element and not (isinstance(op.result, TypeDecl) and op.result.element
+                                          and op.result.kind in ('complex', 'array')):
+                schema.error(op.line, 'the result of %s is no complex or array type with a global element' % op.name)
             if p.paraminfo == 'wcf':
                 for par in op.params:
                     if is_list(par.type) and not par.item_name and not par.noinfo:
@@ -629,9 +644,16 @@ class Gen:
             return '&%s::staticType' % self.q(t)
         return '&%s' % self.xs(t.cpp)
 
-    def typeref(self, t):
-        """soap::TypeRef initialiser for a type (builtin name or TypeDecl)."""
+    def typeref(self, t, element=False):
+        """soap::TypeRef initialiser for a type (builtin name or TypeDecl);
+        element: the type's global element (its element class or twin array)."""
         kind = kind_of(t)
+        if element:
+            if is_list(t):
+                item = t.item
+                item_desc = 'nullptr' if isinstance(item, str) else self.type_desc(item)
+                return '{soap::Kind::%s, true, %s, &%sElement}' % (kind, item_desc, self.xs(t.cpp))
+            return '{soap::Kind::%s, false, %s, nullptr, true}' % (kind, self.type_desc(t))
         if is_list(t):
             item = t.item
             item_desc = 'nullptr' if isinstance(item, str) else self.type_desc(item)
@@ -1038,7 +1060,7 @@ class Gen:
         if is_list(r):
             return self.value_type(r)
         if kind == 'Object':
-            return 'std::unique_ptr<%s>' % self.q(r)
+            return 'std::unique_ptr<%s%s>' % (self.q(r), 'Element' if op.result_element else '')
         if kind == 'Decimal':
             return 'std::unique_ptr<soap::XsDecimal>'
         if kind == 'DateTime':
@@ -1074,7 +1096,8 @@ class Gen:
             w('constexpr soap::MethodType %s_methods[] = {' % p.name)
             for op in p.operations:
                 params = ('%s_%s_params' % (p.name, op.name)) if op.params else 'nullptr'
-                result = self.typeref(op.result) if op.result is not None else '{soap::Kind::String}'
+                result = (self.typeref(op.result, op.result_element) if op.result is not None
+                          else '{soap::Kind::String}')
                 w('    {%s, %s, %d, %s, %s},' % (u(op.name), params, len(op.params),
                                                'true' if op.result is not None else 'false', result))
             w('};')
@@ -1082,8 +1105,10 @@ class Gen:
         w('')
         w('namespace xs {')
         for p in self.s.ports:
-            w('constinit const soap::InterfaceType %s{%s, %s_methods, %d};' % (p.name, u(p.name), p.name,
-                                                                              len(p.operations)))
+            binding = {'soap': '', 'httpget': ', soap::Binding::HttpGet',
+                       'httppost': ', soap::Binding::HttpPost'}[p.binding]
+            w('constinit const soap::InterfaceType %s{%s, %s_methods, %d%s};' % (p.name, u(p.name), p.name,
+                                                                                len(p.operations), binding))
         w('} // namespace xs')
         w('')
         for p in self.s.ports:
@@ -1120,8 +1145,8 @@ class Gen:
                 w('        out.append(%s(v));' % ('static_cast<%s>' % self.q(r.item) if kind == 'Enum' else vt[6:-1]))
                 w('    return out;')
             elif kind == 'Object':
-                w('    return std::unique_ptr<%s>(static_cast<%s *>(reply.takeObject().release()));'
-                  % (self.q(r), self.q(r)))
+                cls = self.q(r) + ('Element' if op.result_element else '')
+                w('    return std::unique_ptr<%s>(static_cast<%s *>(reply.takeObject().release()));' % (cls, cls))
             elif kind == 'Decimal':
                 w('    soap::Value v = reply.takeResult();')
                 w('    return std::unique_ptr<soap::XsDecimal>(std::get<soap::XsDecimal *>(v));')
@@ -1177,7 +1202,7 @@ class Gen:
             port = '&xs::%s' % p.name
             steps.append('{soap::RegistrationStep::Interface, %s, %s, %s, {}, 0}' % (port, u(p.ns.uri), u(p.encoding)))
             steps.append('{soap::RegistrationStep::DefaultSOAPAction, %s, %s, {}, {}, 0}' % (port, view(p.action)))
-            if p.style == 'document':
+            if p.style == 'document' and p.binding == 'soap':
                 steps.append('{soap::RegistrationStep::InvokeOptions, %s, {}, {}, {}, 0}' % port)
             for op in p.operations:
                 return_name = op.return_name or (op.name + 'Result')
