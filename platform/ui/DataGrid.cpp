@@ -1,0 +1,1298 @@
+#include "platform/ui/DataGrid.h"
+
+#include "DataSource.h"
+#include "Field.h"
+#include "Param.h"
+#include "Query.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Format.h"
+#include "platform/ui/DataGridModel.h"
+#include "platform/ui/GridLocalizer.h"
+#include "platform/ui/HandlerGuard.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+
+constexpr int DetailIndent = 12;
+constexpr int MaxDetailRows = 20;
+constexpr int ExpandBox = 9;
+constexpr int TextMargin = 3;
+
+bool isNumber(FieldType type)
+{
+    return type == FieldType::Float || type == FieldType::Integer;
+}
+
+bool isDate(FieldType type)
+{
+    return type == FieldType::Date || type == FieldType::DateTime;
+}
+
+QString firstValue(const QString &values)
+{
+    return values.section(QLatin1Char(';'), 0, 0);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- header with band captions
+
+class DataGridHeader : public QHeaderView
+{
+public:
+    explicit DataGridHeader(DataGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setSectionsMovable(false);
+    }
+
+    int bandHeight() const { return m_grid->hasBandRow() ? sectionHeight() : 0; }
+    // Height of the column captions alone.
+    int sectionHeight() const { return QHeaderView::sizeHint().height(); }
+
+    QSize sizeHint() const override
+    {
+        QSize size = QHeaderView::sizeHint();
+        size.rheight() += bandHeight();
+        return size;
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QRect below = rect;
+        below.setTop(rect.top() + bandHeight());
+        QHeaderView::paintSection(painter, below, logicalIndex);
+    }
+
+    void paintEvent(QPaintEvent *event) override
+    {
+        QHeaderView::paintEvent(event);
+        const int height = bandHeight();
+        if (height == 0)
+            return;
+        QPainter painter(viewport());
+        const auto bands = m_grid->bandRects(height);
+        for (const auto &[band, rect] : bands) {
+            QStyleOptionHeader option;
+            initStyleOption(&option);
+            option.rect = rect;
+            option.text = band ? band->caption() : QString();
+            option.textAlignment = Qt::AlignCenter;
+            option.position = QStyleOptionHeader::Middle;
+            option.section = 0;
+            option.state |= QStyle::State_Raised;
+            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        }
+    }
+
+    // The band captions take no clicks: resizing and title clicks belong to
+    // the column captions. A release always reaches the header, which then
+    // finds no press to end when it began on a band.
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!inBandRow(event))
+            QHeaderView::mousePressEvent(event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        if (!inBandRow(event))
+            QHeaderView::mouseDoubleClickEvent(event);
+    }
+
+private:
+    bool inBandRow(const QMouseEvent *event) const { return event->position().y() < bandHeight(); }
+
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- row header with expand buttons
+
+class DataGridRowHeader : public QHeaderView
+{
+public:
+    explicit DataGridRowHeader(DataGrid *grid) : QHeaderView(Qt::Vertical, grid), m_grid(grid)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+        setFixedWidth(ExpandBox + 9);
+    }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
+    {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        if (!m_grid->m_detailTemplate || m_grid->hasNoDetail(logicalIndex))
+            return;
+        const int top = rect.top() + (m_grid->rowHeight() - ExpandBox) / 2;
+        const QRect box(rect.left() + (rect.width() - ExpandBox) / 2, top, ExpandBox - 1, ExpandBox - 1);
+        painter->save();
+        painter->setPen(palette().color(QPalette::Dark));
+        painter->setBrush(palette().color(QPalette::Base));
+        painter->drawRect(box);
+        painter->setPen(palette().color(QPalette::Text));
+        const int mid = box.top() + box.height() / 2;
+        painter->drawLine(box.left() + 2, mid, box.right() - 2, mid);
+        if (!m_grid->isExpanded(logicalIndex)) {
+            const int x = box.left() + box.width() / 2;
+            painter->drawLine(x, box.top() + 2, x, box.bottom() - 2);
+        }
+        painter->restore();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        const int y = int(event->position().y());
+        const int row = logicalIndexAt(y);
+        const bool onButton = row >= 0 && y - sectionViewportPosition(row) < m_grid->rowHeight();
+        QHeaderView::mouseReleaseEvent(event);
+        if (onButton && event->button() == Qt::LeftButton && m_grid->m_detailTemplate)
+            guarded(m_grid, [&] { m_grid->setExpanded(row, !m_grid->isExpanded(row)); });
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- footer
+
+class DataGridFooter : public QWidget
+{
+public:
+    explicit DataGridFooter(DataGrid *grid) : QWidget(grid), m_grid(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        m_grid->paintFooter(&painter, rect());
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- delegate
+
+class DataGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit DataGridDelegate(DataGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        m_grid->paintCell(painter, option.rect, index.row(), index.column());
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        auto *editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        return editor;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        const Field *field = m_grid->columnField(index.column());
+        if (!line || !field)
+            return;
+        // The record being edited is the current one: its edit text; any other row: the plain value.
+        line->setText(index.row() == m_grid->currentRow() ? field->editText()
+                                                           : field->textOf(m_grid->value(index.row(), index.column())));
+        line->selectAll();
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor); line && line->isModified())
+            model->setData(index, line->text());
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        QRect rect = option.rect;
+        rect.setHeight(std::min(rect.height(), m_grid->rowHeight()));
+        editor->setGeometry(rect);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        const DataGridColumn *column = m_grid->column(index.column());
+        if (!column || column->editor() != DataGridColumn::Editor::CheckBox)
+            return false;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton && option.rect.contains(mouse->position().toPoint()))
+                m_grid->toggleCheck(index.row(), index.column());
+            return true;
+        }
+        return event->type() == QEvent::MouseButtonDblClick;
+    }
+
+private:
+    DataGrid *m_grid;
+};
+
+// ---------------------------------------------------------------- detail rows
+
+struct DataGrid::DetailRow
+{
+    std::unique_ptr<Query> query;
+    std::unique_ptr<DataSource> source;
+    QPointer<DataGrid> view;
+    int height = 0;
+
+    ~DetailRow()
+    {
+        // The view reads the source and the source the query: gone in that order.
+        delete view.data();
+        source.reset();
+        query.reset();
+    }
+};
+
+// ---------------------------------------------------------------- grid
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
+{
+    m_footer = new DataGridFooter(this);
+    m_footer->hide();
+    setHorizontalHeader(new DataGridHeader(this));
+    setVerticalHeader(new DataGridRowHeader(this));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultSectionSize(64);
+    horizontalHeader()->setMinimumSectionSize(4);
+    horizontalHeader()->setStretchLastSection(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+    // Tab leaves the grid for the next control, as on every form of the system.
+    setTabKeyNavigation(false);
+    setItemDelegate(new DataGridDelegate(this));
+    setKind(Kind::Plain);
+    setDataSource(nullptr);
+
+    connect(
+        horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit titleClicked(section); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionResized);
+    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { layoutDetails(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            emit cellDoubleClicked(index.row(), index.column());
+    });
+}
+
+DataGrid::~DataGrid()
+{
+    m_details.clear();
+}
+
+DataSource *DataGrid::dataSource() const
+{
+    return m_model ? m_model->dataSource() : nullptr;
+}
+
+Query *DataGrid::dataSet() const
+{
+    DataSource *source = dataSource();
+    return source ? source->dataSet() : nullptr;
+}
+
+void DataGrid::setDataSource(DataSource *source)
+{
+    if (m_model && m_model->dataSource() == source)
+        return;
+    clearDetails();
+    m_noDetail.clear();
+    DataGridModel *old = m_model;
+    QItemSelectionModel *oldSelection = selectionModel();
+    m_model = new DataGridModel(this, source);
+    m_model->setParent(this);
+    m_model->setExceptionHandler([this](std::exception_ptr error) { reportLater(error); });
+    setModel(m_model);
+    m_model->bindSelectionModel(selectionModel());
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearDetails(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { rowsRemoved(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { dataChangedSomewhere(); });
+    connect(m_model, &DatasetModel::currentRowChanged, this, [this](int row) { emit currentRowChanged(row); });
+    delete oldSelection;
+    delete old;
+    modelReset();
+}
+
+void DataGrid::setKind(Kind kind)
+{
+    m_kind = kind;
+    setEnterRole(this, kind == Kind::Plain ? EnterRole::PlainDataGrid : EnterRole::GridSite);
+}
+
+// ---------------------------------------------------------------- columns
+
+DataGridColumn *DataGrid::addColumn(const QString &fieldName, const QString &caption, int width, DataGridBand *band)
+{
+    auto column = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, fieldName));
+    column->m_caption = caption;
+    if (width > 0)
+        column->m_width = width;
+    column->m_band = band;
+    m_columns.push_back(std::move(column));
+    columnsChanged();
+    return m_columns.back().get();
+}
+
+DataGridColumn *DataGrid::column(int index) const
+{
+    return index >= 0 && index < int(m_columns.size()) ? m_columns[size_t(index)].get() : nullptr;
+}
+
+DataGridColumn *DataGrid::columnByFieldName(const QString &fieldName) const
+{
+    for (const auto &c : m_columns)
+        if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c.get();
+    return nullptr;
+}
+
+void DataGrid::clearColumns()
+{
+    for (const auto &s : m_summaries)
+        s->m_column = nullptr;
+    m_columns.clear();
+    columnsChanged();
+}
+
+int DataGrid::columnCount() const
+{
+    return m_model ? m_model->columnCount() : 0;
+}
+
+Field *DataGrid::columnField(int column) const
+{
+    return m_model ? m_model->field(column) : nullptr;
+}
+
+QString DataGrid::columnFieldName(int column) const
+{
+    if (const DataGridColumn *c = this->column(column))
+        return c->fieldName();
+    const Field *f = columnField(column);
+    return f ? f->name() : QString();
+}
+
+QString DataGrid::columnCaption(int column) const
+{
+    if (const DataGridColumn *c = this->column(column))
+        return c->caption();
+    const Field *f = columnField(column);
+    return f ? f->displayLabel() : QString();
+}
+
+QString DataGrid::columnDisplayMask(int column) const
+{
+    if (const DataGridColumn *c = this->column(column); c && !c->displayMask().isEmpty())
+        return c->displayMask();
+    const Field *f = columnField(column);
+    return f ? f->displayFormat() : QString();
+}
+
+bool DataGrid::isColumnShown(int column) const
+{
+    if (const DataGridColumn *c = this->column(column))
+        return c->isShown();
+    return column >= 0 && column < columnCount();
+}
+
+void DataGrid::columnChanged(DataGridColumn *, bool layout)
+{
+    if (layout)
+        applyColumnLayout();
+    updateGeometries();
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
+    m_footer->update();
+}
+
+void DataGrid::columnsChanged()
+{
+    if (m_model)
+        m_model->columnsChanged();
+}
+
+void DataGrid::applyColumnLayout()
+{
+    m_applyingLayout = true;
+    QHeaderView *header = horizontalHeader();
+    for (int i = 0; i < columnCount(); ++i) {
+        if (const DataGridColumn *c = column(i)) {
+            header->resizeSection(i, c->width());
+            setColumnHidden(i, !c->isShown());
+        } else {
+            setColumnHidden(i, false);
+        }
+    }
+    m_applyingLayout = false;
+    verticalHeader()->setVisible(m_detailTemplate != nullptr);
+    updateGeometries();
+    header->viewport()->update();
+    m_footer->update();
+}
+
+void DataGrid::sectionResized(int section, int newSize)
+{
+    if (!m_applyingLayout && newSize > 0 && !isColumnHidden(section))
+        if (DataGridColumn *c = column(section))
+            c->m_width = newSize;
+    horizontalHeader()->viewport()->update();
+    m_footer->update();
+}
+
+void DataGrid::modelReset()
+{
+    m_paintFailureReported = false;
+    m_noDetail.clear();
+    m_summariesDirty = true;
+    applyColumnLayout();
+    viewport()->update();
+}
+
+void DataGrid::rowsInserted(int first, int last)
+{
+    const int count = last - first + 1;
+    std::map<int, std::unique_ptr<DetailRow>> moved;
+    for (auto &[row, detail] : m_details)
+        moved[row >= first ? row + count : row] = std::move(detail);
+    m_details = std::move(moved);
+    QSet<int> empty;
+    for (int row : std::as_const(m_noDetail))
+        empty.insert(row >= first ? row + count : row);
+    m_noDetail = empty;
+    dataChangedSomewhere();
+    layoutDetails();
+}
+
+void DataGrid::rowsRemoved(int first, int last)
+{
+    const int count = last - first + 1;
+    std::map<int, std::unique_ptr<DetailRow>> kept;
+    for (auto &[row, detail] : m_details) {
+        if (row < first)
+            kept[row] = std::move(detail);
+        else if (row > last)
+            kept[row - count] = std::move(detail);
+    }
+    m_details = std::move(kept);
+    QSet<int> empty;
+    for (int row : std::as_const(m_noDetail)) {
+        if (row < first)
+            empty.insert(row);
+        else if (row > last)
+            empty.insert(row - count);
+    }
+    m_noDetail = empty;
+    dataChangedSomewhere();
+    layoutDetails();
+}
+
+void DataGrid::dataChangedSomewhere()
+{
+    m_summariesDirty = true;
+    // A field that is missing from the dataset model's own columns is
+    // repainted too: the whole visible area is cheap to redraw.
+    viewport()->update();
+    m_footer->update();
+}
+
+// ---------------------------------------------------------------- bands
+
+DataGridBand *DataGrid::addBand(const QString &caption)
+{
+    m_bands.push_back(std::unique_ptr<DataGridBand>(new DataGridBand(this, caption)));
+    columnChanged(nullptr, false);
+    return m_bands.back().get();
+}
+
+DataGridBand *DataGrid::band(int index) const
+{
+    return index >= 0 && index < int(m_bands.size()) ? m_bands[size_t(index)].get() : nullptr;
+}
+
+void DataGrid::setBandHeadersVisible(bool visible)
+{
+    m_bandHeaders = visible;
+    columnChanged(nullptr, false);
+}
+
+bool DataGrid::hasBandRow() const
+{
+    return m_bandHeaders && !m_bands.empty();
+}
+
+int DataGrid::bandRowHeight() const
+{
+    return static_cast<const DataGridHeader *>(horizontalHeader())->sectionHeight();
+}
+
+QList<QPair<DataGridBand *, QRect>> DataGrid::bandRects(int height) const
+{
+    QList<QPair<DataGridBand *, QRect>> runs;
+    const QHeaderView *header = horizontalHeader();
+    bool open = false;
+    for (int i = 0; i < columnCount(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        DataGridBand *b = column(i) ? column(i)->band() : nullptr;
+        const QRect rect(header->sectionViewportPosition(i), 0, header->sectionSize(i), height);
+        if (open && runs.last().first == b)
+            runs.last().second = runs.last().second.united(rect);
+        else
+            runs.append({b, rect});
+        open = true;
+    }
+    return runs;
+}
+
+// ---------------------------------------------------------------- footer
+
+void DataGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    updateGeometries();
+    m_footer->setVisible(visible);
+}
+
+int DataGrid::footerHeight() const
+{
+    return m_footerVisible ? fontMetrics().height() + 8 : 0;
+}
+
+DataGridSummary *DataGrid::addSummary(const QString &fieldName, SummaryKind kind, const QString &displayMask,
+                                      DataGridColumn *column)
+{
+    m_summaries.push_back(
+        std::unique_ptr<DataGridSummary>(new DataGridSummary(this, fieldName, kind, displayMask, column)));
+    dataChangedSomewhere();
+    return m_summaries.back().get();
+}
+
+DataGridSummary *DataGrid::summary(int index) const
+{
+    return index >= 0 && index < int(m_summaries.size()) ? m_summaries[size_t(index)].get() : nullptr;
+}
+
+QVariant DataGrid::summaryValue(const DataGridSummary *summary) const
+{
+    if (m_summariesDirty || m_summaryValues.size() != m_summaries.size()) {
+        m_summaryValues.assign(m_summaries.size(), QVariant());
+        Query *q = dataSet();
+        const int rows = rowCount();
+        for (size_t i = 0; i < m_summaries.size(); ++i) {
+            const DataGridSummary &s = *m_summaries[i];
+            if (s.kind() == SummaryKind::Count) {
+                m_summaryValues[i] = rows;
+                continue;
+            }
+            const Field *f = q ? q->findField(s.fieldName()) : nullptr;
+            double sum = 0;
+            int values = 0;
+            QVariant best;
+            for (int row = 0; f && row < rows; ++row) {
+                const QVariant v = q->valueAt(row, f->index());
+                if (v.isNull())
+                    continue;
+                ++values;
+                if (s.kind() == SummaryKind::Sum || s.kind() == SummaryKind::Average) {
+                    sum += v.toDouble();
+                } else if (best.isNull()) {
+                    best = v;
+                } else {
+                    const QPartialOrdering order = QVariant::compare(v, best);
+                    if ((s.kind() == SummaryKind::Min && order == QPartialOrdering::Less)
+                        || (s.kind() == SummaryKind::Max && order == QPartialOrdering::Greater))
+                        best = v;
+                }
+            }
+            switch (s.kind()) {
+            case SummaryKind::Sum: m_summaryValues[i] = sum; break;
+            case SummaryKind::Average: m_summaryValues[i] = values ? QVariant(sum / values) : QVariant(); break;
+            default: m_summaryValues[i] = best; break;
+            }
+        }
+        m_summariesDirty = false;
+    }
+    const int index = summary->index();
+    return index >= 0 ? m_summaryValues[size_t(index)] : QVariant();
+}
+
+QString DataGrid::summaryText(const DataGridSummary *summary) const
+{
+    const QVariant v = summaryValue(summary);
+    QString text;
+    if (!v.isNull()) {
+        const Query *q = dataSet();
+        const Field *f = q ? q->findField(summary->fieldName()) : nullptr;
+        const QString &mask = summary->displayMask();
+        if (summary->kind() == SummaryKind::Count)
+            text = mask.isEmpty() ? QString::number(v.toLongLong()) : formatFloat(mask, v.toDouble());
+        else if (f && isDate(f->dataType()))
+            text = formatWithMask(f, v, mask); // the latest or earliest date
+        else if (v.canConvert<double>() && (!f || isNumber(f->dataType())))
+            text = mask.isEmpty() ? floatToText(v.toDouble()) : formatFloat(mask, v.toDouble());
+        else
+            text = v.toString();
+    }
+    if (summary->onGetText)
+        summary->onGetText(v, text);
+    return text;
+}
+
+QString DataGrid::footerText(int column) const
+{
+    const DataGridColumn *c = this->column(column);
+    if (!c)
+        return QString();
+    for (const auto &s : m_summaries)
+        if (s->column() == c)
+            return summaryText(s.get());
+    return QString();
+}
+
+void DataGrid::paintFooter(QPainter *painter, const QRect &area)
+{
+    painter->fillRect(area, palette().color(QPalette::Button));
+    painter->setPen(palette().color(QPalette::Mid));
+    painter->drawLine(area.topLeft(), area.topRight());
+    const QHeaderView *header = horizontalHeader();
+    const int offset = header->x() - m_footer->x();
+    for (int i = 0; i < columnCount(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        QString text;
+        try {
+            text = footerText(i);
+        } catch (...) {
+            reportLater(std::current_exception(), true);
+        }
+        if (text.isEmpty())
+            continue;
+        const QRect cell(offset + header->sectionViewportPosition(i) + 1, area.top() + 2, header->sectionSize(i) - 2,
+                         area.height() - 4);
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawRect(cell.adjusted(0, 0, -1, -1));
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
+        painter->drawText(inner, columnAlignment(i) | Qt::TextSingleLine,
+                          painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+    }
+}
+
+// ---------------------------------------------------------------- cells
+
+int DataGrid::rowCount() const
+{
+    return m_model ? m_model->rowCount() : 0;
+}
+
+QVariant DataGrid::value(int row, int column) const
+{
+    const Field *f = columnField(column);
+    return f ? f->dataSet()->valueAt(row, f->index()) : QVariant();
+}
+
+QVariant DataGrid::value(int row, const QString &fieldName) const
+{
+    const Query *q = dataSet();
+    const Field *f = q ? q->findField(fieldName) : nullptr;
+    return f ? q->valueAt(row, f->index()) : QVariant();
+}
+
+QString DataGrid::formatWithMask(const Field *field, const QVariant &value, const QString &mask) const
+{
+    if (value.isNull() || !field)
+        return QString();
+    if (mask.isEmpty())
+        return field->formatValue(value);
+    if (isNumber(field->dataType()))
+        return formatFloat(mask, value.toDouble());
+    if (isDate(field->dataType()))
+        return formatDateTime(mask, field->dataType() == FieldType::Date ? value.toDate().startOfDay()
+                                                                         : value.toDateTime());
+    return field->formatValue(value);
+}
+
+QString DataGrid::displayText(int row, int column) const
+{
+    const Field *f = columnField(column);
+    if (!f)
+        return QString();
+    const DataGridColumn *c = this->column(column);
+    return formatWithMask(f, f->dataSet()->valueAt(row, f->index()), c ? c->displayMask() : QString());
+}
+
+Qt::Alignment DataGrid::columnAlignment(int column) const
+{
+    const DataGridColumn *c = this->column(column);
+    if (c && c->alignment())
+        return c->alignment() | ((c->alignment() & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::AlignVCenter);
+    if (c && c->editor() == DataGridColumn::Editor::CheckBox)
+        return Qt::AlignCenter;
+    const Field *f = columnField(column);
+    const bool right = f && isNumber(f->dataType());
+    return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
+{
+    DataGridCell cell;
+    cell.row = row;
+    cell.column = column;
+    cell.gridColumn = this->column(column);
+    cell.field = columnField(column);
+    cell.value = value(row, column);
+    cell.text = displayText(row, column);
+    cell.rect = rect;
+    const QModelIndex current = currentIndex();
+    cell.selected = current.isValid() && current.row() == row;
+    cell.focused = cell.selected && current.column() == column;
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    cell.background = palette().color(group, QPalette::Base);
+    cell.foreground = palette().color(group, QPalette::Text);
+    if (m_oddRowColor.isValid() && row % 2 == 1)
+        cell.background = m_oddRowColor;
+    if (cell.gridColumn && cell.gridColumn->color().isValid())
+        cell.background = cell.gridColumn->color();
+    if (cell.gridColumn && cell.gridColumn->fontColor().isValid())
+        cell.foreground = cell.gridColumn->fontColor();
+    if (cell.selected) {
+        cell.background = palette().color(group, QPalette::Highlight);
+        cell.foreground = palette().color(group, QPalette::HighlightedText);
+    }
+    cell.font = font();
+    cell.alignment = columnAlignment(column);
+    return cell;
+}
+
+void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column)
+{
+    QRect area = rect;
+    if (isExpanded(row))
+        area.setHeight(std::min(area.height(), rowHeight()));
+    DataGridCell cell = makeCell(row, column, area);
+    try {
+        if (onCellStyle)
+            onCellStyle(*this, cell);
+        if (onCustomDrawCell) {
+            bool done = false;
+            painter->save();
+            onCustomDrawCell(*this, *painter, cell, done);
+            painter->restore();
+            if (done)
+                return;
+        }
+    } catch (...) {
+        reportLater(std::current_exception(), true);
+    }
+    painter->fillRect(cell.rect, cell.background);
+    const DataGridColumn *c = cell.gridColumn;
+    if (c && c->editor() == DataGridColumn::Editor::CheckBox) {
+        QStyleOptionButton option;
+        option.initFrom(this);
+        const int size = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+        option.rect = QStyle::alignedRect(layoutDirection(), cell.alignment, QSize(size, size), cell.rect);
+        option.state = QStyle::State_Enabled | (c->isCheckedText(cell.text) ? QStyle::State_On : QStyle::State_Off);
+        style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, painter, this);
+        return;
+    }
+    painter->setFont(cell.font);
+    painter->setPen(cell.foreground);
+    const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
+    painter->drawText(inner, cell.alignment | Qt::TextSingleLine,
+                      painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+}
+
+void DataGrid::toggleCheck(int row, int column)
+{
+    const DataGridColumn *c = this->column(column);
+    if (m_readOnly || !c || c->isReadOnly() || c->editor() != DataGridColumn::Editor::CheckBox)
+        return;
+    guarded(this, [&] {
+        Field *f = columnField(column);
+        DataSource *source = dataSource();
+        if (!f || f->isReadOnly() || !source)
+            return;
+        if (!m_model->setCurrentRow(row) || !source->edit())
+            return;
+        const bool checked = c->isCheckedText(displayText(row, column));
+        f->setAsString(firstValue(checked ? c->valueUnchecked() : c->valueChecked()));
+        if (c->immediatePost())
+            f->dataSet()->post();
+    });
+}
+
+int DataGrid::currentRow() const
+{
+    return m_model ? m_model->currentRow() : -1;
+}
+
+bool DataGrid::setCurrentRow(int row)
+{
+    return m_model && m_model->setCurrentRow(row);
+}
+
+int DataGrid::currentColumn() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.column() : -1;
+}
+
+void DataGrid::setCurrentColumn(int column)
+{
+    const int row = std::max(currentRow(), 0);
+    if (row < rowCount() && column >= 0 && column < columnCount())
+        setCurrentIndex(m_model->index(row, column));
+}
+
+void DataGrid::selectNextColumn()
+{
+    const int columns = columnCount();
+    if (columns == 0 || rowCount() == 0)
+        return;
+    int column = currentColumn();
+    for (int step = 0; step < columns; ++step) {
+        column = (column + 1) % columns;
+        if (!isColumnHidden(column))
+            break;
+    }
+    setCurrentColumn(column);
+}
+
+void DataGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    viewport()->update();
+}
+
+void DataGrid::setOddRowColor(const QColor &color)
+{
+    m_oddRowColor = color;
+    viewport()->update();
+}
+
+int DataGrid::rowHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
+}
+
+QRect DataGrid::cellRect(int row, int column) const
+{
+    if (!m_model || row < 0 || row >= rowCount() || column < 0 || column >= columnCount() || isColumnHidden(column))
+        return QRect();
+    QRect rect = visualRect(m_model->index(row, column));
+    if (isExpanded(row))
+        rect.setHeight(std::min(rect.height(), rowHeight()));
+    rect = rect.intersected(viewport()->rect());
+    return rect.isEmpty() ? QRect() : rect.translated(viewport()->pos());
+}
+
+DataGridHit DataGrid::hitTest(const QPoint &pos) const
+{
+    DataGridHit hit;
+    const QHeaderView *header = horizontalHeader();
+    auto setColumn = [&](int column) {
+        hit.column = column;
+        hit.fieldName = column >= 0 ? columnFieldName(column) : QString();
+    };
+    if (m_footer->isVisible() && m_footer->geometry().contains(pos)) {
+        hit.area = DataGridHit::Area::Footer;
+        setColumn(header->logicalIndexAt(pos.x() - header->x()));
+        return hit;
+    }
+    if (header->isVisible() && header->geometry().contains(pos)) {
+        const QPoint p = pos - header->pos();
+        setColumn(header->logicalIndexAt(p.x()));
+        if (p.y() < static_cast<const DataGridHeader *>(header)->bandHeight()) {
+            hit.area = DataGridHit::Area::BandHeader;
+            hit.band = column(hit.column) ? column(hit.column)->band() : nullptr;
+        } else {
+            hit.area = DataGridHit::Area::ColumnHeader;
+        }
+        return hit;
+    }
+    const QHeaderView *rows = verticalHeader();
+    if (rows->isVisible() && rows->geometry().contains(pos)) {
+        const int y = pos.y() - rows->y();
+        const int row = rows->logicalIndexAt(y);
+        if (row >= 0 && y - rows->sectionViewportPosition(row) < rowHeight() && !m_noDetail.contains(row)) {
+            hit.area = DataGridHit::Area::ExpandButton;
+            hit.row = row;
+        }
+        return hit;
+    }
+    if (!viewport()->geometry().contains(pos))
+        return hit;
+    const QPoint p = pos - viewport()->pos();
+    const int row = rowAt(p.y());
+    if (row < 0)
+        return hit;
+    if (isExpanded(row) && p.y() >= rowViewportPosition(row) + rowHeight()) {
+        hit.area = DataGridHit::Area::Detail;
+        hit.row = row;
+        return hit;
+    }
+    const int col = columnAt(p.x());
+    if (col < 0)
+        return hit;
+    hit.area = DataGridHit::Area::Cell;
+    hit.row = row;
+    setColumn(col);
+    return hit;
+}
+
+void DataGrid::reportLater(std::exception_ptr error, bool painting) const
+{
+    if (m_reportPending || (painting && m_paintFailureReported))
+        return;
+    m_reportPending = true;
+    if (painting)
+        m_paintFailureReported = true;
+    auto *self = const_cast<DataGrid *>(this);
+    QTimer::singleShot(0, self, [self, error] {
+        self->m_reportPending = false;
+        guarded(self, [&] { std::rethrow_exception(error); });
+    });
+}
+
+// ---------------------------------------------------------------- layout and events
+
+void DataGrid::updateGeometries()
+{
+    // Setting the margins below resizes the viewport, which lays the grid out
+    // again: that inner round has nothing to add.
+    if (m_inLayout)
+        return;
+    m_inLayout = true;
+    QTableView::updateGeometries();
+    const int footer = footerHeight();
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != footer)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), footer);
+    const QRect area = viewport()->geometry();
+    if (footer > 0) {
+        // The table laid its rows out for the viewport without the footer.
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(0, std::max(0, verticalHeader()->length() - area.height()));
+        bar->setPageStep(area.height());
+        const int rowsWidth = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
+        if (verticalHeader()->isVisible())
+            verticalHeader()->setGeometry(area.left() - rowsWidth, area.top(), rowsWidth, area.height());
+        m_footer->setGeometry(area.left() - rowsWidth, area.bottom() + 1, area.width() + rowsWidth, footer);
+        m_footer->show();
+        m_footer->update();
+    } else {
+        m_footer->hide();
+    }
+    layoutDetails();
+    m_inLayout = false;
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    layoutDetails();
+    if (dx)
+        m_footer->update();
+}
+
+void DataGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::Disabled, QPalette::Text));
+    const QRect area = viewport()->rect().adjusted(0, TextMargin * 2, 0, 0);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
+                     GridLocalizer::instance().text(QString::fromLatin1(GridText::NoDataInfoText),
+                                                    QStringLiteral("<No data to display>")));
+}
+
+void DataGrid::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState) {
+        emit enterPressed();
+        if (m_kind != Kind::Plain && m_enterNextCell && rowCount() > 0) {
+            const int columns = columnCount();
+            int row = std::max(currentRow(), 0);
+            int column = currentColumn();
+            for (int step = 0; step < columns; ++step) {
+                if (++column >= columns) {
+                    column = 0;
+                    if (row + 1 < rowCount())
+                        ++row;
+                }
+                if (!isColumnHidden(column))
+                    break;
+            }
+            setCurrentIndex(m_model->index(row, column));
+            event->accept();
+            return;
+        }
+    }
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier
+        && state() != QAbstractItemView::EditingState) {
+        const DataGridColumn *c = column(currentColumn());
+        if (c && c->editor() == DataGridColumn::Editor::CheckBox) {
+            toggleCheck(currentRow(), currentColumn());
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+bool DataGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    auto *help = static_cast<QHelpEvent *>(event);
+    const DataGridHit hit = hitTest(viewport()->mapTo(this, help->pos()));
+    QString text;
+    if (hit.area == DataGridHit::Area::Cell) {
+        try {
+            if (onCellHint)
+                text = onCellHint(*this, hit.row, hit.column);
+        } catch (...) {
+            reportLater(std::current_exception());
+        }
+        if (text.isEmpty() && column(hit.column))
+            text = column(hit.column)->hint();
+    }
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        const QRect cell = cellRect(hit.row, hit.column).translated(-viewport()->pos());
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- detail level
+
+void DataGrid::setDetailLevel(Query *detailTemplate, const QString &masterKeyField, const QString &detailKeyParam)
+{
+    collapseAll();
+    m_noDetail.clear();
+    m_detailTemplate = detailTemplate;
+    m_masterKeyField = masterKeyField;
+    m_detailKeyParam = detailKeyParam;
+    if (detailTemplate && !m_detailPrototype) {
+        m_detailPrototype = std::make_unique<DataGrid>();
+        m_detailPrototype->setKind(Kind::TableView);
+    } else if (!detailTemplate) {
+        m_detailPrototype.reset();
+    }
+    applyColumnLayout();
+}
+
+bool DataGrid::isExpanded(int row) const
+{
+    return m_details.count(row) > 0;
+}
+
+Query *DataGrid::detailDataSet(int row) const
+{
+    const auto found = m_details.find(row);
+    return found == m_details.end() ? nullptr : found->second->query.get();
+}
+
+DataGrid *DataGrid::detailGrid(int row) const
+{
+    const auto found = m_details.find(row);
+    return found == m_details.end() ? nullptr : found->second->view.data();
+}
+
+std::unique_ptr<Query> DataGrid::openDetail(int row)
+{
+    Query *t = m_detailTemplate;
+    auto q = std::make_unique<Query>();
+    q->setDatabase(&t->database());
+    q->sql().setText(t->sql().text());
+    for (int i = 0; i < t->params().count(); ++i) {
+        const Param &p = t->params().at(i);
+        if (Param *copy = q->params().findParam(p.name())) {
+            copy->setDataType(p.dataType());
+            copy->setValue(p.value());
+        }
+    }
+    for (int i = 0; i < t->fieldCount(); ++i) {
+        const Field &f = t->field(i);
+        if (f.isCalculated())
+            q->addCalculatedField(f.name(), f.dataType(), f.size());
+    }
+    q->beforeOpen = t->beforeOpen;
+    q->afterOpen = t->afterOpen;
+    q->onCalcFields = t->onCalcFields;
+    q->paramByName(m_detailKeyParam).setValue(value(row, m_masterKeyField));
+    q->open();
+    return q;
+}
+
+int DataGrid::detailHeight(int records) const
+{
+    const DataGrid &p = *m_detailPrototype;
+    int width = 0;
+    for (int i = 0; i < p.columnCount(); ++i)
+        if (p.isColumnShown(i))
+            width += p.column(i) ? p.column(i)->width() : p.horizontalHeader()->defaultSectionSize();
+    const int frame = 2 * p.frameWidth();
+    int height = p.horizontalHeader()->sizeHint().height() + std::min(records, MaxDetailRows) * p.rowHeight()
+        + p.footerHeight() + frame;
+    if (width + frame > viewport()->width() - DetailIndent)
+        height += p.horizontalScrollBar()->sizeHint().height();
+    return height;
+}
+
+void DataGrid::setExpanded(int row, bool expanded)
+{
+    if (!m_detailTemplate || row < 0 || row >= rowCount() || expanded == isExpanded(row))
+        return;
+    if (!expanded) {
+        m_details.erase(row);
+        verticalHeader()->resizeSection(row, rowHeight());
+        layoutDetails();
+        return;
+    }
+    if (m_noDetail.contains(row))
+        return;
+    std::unique_ptr<Query> q = openDetail(row);
+    if (q->isEmpty()) {
+        m_noDetail.insert(row);
+        verticalHeader()->viewport()->update();
+        return;
+    }
+    auto detail = std::make_unique<DetailRow>();
+    detail->height = detailHeight(q->recordCount());
+    detail->source = std::make_unique<DataSource>(q.get());
+    detail->query = std::move(q);
+    const int height = detail->height;
+    m_details[row] = std::move(detail);
+    verticalHeader()->resizeSection(row, rowHeight() + height);
+    layoutDetails();
+}
+
+void DataGrid::expandAll()
+{
+    for (int row = 0; row < rowCount(); ++row)
+        setExpanded(row, true);
+}
+
+void DataGrid::collapseAll()
+{
+    const int height = rowHeight();
+    for (const auto &entry : m_details)
+        if (entry.first < rowCount())
+            verticalHeader()->resizeSection(entry.first, height);
+    m_details.clear();
+}
+
+void DataGrid::clearDetails()
+{
+    m_details.clear();
+}
+
+void DataGrid::layoutDetails()
+{
+    if (m_details.empty())
+        return;
+    const QRect area = viewport()->rect();
+    for (auto &[row, detail] : m_details) {
+        const QRect rect(DetailIndent, rowViewportPosition(row) + rowHeight(),
+                         std::max(0, area.width() - DetailIndent), detail->height);
+        const bool onScreen = rect.intersects(area);
+        if (onScreen && !detail->view) {
+            auto *view = new DataGrid(viewport());
+            view->copySettingsFrom(*m_detailPrototype);
+            view->setDataSource(detail->source.get());
+            detail->view = view;
+        }
+        if (detail->view) {
+            detail->view->setGeometry(rect);
+            detail->view->setVisible(onScreen);
+        }
+    }
+}
+
+void DataGrid::copySettingsFrom(const DataGrid &other)
+{
+    if (&other == this)
+        return;
+    setKind(other.m_kind);
+    m_summaries.clear();
+    m_columns.clear();
+    m_bands.clear();
+    for (const auto &b : other.m_bands) {
+        m_bands.push_back(std::unique_ptr<DataGridBand>(new DataGridBand(this, b->caption())));
+        m_bands.back()->m_visible = b->isVisible();
+    }
+    for (const auto &c : other.m_columns) {
+        auto copy = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, c->fieldName()));
+        copy->m_caption = c->m_caption;
+        copy->m_width = c->m_width;
+        copy->m_visible = c->m_visible;
+        copy->m_displayMask = c->m_displayMask;
+        copy->m_alignment = c->m_alignment;
+        copy->m_color = c->m_color;
+        copy->m_fontColor = c->m_fontColor;
+        copy->m_readOnly = c->m_readOnly;
+        copy->m_band = c->m_band ? band(c->m_band->index()) : nullptr;
+        copy->m_hint = c->m_hint;
+        copy->m_editor = c->m_editor;
+        copy->m_valueChecked = c->m_valueChecked;
+        copy->m_valueUnchecked = c->m_valueUnchecked;
+        copy->m_immediatePost = c->m_immediatePost;
+        m_columns.push_back(std::move(copy));
+    }
+    for (const auto &s : other.m_summaries) {
+        DataGridColumn *under = s->column() ? column(s->column()->index()) : nullptr;
+        m_summaries.push_back(std::unique_ptr<DataGridSummary>(
+            new DataGridSummary(this, s->fieldName(), s->kind(), s->displayMask(), under)));
+        m_summaries.back()->onGetText = s->onGetText;
+    }
+    onCellStyle = other.onCellStyle;
+    onCustomDrawCell = other.onCustomDrawCell;
+    onCellHint = other.onCellHint;
+    m_bandHeaders = other.m_bandHeaders;
+    setReadOnly(other.m_readOnly);
+    m_enterNextCell = other.m_enterNextCell;
+    m_oddRowColor = other.m_oddRowColor;
+    setEnterRole(this, enterRole(&other));
+    m_summariesDirty = true;
+    columnsChanged();
+    setFooterVisible(other.m_footerVisible);
+}

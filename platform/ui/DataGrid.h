@@ -1,0 +1,257 @@
+#pragma once
+
+#include "platform/ui/DataGridColumn.h"
+#include "platform/ui/KeyHandling.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QTableView>
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class DataGridFooter;
+class DataGridModel;
+class DataSource;
+class Field;
+class Query;
+
+// The data grid: a table view over a data source. The model asks the dataset
+// for every cell it paints, so a grid costs what is on screen whatever the
+// number of records; the current row and the dataset's cursor follow each
+// other.
+//
+// Columns: a grid without columns shows the visible fields of its dataset;
+// otherwise it shows its columns (a field name each, with caption, width,
+// visibility, display mask, alignment, colours, read-only flag, band, hint,
+// check-box editor). Bands group columns under captions (a banded view);
+// their captions show when band headers are on. The footer shows summaries
+// under columns. Hooks style or draw each cell and give its hint.
+//
+// Kinds: a Plain grid is a plain data grid for the keyboard convention (Enter
+// on a form moves its selected column to the next one, wrapping, and still
+// reaches the grid); a TableView or BandedView grid is a grid site (Enter
+// reaches it unchanged; with enterMovesToNextCell the grid moves to the next
+// cell itself).
+//
+// Editing: cells are edited in place (typing or F2) unless the grid, the
+// column or the field is read-only; a check-box column toggles on a click or
+// Space. A read-only grid edits nothing.
+//
+// Detail level: with setDetailLevel, each master row can be expanded (its
+// button in the row header, or setExpanded) to show, under the row, a grid of
+// its detail records. Every expansion runs the detail
+// query anew for that row: a copy of the template query (its text, parameter
+// types and values, calculated fields and open steps) with the detail key
+// parameter set to the master row's key field; the template's beforeOpen,
+// afterOpen and onCalcFields run with the copy as their argument. The detail
+// grids take every setting of detailView(), a hidden grid to configure once.
+//
+// Exceptions of the dataset or of hooks never reach Qt: they go through the
+// handler guard (from painting, once the paint has finished).
+class DataGrid : public QTableView, public DataGridColumnNavigation
+{
+    Q_OBJECT
+public:
+    enum class Kind { Plain, TableView, BandedView };
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    DataSource *dataSource() const;
+    void setDataSource(DataSource *source);
+    // The data source's dataset, or nullptr.
+    Query *dataSet() const;
+
+    Kind kind() const { return m_kind; }
+    void setKind(Kind kind);
+
+    // --- columns ---
+    // Adds a column for fieldName; width 0 keeps the default width.
+    DataGridColumn *addColumn(const QString &fieldName, const QString &caption = QString(), int width = 0,
+                              DataGridBand *band = nullptr);
+    // The grid's columns (0 when it shows its dataset's fields by itself).
+    int gridColumnCount() const { return int(m_columns.size()); }
+    DataGridColumn *column(int index) const;
+    // The first column showing fieldName (case ignored), or nullptr.
+    DataGridColumn *columnByFieldName(const QString &fieldName) const;
+    void clearColumns();
+    // Columns shown by the view (the grid's columns, or the dataset's visible fields).
+    int columnCount() const;
+    // The field a column shows; nullptr when the dataset has none of that name.
+    Field *columnField(int column) const;
+    QString columnFieldName(int column) const;
+    QString columnCaption(int column) const;
+    // The mask of a column's shown text: the column's, else its field's display format.
+    QString columnDisplayMask(int column) const;
+    bool isColumnShown(int column) const;
+
+    // --- bands ---
+    DataGridBand *addBand(const QString &caption);
+    int bandCount() const { return int(m_bands.size()); }
+    DataGridBand *band(int index) const;
+    bool bandHeadersVisible() const { return m_bandHeaders; }
+    void setBandHeadersVisible(bool visible);
+
+    // --- footer ---
+    bool isFooterVisible() const { return m_footerVisible; }
+    void setFooterVisible(bool visible);
+    // Adds a summary of fieldName, shown under column (nullptr: not shown).
+    DataGridSummary *addSummary(const QString &fieldName, SummaryKind kind, const QString &displayMask = QString(),
+                                DataGridColumn *column = nullptr);
+    int summaryCount() const { return int(m_summaries.size()); }
+    DataGridSummary *summary(int index) const;
+    // What the footer shows under column ("" when no summary is shown there).
+    QString footerText(int column) const;
+
+    // --- cells ---
+    // Records of the dataset (0 while it is closed).
+    int rowCount() const;
+    // The value of column (or of the field named fieldName) in row; null out of range.
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString &fieldName) const;
+    // The text the grid shows for column in row: the value by the column's
+    // mask, else by the field's display format.
+    QString displayText(int row, int column) const;
+
+    // The current row (the dataset's current record), -1 when there is none.
+    int currentRow() const;
+    // Moves the dataset to row; false when it refuses.
+    bool setCurrentRow(int row);
+    int currentColumn() const;
+    void setCurrentColumn(int column);
+    // Moves the current cell to the next shown column of the row, the first after the last.
+    void selectNextColumn() override;
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    bool enterMovesToNextCell() const { return m_enterNextCell; }
+    void setEnterMovesToNextCell(bool on) { m_enterNextCell = on; }
+    // Background of the rows with an odd index (invalid: none).
+    QColor oddRowColor() const { return m_oddRowColor; }
+    void setOddRowColor(const QColor &color);
+    int rowHeight() const;
+
+    // What lies at pos (in the grid's own coordinates).
+    DataGridHit hitTest(const QPoint &pos) const;
+    // The rectangle of a data cell in the grid's own coordinates (empty when not on screen).
+    QRect cellRect(int row, int column) const;
+
+    // --- hooks ---
+    // Sets the colours, font and alignment of each cell before it is drawn.
+    std::function<void(DataGrid &grid, DataGridCell &cell)> onCellStyle;
+    // Draws a cell; setting done skips the grid's own drawing of it.
+    std::function<void(DataGrid &grid, QPainter &painter, DataGridCell &cell, bool &done)> onCustomDrawCell;
+    // The hint of a data cell; an empty text falls back to the column's hint.
+    std::function<QString(DataGrid &grid, int row, int column)> onCellHint;
+
+    // --- detail level ---
+    // Master rows expand to the records that detailTemplate's copy finds with
+    // detailKeyParam set to the row's masterKeyField. nullptr removes the level.
+    void setDetailLevel(Query *detailTemplate, const QString &masterKeyField, const QString &detailKeyParam);
+    // The settings of every detail grid (nullptr without a detail level).
+    DataGrid *detailView() const { return m_detailPrototype.get(); }
+    bool isExpanded(int row) const;
+    // Expands (running the detail query for the row) or collapses a row. A row
+    // without detail records does not expand, and loses its expand button.
+    void setExpanded(int row, bool expanded);
+    void expandAll();
+    void collapseAll();
+    // True when row is known to have no detail records.
+    bool hasNoDetail(int row) const { return m_noDetail.contains(row); }
+    // The detail dataset and grid of an expanded row (nullptr when collapsed;
+    // the grid also while it has not been on screen yet).
+    Query *detailDataSet(int row) const;
+    DataGrid *detailGrid(int row) const;
+
+    // Takes every setting of other: kind, columns, bands, summaries, hooks and
+    // options (not its data source nor its detail level).
+    void copySettingsFrom(const DataGrid &other);
+
+signals:
+    void titleClicked(int column);
+    void cellDoubleClicked(int row, int column);
+    void enterPressed();
+    void currentRowChanged(int row);
+
+protected:
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    friend class DataGridColumn;
+    friend class DataGridBand;
+    friend class DataGridSummary;
+    friend class DataGridModel;
+    friend class DataGridFooter;
+    friend class DataGridDelegate;
+    friend class DataGridHeader;
+    friend class DataGridRowHeader;
+
+    struct DetailRow;
+
+    void columnChanged(DataGridColumn *column, bool layout);
+    void columnsChanged();
+    void applyColumnLayout();
+    void sectionResized(int section, int newSize);
+    void modelReset();
+    void rowsInserted(int first, int last);
+    void rowsRemoved(int first, int last);
+    void dataChangedSomewhere();
+
+    bool hasBandRow() const;
+    int bandRowHeight() const;
+    int footerHeight() const;
+    // Runs of shown columns of each band, in header viewport coordinates.
+    QList<QPair<DataGridBand *, QRect>> bandRects(int height) const;
+
+    QVariant summaryValue(const DataGridSummary *summary) const;
+    QString summaryText(const DataGridSummary *summary) const;
+    QString formatWithMask(const Field *field, const QVariant &value, const QString &mask) const;
+    Qt::Alignment columnAlignment(int column) const;
+
+    DataGridCell makeCell(int row, int column, const QRect &rect) const;
+    void paintCell(QPainter *painter, const QRect &rect, int row, int column);
+    void paintFooter(QPainter *painter, const QRect &area);
+    void toggleCheck(int row, int column);
+    // Reports an exception once the running paint or view request is over. A
+    // failure while painting is reported once until the dataset opens again:
+    // every repaint would otherwise repeat it.
+    void reportLater(std::exception_ptr error, bool painting = false) const;
+
+    std::unique_ptr<Query> openDetail(int row);
+    int detailHeight(int records) const;
+    void layoutDetails();
+    void clearDetails();
+
+    DataGridModel *m_model = nullptr;
+    Kind m_kind = Kind::Plain;
+    std::vector<std::unique_ptr<DataGridColumn>> m_columns;
+    std::vector<std::unique_ptr<DataGridBand>> m_bands;
+    std::vector<std::unique_ptr<DataGridSummary>> m_summaries;
+    DataGridFooter *m_footer = nullptr;
+    bool m_bandHeaders = true;
+    bool m_footerVisible = false;
+    bool m_readOnly = false;
+    bool m_enterNextCell = false;
+    QColor m_oddRowColor;
+    bool m_inLayout = false;
+    bool m_applyingLayout = false;
+    mutable std::vector<QVariant> m_summaryValues;
+    mutable bool m_summariesDirty = true;
+    mutable bool m_reportPending = false;
+    mutable bool m_paintFailureReported = false;
+
+    QPointer<Query> m_detailTemplate;
+    QString m_masterKeyField;
+    QString m_detailKeyParam;
+    std::unique_ptr<DataGrid> m_detailPrototype;
+    std::map<int, std::unique_ptr<DetailRow>> m_details;
+    QSet<int> m_noDetail;
+};

@@ -1,0 +1,497 @@
+// Data-aware controls: they show the current record, follow scrolling and
+// state, put the dataset into edit on typing, write on exit and before post,
+// and keep the focus on a value the field refuses.
+
+#include "GridFixture.h"
+#include "platform/core/Errors.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBRadioGroup.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageService.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// An order screen: one control of each kind on the orders, and a plain edit to move the focus to.
+class Screen : public Form
+{
+public:
+    Screen(DataSource *orders, DataSource *statuses)
+    {
+        auto *layout = new QVBoxLayout(this);
+        cliente = new DBEdit(this);
+        cliente->setDataSource(orders);
+        cliente->setDataField("CLIENTE");
+        valor = new DBEdit(this);
+        valor->setDataSource(orders);
+        valor->setDataField("VALOR");
+        observacao = new DBMemo(this);
+        observacao->setDataSource(orders);
+        observacao->setDataField("OBSERVACAO");
+        seleciona = new DBCheckBox("Imprime", this);
+        seleciona->setDataSource(orders);
+        seleciona->setDataField("SELECIONA");
+        seleciona->setValueChecked("1");
+        seleciona->setValueUnchecked("0");
+        situacao = new DBRadioGroup("Situação", this);
+        situacao->setItems({"Aberto", "Cancelado", "Faturado"});
+        situacao->setValues({"A", "C", "F"});
+        situacao->setDataSource(orders);
+        situacao->setDataField("SITUACAO");
+        entrega = new DBDateEdit(this);
+        entrega->setDataSource(orders);
+        entrega->setDataField("DATA_ENTREGA");
+        peso = new DBText(this);
+        peso->setDataSource(orders);
+        peso->setDataField("PESO");
+        combo = new DBLookupComboBox(this);
+        combo->setListSource(statuses);
+        combo->setKeyField("CODIGO");
+        combo->setListField("DESCRICAO");
+        combo->setDataSource(orders);
+        combo->setDataField("SITUACAO");
+        other = new QLineEdit(this);
+        for (QWidget *w : {static_cast<QWidget *>(cliente), static_cast<QWidget *>(valor),
+                           static_cast<QWidget *>(observacao), static_cast<QWidget *>(seleciona),
+                           static_cast<QWidget *>(situacao), static_cast<QWidget *>(entrega),
+                           static_cast<QWidget *>(peso), static_cast<QWidget *>(combo), static_cast<QWidget *>(other)})
+            layout->addWidget(w);
+    }
+
+    DBEdit *cliente;
+    DBEdit *valor;
+    DBMemo *observacao;
+    DBCheckBox *seleciona;
+    DBRadioGroup *situacao;
+    DBDateEdit *entrega;
+    DBText *peso;
+    DBLookupComboBox *combo;
+    QLineEdit *other;
+};
+
+} // namespace
+
+class TestDbControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void showTheCurrentRecord_data();
+    void showTheCurrentRecord();
+    void followStateOpenCloseAndInsert();
+    void typingPutsTheDatasetIntoEdit_data();
+    void typingPutsTheDatasetIntoEdit();
+    void editWritesOnExitAndBeforePost();
+    void refusedValueKeepsTheFocus_data();
+    void refusedValueKeepsTheFocus();
+    void dateEditWritesDatesAndNull();
+    void lookupComboShowsTheListFieldForTheKey();
+    void checkBoxValues_data();
+    void checkBoxValues();
+    void radioGroupWritesTheItemValue();
+
+private:
+    Field &field(const char *name) { return m_orders->fieldByName(QString::fromLatin1(name)); }
+    void focus(QWidget *w)
+    {
+        w->setFocus();
+        QVERIFY(w->hasFocus());
+    }
+
+    std::unique_ptr<GridFixture> m_fx;
+    std::unique_ptr<MessageScript> m_script;
+    std::unique_ptr<Query> m_orders;
+    std::unique_ptr<Query> m_statuses;
+    std::unique_ptr<DataSource> m_ordersSource;
+    std::unique_ptr<DataSource> m_statusSource;
+    FormPtr<Screen> m_screen;
+};
+
+void TestDbControls::init()
+{
+    m_fx = std::make_unique<GridFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_script = std::make_unique<MessageScript>();
+    m_orders = GridFixture::query(GridFixture::ordersSql());
+    m_orders->afterOpen = [](Query &q) {
+        q.fieldByName("VALOR").setDisplayFormat("#,##0.00");
+        q.fieldByName("PESO").setDisplayFormat("#,##0.000");
+    };
+    m_statuses = GridFixture::query("SELECT CODIGO, DESCRICAO FROM KOVRA.TST_SITUACAO ORDER BY CODIGO");
+    m_ordersSource = std::make_unique<DataSource>(m_orders.get());
+    m_statusSource = std::make_unique<DataSource>(m_statuses.get());
+    m_screen.reset(new Screen(m_ordersSource.get(), m_statusSource.get()));
+    m_statuses->open();
+    m_orders->open();
+    m_screen->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen.get()));
+    focus(m_screen->other);
+}
+
+void TestDbControls::cleanup()
+{
+    m_screen.reset();
+    m_ordersSource.reset();
+    m_statusSource.reset();
+    m_orders.reset();
+    m_statuses.reset();
+    m_script.reset();
+    m_fx.reset();
+}
+
+void TestDbControls::showTheCurrentRecord_data()
+{
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<QString>("observacao");
+    QTest::addColumn<bool>("seleciona");
+    QTest::addColumn<int>("situacao");
+    QTest::addColumn<QString>("entrega");
+    QTest::addColumn<QString>("peso");
+    QTest::addColumn<QString>("combo");
+    QTest::newRow("first order") << 1 << "Frigorífico Sul" << "15.000,00" << "Entregar cedo" << true << 0
+                                 << "10/03/2024" << "1.250,500" << "Aberto";
+    QTest::newRow("cancelled order") << 2 << "Mercado Norte" << "4.200,50" << "" << false << 1 << "11/03/2024"
+                                     << "300,250" << "Cancelado";
+    QTest::newRow("order with nulls") << 3 << "Açougue Central" << "980,00" << "" << false << 0 << "" << ""
+                                      << "Aberto";
+}
+
+void TestDbControls::showTheCurrentRecord()
+{
+    QFETCH(int, recNo);
+    QFETCH(QString, cliente);
+    QFETCH(QString, valor);
+    QFETCH(QString, observacao);
+    QFETCH(bool, seleciona);
+    QFETCH(int, situacao);
+    QFETCH(QString, entrega);
+    QFETCH(QString, peso);
+    QFETCH(QString, combo);
+    m_orders->setRecNo(recNo);
+    const Screen &s = *m_screen;
+    QCOMPARE(s.cliente->text(), cliente);
+    QCOMPARE(s.valor->text(), valor);
+    QCOMPARE(s.observacao->toPlainText(), observacao);
+    QCOMPARE(s.seleciona->isChecked(), seleciona);
+    QCOMPARE(s.situacao->itemIndex(), situacao);
+    QCOMPARE(s.entrega->date().isValid() ? s.entrega->date().toString("dd/MM/yyyy") : QString(), entrega);
+    QCOMPARE(s.peso->text(), peso);
+    QCOMPARE(s.combo->text(), combo);
+}
+
+void TestDbControls::followStateOpenCloseAndInsert()
+{
+    Screen &s = *m_screen;
+    // Focused, the edit shows the plain number it will be typed over; unfocused, the display text.
+    focus(s.valor);
+    QCOMPARE(s.valor->text(), QStringLiteral("15000"));
+    focus(s.other);
+    QCOMPARE(s.valor->text(), QStringLiteral("15.000,00"));
+
+    // A change of the field from code shows at once.
+    m_orders->edit();
+    field("CLIENTE").setAsString("Outro Cliente");
+    field("SITUACAO").setAsString("F");
+    QCOMPARE(s.cliente->text(), QStringLiteral("Outro Cliente"));
+    QCOMPARE(s.situacao->itemIndex(), 2);
+    QCOMPARE(s.combo->text(), QStringLiteral("Faturado"));
+    m_orders->cancel();
+    QCOMPARE(s.cliente->text(), QStringLiteral("Frigorífico Sul"));
+    QCOMPARE(s.combo->text(), QStringLiteral("Aberto"));
+
+    m_orders->close();
+    QCOMPARE(s.cliente->text(), QString());
+    QCOMPARE(s.observacao->toPlainText(), QString());
+    QVERIFY(!s.seleciona->isChecked());
+    QCOMPARE(s.situacao->itemIndex(), -1);
+    QVERIFY(s.entrega->isEmpty());
+    QCOMPARE(s.peso->text(), QString());
+    QCOMPARE(s.combo->text(), QString());
+
+    m_orders->open();
+    QCOMPARE(s.cliente->text(), QStringLiteral("Frigorífico Sul"));
+    m_orders->insert();
+    QCOMPARE(s.cliente->text(), QString());
+    QCOMPARE(s.situacao->itemIndex(), -1);
+    QVERIFY(s.entrega->isEmpty());
+    m_orders->cancel();
+    QCOMPARE(s.peso->text(), QStringLiteral("1.250,500"));
+}
+
+void TestDbControls::typingPutsTheDatasetIntoEdit_data()
+{
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("typed");
+    for (bool memo : {false, true}) {
+        const char *kind = memo ? "memo" : "edit";
+        QTest::addRow("%s, browsing with auto edit", kind) << memo << "" << int(DatasetState::Edit) << true;
+        QTest::addRow("%s, auto edit off", kind) << memo << "no auto edit" << int(DatasetState::Browse) << false;
+        QTest::addRow("%s, read-only field", kind) << memo << "read-only field" << int(DatasetState::Browse) << false;
+        QTest::addRow("%s, read-only control", kind)
+            << memo << "read-only control" << int(DatasetState::Browse) << false;
+        QTest::addRow("%s, record being inserted", kind) << memo << "insert" << int(DatasetState::Insert) << true;
+    }
+}
+
+void TestDbControls::typingPutsTheDatasetIntoEdit()
+{
+    QFETCH(bool, memo);
+    QFETCH(QString, setup);
+    QFETCH(int, state);
+    QFETCH(bool, typed);
+    Screen &s = *m_screen;
+    QWidget *control = memo ? static_cast<QWidget *>(s.observacao) : static_cast<QWidget *>(s.cliente);
+    const char *name = memo ? "OBSERVACAO" : "CLIENTE";
+    auto text = [&] { return memo ? s.observacao->toPlainText() : s.cliente->text(); };
+    if (setup == "no auto edit")
+        m_ordersSource->setAutoEdit(false);
+    else if (setup == "read-only field")
+        field(name).setReadOnly(true);
+    else if (setup == "read-only control")
+        memo ? s.observacao->setReadOnly(true) : s.cliente->setReadOnly(true);
+    else if (setup == "insert")
+        m_orders->append();
+    const QString before = text();
+
+    focus(control);
+    QTest::keyClick(control, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(control, "X");
+
+    QCOMPARE(int(m_orders->state()), state);
+    QCOMPARE(text(), typed ? before + "X" : before);
+    if (!typed && setup != "read-only control")
+        QCOMPARE(m_script->beeps(), 1);
+    // Typing alone writes nothing yet.
+    QCOMPARE(field(name).asString(), before);
+}
+
+void TestDbControls::editWritesOnExitAndBeforePost()
+{
+    Screen &s = *m_screen;
+    focus(s.cliente);
+    QTest::keyClick(s.cliente, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.cliente, "Novo Cliente");
+    QCOMPARE(field("CLIENTE").asString(), QStringLiteral("Frigorífico Sul"));
+    focus(s.other);
+    QCOMPARE(field("CLIENTE").asString(), QStringLiteral("Novo Cliente"));
+    QCOMPARE(m_orders->state(), DatasetState::Edit);
+
+    // Posting while the focus is still in a control writes its text first.
+    focus(s.valor);
+    QTest::keyClick(s.valor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.valor, "1234,5");
+    m_orders->post();
+    QCOMPARE(m_orders->state(), DatasetState::Browse);
+    QCOMPARE(field("VALOR").asFloat(), 1234.5);
+    QCOMPARE(field("CLIENTE").asString(), QStringLiteral("Novo Cliente"));
+    QVERIFY(s.valor->hasFocus());
+    focus(s.other);
+    QCOMPARE(s.valor->text(), QStringLiteral("1.234,50"));
+
+    // The memo writes the same way.
+    focus(s.observacao);
+    QTest::keyClick(s.observacao, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(s.observacao, " e logo");
+    focus(s.other);
+    QCOMPARE(field("OBSERVACAO").asString(), QStringLiteral("Entregar cedo e logo"));
+    QCOMPARE(m_script->count(), 0);
+}
+
+void TestDbControls::refusedValueKeepsTheFocus_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << "valor" << "abc" << "'abc' is not a valid floating point value for field 'VALOR'";
+    QTest::newRow("refused by the field's check") << "cliente" << "Bloqueado" << "Cliente bloqueado para pedidos";
+    QTest::newRow("not a date") << "entrega" << "31022024" << "'31/02/2024' is not a valid date";
+}
+
+void TestDbControls::refusedValueKeepsTheFocus()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    Screen &s = *m_screen;
+    field("CLIENTE").onValidate = [](Field &f) {
+        if (f.asString() == "Bloqueado")
+            throw Error("Cliente bloqueado para pedidos");
+    };
+    QWidget *w = control == "valor" ? static_cast<QWidget *>(s.valor)
+        : control == "cliente"      ? static_cast<QWidget *>(s.cliente)
+                                    : static_cast<QWidget *>(s.entrega);
+    const QVariant before = m_orders->fieldByName(control == "entrega" ? "DATA_ENTREGA" : control.toUpper()).value();
+    focus(w);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w, typed);
+
+    s.other->setFocus();
+    QVERIFY(w->hasFocus());
+    QCOMPARE(m_script->count(), 1);
+    QCOMPARE(m_script->last().text, message);
+    QCOMPARE(m_orders->fieldByName(control == "entrega" ? "DATA_ENTREGA" : control.toUpper()).value(), before);
+
+    // The post is refused the same way, and the record stays in edit.
+    QVERIFY_THROWS_EXCEPTION(Error, m_orders->post());
+    QCOMPARE(m_orders->state(), DatasetState::Edit);
+    QVERIFY(w->hasFocus());
+}
+
+void TestDbControls::dateEditWritesDatesAndNull()
+{
+    Screen &s = *m_screen;
+    focus(s.entrega);
+    QTest::keyClick(s.entrega, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(s.entrega, Qt::Key_Delete);
+    QVERIFY(s.entrega->isEmpty());
+    focus(s.other);
+    QVERIFY(field("DATA_ENTREGA").isNull());
+
+    focus(s.entrega);
+    QTest::keyClick(s.entrega, Qt::Key_Home);
+    QTest::keyClicks(s.entrega, "15032024");
+    focus(s.other);
+    QCOMPARE(field("DATA_ENTREGA").asDateTime(), QDateTime(QDate(2024, 3, 15), QTime(0, 0)));
+    m_orders->post();
+
+    // Typing the date a date-time already holds keeps its time of day.
+    m_orders->setRecNo(2);
+    focus(s.entrega);
+    QTest::keyClick(s.entrega, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.entrega, "11032024");
+    focus(s.other);
+    QCOMPARE(field("DATA_ENTREGA").asDateTime(), QDateTime(QDate(2024, 3, 11), QTime(14, 30)));
+    // Up moves a day.
+    focus(s.entrega);
+    QTest::keyClick(s.entrega, Qt::Key_Up);
+    focus(s.other);
+    QCOMPARE(field("DATA_ENTREGA").asDateTime(), QDateTime(QDate(2024, 3, 12), QTime(0, 0)));
+    QCOMPARE(m_script->count(), 0);
+}
+
+void TestDbControls::lookupComboShowsTheListFieldForTheKey()
+{
+    Screen &s = *m_screen;
+    m_orders->setRecNo(2);
+    QCOMPARE(s.combo->text(), QStringLiteral("Cancelado"));
+    QCOMPARE(s.combo->keyValue().toString(), QStringLiteral("C"));
+
+    // Choosing a record writes its key into the field at once.
+    QSignalSpy chosen(s.combo, &DBLookupComboBox::keyValueChanged);
+    focus(s.combo);
+    QTest::keyClick(s.combo, Qt::Key_Down);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(m_orders->state(), DatasetState::Edit);
+    QCOMPARE(field("SITUACAO").asString(), QStringLiteral("F"));
+    QCOMPARE(s.combo->text(), QStringLiteral("Faturado"));
+    QCOMPARE(m_statuses->recNo(), 3);
+    m_orders->cancel();
+    QCOMPARE(s.combo->text(), QStringLiteral("Cancelado"));
+
+    // A choice the dataset cannot take shows the field's key again.
+    m_ordersSource->setAutoEdit(false);
+    QTest::keyClick(s.combo, Qt::Key_Down);
+    QCOMPARE(field("SITUACAO").asString(), QStringLiteral("C"));
+    QCOMPARE(s.combo->text(), QStringLiteral("Cancelado"));
+
+    // Unbound, the key chooses the list's record: the list dataset moves to it.
+    DBLookupComboBox unbound;
+    unbound.setListSource(m_statusSource.get());
+    unbound.setKeyField("CODIGO");
+    unbound.setListField("DESCRICAO");
+    unbound.setKeyValue("C");
+    QCOMPARE(unbound.text(), QStringLiteral("Cancelado"));
+    QCOMPARE(m_statuses->fieldByName("DESCRICAO").asString(), QStringLiteral("Cancelado"));
+    unbound.setKeyValue("X");
+    QCOMPARE(unbound.text(), QString());
+    QCOMPARE(unbound.count(), 3);
+}
+
+void TestDbControls::checkBoxValues_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("valueChecked");
+    QTest::addColumn<QString>("valueUnchecked");
+    QTest::addColumn<int>("recNo");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("afterClick");
+    QTest::newRow("number 1 is checked") << "SELECIONA" << "1" << "0" << 1 << false << true << "0";
+    QTest::newRow("number 0 is unchecked") << "SELECIONA" << "1" << "0" << 2 << false << false << "1";
+    QTest::newRow("null is unchecked") << "SELECIONA" << "1" << "0" << 3 << false << false << "1";
+    QTest::newRow("any of the checked texts") << "ATIVO" << "s;S" << "N" << 1 << false << true << "N";
+    QTest::newRow("unchecked text") << "ATIVO" << "S" << "N" << 2 << false << false << "S";
+    QTest::newRow("read-only field keeps its value") << "SELECIONA" << "1" << "0" << 1 << true << true << "1";
+}
+
+void TestDbControls::checkBoxValues()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, afterClick);
+    QFETCH(QString, valueChecked);
+    QFETCH(QString, valueUnchecked);
+    QFETCH(int, recNo);
+    QFETCH(bool, checked);
+    DBCheckBox *box = m_screen->seleciona;
+    box->setDataField(fieldName);
+    box->setValueChecked(valueChecked);
+    box->setValueUnchecked(valueUnchecked);
+    m_orders->setRecNo(recNo);
+    QCOMPARE(box->isChecked(), checked);
+
+    m_orders->fieldByName(fieldName).setReadOnly(readOnly);
+    QString seenByClick;
+    connect(box, &QCheckBox::clicked, this, [&] { seenByClick = m_orders->fieldByName(fieldName).asString(); });
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    QCOMPARE(m_orders->fieldByName(fieldName).asString(), afterClick);
+    QCOMPARE(seenByClick, afterClick);
+    QCOMPARE(box->isChecked(), box->valueChecked().split(';').contains(afterClick));
+    QCOMPARE(m_orders->state(), readOnly ? DatasetState::Browse : DatasetState::Edit);
+}
+
+void TestDbControls::radioGroupWritesTheItemValue()
+{
+    DBRadioGroup *group = m_screen->situacao;
+    m_orders->setRecNo(2);
+    QCOMPARE(group->itemIndex(), 1);
+    QSignalSpy changed(group, &RadioGroup::itemIndexChanged);
+    QString seen;
+    connect(group, &RadioGroup::itemIndexChanged, this, [&] { seen = field("SITUACAO").asString(); });
+    QTest::mouseClick(group->button(2), Qt::LeftButton, {}, QPoint(6, group->button(2)->height() / 2));
+    QCOMPARE(field("SITUACAO").asString(), QStringLiteral("F"));
+    QCOMPARE(seen, QStringLiteral("F"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_orders->state(), DatasetState::Edit);
+    m_orders->cancel();
+    QCOMPARE(group->itemIndex(), 1);
+
+    changed.clear();
+    m_ordersSource->setAutoEdit(false);
+    QTest::mouseClick(group->button(0), Qt::LeftButton, {}, QPoint(6, group->button(0)->height() / 2));
+    QCOMPARE(group->itemIndex(), 1);
+    QVERIFY(group->button(1)->isChecked());
+    QVERIFY(!group->button(0)->isChecked());
+    QCOMPARE(field("SITUACAO").asString(), QStringLiteral("C"));
+    QCOMPARE(changed.count(), 0);
+}
+
+QTEST_MAIN(TestDbControls)
+#include "tst_dbcontrols.moc"
