@@ -1,10 +1,16 @@
 #include "C_Consult_Form5.h"
 
+#include "C_PesquisaGlobalComum.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Query.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
+#include <QAbstractItemView>
 #include <QFrame>
 
 TF_Consult_Form5::TF_Consult_Form5(QObject *owner) : TF_Single_Form5(owner)
@@ -39,4 +45,25 @@ TF_Consult_Form5::TF_Consult_Form5(QObject *owner) : TF_Single_Form5(owner)
 void TF_Consult_Form5::B_LocalizaClick(QObject *)
 {
     setActiveControl(nullptr);
+}
+
+void TF_Consult_Form5::CliqueTitulo(Query &DataSet, const QString &FieldName)
+{
+    WaitCursor wait;
+    QStringList lines = DataSet.sql().lines();
+    if (lastLineWith(lines, OrderByMarker) < 0)
+        lines << WhereMarker;
+    DataSet.sql().setLines(withOrderBy(lines, FieldName));
+    DataSet.open();
+}
+
+void TF_Consult_Form5::CliqueTitulo(QAbstractItemView *Grid, int Column)
+{
+    auto *model = Grid ? qobject_cast<DatasetModel *>(Grid->model()) : nullptr;
+    const Field *field = model ? model->fieldAt(Column) : nullptr;
+    Query *dataSet = model && model->dataSource() ? model->dataSource()->dataSet() : nullptr;
+    if (!field || !dataSet)
+        return;
+    const QString name = field->name();
+    CliqueTitulo(*dataSet, name);
 }

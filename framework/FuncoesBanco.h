@@ -9,7 +9,10 @@
 // frees it however it ends. Database errors propagate unchanged unless a
 // routine says otherwise. Routines that put a name into SQL text (tables,
 // columns, sequences) accept only plain identifiers, optionally qualified
-// ("KOVRA_FIN.CLIENTE"); anything else is refused with the routine's message.
+// ("KOVRA_FIN.CLIENTE"); anything else is refused with the routine's message
+// (an Error naming what was refused) before any statement runs. The column
+// (list) of BuscaValor and BuscaRegistro may also hold functions of such names
+// and numbers ("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)").
 
 #include <QDateTime>
 #include <QImage>

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 #include <cstdint>
 #include <cstdio>
 #include <dlfcn.h>
@@ -36,7 +38,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loads the sales plug-in and opens the sales summary."));
     parser.addHelpOption();
-    const QCommandLineOption pluginOpt(QStringLiteral("plugin"), QStringLiteral("The plug-in to load."), QStringLiteral("file"));
+    // Not "--plugin": QApplication takes "-plugin" (and "--plugin") for its own plug-ins.
+    const QCommandLineOption pluginOpt(QStringLiteral("library"), QStringLiteral("The plug-in to load."), QStringLiteral("file"));
     const QCommandLineOption settingsOpt(QStringLiteral("settings"), QStringLiteral("Connection settings file (key=value)."), QStringLiteral("file"));
     const QCommandLineOption hostOpt(QStringLiteral("host"), QStringLiteral("Database host or socket folder."), QStringLiteral("host"));
     const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("Database port."), QStringLiteral("port"));
@@ -103,8 +106,19 @@ int main(int argc, char *argv[])
     dbSync(0, reinterpret_cast<std::uintptr_t>(handle.constData()), 0);
     const bool modeless = parser.isSet(modelessOpt);
     showSummary(0, modeless ? 0 : 1);
-    if (modeless)
+    if (modeless) {
+        // The library's windows never end the application (closing one only
+        // hides it): the host leaves once none of them is visible any more.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &app, [&app] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible())
+                    return;
+            app.quit();
+        });
+        watch.start(300);
         app.exec();
+    }
 
     libExit();
     dlclose(plugin);

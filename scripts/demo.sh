@@ -10,10 +10,13 @@ build=${KOVRA_BUILD_DIR:-$src/build}
 "$src/scripts/build.sh"
 "$src/scripts/pg-cluster.sh" start "$build/pg"
 "$src/scripts/demo-db.sh" "$build/pg" "${KOVRA_DEMO_SIZE:-demo}"
+# The stand-in database's password of the role KOVRA_USER (db/schema/010_kovra.sql),
+# for the connections the library opens by itself.
+export KOVRA_ROLE_PASSWORD=${KOVRA_ROLE_PASSWORD:-KOVRAROLESTANDIN0000000000000}
 args=(--host "$(cat "$build/pg/socket-dir")" --port 5432 --database kovra_demo
       --user VENDEDOR1 --password vendedor1)
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
   args+=(--screenshot "$build/demo-screenshot.png")
 fi
-exec "$build/hostapp/kovra_host" --plugin "$build/libresumovendas.so" "${args[@]}" "$@"
+exec "$build/hostapp/kovra_host" --library "$build/libresumovendas.so" "${args[@]}" "$@"

@@ -445,6 +445,11 @@ void detail::ensureEventHub()
         hub = new EventHub(qApp);
 }
 
+void detail::releaseEventHub()
+{
+    delete hub.data();
+}
+
 bool detail::leaveFocusedControl(QWidget *window)
 {
     WindowFocusState &state = focusState(window);

@@ -97,6 +97,9 @@ QChar keyPressChar(const QKeyEvent *event);
 namespace detail {
 // Sets up the application-wide focus and key handling (idempotent).
 void ensureEventHub();
+// Takes it down again, before the code that set it up is unloaded from the
+// process (the next ensureEventHub sets it up anew).
+void releaseEventHub();
 // Runs the exit steps and handlers of the window's focused control and its
 // containers; on success the window is left without a focused control. Returns
 // false (the focus stays) when one of them refused.

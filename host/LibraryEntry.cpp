@@ -1,0 +1,159 @@
+#include "LibraryEntry.h"
+
+#include "DataModule_Library.h"
+#include "U_Erro.h"
+
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobal5Report.h"
+#include "framework/FuncoesBanco.h"
+
+#include "platform/core/Errors.h"
+#include "platform/core/Format.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/LanguageDispatcher.h"
+#include "platform/ui/MessageService.h"
+
+#include <QPointer>
+
+namespace {
+
+std::function<QDateTime()> localClockHook;
+
+QDateTime localClock()
+{
+    return localClockHook ? localClockHook() : QDateTime::currentDateTime();
+}
+
+// A date and time as a count of milliseconds on the calendar, without regard
+// to time zones: the two clocks are compared as the wall clocks they show.
+qint64 wallClockMs(const QDateTime &value)
+{
+    return value.date().toJulianDay() * 86400000LL + value.time().msecsSinceStartOfDay();
+}
+
+template <class T>
+void freeForm(T *&global)
+{
+    T *form = global;
+    global = nullptr;
+    if (form)
+        form->free();
+}
+
+} // namespace
+
+void libraryStartup()
+{
+    if (LibraryApplication::instance())
+        throw Error(QStringLiteral("The library is already started"));
+    auto *app = new LibraryApplication;
+    createForm<TF_PesquisaGlobal>(app, F_PesquisaGlobal);
+    createForm<TF_PesquisaGlobal2>(app, F_PesquisaGlobal2);
+    createForm<TF_PesquisaGlobal5>(app, F_PesquisaGlobal5);
+    createForm<TF_PesquisaGlobal5Report>(app, F_PesquisaGlobal5Report);
+    createForm<TF_Erro>(app, F_Erro);
+    DataModule_Library = new TDataModule_Library(app);
+    FormatSettings::current().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+void libraryDbSync(const QString &hostConnection)
+{
+    if (!DataModule_Library || !F_Erro)
+        throw Error(QStringLiteral("The library is not started"));
+    // Qt creates the windows' native handles on demand: nothing to create here.
+    F_Erro->installAsExceptionHandler();
+    Database &db = *DataModule_Library->Database1;
+    db.closeDatasets();
+    db.close();
+    db.attach(hostConnection);
+    const QStringList profile = LeParametrosSessaoBDE();
+    db.detach();
+    db.setParams(profile);
+    db.attach(hostConnection);
+    bool ok = false;
+    int language = db.param(QStringLiteral("LANGUAGE")).trimmed().toInt(&ok);
+    if (!ok)
+        language = 1;
+    DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+}
+
+QStringList LeParametrosSessaoBDE()
+{
+    QStringList profile;
+    {
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines({QStringLiteral("select * from kovra.kovra_session where name like '*BDE*%' order by n_value")});
+        q.open();
+        const Field &name = q.fieldByName(QStringLiteral("NAME"));
+        const Field &value = q.fieldByName(QStringLiteral("C_VALUE"));
+        for (q.first(); !q.eof(); q.next())
+            profile << name.asString().remove(QStringLiteral("*BDE*")) + QLatin1Char('=') + value.asString();
+    }
+    Query d(QStringLiteral("Data_Base"));
+    d.sql().setLines({QStringLiteral("delete kovra.kovra_session where name like '*BDE*%'")});
+    d.execSql();
+    return profile;
+}
+
+bool clocksAgree(const QDateTime &server, const QDateTime &local)
+{
+    constexpr qint64 limit = 3 * 3600 * 1000; // 0.125 day
+    return qAbs(wallClockMs(server) - wallClockMs(local)) <= limit;
+}
+
+void setLocalClock(std::function<QDateTime()> clock)
+{
+    localClockHook = std::move(clock);
+}
+
+bool ExibeResumoVendas(Form *form, bool modal)
+{
+    FormPtr<Form> owned(form);
+    const QDateTime server = DataHoraServidor();
+    const QDateTime local = localClock();
+    if (!modal) {
+        form->show();
+        owned.release();
+        return false;
+    }
+    if (clocksAgree(server, local)) {
+        const QPointer<Form> alive(form);
+        form->showModal();
+        // A form freed while it was shown (its close action) is not freed twice.
+        if (!alive)
+            owned.release();
+    } else
+        showMessage(QStringLiteral("Data/hora do servidor é muito diferente do computador local."), QString(),
+                    MessageIcon::Warning);
+    return true;
+}
+
+void libraryExit()
+{
+    freeForm(F_PesquisaGlobal);
+    freeForm(F_PesquisaGlobal2);
+    freeForm(F_PesquisaGlobal5);
+    freeForm(F_PesquisaGlobal5Report);
+    freeForm(F_Erro);
+    TDataModule_Library *dataModule = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete dataModule;
+}
+
+void libraryUnload()
+{
+    delete LibraryApplication::instance();
+    // Whatever LibExit left went with the application object.
+    F_PesquisaGlobal = nullptr;
+    F_PesquisaGlobal2 = nullptr;
+    F_PesquisaGlobal5 = nullptr;
+    F_PesquisaGlobal5Report = nullptr;
+    F_Erro = nullptr;
+    DataModule_Library = nullptr;
+    // The application-wide key handling is an object of this library's code.
+    detail::releaseEventHub();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// What the three exports and the load and unload hooks of the plug-in do. The
+// exports themselves (host/PluginMain.cpp) are thin C wrappers around these.
+
+#include "LibraryApplication.h"
+
+#include "platform/ui/Form.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <functional>
+
+// The start-up block: creates the application object and, owned by it and in
+// this order, F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+// F_PesquisaGlobal5Report, F_Erro and DataModule_Library (which loads the grid
+// translations); sets the short date format "dd/mm/yyyy". Needs a QApplication.
+// Throws Error when the library is already started.
+void libraryStartup();
+
+// DBSync: makes F_Erro's Translate the application's exception handler, closes
+// Database1 and adopts the host's open Qt connection hostConnection, takes the
+// connection profile from the hand-over rows (LeParametrosSessaoBDE) as its
+// parameter list and activates the profile's "LANGUAGE" (1 when absent or not
+// a number). A failing hand-over leaves Database1 attached to the host's
+// connection with its previous parameter list, and propagates.
+void libraryDbSync(const QString &hostConnection);
+
+// The profile lines ("NAME=value", the NAME without "*BDE*") of the hand-over
+// rows of kovra.kovra_session in N_VALUE order; deletes those rows.
+QStringList LeParametrosSessaoBDE();
+
+// Shows a summary form just created: reads the server's and the local time;
+// modal, shows it modally when the clocks agree (clocksAgree), else the warning
+// "Data/hora do servidor é muito diferente do computador local.", and frees it;
+// modeless, shows it and leaves it alive. Returns true when it freed the form
+// (a failure frees it too, and propagates).
+bool ExibeResumoVendas(Form *form, bool modal);
+
+// Ex_F_ResumoVendasLinhaProduto: creates a T owned by the application object
+// into global (set before the form's creation handler runs) and shows it; the
+// global is cleared when the form was freed.
+template <class T>
+void showSalesSummary(T *&global, bool modal)
+{
+    T *form = createForm<T>(LibraryApplication::instance(), global);
+    bool freed = true;
+    try {
+        freed = ExibeResumoVendas(form, modal);
+    } catch (...) {
+        if (global == form)
+            global = nullptr;
+        throw;
+    }
+    if (freed && global == form)
+        global = nullptr;
+}
+
+// LibExit: frees F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+// F_PesquisaGlobal5Report, F_Erro and DataModule_Library in this order, each
+// global set to nullptr first. Summaries shown modelessly stay.
+void libraryExit();
+
+// The unload hook: frees what the application object still owns (modeless
+// summaries; everything when LibExit was not called) and the object itself.
+void libraryUnload();
+
+// True when the server's and the local clock differ by no more than 0.125 day
+// (three hours; exactly three hours still agrees).
+bool clocksAgree(const QDateTime &server, const QDateTime &local);
+
+// The local clock of the summary's time check. A test hook: an empty function
+// (the default) is the computer's clock.
+void setLocalClock(std::function<QDateTime()> clock);

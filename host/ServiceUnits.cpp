@@ -1,0 +1,5 @@
+#include "ServiceUnits.h"
+
+void registerServiceUnits() {}
+
+void unregisterServiceUnits() {}

@@ -1,0 +1,75 @@
+// The host program (hostapp) end to end: it opens its connection, leaves its
+// profile, loads the built plug-in, hands the connection over, asks for the
+// sales summary and unloads the library; offscreen it writes a screenshot.
+
+#include "TestDatabase.h"
+
+#include <QImage>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestHostProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheSummaryAndUnloads_data();
+    void showsTheSummaryAndUnloads();
+    void refusesALibraryWithoutTheEntryPoints();
+};
+
+void TestHostProgram::showsTheSummaryAndUnloads_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("modal") << QStringList();
+    QTest::newRow("modeless") << QStringList{"--modeless"};
+    QTest::newRow("English") << QStringList{"--language", "3"};
+}
+
+void TestHostProgram::showsTheSummaryAndUnloads()
+{
+    QFETCH(QStringList, options);
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    QTemporaryDir dir;
+    const QString shot = dir.filePath(QStringLiteral("summary.png"));
+
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
+               QStringList{"--library", QStringLiteral(KOVRA_PLUGIN_FILE), "--host", TestDatabase::host(), "--port",
+                           QString::number(TestDatabase::port()), "--database", db.name(), "--user", "VENDEDOR1",
+                           "--password", "vendedor1", "--screenshot", shot}
+                   + options);
+    QVERIFY(host.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(host.readAllStandardOutput() + host.readAllStandardError());
+    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("screenshot written to")), qPrintable(output));
+    const QImage image(shot);
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= 1280 && image.height() >= 800);
+}
+
+void TestHostProgram::refusesALibraryWithoutTheEntryPoints()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    // Any shared library without the three exports.
+    host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
+               QStringList{"--library", QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/libQt6Core.so.6"), "--host", TestDatabase::host(), "--database", db.name(), "--user",
+                           "VENDEDOR1", "--password", "vendedor1"});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 1);
+    QVERIFY(QString::fromLocal8Bit(host.readAllStandardError()).contains(QStringLiteral("does not export")));
+}
+
+QTEST_MAIN(TestHostProgram)
+#include "tst_hostprogram.moc"
