@@ -1,5 +1,19 @@
 #include "ServiceUnits.h"
 
-void registerServiceUnits() {}
+#include "services/U_CEP.h"
+#include "services/partner/PartnerServices.h"
+#include "tms/TransportManagementClients.h"
 
-void unregisterServiceUnits() {}
+void registerServiceUnits()
+{
+    loadPartnerServices();
+    registerWS_CEP();
+    registerTransportManagementClients();
+}
+
+void unregisterServiceUnits()
+{
+    unregisterTransportManagementClients();
+    unregisterWS_CEP();
+    unloadPartnerServices();
+}

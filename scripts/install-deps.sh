@@ -10,6 +10,7 @@ packages=(
   python3-openpyxl python3-xlrd poppler-utils
   fonts-dejavu-core xvfb xauth
   clang-14 libclang-rt-14-dev
+  openssl
 )
 missing=()
 for p in "${packages[@]}"; do
