@@ -1,7 +1,5 @@
 #include "C_PesquisaGlobal.h"
 
-#include "C_PesquisaGlobalComum.h"
-
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetModel.h"
@@ -16,54 +14,24 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenu>
 #include <QRadioButton>
 #include <QTableView>
-#include <QVBoxLayout>
 
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 
 namespace {
 
-QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
-{
-    auto *action = new QAction(caption, menu);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    menu->addAction(action);
-    return action;
-}
-
 const QString WordSearchParam = QStringLiteral("WordSearch");
 
 } // namespace
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QObject *owner) : Form(owner)
+TF_PesquisaGlobal::TF_PesquisaGlobal(QObject *owner)
+    : LookupDialog(owner, QStringLiteral("F_PesquisaGlobal"), 640, 420)
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    resize(640, 420);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    Panel_ToolBar = createToolBarPanel(this, &ToolBar1);
-    B_OK = new SpeedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), this);
-    B_Cancela = new SpeedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), this);
-    ToolButton1 = ToolBar1->createDivider(QStringLiteral("ToolButton1"), 8);
     B_Pesquisa = new SpeedButton(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), QString(), this);
-    for (QWidget *w : {static_cast<QWidget *>(B_OK), static_cast<QWidget *>(B_Cancela),
-                       static_cast<QWidget *>(ToolButton1), static_cast<QWidget *>(B_Pesquisa)})
-        ToolBar1->addControl(w);
-    layout->addWidget(Panel_ToolBar);
+    ToolBar1->addControl(B_Pesquisa);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *searchLayout = new QHBoxLayout(Panel1);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    QHBoxLayout *searchLayout = createSearchPanel(1);
     RadioConteudo = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
     RadioConteudo->setObjectName(QStringLiteral("RadioConteudo"));
     RadioConteudo->setChecked(true);
@@ -71,42 +39,17 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QObject *owner) : Form(owner)
     RadioIniciado->setObjectName(QStringLiteral("RadioIniciado"));
     RadioFinalizado = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
     RadioFinalizado->setObjectName(QStringLiteral("RadioFinalizado"));
-    searchLayout->addWidget(Word_Search, 1);
     searchLayout->addWidget(RadioConteudo);
     searchLayout->addWidget(RadioIniciado);
     searchLayout->addWidget(RadioFinalizado);
-    layout->addWidget(Panel1);
 
-    Query = new ::Query(QStringLiteral("Data_Base"), this);
-    Query->setObjectName(QStringLiteral("Query"));
-    DBGrid1 = createReadOnlyGrid(Query, this, &DataSource1, &GridModel);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    layout->addWidget(DBGrid1, 1);
+    DBGrid1 = createGrid(QStringLiteral("DBGrid1"));
+    createMenus(B_Pesquisa, QStringLiteral("&Pesquisar"), QStringLiteral("Pesquisar"), Word_Search);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator();
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
-    setPopupMenu(this, PopupMenu1);
-    setPopupMenu(DBGrid1, PopupMenu1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Pesquisar"), QKeySequence(Qt::Key_Return));
-    setPopupMenu(Word_Search, PopupMenu2);
-
-    connectGuarded(B_OK, &QAbstractButton::clicked, this, [this] { B_OKClick(B_OK); });
-    connectGuarded(B_Cancela, &QAbstractButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
     connectGuarded(B_Pesquisa, &QAbstractButton::clicked, this, [this] { B_PesquisaClick(B_Pesquisa); });
-    connectGuarded(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(Pesquisar1); });
-    connectGuarded(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
-    connectGuarded(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(Cancela1); });
-    connectGuarded(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(Localizar1); });
     connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { B_OK->click(); });
     connectGuarded(DBGrid1->horizontalHeader(), &QHeaderView::sectionClicked, this,
                    [this](int section) { DBGrid1TitleClick(section); });
-    onShow = [this](QObject *sender) { FormShow(sender); };
 }
 
 QVariant TF_PesquisaGlobal::Open()
@@ -140,16 +83,6 @@ void TF_PesquisaGlobal::applyWord()
     if (Param *p = Query->params().findParam(WordSearchParam))
         p->setAsString(pattern);
     Query->open();
-}
-
-void TF_PesquisaGlobal::B_OKClick(QObject *)
-{
-    setModalResult(ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal::B_CancelaClick(QObject *)
-{
-    setModalResult(ModalResult::Cancel);
 }
 
 void TF_PesquisaGlobal::B_PesquisaClick(QObject *)
@@ -212,38 +145,8 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column)
     }
 }
 
-void TF_PesquisaGlobal::Pesquisar1Click(QObject *)
-{
-    B_Pesquisa->click();
-}
-
-void TF_PesquisaGlobal::OK1Click(QObject *)
-{
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal::Cancela1Click(QObject *)
-{
-    B_Cancela->click();
-}
-
 void TF_PesquisaGlobal::Localizar1Click(QObject *)
 {
     B_Pesquisa->click();
     DBGrid1->setFocus(Qt::OtherFocusReason);
-}
-
-void TF_PesquisaGlobal::DBGrid3D1DblClick(QObject *)
-{
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal::B_SairClick(QObject *)
-{
-    close();
-}
-
-void TF_PesquisaGlobal::B_SairClick2(QObject *)
-{
-    close();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "C_PesquisaGlobal5.h"
+#include "C_PesquisaGlobalComum.h"
 
 #include <QVariantList>
 
@@ -8,33 +8,17 @@
 // its own parameter :WordSearch), ResultField and WordSearch, then calls Open.
 // The search sets :WordSearch to the upper-cased word with the chosen pattern
 // and reopens. Created at load; no screen opens it.
-class TF_PesquisaGlobal : public Form
+class TF_PesquisaGlobal : public LookupDialog
 {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal(QObject *owner = nullptr);
 
-    QFrame *Panel_ToolBar;
-    ToolBar *ToolBar1;
-    SpeedButton *B_OK;
-    SpeedButton *B_Cancela;
-    QFrame *ToolButton1;
     SpeedButton *B_Pesquisa;
-    QFrame *Panel1;
-    QLineEdit *Word_Search;
     QRadioButton *RadioConteudo;
     QRadioButton *RadioIniciado;
     QRadioButton *RadioFinalizado;
     QTableView *DBGrid1;
-    ::Query *Query;
-    DataSource *DataSource1;
-    DatasetModel *GridModel;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
 
     // 1-based position of the column Open returns.
     int ResultField = 1;
@@ -48,20 +32,11 @@ public:
     // null when there is none.
     QVariant GetResults(int index) const;
 
-    virtual void B_OKClick(QObject *Sender);
-    virtual void B_CancelaClick(QObject *Sender);
     virtual void B_PesquisaClick(QObject *Sender);
-    virtual void FormShow(QObject *Sender);
+    void FormShow(QObject *Sender) override;
     // Ascending by the clicked column; descending when it already was ascending.
     virtual void DBGrid1TitleClick(int column);
-    virtual void Pesquisar1Click(QObject *Sender);
-    virtual void OK1Click(QObject *Sender);
-    virtual void Cancela1Click(QObject *Sender);
-    virtual void Localizar1Click(QObject *Sender);
-    // Bound to no control; kept for the descendants' designs.
-    virtual void DBGrid3D1DblClick(QObject *Sender);
-    virtual void B_SairClick(QObject *Sender);
-    virtual void B_SairClick2(QObject *Sender);
+    void Localizar1Click(QObject *Sender) override;
 
     // The SQL text sorted by column: cut at the first "where" and the first
     // "order by" (any case), rebuilt with the condition and the ordering.

@@ -1,7 +1,5 @@
 #include "C_PesquisaGlobal5Report.h"
 
-#include "C_PesquisaGlobalComum.h"
-
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
@@ -11,8 +9,8 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
-#include <QAction>
 #include <QCheckBox>
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,9 +18,7 @@
 #include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -33,16 +29,6 @@ TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 namespace {
 
 const QString SelColumn = QStringLiteral("SEL");
-
-QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
-{
-    auto *action = new QAction(caption, menu);
-    action->setObjectName(name);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    menu->addAction(action);
-    return action;
-}
 
 // The view's columns over the dataset's: the check column drawn as a check
 // box, and rows whose active value is not 1 in red.
@@ -110,51 +96,14 @@ private:
 
 } // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject *owner) : Form(owner)
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject *owner)
+    : ColumnSearchDialog(owner, QStringLiteral("F_PesquisaGlobal5Report"), 720, 460)
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    setWindowTitle(QStringLiteral("Pesquisa "));
-    resize(720, 460);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    Panel_ToolBar = createToolBarPanel(this, &ToolBar1);
-    B_OK = new SpeedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), this);
-    B_Cancela = new SpeedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), this);
-    ToolButton1 = ToolBar1->createDivider(QStringLiteral("ToolButton1"), 8);
     B_Localiza = new SpeedButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
                                  QStringLiteral("Localiza um registro"), this);
-    for (QWidget *w : {static_cast<QWidget *>(B_OK), static_cast<QWidget *>(B_Cancela),
-                       static_cast<QWidget *>(ToolButton1), static_cast<QWidget *>(B_Localiza)})
-        ToolBar1->addControl(w);
-    layout->addWidget(Panel_ToolBar);
+    ToolBar1->addControl(B_Localiza);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *searchLayout = new QHBoxLayout(Panel1);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(searchOperators());
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    searchLayout->addWidget(Word_Search, 2);
-    searchLayout->addWidget(ComboBox1, 1);
-    searchLayout->addWidget(ComboBox2);
-    searchLayout->addWidget(RadioMaiuscula);
-    searchLayout->addWidget(RadioMinuscula);
-    searchLayout->addWidget(RadioIdentico);
-    layout->addWidget(Panel1);
+    createColumnSearchPanel(searchOperators());
 
     auto *options = new QHBoxLayout;
     pnlAtivo = new QFrame(this);
@@ -182,14 +131,11 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject *owner) : Form(owner)
     options->addWidget(pnlAtivo);
     options->addStretch(1);
     options->addWidget(pnlMultiplasSelecao);
-    layout->addLayout(options);
+    dialogLayout()->addLayout(options);
 
-    Query = new ::Query(QStringLiteral("Data_Base"), this);
-    Query->setObjectName(QStringLiteral("Query"));
+    cxGrid1 = createGrid(QStringLiteral("cxGrid1"));
     // The check marks live in the dataset only.
     Query->setCachedUpdates(true);
-    cxGrid1 = createReadOnlyGrid(Query, this, &DataSource1, &GridModel);
-    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     auto *viewModel = new CheckColumnModel(Query, cxGrid1);
     viewModel->setSourceModel(GridModel);
     viewModel->onMark = [this](int row, bool marked) { setMark(row, marked); };
@@ -216,23 +162,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject *owner) : Form(owner)
     p.setColor(QPalette::Highlight, QColor(0x0A, 0x24, 0x6A));
     p.setColor(QPalette::HighlightedText, Qt::white);
     cxGrid1->setPalette(p);
-    layout->addWidget(cxGrid1, 1);
+    createMenus(B_Localiza, QStringLiteral("&Localizar"), QStringLiteral("Localizar"), Word_Search);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"), QKeySequence(Qt::Key_F3));
-    PopupMenu1->addSeparator();
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
-    setPopupMenu(this, PopupMenu1);
-    setPopupMenu(cxGrid1, PopupMenu1);
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = menuItem(PopupMenu2, QStringLiteral("Localizar1"), QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return));
-    setPopupMenu(Word_Search, PopupMenu2);
-
-    connectGuarded(B_OK, &QAbstractButton::clicked, this, [this] { B_OKClick(B_OK); });
-    connectGuarded(B_Cancela, &QAbstractButton::clicked, this, [this] { B_CancelaClick(B_Cancela); });
     connectGuarded(B_Localiza, &QAbstractButton::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
     connectGuarded(btnSelecionarTodos, &QAbstractButton::clicked, this,
                    [this] { btnSelecionarTodosClick(btnSelecionarTodos); });
@@ -240,13 +171,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QObject *owner) : Form(owner)
                    [this] { btnDesmarcarTodosClick(btnDesmarcarTodos); });
     connectGuarded(btnInverterSelecao, &QAbstractButton::clicked, this,
                    [this] { btnInverterSelecaoClick(btnInverterSelecao); });
-    connectGuarded(Pesquisar1, &QAction::triggered, this, [this] { Pesquisar1Click(Pesquisar1); });
-    connectGuarded(OK1, &QAction::triggered, this, [this] { OK1Click(OK1); });
-    connectGuarded(Cancela1, &QAction::triggered, this, [this] { Cancela1Click(Cancela1); });
-    connectGuarded(Localizar1, &QAction::triggered, this, [this] { Localizar1Click(Localizar1); });
     connectGuarded(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
     connectGuarded(cxGrid1, &QAbstractItemView::doubleClicked, this, [this] { cxGrid1DblClick(cxGrid1); });
-    onShow = [this](QObject *sender) { FormShow(sender); };
     onClose = [this](Form &, CloseAction &) {
         if (modalResult() != ModalResult::Ok)
             InicializaParametros();
@@ -315,10 +241,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
             cxGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
         }
 
-        ComboBox1->clear();
-        for (int i = 0; i < Query->fieldCount(); ++i)
-            ComboBox1->addItem(Query->field(i).name());
-        ComboBox1->setCurrentIndex(params.DefaultField.toInt() - 1);
+        fillColumnList(params.DefaultField.toInt());
         for (int i = ComboBox1->count() - 1; i >= 0; --i) {
             const QString name = ComboBox1->itemText(i).toUpper();
             if (name == SelColumn || (!m_activeColumn.isEmpty() && name == m_activeColumn.toUpper()))
@@ -355,16 +278,6 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
     return result;
 }
 
-void TF_PesquisaGlobal5Report::B_OKClick(QObject *)
-{
-    setModalResult(ModalResult::Ok);
-}
-
-void TF_PesquisaGlobal5Report::B_CancelaClick(QObject *)
-{
-    setModalResult(ModalResult::Cancel);
-}
-
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject *)
 {
     WaitCursor wait;
@@ -373,23 +286,14 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject *)
                     MessageIcon::Warning);
         abortAction();
     }
-    SearchCase mode = SearchCase::Exact;
-    if (RadioMaiuscula->isChecked())
-        mode = SearchCase::Upper;
-    else if (RadioMinuscula->isChecked())
-        mode = SearchCase::Lower;
-    const QString op = ComboBox2->currentText();
-    const QString word = wordInCase(Word_Search->text(), mode);
-    QString condition = searchColumn(ComboBox1->currentText(), mode) + QLatin1Char(' ') + searchComparison(op);
+    QString activeCondition;
     if (!m_activeColumn.isEmpty()) {
         if (chkAtivo->isChecked() && !chkInativo->isChecked())
-            condition += QStringLiteral(" AND ") + quotedColumn(m_activeColumn) + QStringLiteral(" = 1");
+            activeCondition = QStringLiteral(" AND ") + quotedColumn(m_activeColumn) + QStringLiteral(" = 1");
         else if (chkInativo->isChecked() && !chkAtivo->isChecked())
-            condition += QStringLiteral(" AND ") + quotedColumn(m_activeColumn) + QStringLiteral(" = 0");
+            activeCondition = QStringLiteral(" AND ") + quotedColumn(m_activeColumn) + QStringLiteral(" = 0");
     }
-    Query->sql().setLines(withSearchCondition(baseLines(), condition));
-    Query->paramByName(SearchParameter).setAsString(searchValue(op, word));
-    Query->open();
+    runWordSearch(baseLines(), activeCondition);
     if (Query->recordCount() == 1)
         B_OK->click();
     else if (Query->recordCount() > 1)
@@ -462,21 +366,6 @@ void TF_PesquisaGlobal5Report::btnInverterSelecaoClick(QObject *)
     markAll(2);
 }
 
-void TF_PesquisaGlobal5Report::Pesquisar1Click(QObject *)
-{
-    B_Localiza->click();
-}
-
-void TF_PesquisaGlobal5Report::OK1Click(QObject *)
-{
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal5Report::Cancela1Click(QObject *)
-{
-    B_Cancela->click();
-}
-
 void TF_PesquisaGlobal5Report::Localizar1Click(QObject *Sender)
 {
     B_LocalizaClick(Sender);
@@ -487,19 +376,4 @@ void TF_PesquisaGlobal5Report::Localizar1Click(QObject *Sender)
 void TF_PesquisaGlobal5Report::Word_SearchChange(QObject *)
 {
     B_Localiza->setEnabled(!Word_Search->text().isEmpty());
-}
-
-void TF_PesquisaGlobal5Report::DBGrid3D1DblClick(QObject *)
-{
-    B_OK->click();
-}
-
-void TF_PesquisaGlobal5Report::B_SairClick(QObject *)
-{
-    close();
-}
-
-void TF_PesquisaGlobal5Report::B_SairClick2(QObject *)
-{
-    close();
 }

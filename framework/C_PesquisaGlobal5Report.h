@@ -26,7 +26,7 @@ struct TParametrosPesquisa
 // The multi-selection lookup dialog: a check column SEL marks rows (kept
 // locally, never written), an optional active/inactive filter, and the word
 // search of TF_PesquisaGlobal5. Created at load; no screen opens it.
-class TF_PesquisaGlobal5Report : public Form
+class TF_PesquisaGlobal5Report : public ColumnSearchDialog
 {
     Q_OBJECT
 public:
@@ -34,19 +34,7 @@ public:
 
     TParametrosPesquisa parametrosPesquisa;
 
-    QFrame *Panel_ToolBar;
-    ToolBar *ToolBar1;
-    SpeedButton *B_OK;
-    SpeedButton *B_Cancela;
-    QFrame *ToolButton1;
     SpeedButton *B_Localiza;
-    QFrame *Panel1;
-    QLineEdit *Word_Search;
-    QComboBox *ComboBox1;
-    QComboBox *ComboBox2;
-    QRadioButton *RadioMaiuscula;
-    QRadioButton *RadioMinuscula;
-    QRadioButton *RadioIdentico;
     QFrame *pnlAtivo;
     QCheckBox *chkAtivo;
     QCheckBox *chkInativo;
@@ -55,15 +43,6 @@ public:
     QPushButton *btnDesmarcarTodos;
     QPushButton *btnInverterSelecao;
     QTableView *cxGrid1;
-    ::Query *Query;
-    DataSource *DataSource1;
-    DatasetModel *GridModel;
-    QMenu *PopupMenu1;
-    QAction *Pesquisar1;
-    QAction *OK1;
-    QAction *Cancela1;
-    QMenu *PopupMenu2;
-    QAction *Localizar1;
 
     // The default parameters: one selection, no active column, ResultField 1,
     // DefaultField 2, DefaultOperator 3, word search, no SQL, check boxes shown.
@@ -78,24 +57,15 @@ public:
     // The active column Open settled on; empty when there is none.
     QString activeColumn() const { return m_activeColumn; }
 
-    virtual void B_OKClick(QObject *Sender);
-    virtual void B_CancelaClick(QObject *Sender);
     // The word search and the active/inactive condition; one row found ends the dialog.
     virtual void B_LocalizaClick(QObject *Sender);
-    virtual void FormShow(QObject *Sender);
+    void FormShow(QObject *Sender) override;
     virtual void cxGrid1DblClick(QObject *Sender);
     virtual void btnSelecionarTodosClick(QObject *Sender);
     virtual void btnDesmarcarTodosClick(QObject *Sender);
     virtual void btnInverterSelecaoClick(QObject *Sender);
-    virtual void Pesquisar1Click(QObject *Sender);
-    virtual void OK1Click(QObject *Sender);
-    virtual void Cancela1Click(QObject *Sender);
-    virtual void Localizar1Click(QObject *Sender);
+    void Localizar1Click(QObject *Sender) override;
     virtual void Word_SearchChange(QObject *Sender);
-    // Bound to no control; kept for the descendants' designs.
-    virtual void DBGrid3D1DblClick(QObject *Sender);
-    virtual void B_SairClick(QObject *Sender);
-    virtual void B_SairClick2(QObject *Sender);
 
     // Opens the base query: the caller's SQL wrapped, with the two markers.
     void AbreConsulta();

@@ -40,13 +40,8 @@ public:
     // A comma-separated list of terms, nothing else.
     bool isList()
     {
-        if (!term())
+        if (!terms())
             return false;
-        while (skipBlanks(), peek(QLatin1Char(','))) {
-            ++m_pos;
-            if (!term())
-                return false;
-        }
         skipBlanks();
         return m_pos == m_text.size();
     }
@@ -74,13 +69,8 @@ private:
         if (!peek(QLatin1Char('(')))
             return true;
         ++m_pos;
-        if (!term())
+        if (!terms())
             return false;
-        while (skipBlanks(), peek(QLatin1Char(','))) {
-            ++m_pos;
-            if (!term())
-                return false;
-        }
         skipBlanks();
         if (!peek(QLatin1Char(')')))
             return false;
@@ -88,21 +78,35 @@ private:
         return true;
     }
 
+    // One term or more, separated by commas.
+    bool terms()
+    {
+        if (!term())
+            return false;
+        while (skipBlanks(), peek(QLatin1Char(','))) {
+            ++m_pos;
+            if (!term())
+                return false;
+        }
+        return true;
+    }
+
     bool name()
     {
         static const QRegularExpression re(
             QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*){0,2}"));
-        const auto m = re.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                                QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
-            return false;
-        m_pos += m.capturedLength();
-        return true;
+        return consume(re);
     }
 
     bool number()
     {
         static const QRegularExpression re(QStringLiteral("\\G[0-9]+(\\.[0-9]+)?"));
+        return consume(re);
+    }
+
+    // Moves past what re matches right here; false (not moving) when it does not.
+    bool consume(const QRegularExpression &re)
+    {
         const auto m = re.match(m_text, m_pos, QRegularExpression::NormalMatch,
                                 QRegularExpression::AnchorAtOffsetMatchOption);
         if (!m.hasMatch())

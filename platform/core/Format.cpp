@@ -10,10 +10,7 @@ FormatSettings &FormatSettings::current()
     return settings;
 }
 
-namespace {
-
-// Splits a mask into its sections at the ';' outside quoted text.
-QStringList splitSections(const QString &mask)
+QStringList displayMaskSections(const QString &mask)
 {
     QStringList sections;
     QString current;
@@ -37,20 +34,9 @@ QStringList splitSections(const QString &mask)
     return sections;
 }
 
-struct NumberMask
+NumberMaskSection parseNumberMaskSection(const QString &section)
 {
-    QString prefix;
-    QString suffix;
-    int minIntDigits = 0;
-    int minDecimals = 0;
-    int maxDecimals = 0;
-    bool thousands = false;
-    bool hasDigits = false;
-};
-
-NumberMask parseSection(const QString &section)
-{
-    NumberMask m;
+    NumberMaskSection m;
     bool inDecimals = false;
     bool seenPlaceholder = false;
     QString pendingLiteral; // literal text after the first placeholder
@@ -92,6 +78,8 @@ NumberMask parseSection(const QString &section)
     m.suffix += pendingLiteral;
     return m;
 }
+
+namespace {
 
 // The decimal digits of |value| rounded half away from zero to `decimals`
 // places, taken from its 15 significant digits (so 2.675 rounds to 2.68).
@@ -143,7 +131,7 @@ bool allZero(const QString &a, const QString &b)
     return true;
 }
 
-QString applyMask(const NumberMask &m, double value, const FormatSettings &s)
+QString applyMask(const NumberMaskSection &m, double value, const FormatSettings &s)
 {
     if (!m.hasDigits)
         return m.prefix + m.suffix;
@@ -173,18 +161,18 @@ QString formatFloat(const QString &mask, double value, const FormatSettings &set
         return floatToText(value, settings);
     if (std::isnan(value) || std::isinf(value))
         return floatToText(value, settings);
-    const QStringList sections = splitSections(mask);
-    const NumberMask positive = parseSection(sections.at(0));
+    const QStringList sections = displayMaskSections(mask);
+    const NumberMaskSection positive = parseNumberMaskSection(sections.at(0));
 
     QString intPart, decPart;
     decimalDigits(value, positive.maxDecimals, &intPart, &decPart);
     const bool roundsToZero = allZero(intPart, decPart);
 
     if (roundsToZero && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return applyMask(parseSection(sections.at(2)), 0.0, settings);
+        return applyMask(parseNumberMaskSection(sections.at(2)), 0.0, settings);
     if (value < 0 && !roundsToZero) {
         if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return applyMask(parseSection(sections.at(1)), value, settings);
+            return applyMask(parseNumberMaskSection(sections.at(1)), value, settings);
         return QLatin1Char('-') + applyMask(positive, value, settings);
     }
     return applyMask(positive, value, settings);
@@ -230,7 +218,14 @@ const char *const monthNames[] = {"janeiro", "fevereiro", "março", "abril", "ma
 const char *const dayNames[] = {"segunda-feira", "terça-feira", "quarta-feira", "quinta-feira",
                                 "sexta-feira", "sábado", "domingo"};
 
-int runLength(const QString &mask, int i)
+QString pad(int v, int width)
+{
+    return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+int dateMaskRunLength(const QString &mask, int i)
 {
     const QChar c = mask.at(i).toLower();
     int n = 1;
@@ -238,13 +233,6 @@ int runLength(const QString &mask, int i)
         ++n;
     return n;
 }
-
-QString pad(int v, int width)
-{
-    return QStringLiteral("%1").arg(v, width, 10, QLatin1Char('0'));
-}
-
-} // namespace
 
 QString formatDateTime(const QString &mask, const QDateTime &value)
 {
@@ -261,7 +249,7 @@ QString formatDateTime(const QString &mask, const QDateTime &value)
             i = end < 0 ? mask.size() : end + 1;
             continue;
         }
-        const int n = runLength(mask, i);
+        const int n = dateMaskRunLength(mask, i);
         if (l == QLatin1Char('y')) {
             out += n <= 2 ? pad(date.year() % 100, 2) : pad(date.year(), 4);
         } else if (l == QLatin1Char('m')) {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 // Number and date texts as the users see them: display masks such as
 // "#,##0.00", "#,0.00;(#,0.00)" or "0.0000 %" and date masks such as
@@ -27,6 +28,24 @@ struct FormatSettings
 // Halves round away from zero. An empty mask gives the general number text.
 QString formatFloat(const QString &mask, double value, const FormatSettings &settings = FormatSettings::current());
 
+// The sections of a display mask, split at each ';' outside quoted text (the
+// quotes stay in the sections). A mask without ';' is one section.
+QStringList displayMaskSections(const QString &mask);
+
+// One section of a display mask as formatFloat reads it; quoted text is taken
+// without its quotes.
+struct NumberMaskSection
+{
+    QString prefix;       // text before the first digit placeholder
+    QString suffix;       // text after it, written after the number
+    int minIntDigits = 0; // '0's of the integer part
+    int minDecimals = 0;  // decimals up to the last '0'
+    int maxDecimals = 0;  // placeholders after the decimal point
+    bool thousands = false;
+    bool hasDigits = false; // the section has a placeholder at all
+};
+NumberMaskSection parseNumberMaskSection(const QString &section);
+
 // The general number text: up to 15 significant digits, regional decimal separator.
 QString floatToText(double value, const FormatSettings &settings = FormatSettings::current());
 
@@ -38,6 +57,10 @@ bool textToFloat(const QString &text, double *value, const FormatSettings &setti
 // h hh, n nn (minutes; m right after h also means minutes), s ss, z zzz, quoted
 // text; letters are matched without regard to case.
 QString formatDateTime(const QString &mask, const QDateTime &value);
+
+// How many letters of a date mask from position i on repeat the letter at i,
+// case ignored: the length of a field such as "dd", "MMMM" or "yy".
+int dateMaskRunLength(const QString &mask, int i);
 
 // The short date text ("dd/mm/yyyy"), with " hh:nn:ss" when the value has a time.
 QString dateTimeToText(const QDateTime &value, const FormatSettings &settings = FormatSettings::current());

@@ -35,91 +35,24 @@ void appendLiteral(QString &out, const QString &text)
     flush();
 }
 
-QStringList maskSections(const QString &mask)
-{
-    QStringList sections;
-    QString current;
-    QChar quote;
-    for (const QChar c : mask) {
-        if (!quote.isNull()) {
-            current += c;
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-            current += c;
-        } else if (c == QLatin1Char(';')) {
-            sections << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    sections << current;
-    return sections;
-}
-
-// One section of a display mask, read as formatFloat reads it.
+// The spreadsheet number format of one section of a display mask.
 QString numberSection(const QString &section)
 {
-    QString prefix, suffix, pending;
-    int minInt = 0, minDec = 0, maxDec = 0;
-    bool thousands = false, digits = false, inDecimals = false, seen = false;
-    for (int i = 0; i < section.size(); ++i) {
-        const QChar c = section.at(i);
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int end = section.indexOf(c, i + 1);
-            (seen ? pending : prefix) += section.mid(i + 1, end < 0 ? -1 : end - i - 1);
-            i = end < 0 ? int(section.size()) : end;
-            continue;
-        }
-        const bool placeholder = c == QLatin1Char('0') || c == QLatin1Char('#');
-        if (!placeholder && c != QLatin1Char('.') && c != QLatin1Char(',')) {
-            (seen ? pending : prefix) += c;
-            continue;
-        }
-        suffix += pending;
-        pending.clear();
-        seen = true;
-        if (c == QLatin1Char('.')) {
-            inDecimals = true;
-        } else if (c == QLatin1Char(',')) {
-            thousands = thousands || !inDecimals;
-        } else {
-            digits = true;
-            if (inDecimals) {
-                ++maxDec;
-                if (c == QLatin1Char('0'))
-                    minDec = maxDec;
-            } else if (c == QLatin1Char('0')) {
-                ++minInt;
-            }
-        }
-    }
-    suffix += pending;
-
+    const NumberMaskSection m = parseNumberMaskSection(section);
     QString out;
-    appendLiteral(out, prefix);
-    if (digits) {
-        const int length = std::max(minInt, thousands ? 4 : 1);
-        QString integer = QString(length - minInt, QLatin1Char('#')) + QString(minInt, QLatin1Char('0'));
-        if (thousands)
+    appendLiteral(out, m.prefix);
+    if (m.hasDigits) {
+        const int length = std::max(m.minIntDigits, m.thousands ? 4 : 1);
+        QString integer = QString(length - m.minIntDigits, QLatin1Char('#')) + QString(m.minIntDigits, QLatin1Char('0'));
+        if (m.thousands)
             integer.insert(1, QLatin1Char(','));
         out += integer;
-        if (maxDec > 0)
-            out += QLatin1Char('.') + QString(minDec, QLatin1Char('0')) + QString(maxDec - minDec, QLatin1Char('#'));
+        if (m.maxDecimals > 0)
+            out += QLatin1Char('.') + QString(m.minDecimals, QLatin1Char('0'))
+                   + QString(m.maxDecimals - m.minDecimals, QLatin1Char('#'));
     }
-    appendLiteral(out, suffix);
+    appendLiteral(out, m.suffix);
     return out;
-}
-
-int runLength(const QString &mask, int i)
-{
-    const QChar c = mask.at(i).toLower();
-    int n = 1;
-    while (i + n < mask.size() && mask.at(i + n).toLower() == c)
-        ++n;
-    return n;
 }
 
 } // namespace
@@ -128,7 +61,7 @@ QString spreadsheetNumberFormat(const QString &displayMask)
 {
     if (displayMask.isEmpty())
         return QStringLiteral("General");
-    QStringList sections = maskSections(displayMask).mid(0, 3);
+    QStringList sections = displayMaskSections(displayMask).mid(0, 3);
     QStringList out;
     for (const QString &section : std::as_const(sections))
         out << numberSection(section);
@@ -161,7 +94,7 @@ QString spreadsheetDateFormat(const QString &dateMask)
             i += 3;
             continue;
         }
-        const int n = runLength(dateMask, i);
+        const int n = dateMaskRunLength(dateMask, i);
         switch (lower.unicode()) {
         case 'd':
             out += n <= 4 ? QString(n, QLatin1Char('d')) : spreadsheetDateFormat(settings.shortDateFormat);

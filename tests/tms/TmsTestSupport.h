@@ -2,50 +2,12 @@
 
 #include "TmsContracts.h"
 
+#include "tests/support/SoapTestSupport.h"
+
 #include "platform/soap/Remotable.h"
 #include "platform/soap/SoapDeserializer.h"
-#include "platform/soap/SoapSerializer.h"
-
-#include <QStringList>
-#include <QXmlStreamReader>
 
 // Helpers shared by the transport-management suites.
-
-// Writes an object as the global element of its type.
-inline QString toXml(const soap::Remotable &object)
-{
-    const soap::ComplexType &t = object.xsType();
-    return soap::serialize(object, t.xmlName, t.xmlNamespace);
-}
-
-// Local names of the children of the document element, in order.
-inline QStringList childNames(const QString &xml)
-{
-    QStringList names;
-    QXmlStreamReader r(xml);
-    r.readNextStartElement();
-    while (r.readNextStartElement()) {
-        names << r.name().toString();
-        r.skipCurrentElement();
-    }
-    return names;
-}
-
-// The specified flags of a tree, element by element and object by object.
-inline QString flagTree(const soap::Remotable &o)
-{
-    QString out = QLatin1String("(");
-    for (int i = 0; i < o.elementCount(); ++i) {
-        out += o.isSpecified(i) ? QLatin1Char('1') : QLatin1Char('0');
-        const soap::Value &v = o.value(i);
-        if (const auto *child = std::get_if<soap::Remotable *>(&v); child && *child)
-            out += flagTree(**child);
-        else if (const auto *list = std::get_if<soap::ObjectList>(&v))
-            for (const soap::Remotable *item : *list)
-                out += item ? flagTree(*item) : QStringLiteral("(nil)");
-    }
-    return out + QLatin1Char(')');
-}
 
 // Gives every element of the object a value other than its empty one.
 // Objects nest down to depth levels; below that an object element is set to

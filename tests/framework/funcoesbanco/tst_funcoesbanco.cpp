@@ -241,6 +241,9 @@ void TestFuncoesBanco::namesPutIntoSqlMustBePlain_data()
     QTest::newRow("column with a quote") << "BuscaValor" << t << "DESCRICAO || 'x'" << k;
     QTest::newRow("key column with a condition") << "BuscaValor" << t << c << "CODIGO_LINHA = 1 OR 1";
     QTest::newRow("list with a FROM in it") << "BuscaRegistro" << t << "DESCRICAO FROM KOVRA.TST_ITEM, VALOR" << k;
+    QTest::newRow("list ending in a comma") << "BuscaRegistro" << t << "DESCRICAO, VALOR," << k;
+    QTest::newRow("function left open") << "BuscaValor" << t << "NVL(VALOR, 0" << k;
+    QTest::newRow("function with an empty argument") << "BuscaValor" << t << "NVL(VALOR, )" << k;
     QTest::newRow("configuration column with a clause") << "ConfigKovra" << "" << "CODIGO_PAIS_EMPRESA, 1 FROM DUAL UNION SELECT 2" << "";
 }
 

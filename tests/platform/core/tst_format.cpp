@@ -8,8 +8,14 @@ class TestFormat : public QObject
 private slots:
     void numberMasks_data();
     void numberMasks();
+    void maskSections_data();
+    void maskSections();
+    void sectionReading_data();
+    void sectionReading();
     void dateMasks_data();
     void dateMasks();
+    void dateMaskRuns_data();
+    void dateMaskRuns();
     void parsing();
 };
 
@@ -49,6 +55,68 @@ void TestFormat::numberMasks()
     QCOMPARE(formatFloat(mask, value), text);
 }
 
+void TestFormat::maskSections_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("sections");
+
+    QTest::newRow("one section") << "#,##0.00" << QStringList{"#,##0.00"};
+    QTest::newRow("positive and negative") << "#,0.00;(#,0.00)" << QStringList{"#,0.00", "(#,0.00)"};
+    QTest::newRow("three sections") << "0;-0;zero" << QStringList{"0", "-0", "zero"};
+    QTest::newRow("';' in double quotes stays") << "0 \"a;b\";0" << QStringList{"0 \"a;b\"", "0"};
+    QTest::newRow("';' in single quotes stays") << "0 'a;b'" << QStringList{"0 'a;b'"};
+    QTest::newRow("empty negative section") << "0;;zero" << QStringList{"0", "", "zero"};
+    QTest::newRow("empty mask") << "" << QStringList{""};
+}
+
+void TestFormat::maskSections()
+{
+    QFETCH(QString, mask);
+    QFETCH(QStringList, sections);
+    QCOMPARE(displayMaskSections(mask), sections);
+}
+
+void TestFormat::sectionReading_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<int>("minInt");
+    QTest::addColumn<int>("minDec");
+    QTest::addColumn<int>("maxDec");
+    QTest::addColumn<bool>("thousands");
+    QTest::addColumn<bool>("digits");
+
+    QTest::newRow("money") << "R$ #,##0.00" << "R$ " << "" << 1 << 2 << 2 << true << true;
+    QTest::newRow("brackets around") << "(#,0.00)" << "(" << ")" << 1 << 2 << 2 << true << true;
+    QTest::newRow("optional decimals") << "###,##0.0#" << "" << "" << 1 << 1 << 2 << true << true;
+    QTest::newRow("comma after the point groups nothing") << "0.0,0" << "" << "" << 1 << 2 << 2 << false << true;
+    QTest::newRow("percent is text") << "0.0000 %" << "" << " %" << 1 << 4 << 4 << false << true;
+    QTest::newRow("quoted text without quotes") << "0 \"Pedidos\"" << "" << " Pedidos" << 1 << 0 << 0 << false << true;
+    QTest::newRow("text between digits goes after") << "0-0" << "" << "-" << 2 << 0 << 0 << false << true;
+    QTest::newRow("text only") << "zero" << "zero" << "" << 0 << 0 << 0 << false << false;
+}
+
+void TestFormat::sectionReading()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, prefix);
+    QFETCH(QString, suffix);
+    QFETCH(int, minInt);
+    QFETCH(int, minDec);
+    QFETCH(int, maxDec);
+    QFETCH(bool, thousands);
+    QFETCH(bool, digits);
+    const NumberMaskSection m = parseNumberMaskSection(section);
+    QCOMPARE(m.prefix, prefix);
+    QCOMPARE(m.suffix, suffix);
+    QCOMPARE(m.minIntDigits, minInt);
+    QCOMPARE(m.minDecimals, minDec);
+    QCOMPARE(m.maxDecimals, maxDec);
+    QCOMPARE(m.thousands, thousands);
+    QCOMPARE(m.hasDigits, digits);
+}
+
 void TestFormat::dateMasks_data()
 {
     QTest::addColumn<QString>("mask");
@@ -66,6 +134,26 @@ void TestFormat::dateMasks()
     QFETCH(QString, mask);
     QFETCH(QString, text);
     QCOMPARE(formatDateTime(mask, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9))), text);
+}
+
+void TestFormat::dateMaskRuns_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("length");
+    QTest::newRow("day before a slash") << "dd/mm/yyyy" << 0 << 2;
+    QTest::newRow("year at the end") << "dd/mm/yyyy" << 6 << 4;
+    QTest::newRow("case ignored") << "DdMM" << 0 << 2;
+    QTest::newRow("from the middle of a run") << "mmmm" << 1 << 3;
+    QTest::newRow("single letter") << "h:n" << 2 << 1;
+}
+
+void TestFormat::dateMaskRuns()
+{
+    QFETCH(QString, mask);
+    QFETCH(int, at);
+    QFETCH(int, length);
+    QCOMPARE(dateMaskRunLength(mask, at), length);
 }
 
 void TestFormat::parsing()
