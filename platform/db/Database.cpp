@@ -312,7 +312,7 @@ void Database::commit()
 {
     if (!m_inTransaction)
         throw Error(QStringLiteral("No transaction is active"));
-    QSqlDatabase db = connection();
+    QSqlDatabase db = liveConnectionOrEndTransaction();
     const bool ok = db.commit();
     // PostgreSQL ends the transaction even when COMMIT fails (it rolls back).
     releaseFailedQueries();
@@ -325,12 +325,25 @@ void Database::rollback()
 {
     if (!m_inTransaction)
         throw Error(QStringLiteral("No transaction is active"));
-    QSqlDatabase db = connection();
+    QSqlDatabase db = liveConnectionOrEndTransaction();
     const bool ok = db.rollback();
     releaseFailedQueries();
     endTransaction(false);
     if (!ok)
         throw databaseError(db.lastError());
+}
+
+QSqlDatabase Database::liveConnectionOrEndTransaction()
+{
+    try {
+        return connection();
+    } catch (...) {
+        // A session that is gone took its transaction with it: nothing of it
+        // was committed, and the datasets must know so.
+        releaseFailedQueries();
+        endTransaction(false);
+        throw;
+    }
 }
 
 void Database::endTransaction(bool committed)

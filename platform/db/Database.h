@@ -83,9 +83,11 @@ public:
 
     // Starts an explicit transaction; throws Error when one is active.
     void startTransaction();
-    // Commits the active transaction; throws Error when none is active.
+    // Commits the active transaction; throws Error when none is active. A
+    // connection that is lost ends the transaction as rolled back, and throws.
     void commit();
-    // Rolls the active transaction back; throws Error when none is active.
+    // Rolls the active transaction back; throws Error when none is active. A
+    // connection that is lost ends the transaction too, and throws.
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
@@ -112,6 +114,9 @@ private:
     void registerDataset(Query *query);
     void unregisterDataset(Query *query);
     void endTransaction(bool commit);
+    // The connection for ending the transaction; when the connection is lost,
+    // ends the transaction as rolled back and rethrows.
+    QSqlDatabase liveConnectionOrEndTransaction();
     int runText(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
                 const QVariantList *variables, const std::function<void(QSqlQuery &)> &onRows);
     QVariant evaluate(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
