@@ -49,12 +49,7 @@ void TF_Consult_Form5::B_LocalizaClick(QObject *)
 
 void TF_Consult_Form5::CliqueTitulo(Query &DataSet, const QString &FieldName)
 {
-    WaitCursor wait;
-    QStringList lines = DataSet.sql().lines();
-    if (lastLineWith(lines, OrderByMarker) < 0)
-        lines << WhereMarker;
-    DataSet.sql().setLines(withOrderBy(lines, FieldName));
-    DataSet.open();
+    sortByTitle(DataSet, FieldName);
 }
 
 void TF_Consult_Form5::CliqueTitulo(QAbstractItemView *Grid, int Column)

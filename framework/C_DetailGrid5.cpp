@@ -34,16 +34,6 @@ bool canTakeFocus(const QWidget *control)
     return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
 }
 
-QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
-{
-    auto *item = new QAction(caption, menu->parent());
-    item->setObjectName(name);
-    item->setShortcut(shortcut);
-    item->setShortcutContext(Qt::WidgetShortcut);
-    menu->addAction(item);
-    return item;
-}
-
 // The classes the read-only mode changes, by the name the screens' designs give them.
 QString readOnlyClass(const QObject *object)
 {
@@ -83,19 +73,11 @@ TF_DetailGrid5::TF_DetailGrid5(QObject *owner) : Form(owner)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                    | Qt::WindowCloseButtonHint);
     setKeyPreview(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setDesignFont(this);
 
-    m_formLayout = new QVBoxLayout(this);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
-    m_formLayout->setSpacing(0);
+    m_formLayout = createStackLayout(this);
 
-    const FormToolBar bar = FormToolBar::create(this, 37, 26, 70);
-    Panel_ToolBar = bar.Panel_ToolBar;
-    Panel_TopToolBar = bar.Panel_TopToolBar;
-    ToolBar1 = bar.ToolBar1;
-    Bevel_Panel = bar.Bevel_Panel;
+    FormToolBar::create(this, 37, 26, 70).assignTo(*this);
     m_formLayout->addWidget(Panel_ToolBar);
 
     Template_Separator1 = createWhitePanel(QStringLiteral("Template_Separator1"), ToolBar1);
@@ -114,21 +96,21 @@ TF_DetailGrid5::TF_DetailGrid5(QObject *owner) : Form(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = menuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
-    Grava1 = menuItem(PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
+    Novo1 = createMenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
+    Grava1 = createMenuItem(PopupMenu1, QStringLiteral("Grava1"), QStringLiteral("&Grava"),
                       QKeySequence(Qt::CTRL | Qt::Key_S));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Sair1 = menuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
+    Sair1 = createMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
     setPopupMenu(this, PopupMenu1);
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Adiciona1 = menuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
+    Adiciona1 = createMenuItem(PopupMenu2, QStringLiteral("Adiciona1"), QStringLiteral("&Adiciona"),
                          QKeySequence(Qt::Key_Insert));
-    Modifica1 = menuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
+    Modifica1 = createMenuItem(PopupMenu2, QStringLiteral("Modifica1"), QStringLiteral("&Modifica"),
                          QKeySequence(Qt::Key_Return));
-    Exclui1 = menuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+    Exclui1 = createMenuItem(PopupMenu2, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
                        QKeySequence(Qt::CTRL | Qt::Key_Delete));
 
     siLang_F_DetailGrid5.add(QStringLiteral("IDS_0"), QStringLiteral("Deseja excluir registro?"),
@@ -254,31 +236,7 @@ void TF_DetailGrid5::ExcluiRegistro(Query &MTable, bool Pergunta, int Retorno)
     if (Retorno != ModalResult::Yes)
         return;
     MainTable = &MTable;
-    Database &db = MainTable->database();
-    if (!db.inTransaction())
-        db.startTransaction();
-    try {
-        MainTable->deleteRecord();
-        if (MainTable->cachedUpdates())
-            MainTable->applyUpdates();
-        if (OnCommit)
-            OnCommit(1);
-        if (db.inTransaction())
-            db.commit();
-    } catch (...) {
-        if (db.inTransaction()) {
-            // A connection that is gone cannot roll back; the failure that
-            // brought us here is the one to report.
-            try {
-                db.rollback();
-            } catch (const std::exception &) {
-            }
-        }
-        Cancela();
-        throw;
-    }
-    if (MainTable->cachedUpdates())
-        MainTable->commitUpdates();
+    writeChange([this] { MainTable->deleteRecord(); }, 1, [this] { Cancela(); });
 }
 
 void TF_DetailGrid5::ConsultaRegistro(Query &MTable)
@@ -328,30 +286,40 @@ void TF_DetailGrid5::Grava()
 {
     if (!MainTable)
         throw Error(QStringLiteral("%1: no dataset to edit").arg(objectName()));
-    Database &db = MainTable->database();
-    if (!db.inTransaction())
-        db.startTransaction();
-    try {
-        MainTable->post();
-        if (MainTable->cachedUpdates())
-            MainTable->applyUpdates();
-        if (OnCommit)
-            OnCommit(0);
-        if (db.inTransaction())
-            db.commit();
-    } catch (...) {
-        if (db.inTransaction()) {
-            try {
-                db.rollback();
-            } catch (const std::exception &) {
-            }
-        }
+    writeChange([this] { MainTable->post(); }, 0, [this] {
         // The record goes back into edit for the user to correct it; should
         // that fail too, the save's own failure is still the one reported.
         try {
             Altera();
         } catch (const std::exception &) {
         }
+    });
+}
+
+void TF_DetailGrid5::writeChange(const std::function<void()> &change, quint8 commitKind,
+                                 const std::function<void()> &recover)
+{
+    Database &db = MainTable->database();
+    if (!db.inTransaction())
+        db.startTransaction();
+    try {
+        change();
+        if (MainTable->cachedUpdates())
+            MainTable->applyUpdates();
+        if (OnCommit)
+            OnCommit(commitKind);
+        if (db.inTransaction())
+            db.commit();
+    } catch (...) {
+        if (db.inTransaction()) {
+            // A connection that is gone cannot roll back; the failure that
+            // brought us here is the one to report.
+            try {
+                db.rollback();
+            } catch (const std::exception &) {
+            }
+        }
+        recover();
         throw;
     }
     if (MainTable->cachedUpdates())
@@ -483,12 +451,7 @@ void TF_DetailGrid5::FormKeyPress(QObject *, QChar &Key)
 
 void TF_DetailGrid5::CliqueTitulo(Query &DataSet, const QString &FieldName)
 {
-    WaitCursor wait;
-    QStringList lines = DataSet.sql().lines();
-    if (lastLineWith(lines, OrderByMarker) < 0)
-        lines << WhereMarker;
-    DataSet.sql().setLines(withOrderBy(lines, FieldName));
-    DataSet.open();
+    sortByTitle(DataSet, FieldName);
 }
 
 void TF_DetailGrid5::CliqueTitulo(DataGrid *Grid, int Column)

@@ -149,6 +149,12 @@ private:
     };
 
     void readRights();
+    // The write of Grava and ExcluiRegistro: runs change on MainTable, applies
+    // its cached updates and runs OnCommit(commitKind) inside a transaction
+    // (started only when none is active), then commits whatever transaction is
+    // active and the update log. On a failure rolls back, runs recover and
+    // rethrows, the updates still pending.
+    void writeChange(const std::function<void()> &change, quint8 commitKind, const std::function<void()> &recover);
     void restoreSavedObjects();
     void saveObjects();
 

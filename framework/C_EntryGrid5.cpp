@@ -24,16 +24,6 @@
 
 namespace {
 
-QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
-{
-    auto *item = new QAction(caption, menu->parent());
-    item->setObjectName(name);
-    item->setShortcut(shortcut);
-    item->setShortcutContext(Qt::WidgetShortcut);
-    menu->addAction(item);
-    return item;
-}
-
 SpeedButton *toolButton(ToolBar *bar, QWidget *form, const QString &name, const QString &caption,
                         const QString &hint)
 {
@@ -68,24 +58,16 @@ TF_EntryGrid5::TF_EntryGrid5(QObject *owner) : Form(owner)
     setWindowTitle(QStringLiteral("EntryGrid5"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setDesignFont(this);
 
-    m_formLayout = new QVBoxLayout(this);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
-    m_formLayout->setSpacing(0);
+    m_formLayout = createStackLayout(this);
 
     Template_Panel1 = new QFrame(this);
     Template_Panel1->setObjectName(QStringLiteral("Template_Panel1"));
     Template_Panel1->setFixedHeight(41);
     auto *panelLayout = new QVBoxLayout(Template_Panel1);
     panelLayout->setContentsMargins(0, 0, 0, 0);
-    const FormToolBar bar = FormToolBar::create(Template_Panel1, 41, 26, 65);
-    Panel_ToolBar = bar.Panel_ToolBar;
-    Panel_TopToolBar = bar.Panel_TopToolBar;
-    ToolBar1 = bar.ToolBar1;
-    Bevel_Panel = bar.Bevel_Panel;
+    FormToolBar::create(Template_Panel1, 41, 26, 65).assignTo(*this);
     panelLayout->addWidget(Panel_ToolBar);
     m_formLayout->addWidget(Template_Panel1);
 
@@ -114,20 +96,20 @@ TF_EntryGrid5::TF_EntryGrid5(QObject *owner) : Form(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Novo1 = menuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
-    Altera1 = menuItem(PopupMenu1, QStringLiteral("Altera1"), QStringLiteral("&Altera"),
+    Novo1 = createMenuItem(PopupMenu1, QStringLiteral("Novo1"), QStringLiteral("&Novo"), QKeySequence(Qt::Key_Insert));
+    Altera1 = createMenuItem(PopupMenu1, QStringLiteral("Altera1"), QStringLiteral("&Altera"),
                        QKeySequence(Qt::ALT | Qt::Key_Return));
-    Exclui1 = menuItem(PopupMenu1, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
+    Exclui1 = createMenuItem(PopupMenu1, QStringLiteral("Exclui1"), QStringLiteral("&Exclui"),
                        QKeySequence(Qt::CTRL | Qt::Key_Delete));
     N1 = PopupMenu1->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    Filtro1 = menuItem(PopupMenu1, QStringLiteral("Filtro1"), QStringLiteral("&Filtro"),
+    Filtro1 = createMenuItem(PopupMenu1, QStringLiteral("Filtro1"), QStringLiteral("&Filtro"),
                        QKeySequence(Qt::CTRL | Qt::Key_F));
-    Imprime1 = menuItem(PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
+    Imprime1 = createMenuItem(PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("&Imprime"),
                         QKeySequence(Qt::CTRL | Qt::Key_P));
     N2 = PopupMenu1->addSeparator();
     N2->setObjectName(QStringLiteral("N2"));
-    Sair1 = menuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+    Sair1 = createMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("&Sair"),
                      QKeySequence(Qt::ALT | Qt::Key_F4));
     setPopupMenu(this, PopupMenu1);
 
@@ -317,13 +299,7 @@ void TF_EntryGrid5::MainTableAfterDelete(Query &)
 void TF_EntryGrid5::CliqueTitulo(Query &DataSet, const QString &FieldName)
 {
     WaitCursor wait;
-    QStringList lines = DataSet.sql().lines();
-    const int orderBy = lastLineWith(lines, OrderByMarker);
-    if (orderBy >= 0)
-        lines.erase(lines.begin() + orderBy, lines.end());
-    if (!lines.join(QLatin1Char('\n')).contains(WhereMarker))
-        lines << WhereMarker;
-    DataSet.sql().setLines(withOrderBy(lines, FieldName));
+    DataSet.sql().setLines(withOrderBy(withoutOrderBy(DataSet.sql().lines()), FieldName));
     DataSet.open();
 }
 
@@ -350,12 +326,7 @@ void TF_EntryGrid5::CliqueTituloCxGrid(DataGrid *pGrid, int Column)
                               && pGrid->property(SortOrderProperty).toInt() == int(Qt::AscendingOrder);
     const Qt::SortOrder order = ascendingNow ? Qt::DescendingOrder : Qt::AscendingOrder;
 
-    QStringList lines = dataSet->sql().lines();
-    const int orderBy = lastLineWith(lines, OrderByMarker);
-    if (orderBy >= 0)
-        lines.erase(lines.begin() + orderBy, lines.end());
-    if (!lines.join(QLatin1Char('\n')).contains(WhereMarker))
-        lines << WhereMarker;
+    QStringList lines = withoutOrderBy(dataSet->sql().lines());
     lines << OrderByMarker
           << QStringLiteral("ORDER BY ") + quotedColumn(field)
                  + (order == Qt::DescendingOrder ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));

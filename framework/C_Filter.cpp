@@ -16,18 +16,10 @@ TFilter::TFilter(QObject *owner) : Form(owner)
     setWindowTitle(QStringLiteral("Filter"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setDesignFont(this);
 
-    m_formLayout = new QVBoxLayout(this);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
-    m_formLayout->setSpacing(0);
-    const FormToolBar bar = FormToolBar::create(this, 37, 25, 67);
-    Panel_ToolBar = bar.Panel_ToolBar;
-    Panel_TopToolBar = bar.Panel_TopToolBar;
-    ToolBar1 = bar.ToolBar1;
-    Bevel_Panel = bar.Bevel_Panel;
+    m_formLayout = createStackLayout(this);
+    FormToolBar::create(this, 37, 25, 67).assignTo(*this);
     m_formLayout->addWidget(Panel_ToolBar);
 
     B_OK = new SpeedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), this);

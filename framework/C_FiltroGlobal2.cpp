@@ -253,9 +253,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QObject *owner) : Form(owner)
     setWindowTitle(QStringLiteral("Filtro"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(602, 309);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setDesignFont(this);
 
     Q_Criterio = new Query(QStringLiteral("Data_Base"), this);
     Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
@@ -268,9 +266,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QObject *owner) : Form(owner)
     QryTeste = new Query(QStringLiteral("Data_Base"), this);
     QryTeste->setObjectName(QStringLiteral("QryTeste"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = createStackLayout(this);
     const FormToolBar bar = FormToolBar::create(this, 37, 25, 67);
     Panel_ToolBar = bar.Panel_ToolBar;
     ToolBar1 = bar.ToolBar1;

@@ -1,5 +1,7 @@
 #include "C_PesquisaGlobalComum.h"
 
+#include "FormToolBar.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
@@ -123,6 +125,26 @@ QStringList withOrderBy(QStringList lines, const QString &column)
     return lines;
 }
 
+QStringList withoutOrderBy(QStringList lines)
+{
+    const int orderBy = lastLineWith(lines, OrderByMarker);
+    if (orderBy >= 0)
+        lines.erase(lines.begin() + orderBy, lines.end());
+    if (!lines.join(QLatin1Char('\n')).contains(WhereMarker))
+        lines << WhereMarker;
+    return lines;
+}
+
+void sortByTitle(Query &dataSet, const QString &column)
+{
+    WaitCursor wait;
+    QStringList lines = dataSet.sql().lines();
+    if (lastLineWith(lines, OrderByMarker) < 0)
+        lines << WhereMarker;
+    dataSet.sql().setLines(withOrderBy(lines, column));
+    dataSet.open();
+}
+
 QTableView *createReadOnlyGrid(Query *query, QWidget *parent, DataSource **source, DatasetModel **model)
 {
     auto *grid = new QTableView(parent);
@@ -159,12 +181,7 @@ QTableView *createReadOnlyGrid(Query *query, QWidget *parent, DataSource **sourc
 
 QFrame *createToolBarPanel(QWidget *parent, ToolBar **bar)
 {
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(QStringLiteral("Panel_ToolBar"));
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
+    QFrame *panel = createWhitePanel(QStringLiteral("Panel_ToolBar"), parent);
     panel->setFixedHeight(37);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 5, 0, 3);

@@ -79,6 +79,15 @@ QStringList withSearchCondition(QStringList lines, const QString &condition);
 // ORDER BY "<column>" (both appended when the text has no marker).
 QStringList withOrderBy(QStringList lines, const QString &column);
 
+// The lines before the last ORDER BY marker, the WHERE marker appended when
+// they hold none.
+QStringList withoutOrderBy(QStringList lines);
+
+// The title sort of the consult and record-edit bases: reopens dataSet, under
+// the hourglass, with its lines ordered by column; a text without an ORDER BY
+// marker gets the WHERE marker first.
+void sortByTitle(Query &dataSet, const QString &column);
+
 // A read-only plain data grid over a query: titles, row indicator, column and
 // row lines, Tab between cells, bold titles, the dataset's cursor following the
 // current row. The model reports the dataset's exceptions through the handler

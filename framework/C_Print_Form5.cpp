@@ -1,5 +1,6 @@
 #include "C_Print_Form5.h"
 
+#include "FormToolBar.h"
 #include "U_Preview.h"
 #include "U_RelatorioExportar.h"
 
@@ -52,17 +53,6 @@ QVariant QueryReportSource::value(int row, int field) const
 }
 
 namespace {
-
-QFrame *whitePanel(const QString &name, QWidget *parent)
-{
-    auto *panel = new QFrame(parent);
-    panel->setObjectName(name);
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(p);
-    return panel;
-}
 
 SpeedButton *barButton(const QString &name, const QString &caption, const QString &hint, QWidget *parent)
 {
@@ -141,33 +131,11 @@ TF_Print_Form5::TF_Print_Form5(QObject *owner) : Form(owner)
     setWindowTitle(QStringLiteral("Relatorio"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setKeyPreview(true);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPixelSize(11);
-    setFont(f);
+    setDesignFont(this);
 
-    m_formLayout = new QVBoxLayout(this);
-    m_formLayout->setContentsMargins(0, 0, 0, 0);
-    m_formLayout->setSpacing(0);
+    m_formLayout = createStackLayout(this);
 
-    Panel_ToolBar = whitePanel(QStringLiteral("Panel_ToolBar"), this);
-    Panel_ToolBar->setFixedHeight(37);
-    auto *barLayout = new QVBoxLayout(Panel_ToolBar);
-    barLayout->setContentsMargins(0, 0, 0, 0);
-    barLayout->setSpacing(0);
-    Panel_TopToolBar = whitePanel(QStringLiteral("Panel_TopToolBar"), Panel_ToolBar);
-    Panel_TopToolBar->setFixedHeight(5);
-    ToolBar1 = new ToolBar(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setButtonHeight(26);
-    ToolBar1->setButtonWidth(70);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    Bevel_Panel->setFixedHeight(3);
-    barLayout->addWidget(Panel_TopToolBar);
-    barLayout->addWidget(ToolBar1, 1);
-    barLayout->addWidget(Bevel_Panel);
+    FormToolBar::create(this, 37, 26, 70).assignTo(*this);
     m_formLayout->addWidget(Panel_ToolBar);
 
     B_Visualiza = barButton(QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),

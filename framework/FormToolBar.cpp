@@ -2,7 +2,9 @@
 
 #include "platform/ui/ToolBar.h"
 
+#include <QAction>
 #include <QFrame>
+#include <QMenu>
 #include <QVBoxLayout>
 
 QFrame *createWhitePanel(const QString &name, QWidget *parent)
@@ -16,14 +18,27 @@ QFrame *createWhitePanel(const QString &name, QWidget *parent)
     return panel;
 }
 
+void setDesignFont(QWidget *form)
+{
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    form->setFont(f);
+}
+
+QVBoxLayout *createStackLayout(QWidget *widget)
+{
+    auto *layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
 FormToolBar FormToolBar::create(QWidget *parent, int height, int buttonHeight, int buttonWidth)
 {
     FormToolBar bar;
     bar.Panel_ToolBar = createWhitePanel(QStringLiteral("Panel_ToolBar"), parent);
     bar.Panel_ToolBar->setFixedHeight(height);
-    auto *layout = new QVBoxLayout(bar.Panel_ToolBar);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    QVBoxLayout *layout = createStackLayout(bar.Panel_ToolBar);
 
     bar.Panel_TopToolBar = createWhitePanel(QStringLiteral("Panel_TopToolBar"), bar.Panel_ToolBar);
     bar.Panel_TopToolBar->setFixedHeight(5);
@@ -43,4 +58,14 @@ FormToolBar FormToolBar::create(QWidget *parent, int height, int buttonHeight, i
     layout->addWidget(bar.ToolBar1, 1);
     layout->addWidget(bar.Bevel_Panel);
     return bar;
+}
+
+QAction *createMenuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
+{
+    auto *item = new QAction(caption, menu->parent());
+    item->setObjectName(name);
+    item->setShortcut(shortcut);
+    item->setShortcutContext(Qt::WidgetShortcut);
+    menu->addAction(item);
+    return item;
 }

@@ -1,5 +1,6 @@
 #include "U_Preview.h"
 
+#include "FormToolBar.h"
 #include "NumEdit.h"
 
 #include "platform/report/ReportDataSource.h"
@@ -52,18 +53,6 @@ SpeedButton *pagingButton(const QString &name, const QString &caption, const QSt
     button->setFixedSize(32, 32);
     panel->layout()->addWidget(button);
     return button;
-}
-
-QAction *menuItem(QMenu *menu, const QString &name, const QString &caption, const QKeySequence &shortcut)
-{
-    auto *item = new QAction(caption, menu->parent());
-    item->setObjectName(name);
-    item->setShortcut(shortcut);
-    // The form's key handling triggers the items (menu shortcuts come before the
-    // focused control), so Qt's own shortcut machinery stays out of it.
-    item->setShortcutContext(Qt::WidgetShortcut);
-    menu->addAction(item);
-    return item;
 }
 
 } // namespace
@@ -157,14 +146,14 @@ TF_Preview::TF_Preview(QObject *owner) : Form(owner)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Imprime1 = menuItem(PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
+    Imprime1 = createMenuItem(PopupMenu1, QStringLiteral("Imprime1"), QStringLiteral("Imprime"),
                         QKeySequence(Qt::CTRL | Qt::Key_P));
     PopupMenu1->addSeparator();
-    Irparapgina1 = menuItem(PopupMenu1, QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
+    Irparapgina1 = createMenuItem(PopupMenu1, QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
                             QKeySequence(Qt::CTRL | Qt::Key_G));
-    Zoom1 = menuItem(PopupMenu1, QStringLiteral("Zoom1"), QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    Zoom1 = createMenuItem(PopupMenu1, QStringLiteral("Zoom1"), QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     PopupMenu1->addSeparator();
-    Sair1 = menuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
+    Sair1 = createMenuItem(PopupMenu1, QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
     setPopupMenu(this, PopupMenu1);
 
     connectGuarded(B_Sair, &QAbstractButton::clicked, this, [this] { B_SairClick(B_Sair); });

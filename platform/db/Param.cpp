@@ -65,24 +65,10 @@ void Param::setAsBlob(const QByteArray &value) { set(FieldType::Blob, value); }
 
 FieldType Param::typeOf(const QVariant &value)
 {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool: return FieldType::Boolean;
-    case QMetaType::QDate: return FieldType::Date;
-    case QMetaType::QDateTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    case QMetaType::QString: return FieldType::String;
-    default: return value.isValid() ? FieldType::String : FieldType::Unknown;
-    }
+    const FieldType type = fieldTypeOf(value.metaType());
+    if (type != FieldType::Unknown)
+        return type;
+    return value.isValid() ? FieldType::String : FieldType::Unknown;
 }
 
 QVariant Param::convert(const QVariant &value, FieldType type)

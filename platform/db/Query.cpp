@@ -14,25 +14,11 @@
 
 namespace {
 
+// A column of a type without a field type of its own reads as text.
 FieldType typeOfColumn(const QMetaType &type)
 {
-    switch (type.id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldType::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldType::Float;
-    case QMetaType::Bool: return FieldType::Boolean;
-    case QMetaType::QDate: return FieldType::Date;
-    case QMetaType::QDateTime: return FieldType::DateTime;
-    case QMetaType::QByteArray: return FieldType::Blob;
-    default: return FieldType::String;
-    }
+    const FieldType fieldType = fieldTypeOf(type);
+    return fieldType == FieldType::Unknown ? FieldType::String : fieldType;
 }
 
 bool editing(DatasetState s)

@@ -24,6 +24,23 @@ QString optionText(InvokeOption option)
     return {};
 }
 
+// The last entry of list named name; a new entry of that name appended when
+// there is none.
+template <class List>
+auto &entryNamed(List &list, QStringView name)
+{
+    typename List::value_type *found = nullptr;
+    for (auto &existing : list)
+        if (existing.name == name)
+            found = &existing;
+    if (!found) {
+        list.append(typename List::value_type());
+        found = &list.last();
+        found->name = name.toString();
+    }
+    return *found;
+}
+
 } // namespace
 
 RegistrationObserver::~RegistrationObserver() = default;
@@ -138,15 +155,7 @@ void InvokableRegistry::RegisterMethodInfo(const InterfaceType &portType, QStrin
 {
     QMutexLocker lock(&m_mutex);
     RegisteredInterface &e = entry(portType);
-    RegisteredMethod *m = nullptr;
-    for (RegisteredMethod &existing : e.methods)
-        if (existing.name == operation)
-            m = &existing;
-    if (!m) {
-        e.methods.append(RegisteredMethod());
-        m = &e.methods.last();
-        m->name = operation.toString();
-    }
+    RegisteredMethod *m = &entryNamed(e.methods, operation);
     m->externalName = externalName.toString();
     m->attributeText = attributeText.toString();
     m->attributes = AttributeText::parse(attributeText);
@@ -162,24 +171,8 @@ void InvokableRegistry::RegisterParamInfo(const InterfaceType &portType, QString
 {
     QMutexLocker lock(&m_mutex);
     RegisteredInterface &e = entry(portType);
-    RegisteredMethod *m = nullptr;
-    for (RegisteredMethod &existing : e.methods)
-        if (existing.name == operation)
-            m = &existing;
-    if (!m) {
-        e.methods.append(RegisteredMethod());
-        m = &e.methods.last();
-        m->name = operation.toString();
-    }
-    RegisteredParam *p = nullptr;
-    for (RegisteredParam &existing : m->params)
-        if (existing.name == parameter)
-            p = &existing;
-    if (!p) {
-        m->params.append(RegisteredParam());
-        p = &m->params.last();
-        p->name = parameter.toString();
-    }
+    RegisteredMethod *m = &entryNamed(e.methods, operation);
+    RegisteredParam *p = &entryNamed(m->params, parameter);
     p->externalName = externalName.toString();
     p->attributeText = attributeText.toString();
     p->attributes = AttributeText::parse(attributeText);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/FieldLinkedControl.h"
 
 #include <QCheckBox>
 
@@ -17,19 +17,13 @@ class Field;
 // signals, so their handlers read the field's new value. A click that cannot
 // change the field (read-only, no edit allowed, a value the field refuses)
 // leaves the box as it was.
-class DBCheckBox : public QCheckBox
+class DBCheckBox : public QCheckBox, public FieldLinkedControl
 {
     Q_OBJECT
 public:
     explicit DBCheckBox(QWidget *parent = nullptr);
     DBCheckBox(const QString &caption, QWidget *parent = nullptr);
     ~DBCheckBox() override;
-
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
 
     QString valueChecked() const { return m_valueChecked; }
     void setValueChecked(const QString &value);
@@ -43,7 +37,6 @@ private:
     void showField();
     bool fieldIsChecked() const;
 
-    FieldDataLink m_link;
     QString m_valueChecked = QStringLiteral("True");
     QString m_valueUnchecked = QStringLiteral("False");
 };

@@ -17,11 +17,6 @@ DBDateEdit::DBDateEdit(QWidget *parent) : DateEdit(parent)
 
 DBDateEdit::~DBDateEdit() = default;
 
-bool DBDateEdit::canModify() const
-{
-    return !isReadOnly() && m_link.canModify();
-}
-
 void DBDateEdit::showField()
 {
     Field *f = m_link.field();
@@ -44,11 +39,7 @@ void DBDateEdit::writeField()
 
 bool DBDateEdit::startEditing()
 {
-    if (isReadOnly())
-        return false;
-    bool editing = false;
-    guarded(this, [&] { editing = m_link.edit(); });
-    return editing;
+    return startFieldEdit();
 }
 
 void DBDateEdit::textEdited()

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "platform/ui/DateEdit.h"
-#include "platform/ui/FieldDataLink.h"
-
-class DataSource;
-class Field;
+#include "platform/ui/FieldLinkedControl.h"
 
 // A date box bound to a date or date-time field (null allowed). Typing puts
 // the dataset into edit (when the source allows it); a key that would change
@@ -13,23 +10,12 @@ class Field;
 // no date keeps the focus and refuses the post. Writing the date a date-time
 // field already holds keeps its time of day; another date is written at
 // midnight.
-class DBDateEdit : public DateEdit
+class DBDateEdit : public DateEdit, public FieldEditingControl<DBDateEdit>
 {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);
     ~DBDateEdit() override;
-
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
-
-    bool canModify() const;
-    bool isModified() const { return m_link.isModified(); }
-    // Writes the pending date now; throws when the text is no date or the field refuses it.
-    void updateRecord() { m_link.updateRecord(); }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -40,6 +26,4 @@ protected:
 private:
     void showField();
     void writeField();
-
-    FieldDataLink m_link;
 };

@@ -16,11 +16,6 @@ DBEdit::DBEdit(QWidget *parent) : QLineEdit(parent)
 
 DBEdit::~DBEdit() = default;
 
-bool DBEdit::canModify() const
-{
-    return !isReadOnly() && m_link.canModify();
-}
-
 void DBEdit::showField()
 {
     m_loading = true;
@@ -42,15 +37,6 @@ void DBEdit::writeField()
         f->setAsString(text());
 }
 
-bool DBEdit::startEditing()
-{
-    if (isReadOnly())
-        return false;
-    bool editing = false;
-    guarded(this, [&] { editing = m_link.edit(); });
-    return editing;
-}
-
 void DBEdit::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && m_link.isModified()) {
@@ -59,7 +45,7 @@ void DBEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isReadOnly() && keyChangesText(event) && !startEditing()) {
+    if (!isReadOnly() && keyChangesText(event) && !startFieldEdit()) {
         beep();
         event->accept();
         return;
@@ -72,7 +58,7 @@ void DBEdit::textWasEdited()
     if (m_loading)
         return;
     // Text can also arrive without a key (the context menu's paste, a drop).
-    if (!m_link.isEditing() && !startEditing()) {
+    if (!m_link.isEditing() && !startFieldEdit()) {
         beep();
         showField();
         return;

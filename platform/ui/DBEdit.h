@@ -1,12 +1,9 @@
 #pragma once
 
 #include "platform/ui/ControlEvents.h"
-#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/FieldLinkedControl.h"
 
 #include <QLineEdit>
-
-class DataSource;
-class Field;
 
 // A single-line edit bound to a field. Without the focus it shows the field's
 // display text (by its display format); with the focus, its edit text.
@@ -19,27 +16,15 @@ class Field;
 // The control's own read-only flag (setReadOnly) is the user's: the field's
 // and the dataset's state are checked on every key instead, so locking a
 // panel of controls and unlocking it again never fights the dataset.
-class DBEdit : public QLineEdit, public ControlFocusSteps
+class DBEdit : public QLineEdit, public ControlFocusSteps, public FieldEditingControl<DBEdit>
 {
     Q_OBJECT
 public:
     explicit DBEdit(QWidget *parent = nullptr);
     ~DBEdit() override;
 
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    // The bound field while its dataset is open, else nullptr.
-    Field *field() const { return m_link.field(); }
-
-    // True when typing may change the field now (see FieldDataLink::canModify).
-    bool canModify() const;
-    // True while typed text waits to be written.
-    bool isModified() const { return m_link.isModified(); }
-    // Writes the pending text into the field now (the step of leaving the
-    // control). Throws the field's error; the text stays pending then.
-    void updateRecord() { m_link.updateRecord(); }
+    // QLineEdit's own modified flag is not the one a bound edit reports.
+    using FieldEditingControl::isModified;
 
 protected:
     bool beforeExit() override;
@@ -51,8 +36,6 @@ private:
     void showField();
     void writeField();
     void textWasEdited();
-    bool startEditing();
 
-    FieldDataLink m_link;
     bool m_loading = false;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/FieldLinkedControl.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -21,18 +21,12 @@ class Field;
 // choosing a record puts the dataset into edit (when the source allows it)
 // and writes the record's key into the field at once; a choice that cannot
 // change the field shows the field's key again.
-class DBLookupComboBox : public QComboBox
+class DBLookupComboBox : public QComboBox, public FieldLinkedControl
 {
     Q_OBJECT
 public:
     explicit DBLookupComboBox(QWidget *parent = nullptr);
     ~DBLookupComboBox() override;
-
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
 
     DataSource *listSource() const;
     void setListSource(DataSource *source);
@@ -62,7 +56,6 @@ private:
     void showKey();
     void userChose(int index);
 
-    FieldDataLink m_link;
     QPointer<DataSource> m_listSource;
     int m_listListener = -1;
     DatasetModel *m_model = nullptr;

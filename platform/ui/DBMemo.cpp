@@ -22,26 +22,12 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 
 DBMemo::~DBMemo() = default;
 
-bool DBMemo::canModify() const
-{
-    return !isReadOnly() && m_link.canModify();
-}
-
 void DBMemo::showField()
 {
     m_loading = true;
     Field *f = m_link.field();
     setPlainText(f ? f->asString() : QString());
     m_loading = false;
-}
-
-bool DBMemo::startEditing()
-{
-    if (isReadOnly())
-        return false;
-    bool editing = false;
-    guarded(this, [&] { editing = m_link.edit(); });
-    return editing;
 }
 
 void DBMemo::keyPressEvent(QKeyEvent *event)
@@ -53,7 +39,7 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isReadOnly() && (keyChangesText(event) || lineBreak) && !startEditing()) {
+    if (!isReadOnly() && (keyChangesText(event) || lineBreak) && !startFieldEdit()) {
         beep();
         event->accept();
         return;
@@ -63,7 +49,7 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
 
 void DBMemo::insertFromMimeData(const QMimeData *source)
 {
-    if (!startEditing()) {
+    if (!startFieldEdit()) {
         beep();
         return;
     }

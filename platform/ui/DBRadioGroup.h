@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/FieldDataLink.h"
+#include "platform/ui/FieldLinkedControl.h"
 #include "platform/ui/RadioGroup.h"
 
 class DataSource;
@@ -12,19 +12,13 @@ class Field;
 // dataset into edit (when the source allows it) and writes the item's value
 // into the field at once, before itemIndexChanged; a click that cannot change
 // the field keeps the item chosen before.
-class DBRadioGroup : public RadioGroup
+class DBRadioGroup : public RadioGroup, public FieldLinkedControl
 {
     Q_OBJECT
 public:
     explicit DBRadioGroup(QWidget *parent = nullptr);
     DBRadioGroup(const QString &caption, QWidget *parent = nullptr);
     ~DBRadioGroup() override;
-
-    DataSource *dataSource() const { return m_link.dataSource(); }
-    void setDataSource(DataSource *source) { m_link.setDataSource(source); }
-    QString dataField() const { return m_link.fieldName(); }
-    void setDataField(const QString &name) { m_link.setFieldName(name); }
-    Field *field() const { return m_link.field(); }
 
     QStringList values() const { return m_values; }
     void setValues(const QStringList &values);
@@ -39,6 +33,5 @@ protected:
 private:
     void showField();
 
-    FieldDataLink m_link;
     QStringList m_values;
 };

@@ -59,13 +59,7 @@ Form::~Form()
 
 void Form::afterConstruction()
 {
-    if (m_created)
-        return;
-    m_created = true;
-    if (onCreate) {
-        const NotifyEvent handler = onCreate;
-        guarded(this, [&] { handler(this); });
-    }
+    runOnce(m_created, onCreate);
 }
 
 int Form::showModal()
@@ -211,11 +205,17 @@ void Form::free()
 
 void Form::runDestroy()
 {
-    if (m_destroyed)
+    runOnce(m_destroyed, onDestroy);
+}
+
+void Form::runOnce(bool &ran, const NotifyEvent &event)
+{
+    if (ran)
         return;
-    m_destroyed = true;
-    if (onDestroy) {
-        const NotifyEvent handler = onDestroy;
+    ran = true;
+    if (event) {
+        // A copy: the handler may replace the event it runs from.
+        const NotifyEvent handler = event;
         guarded(this, [&] { handler(this); });
     }
 }

@@ -111,6 +111,8 @@ private:
     static void reactivateActiveForm();
 
     void runDestroy();
+    // Runs event through the guard unless ran is set, and sets it.
+    void runOnce(bool &ran, const NotifyEvent &event);
     void performClose();
     void closeModal();
     void scheduleModalClose();

@@ -1,41 +1,11 @@
 #pragma once
 
-#include "TestDatabase.h"
+#include "HostSessionFixture.h"
 
-#include "platform/db/Database.h"
-
-#include <QString>
-#include <QVariant>
-
-#include <memory>
-
-// A fresh test database with the data of fixture.sql, a host connection
-// logged in as VENDEDOR1 and the Database "Data_Base" attached to it, whose
-// parameter list is the host's profile (server, user, password), as the
-// library finds things after the host handed its connection over.
-class ServicesFixture
+// The host session over the data of fixture.sql, the Database's parameter
+// list being the host's profile (server, user, password).
+class ServicesFixture : public HostSessionFixture
 {
 public:
     ServicesFixture();
-    ~ServicesFixture();
-    Q_DISABLE_COPY(ServicesFixture)
-
-    // Empty when everything is in place; else what failed.
-    const QString &error() const { return m_error; }
-
-    Database &db() { return *m_db; }
-    TestDatabase &test() { return m_test; }
-    // Lets the "Data_Base" registration go (the data module freed).
-    void dropDataModule() { m_db.reset(); }
-
-    // First column of the first row, read as the administrator.
-    QVariant scalar(const QString &sql) const { return m_test.scalarAdmin(sql); }
-    // Runs sql as the administrator; returns the error text.
-    QString admin(const QString &sql) const { return m_test.execAdmin(sql); }
-
-private:
-    TestDatabase m_test;
-    QString m_connection;
-    std::unique_ptr<Database> m_db;
-    QString m_error;
 };

@@ -1,17 +1,17 @@
-#include "DbFixture.h"
+#include "HostSessionFixture.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
 
-DbFixture::DbFixture()
+HostSessionFixture::HostSessionFixture(const QString &connectionPrefix, const QString &fixtureFile)
 {
     static QAtomicInt counter;
-    m_connection = QStringLiteral("host_%1").arg(counter.fetchAndAddRelaxed(1));
+    m_connection = connectionPrefix + QString::number(counter.fetchAndAddRelaxed(1));
     if (!m_test.isValid()) {
         m_error = m_test.error();
         return;
     }
-    m_error = m_test.execFileAdmin(qEnvironmentVariable("KOVRA_SOURCE_DIR") + QStringLiteral("/tests/platform/db/fixture.sql"));
+    m_error = m_test.execFileAdmin(qEnvironmentVariable("KOVRA_SOURCE_DIR") + QLatin1Char('/') + fixtureFile);
     if (!m_error.isEmpty())
         return;
     if (!m_test.connect(m_connection).isOpen()) {
@@ -22,7 +22,7 @@ DbFixture::DbFixture()
     m_db->attach(m_connection);
 }
 
-DbFixture::~DbFixture()
+HostSessionFixture::~HostSessionFixture()
 {
     m_db.reset();
     if (QSqlDatabase::contains(m_connection)) {
