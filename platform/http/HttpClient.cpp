@@ -157,6 +157,8 @@ Response Client::send(const Request &request)
             QEventLoop loop;
             QTimer silence;
             silence.setSingleShot(true);
+            // A coarse timer may fire up to 5 % early; the stated timeout is a promise.
+            silence.setTimerType(Qt::PreciseTimer);
             QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
                 timedOut = true;
                 reply->abort();
