@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDate>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
@@ -48,8 +49,25 @@ void DemoDriver::drive(QWidget *form)
     if (QWidget *to = form->findChild<QWidget *>(QStringLiteral("AdrockDateTimeEdit2")))
         to->setProperty("date", today);
     form->resize(qMax(form->width(), 1280), qMax(form->height(), 800));
+    // Nobody is at the screen to answer a message the search shows (a company
+    // the database does not know, an error): it is noted and closed, and the
+    // screenshot shows the screen as the search left it.
+    QTimer answer;
+    answer.setInterval(100);
+    connect(&answer, &QTimer::timeout, form, [form] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == form)
+            return;
+        QString text = modal->windowTitle();
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            text = box->text();
+        std::fprintf(stderr, "kovra_host: closed the message \"%s\"\n", qPrintable(text));
+        modal->close();
+    });
+    answer.start();
     if (auto *search = form->findChild<QAbstractButton *>(QStringLiteral("B_Localiza")))
         search->click();
+    answer.stop();
     QApplication::processEvents();
     const QPixmap shot = form->grab();
     if (shot.save(m_screenshotPath)) {

@@ -21,6 +21,28 @@ SET jit = off;
 -- the large load several times faster.
 SET session_replication_role = replica;
 
+-- Autovacuum keeps off the sales tables while they fill: an analyze it starts
+-- in the middle holds a snapshot that keeps the closing vacuum from marking
+-- the new pages all-visible, and the summary's per-item lookups then read the
+-- table for every index entry instead of the index alone.
+CREATE FUNCTION pg_temp.demo_sales_autovacuum(enabled boolean) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['kovra_ven.pedido', 'kovra_ven.item_pedido', 'kovra_mat.nota_saida',
+                           'kovra_mat.nota_saida_desconto', 'kovra_ven.item_saida_produto',
+                           'kovra_mat.nota_entrada', 'kovra_mat.item_entrada']
+  LOOP
+    IF enabled THEN
+      EXECUTE format('ALTER TABLE %s RESET (autovacuum_enabled)', t);
+    ELSE
+      EXECUTE format('ALTER TABLE %s SET (autovacuum_enabled = false)', t);
+    END IF;
+  END LOOP;
+END $$;
+SELECT pg_temp.demo_sales_autovacuum(false);
+
 DROP SCHEMA IF EXISTS kovra_demo CASCADE;
 CREATE SCHEMA kovra_demo;
 
@@ -872,3 +894,7 @@ END $$;
 
 RESET session_replication_role;
 DROP SCHEMA kovra_demo CASCADE;
+
+VACUUM (ANALYZE) kovra_ven.pedido, kovra_ven.item_pedido, kovra_mat.nota_saida, kovra_mat.nota_saida_desconto,
+  kovra_ven.item_saida_produto, kovra_mat.nota_entrada, kovra_mat.item_entrada;
+SELECT pg_temp.demo_sales_autovacuum(true);

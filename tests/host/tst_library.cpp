@@ -433,6 +433,10 @@ void TestLibrary::modalSummaryChecksTheClock()
     }, shown ? 10000 : 300);
 
     showSalesSummary(F_ResumoVendasLinhaProduto, true);
+    // The watcher refers to this function's variables: it runs out here, not
+    // in a later test that shows a summary.
+    if (!shown)
+        QTest::qWait(500);
 
     QCOMPARE(sawForm, shown);
     QCOMPARE(F_ResumoVendasLinhaProduto, nullptr);

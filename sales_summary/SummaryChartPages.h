@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QTabWidget>
+
+class QChartView;
+class QPainter;
+class QPrinter;
+class Query;
+
+// The five tabs of a chart window of the sales summary ("Peso", "Média",
+// "Percentual", "Valor", "Prazo Médio"), one pie chart with a legend on each.
+class SummaryChartPages : public QTabWidget
+{
+    Q_OBJECT
+public:
+    struct Page
+    {
+        QString tab;
+        QString title;
+        QString field;        // the value of each slice
+        bool percent = false; // marks and legend show each slice's share of the whole
+    };
+
+    explicit SummaryChartPages(QWidget *parent = nullptr);
+
+    // Builds one tab per page, in order.
+    void setPages(const QList<Page> &pages);
+    // One slice per row of data, named by labelField; a row whose value is not
+    // above 0 has no slice (a pie cannot draw it).
+    void load(const Query &data, const QString &labelField);
+
+    QChartView *chartView(int index) const { return m_views.value(index); }
+    QChartView *currentChartView() const { return chartView(currentIndex()); }
+
+    // Prints the chart of the current tab on printer, fitted to the page.
+    // Throws Error when the printer cannot be painted on.
+    void printCurrent(QPrinter &printer) const;
+
+private:
+    QList<Page> m_pages;
+    QList<QChartView *> m_views;
+};

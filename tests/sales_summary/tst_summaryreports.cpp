@@ -1,0 +1,307 @@
+// The three reports of the sales summary (by line, products of a line, orders
+// of a product) as they reach the preview window, written to PDF and read
+// back with pdftotext: the header texts of the summary's filters, the check
+// marks, the rows, the totals and the footer.
+
+#include "SummaryDriver.h"
+#include "SummaryFixture.h"
+
+#include "tests/host/WindowDriver.h"
+
+#include "sales_summary/U_ResumoVendasLinhaProdutoDetalhe.h"
+#include "sales_summary/U_ResumoVendasLinhaProdutoDetalhePedido.h"
+
+#include "framework/U_Preview.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/ui/MessageService.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Printed
+{
+    QString text;                // pdftotext -layout of the PDF
+    QList<QPair<QString, bool>> marks; // check mark caption and tick, in print order
+
+    // The tick of the n-th mark of that caption; absent marks are unticked.
+    bool mark(const QString &caption, int n = 0) const
+    {
+        for (const auto &[c, ticked] : marks)
+            if (c == caption && n-- == 0)
+                return ticked;
+        return false;
+    }
+    bool hasMark(const QString &caption) const
+    {
+        for (const auto &m : marks)
+            if (m.first == caption)
+                return true;
+        return false;
+    }
+    int pages = 0;
+    QList<QImage> images;
+};
+
+// Takes the document the preview shows, then closes the preview.
+void takePreview(Printed *printed)
+{
+    whenVisible(QStringLiteral("F_Preview"), [printed](QWidget *w) {
+        const ReportDocument document = static_cast<TF_Preview *>(w)->ppViewer1->document();
+        printed->pages = document.pageCount();
+        for (const ReportPage &page : document.pages) {
+            for (const DrawOp &op : page.ops)
+                if (op.kind == DrawOp::Kind::Image && !op.image.isNull())
+                    printed->images << op.image;
+            for (size_t i = 0; i < page.ops.size(); ++i) {
+                if (page.ops[i].kind != DrawOp::Kind::CheckBox)
+                    continue;
+                for (size_t j = i + 1; j < page.ops.size(); ++j) {
+                    if (page.ops[j].kind == DrawOp::Kind::Text) {
+                        printed->marks << qMakePair(page.ops[j].text, page.ops[i].checked);
+                        break;
+                    }
+                }
+            }
+        }
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
+        ReportRenderer::writePdf(document, pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(20000);
+        // pdftotext writes ligatures ("ﬁ") as single characters.
+        printed->text = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        w->close();
+    });
+}
+
+// A company logo of one colour, as the database keeps it.
+QString logoHex(const QColor &colour)
+{
+    QImage image(40, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toHex());
+}
+
+void expectTexts(const QString &text, const QStringList &expected)
+{
+    const QString flat = text.simplified();
+    for (const QString &e : expected)
+        QVERIFY2(flat.contains(e), qPrintable(QStringLiteral("\"%1\" missing in:\n%2").arg(e, text)));
+}
+
+} // namespace
+
+class TestSummaryReports : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void summaryReport();
+    void operationMarks_data();
+    void operationMarks();
+    void printingSearchesWhenTheCompaniesChanged();
+    void logoIsReadOncePerWindow();
+    void productsReport();
+    void ordersReport();
+
+private:
+    std::unique_ptr<SummaryFixture> m_fx;
+};
+
+void TestSummaryReports::init()
+{
+    m_fx = std::make_unique<SummaryFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestSummaryReports::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestSummaryReports::summaryReport()
+{
+    // Groups 1 and 2 leave out order 8; no returns.
+    MessageScript script;
+    auto form = openSummary();
+    Filters f;
+    f.salesGroups = QStringLiteral("1\n2");
+    f.withoutReturns = true;
+    search(*form, f);
+    Printed printed;
+    takePreview(&printed);
+    form->b_imprime->click();
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(printed.pages, 1);
+    expectTexts(printed.text,
+                {"Resumo de Vendas por Linha de Produto", "Empresa: <Todas>", "Grupo de Venda: 1 - 2",
+                 "Região de Venda: Todas", "Equipe Venda: <Todas>", "Cliente: < Todos >", "Agente: < Todos >",
+                 "Categoria:", "Linha:", "Periodo de 01/07/2025 Até 31/07/2025",
+                 // captions and the first line: weight, daily weight, share, values, averages
+                 "Linha", "Peso Md. Diário", "(%) Peso", "R$ Venda", "R$ Tabela", "Preço Md.", "(%) Valor", "Prazo Md.",
+                 "001 - Bovinos 165,01 5,50 70,2140 % 3.780,18 4.080,32 22,91",
+                 "KG TOTAL 235,01", "R$ TOTAL 5.175,18 5.480,32", "Emissão:", "Página: 1", "Usuário: GERENTE"});
+    QCOMPARE(printed.mark(QStringLiteral("Desconsiderar Devoluções")), true);
+    QCOMPARE(printed.mark(QStringLiteral("Considerar Rede")), false);
+    QCOMPARE(printed.mark(QStringLiteral("Somente Vendas")), true);
+    QCOMPARE(printed.mark(QStringLiteral("Vendas e Transferências")), false);
+}
+
+void TestSummaryReports::operationMarks_data()
+{
+    QTest::addColumn<bool>("categoriesConsidered");
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("salesOnly");
+    QTest::addColumn<bool>("salesAndTransfers");
+    QTest::newRow("sales only") << false << 0 << true << true << false;
+    QTest::newRow("sales and transfers") << false << 1 << true << false << true;
+    QTest::newRow("every category") << false << 2 << true << false << false;
+    QTest::newRow("categories considered: no operation marks") << true << 1 << false << false << false;
+}
+
+void TestSummaryReports::operationMarks()
+{
+    QFETCH(bool, categoriesConsidered);
+    QFETCH(int, operation);
+    QFETCH(bool, shown);
+    QFETCH(bool, salesOnly);
+    QFETCH(bool, salesAndTransfers);
+    auto form = openSummary();
+    Filters f;
+    f.operation = operation;
+    if (categoriesConsidered) {
+        f.categoryBox = 1;
+        f.categories = QStringLiteral("1,2");
+    }
+    search(*form, f);
+    Printed printed;
+    takePreview(&printed);
+    form->b_imprime->click();
+    QCOMPARE(printed.hasMark(QStringLiteral("Somente Vendas")), shown);
+    QCOMPARE(printed.hasMark(QStringLiteral("Vendas e Transferências")), shown);
+    QCOMPARE(printed.mark(QStringLiteral("Somente Vendas")), salesOnly);
+    QCOMPARE(printed.mark(QStringLiteral("Vendas e Transferências")), salesAndTransfers);
+    QCOMPARE(printed.mark(QStringLiteral("Considerar")), categoriesConsidered);
+    if (categoriesConsidered)
+        expectTexts(printed.text, {"Categoria: 1,2"});
+}
+
+void TestSummaryReports::printingSearchesWhenTheCompaniesChanged()
+{
+    auto form = openSummary();
+    search(*form, Filters());
+    form->dbeEmpresa->setPlainText(QStringLiteral("1"));
+    Printed printed;
+    takePreview(&printed);
+    form->b_imprime->click();
+    // Company 1 alone: Miúdos is item 4 only.
+    expectTexts(printed.text, {"Empresa: 1 - Frigorífico Modelo S.A.", "003 - Miúdos 20,00"});
+}
+
+void TestSummaryReports::logoIsReadOncePerWindow()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fis.empresa SET logotipo = decode('%1', 'hex') WHERE codigo_empresa = 1")
+                             .arg(logoHex(Qt::red))),
+             QString());
+    auto form = openSummary();
+    search(*form, Filters());
+    Printed first, second;
+    takePreview(&first);
+    form->b_imprime->click();
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fis.empresa SET logotipo = decode('%1', 'hex') WHERE codigo_empresa = 1")
+                             .arg(logoHex(Qt::blue))),
+             QString());
+    takePreview(&second);
+    form->b_imprime->click();
+    QCOMPARE(first.images.size(), 1);
+    QCOMPARE(second.images.size(), 1);
+    QCOMPARE(QColor(first.images.first().pixel(5, 5)), QColor(Qt::red));
+    QCOMPARE(QColor(second.images.first().pixel(5, 5)), QColor(Qt::red));
+
+    // A new window reads it again; a company without a logo prints none.
+    form.reset();
+    auto again = openSummary();
+    search(*again, Filters());
+    Printed third;
+    takePreview(&third);
+    again->b_imprime->click();
+    QCOMPARE(QColor(third.images.first().pixel(5, 5)), QColor(Qt::blue));
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fis.empresa SET logotipo = NULL")), QString());
+    Printed none;
+    auto plain = openSummary();
+    search(*plain, Filters());
+    takePreview(&none);
+    plain->b_imprime->click();
+    QVERIFY(none.images.isEmpty());
+    QVERIFY(!none.text.isEmpty());
+}
+
+void TestSummaryReports::productsReport()
+{
+    auto form = openSummary();
+    Filters f;
+    f.agent = 501;
+    search(*form, f);
+    form->Q_Consulta->locate(QStringLiteral("SEQUENCIAL_LINHA"), 1);
+    Printed printed;
+    whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhe"), [&](QWidget *w) {
+        takePreview(&printed);
+        static_cast<TF_ResumoVendasLinhaProdutoDetalhe *>(w)->b_imprime->click();
+        w->close();
+    });
+    form->b_detalhe->click();
+    // Agent 501 on Bovinos: item 1 and its return as Alcatra, item 12 as Costela.
+    expectTexts(printed.text,
+                {"Resumo de Vendas por Linha de Produto", "Empresa: <Todas>",
+                 "Agente de Vendas: Representações Quinhentos e Um Ltda", "Equipe de Venda: <Todas>",
+                 "Região de Venda: Todas", "Linha: 001 - Bovinos", "Periodo de 01/07/2025 Até 31/07/2025",
+                 "101 - Alcatra 4,00 90,00", "1.780,00 1.980,00", "102 - Costela 1,00 15,00",
+                 "KG TOTAL 105,00", "R$ TOTAL 2.080,00 2.280,00", "Página: 1", "Usuário: GERENTE"});
+    QCOMPARE(printed.mark(QStringLiteral("Somente Vendas")), true);
+}
+
+void TestSummaryReports::ordersReport()
+{
+    auto form = openSummary();
+    Filters f;
+    f.region = 20;
+    f.client = 1002;
+    search(*form, f);
+    form->Q_Consulta->locate(QStringLiteral("SEQUENCIAL_LINHA"), 1);
+    Printed printed;
+    whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhe"), [&](QWidget *w) {
+        auto *products = static_cast<TF_ResumoVendasLinhaProdutoDetalhe *>(w);
+        products->Q_Produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 101);
+        whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhePedido"), [&](QWidget *o) {
+            takePreview(&printed);
+            static_cast<TF_ResumoVendasLinhaProdutoDetalhePedido *>(o)->b_imprime->click();
+            o->close();
+        });
+        products->b_detalhe->click();
+        w->close();
+    });
+    form->b_detalhe->click();
+    expectTexts(printed.text,
+                {"Resumo de Vendas por Linha de Produto - Pedidos", "Região de Venda: Região Norte",
+                 "Equipe de Venda: <Todas>", "Cliente: Rede X Supermercados Loja 2", "Produto: 101 - Alcatra",
+                 "Data", "Razão Social", "Valor Total", "09/07/2025 502 Representações Quinhentos e",
+                 "1002 Rede X Supermercados Loja 2 50,01 30,00 1.500,18 60,00", "Dois Ltda", "TOTAL 50,01 1.500,18", "Emissão:", "Pag.: 1"});
+    QVERIFY(!printed.text.contains(QStringLiteral("Usuário:")));
+}
+
+QTEST_MAIN(TestSummaryReports)
+#include "tst_summaryreports.moc"

@@ -1,0 +1,476 @@
+// The sales summary screen driven through its widgets: the state it opens in,
+// the checks that run when the user leaves a code field, the category and
+// line boxes, the company lookup, the header texts of the search, and the
+// refusals that stop a search before its statement runs.
+
+#include "SummaryDriver.h"
+#include "SummaryFixture.h"
+
+#include "tests/host/WindowDriver.h"
+
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/FuncoesBanco.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+
+#include <QLabel>
+#include <QRadioButton>
+#include <QTest>
+
+namespace {
+
+// Shows the summary and makes it the active window, so that focus moves run
+// the exit checks.
+FormPtr<TF_ResumoVendasLinhaProduto> activeSummary()
+{
+    auto form = openSummary();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("the summary did not become active");
+    return form;
+}
+
+// Types value into a numeric edit and leaves it for the next field.
+void typeAndLeave(TNumEdit *edit, double value, QWidget *next)
+{
+    edit->setFocus();
+    edit->setValue(value);
+    next->setFocus();
+}
+
+// No message when text is empty; else exactly that one message, with its icon.
+void checkMessage(const MessageScript &script, const QString &text, MessageIcon icon)
+{
+    QCOMPARE(script.count(), text.isEmpty() ? 0 : 1);
+    if (!text.isEmpty()) {
+        QCOMPARE(script.last().text, text);
+        QCOMPARE(script.last().icon, icon);
+    }
+}
+
+} // namespace
+
+class TestSummaryScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void regionExit_data();
+    void regionExit();
+    void teamExit_data();
+    void teamExit();
+    void agentExit_data();
+    void agentExit();
+    void clientExit_data();
+    void clientExit();
+    void categoryAndLineBoxes_data();
+    void categoryAndLineBoxes();
+    void headerTexts_data();
+    void headerTexts();
+    void refusals_data();
+    void refusals();
+    void searchStopsAtARefusedField();
+    void companyLookupKeepsTheListWithTheMemo();
+    void f3OpensTheLookup();
+    void grid();
+
+private:
+    std::unique_ptr<SummaryFixture> m_fx;
+    QString m_user;
+};
+
+void TestSummaryScreen::init()
+{
+    m_fx = std::make_unique<SummaryFixture>(QString::fromLatin1(QTest::currentDataTag()).startsWith("seller")
+                                                ? QStringLiteral("VENDEDOR1")
+                                                : QStringLiteral("GERENTE"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestSummaryScreen::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestSummaryScreen::startState()
+{
+    auto form = openSummary();
+    QCOMPARE(form->dbeEmpresa->toPlainText(), QStringLiteral("1"));
+    const QDate today = DataHoraServidor().date();
+    QCOMPARE(form->AdrockDateTimeEdit1->date(), today);
+    QCOMPARE(form->AdrockDateTimeEdit2->date(), today);
+    QCOMPARE(form->cxRadioGroup1->itemIndex(), 0);
+    QCOMPARE(form->cxRadioGroup1->button(0)->text(), QStringLiteral("Somente Vendas"));
+    QCOMPARE(form->Label5->text(), QStringLiteral("<Todas>"));
+    QCOMPARE(form->Label6->text(), QStringLiteral("<Todos>"));
+    QCOMPARE(form->Label12->text(), QStringLiteral("<Todos>"));
+    QCOMPARE(form->Label19->text(), QString());
+    QVERIFY(!form->Edit3->isEnabled() && !form->SpeedButton3->isEnabled());
+    QVERIFY(!form->Edit2->isEnabled() && !form->SpeedButton4->isEnabled());
+    QVERIFY(!form->Q_Consulta->isActive());
+    QCOMPARE(form->windowTitle(), QStringLiteral("Resumo de Vendas por Linha e Produto"));
+}
+
+void TestSummaryScreen::regionExit_data()
+{
+    QTest::addColumn<double>("region");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("keepsFocus");
+    QTest::newRow("all regions") << 0.0 << "Todas" << false;
+    QTest::newRow("a region") << 20.0 << "Região Norte" << false;
+    QTest::newRow("no such region") << 99.0 << "" << true;
+    QTest::newRow("seller: own region") << 10.0 << "Região Sul" << false;
+    QTest::newRow("seller: region the seller does not see") << 20.0 << "" << true;
+}
+
+void TestSummaryScreen::regionExit()
+{
+    QFETCH(double, region);
+    QFETCH(QString, label);
+    QFETCH(bool, keepsFocus);
+    MessageScript script;
+    auto form = activeSummary();
+    typeAndLeave(form->NumEdit1, region, form->NumEdit6);
+    QCOMPARE(form->Label5->text(), label);
+    QCOMPARE(form->NumEdit1->hasFocus(), keepsFocus);
+    QCOMPARE(script.count(), 0);
+    if (keepsFocus) {
+        // The field may still be left: the search runs.
+        form->B_Localiza->click();
+        QVERIFY(form->Q_Consulta->isActive());
+    }
+}
+
+void TestSummaryScreen::teamExit_data()
+{
+    QTest::addColumn<double>("team");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("all teams") << 0.0 << "<Todas>";
+    QTest::newRow("a team") << 200.0 << "Equipe Duzentos";
+    QTest::newRow("no such team") << 999.0 << "";
+}
+
+void TestSummaryScreen::teamExit()
+{
+    QFETCH(double, team);
+    QFETCH(QString, label);
+    MessageScript script;
+    auto form = activeSummary();
+    typeAndLeave(form->NumEdit6, team, form->NumEdit2);
+    QCOMPARE(form->Label18->text(), label);
+    QVERIFY(!form->NumEdit6->hasFocus());
+    QCOMPARE(script.count(), 0);
+}
+
+void TestSummaryScreen::agentExit_data()
+{
+    QTest::addColumn<double>("region");
+    QTest::addColumn<double>("agent");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("agreementEnabled");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("agent of any region") << 0.0 << 501.0 << "Representações Quinhentos e Um Ltda" << true << "";
+    QTest::newRow("commission already holds the agreement")
+        << 0.0 << 502.0 << "Representações Quinhentos e Dois Ltda" << false << "";
+    QTest::newRow("agent of the region") << 30.0 << 502.0 << "Representações Quinhentos e Dois Ltda" << false << "";
+    QTest::newRow("all agents") << 0.0 << 0.0 << "< Todos >" << true << "";
+    QTest::newRow("agent of another region")
+        << 10.0 << 502.0 << "<Todos>" << true << "Representante inexistente para esta Região de Venda!";
+    QTest::newRow("no such agent") << 0.0 << 999.0 << "<Todos>" << true
+                                   << "Representante inexistente para esta Região de Venda!";
+    QTest::newRow("seller: agent outside the seller's regions")
+        << 0.0 << 502.0 << "<Todos>" << true << "Representante inexistente para esta Região de Venda!";
+}
+
+void TestSummaryScreen::agentExit()
+{
+    QFETCH(double, region);
+    QFETCH(double, agent);
+    QFETCH(QString, label);
+    QFETCH(bool, agreementEnabled);
+    QFETCH(QString, message);
+    MessageScript script;
+    auto form = activeSummary();
+    form->NumEdit1->setValue(region);
+    form->cbxDescontarAcordo->setChecked(true);
+    typeAndLeave(form->NumEdit2, agent, form->NumEdit3);
+    QCOMPARE(form->Label6->text(), label);
+    QCOMPARE(form->cbxDescontarAcordo->isEnabled(), agreementEnabled);
+    QCOMPARE(form->cbxDescontarAcordo->isChecked(), agreementEnabled);
+    QCOMPARE(form->NumEdit2->hasFocus(), !message.isEmpty());
+    checkMessage(script, message, MessageIcon::Information);
+
+    // Back to every agent: the agreement can be discounted again.
+    if (!agreementEnabled) {
+        typeAndLeave(form->NumEdit2, 0, form->NumEdit3);
+        QVERIFY(form->cbxDescontarAcordo->isEnabled());
+    }
+}
+
+void TestSummaryScreen::clientExit_data()
+{
+    QTest::addColumn<double>("agent");
+    QTest::addColumn<double>("client");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("cgc");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("client of any agent") << 0.0 << 1002.0 << "Rede X Supermercados Loja 2" << "11.111.111/0002-22" << "";
+    QTest::newRow("client of the agent") << 503.0 << 1003.0 << "Açougue Independente Ltda" << "33.333.333/0001-33" << "";
+    QTest::newRow("all clients") << 0.0 << 0.0 << "< Todos >" << "" << "";
+    QTest::newRow("client of another agent")
+        << 502.0 << 1001.0 << "<Todos>" << ""
+        << "Cliente inexistente para esta Região de Venda e para este Representante!";
+}
+
+void TestSummaryScreen::clientExit()
+{
+    QFETCH(double, agent);
+    QFETCH(double, client);
+    QFETCH(QString, label);
+    QFETCH(QString, cgc);
+    QFETCH(QString, message);
+    MessageScript script;
+    auto form = activeSummary();
+    form->NumEdit2->setValue(agent);
+    typeAndLeave(form->NumEdit3, client, form->CheckBox5);
+    QCOMPARE(form->Label12->text(), label);
+    QCOMPARE(form->cgc_cliente, cgc);
+    QCOMPARE(form->NumEdit3->hasFocus(), !message.isEmpty());
+    checkMessage(script, message, MessageIcon::Error);
+}
+
+void TestSummaryScreen::categoryAndLineBoxes_data()
+{
+    QTest::addColumn<bool>("lines");       // the line pair, else the category pair
+    QTest::addColumn<QString>("steps");    // c: tick Considerar, d: tick Desconsiderar, C/D: untick, r: operation kind
+    QTest::addColumn<bool>("considerar");
+    QTest::addColumn<bool>("desconsiderar");
+    QTest::addColumn<bool>("fieldEnabled");
+    QTest::addColumn<QString>("text");
+
+    for (bool lines : {false, true}) {
+        const QString pair = lines ? QStringLiteral("lines: ") : QStringLiteral("categories: ");
+        QTest::newRow(qPrintable(pair + "ticking enables and empties the field")) << lines << "c" << true << false << true << "";
+        QTest::newRow(qPrintable(pair + "typed codes stay")) << lines << "c+" << true << false << true << "3,7";
+        QTest::newRow(qPrintable(pair + "ticking the other box unticks the first and empties the field"))
+            << lines << "c+d" << false << true << true << "";
+        QTest::newRow(qPrintable(pair + "unticking the last box disables the field"))
+            << lines << "c+C" << false << false << false << "";
+    }
+    QTest::newRow("changing the operation kind empties the categories")
+        << false << "c+r" << true << false << true << "";
+    QTest::newRow("changing the operation kind keeps the lines") << true << "c+r" << true << false << true << "3,7";
+}
+
+void TestSummaryScreen::categoryAndLineBoxes()
+{
+    QFETCH(bool, lines);
+    QFETCH(QString, steps);
+    QFETCH(bool, considerar);
+    QFETCH(bool, desconsiderar);
+    QFETCH(bool, fieldEnabled);
+    QFETCH(QString, text);
+    auto form = activeSummary();
+    QCheckBox *in = lines ? form->CheckBox2 : form->CheckBox1;
+    QCheckBox *out = lines ? form->CheckBox3 : form->CheckBox4;
+    QLineEdit *field = lines ? form->Edit2 : form->Edit3;
+    SpeedButton *button = lines ? form->SpeedButton4 : form->SpeedButton3;
+    for (QChar step : steps) {
+        switch (step.toLatin1()) {
+        case 'c':
+            QTest::mouseClick(in, Qt::LeftButton);
+            QVERIFY(field->hasFocus());
+            break;
+        case 'd': QTest::mouseClick(out, Qt::LeftButton); break;
+        case 'C': QTest::mouseClick(in, Qt::LeftButton); break;
+        case '+': QTest::keyClicks(field, QStringLiteral("3,7")); break;
+        case 'r': form->cxRadioGroup1->button(1)->click(); break;
+        }
+    }
+    QCOMPARE(in->isChecked(), considerar);
+    QCOMPARE(out->isChecked(), desconsiderar);
+    QCOMPARE(field->isEnabled(), fieldEnabled);
+    QCOMPARE(button->isEnabled(), fieldEnabled);
+    QCOMPARE(field->text(), text);
+}
+
+void TestSummaryScreen::headerTexts_data()
+{
+    QTest::addColumn<QString>("companies");
+    QTest::addColumn<QString>("groups");
+    QTest::addColumn<QString>("companyHeader");
+    QTest::addColumn<QString>("groupHeader");
+    QTest::addColumn<QList<double>>("companyList");
+    QTest::addColumn<QList<double>>("groupList");
+    QTest::newRow("every company, every group") << "" << "" << "<Todas>" << "<Todas>" << QList<double>{0} << QList<double>{};
+    QTest::newRow("one company and one group")
+        << "1" << "2" << "1 - Frigorífico Modelo S.A." << "2 - Grupo Norte" << QList<double>{1} << QList<double>{2};
+    QTest::newRow("two companies, two groups, blank lines left out")
+        << "1\n\n3\n" << "1\n 3 " << "1 - 3" << "1 - 3" << QList<double>{1, 3} << QList<double>{1, 3};
+}
+
+void TestSummaryScreen::headerTexts()
+{
+    QFETCH(QString, companies);
+    QFETCH(QString, groups);
+    QFETCH(QString, companyHeader);
+    QFETCH(QString, groupHeader);
+    QFETCH(QList<double>, companyList);
+    QFETCH(QList<double>, groupList);
+    MessageScript script;
+    auto form = activeSummary();
+    Filters f;
+    f.companies = companies;
+    f.salesGroups = groups;
+    search(*form, f);
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(form->GrupoEmpresaCabecalho, companyHeader);
+    QCOMPARE(form->GrupoVendaCabecalho, groupHeader);
+    QCOMPARE(form->GrupoVenda, groups.isEmpty() ? 0 : 1);
+    QCOMPARE(m_fx->keyList(2), companyList);
+    QCOMPARE(m_fx->keyList(1), groupList);
+    QVERIFY(form->Q_Consulta->isActive());
+}
+
+void TestSummaryScreen::refusals_data()
+{
+    QTest::addColumn<Filters>("filters");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<bool>("listsWritten");
+
+    Filters f;
+    f.from = QDate(2025, 7, 31);
+    f.to = QDate(2025, 7, 1);
+    QTest::newRow("final date before the initial one")
+        << f << "Período inválido! " << int(MessageIcon::Error) << "" << true;
+    f = Filters();
+    f.companies = QStringLiteral("1\n9");
+    QTest::newRow("unknown company") << f << "Empresa (9) não cadastrada!" << int(MessageIcon::Information)
+                                     << "dbeEmpresa" << true;
+    f = Filters();
+    f.salesGroups = QStringLiteral("9");
+    QTest::newRow("unknown sales group") << f << "Grupo de Venda (9) não cadastrada!" << int(MessageIcon::Error)
+                                         << "dbeGrupoVenda" << true;
+    f = Filters();
+    f.categoryBox = 1;
+    f.categories = QStringLiteral("1;3");
+    QTest::newRow("malformed category codes")
+        << f << "Lista de categorias inválida: \"1;3\".\rInforme os códigos separados por vírgula, por exemplo 3,7,12."
+        << int(MessageIcon::Error) << "Edit3" << false;
+    f = Filters();
+    f.lineBox = 2;
+    f.lines = QStringLiteral("1) OR (1=1");
+    QTest::newRow("malformed line codes")
+        << f << "Lista de linhas inválida: \"1) OR (1=1\".\rInforme os códigos separados por vírgula, por exemplo 3,7,12."
+        << int(MessageIcon::Error) << "Edit2" << false;
+}
+
+void TestSummaryScreen::refusals()
+{
+    QFETCH(Filters, filters);
+    QFETCH(QString, message);
+    QFETCH(int, icon);
+    QFETCH(QString, focus);
+    QFETCH(bool, listsWritten);
+    MessageScript script;
+    auto form = activeSummary();
+    // A list left by an earlier search shows whether this one wrote the lists.
+    LimpaClausulaIn(2);
+    InsereClausulaIn(2, 77);
+    search(*form, filters);
+    checkMessage(script, message, MessageIcon(icon));
+    QVERIFY(!form->Q_Consulta->isActive());
+    if (!focus.isEmpty())
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+    QCOMPARE(m_fx->keyList(2) != QList<double>{77}, listsWritten);
+}
+
+void TestSummaryScreen::searchStopsAtARefusedField()
+{
+    MessageScript script;
+    auto form = activeSummary();
+    form->NumEdit2->setFocus();
+    form->NumEdit2->setValue(999);
+    form->B_Localiza->click();
+    checkMessage(script, QStringLiteral("Representante inexistente para esta Região de Venda!"),
+                 MessageIcon::Information);
+    QVERIFY(form->NumEdit2->hasFocus());
+    QVERIFY(!form->Q_Consulta->isActive());
+}
+
+void TestSummaryScreen::companyLookupKeepsTheListWithTheMemo()
+{
+    auto form = activeSummary();
+    QList<int> offered;
+    auto choose = [&](double code) {
+        whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&offered, code](QWidget *) {
+            TF_PesquisaGlobal5 &dialog = *F_PesquisaGlobal5;
+            offered << dialog.Query->recordCount();
+            if (dialog.Query->locate(QStringLiteral("Código Empresa"), code))
+                dialog.B_OK->click();
+            else
+                dialog.B_Cancela->click();
+        });
+        form->SpeedButton10->click();
+    };
+    choose(2);
+    choose(4);
+    // GERENTE may work in 1, 2 and 4; once the list follows the memo, its
+    // companies are not offered again.
+    QCOMPARE(offered, QList<int>({3, 1}));
+    QCOMPARE(form->dbeEmpresa->toPlainText(), QStringLiteral("1\n2\n4"));
+    QCOMPARE(m_fx->keyList(2), QList<double>({1, 2, 4}));
+    QCOMPARE(form->Label19->text(), QString());
+    QCOMPARE(form->focusWidget(), form->dbeEmpresa);
+    choose(1);
+    QCOMPARE(offered.last(), 0);
+    QCOMPARE(form->dbeEmpresa->toPlainText(), QStringLiteral("1\n2\n4"));
+}
+
+void TestSummaryScreen::f3OpensTheLookup()
+{
+    auto form = activeSummary();
+    QString caption;
+    QString firstColumn;
+    whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+        firstColumn = F_PesquisaGlobal5->Query->field(0).name();
+        caption = F_PesquisaGlobal5->Query->field(1).name();
+        F_PesquisaGlobal5->Query->locate(firstColumn, 20.0);
+        F_PesquisaGlobal5->B_OK->click();
+    });
+    form->NumEdit1->setFocus();
+    QTest::keyClick(form->NumEdit1, Qt::Key_F3);
+    QCOMPARE(firstColumn, QStringLiteral("Código"));
+    QCOMPARE(caption, QStringLiteral("Nome"));
+    QCOMPARE(form->NumEdit1->Value(), 20.0);
+    QCOMPARE(form->Label5->text(), QStringLiteral("Região Norte"));
+}
+
+void TestSummaryScreen::grid()
+{
+    auto form = openSummary();
+    search(*form, Filters());
+    DataGrid &grid = *form->grdResumoLinha;
+    QStringList captions;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        captions << grid.columnCaption(c);
+    QCOMPARE(captions, QStringList({"Linha", "Qtde", "Peso", "Peso Md. Diário", "(%) Peso", "R$ Venda", "R$ Tabela",
+                                    "Preço Md.", "(%) Valor", "Prazo Md."}));
+    QCOMPARE(grid.displayText(0, 2), QStringLiteral("155,0"));
+    QCOMPARE(grid.displayText(0, 4), QStringLiteral("65,9589"));
+    QCOMPARE(grid.displayText(0, 5), QStringLiteral("3.580,18"));
+    QCOMPARE(grid.footerText(2), QStringLiteral("235,0"));
+    QCOMPARE(grid.footerText(5), QStringLiteral("5.095,18"));
+    QCOMPARE(grid.footerText(6), QStringLiteral("5.400,32"));
+    QCOMPARE(grid.columnByFieldName(QStringLiteral("VALOR"))->color(), bgrColor(15458729));
+    QCOMPARE(grid.columnByFieldName(QStringLiteral("PESO_MEDIO"))->color(), bgrColor(15400959));
+}
+
+QTEST_MAIN(TestSummaryScreen)
+#include "tst_summaryscreen.moc"
