@@ -346,10 +346,9 @@ void TF_DetailGrid5::ExecutaOnExit()
             control->setFocus(Qt::OtherFocusReason);
     };
     try {
-        setActiveControl(nullptr);
         // The control's own exit step refused (its error is already shown):
         // the focus stayed.
-        if (control && activeControl() == control)
+        if (!setActiveControl(nullptr))
             abortAction();
         if (suspended && suspended->handler()) {
             const NotifyEvent handler = suspended->handler();

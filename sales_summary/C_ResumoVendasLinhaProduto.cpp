@@ -84,10 +84,10 @@ TCF_ResumoVendasLinhaProduto::TCF_ResumoVendasLinhaProduto(QObject *owner) : TF_
     Panel_Filtro = new QFrame(this);
     Panel_Filtro->setObjectName(QStringLiteral("Panel_Filtro"));
     Panel_Filtro->setFrameShape(QFrame::StyledPanel);
-    m_grid = new QGridLayout(Panel_Filtro);
-    m_grid->setContentsMargins(8, 6, 8, 6);
-    m_grid->setHorizontalSpacing(6);
-    m_grid->setVerticalSpacing(4);
+    auto *grid = new QGridLayout(Panel_Filtro);
+    grid->setContentsMargins(8, 6, 8, 6);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(4);
 
     QWidget *p = Panel_Filtro;
     dbeEmpresa = memo(QStringLiteral("dbeEmpresa"), p);
@@ -148,12 +148,12 @@ TCF_ResumoVendasLinhaProduto::TCF_ResumoVendasLinhaProduto(QObject *owner) : TF_
     // Left half: caption, field, button, value.
     int row = 0;
     auto left = [&](const QString &text, QWidget *field, QWidget *button, QWidget *value) {
-        m_grid->addWidget(caption(text, p), row, 0);
-        m_grid->addWidget(field, row, 1);
+        grid->addWidget(caption(text, p), row, 0);
+        grid->addWidget(field, row, 1);
         if (button)
-            m_grid->addWidget(button, row, 2, Qt::AlignLeft | Qt::AlignTop);
+            grid->addWidget(button, row, 2, Qt::AlignLeft | Qt::AlignTop);
         if (value)
-            m_grid->addWidget(value, row, 3);
+            grid->addWidget(value, row, 3);
         ++row;
     };
     left(QStringLiteral("Empresa"), dbeEmpresa, SpeedButton10, Label19);
@@ -165,8 +165,8 @@ TCF_ResumoVendasLinhaProduto::TCF_ResumoVendasLinhaProduto(QObject *owner) : TF_
         h->addWidget(new QLabel(QStringLiteral("à"), period));
         h->addWidget(AdrockDateTimeEdit2);
         h->addStretch();
-        m_grid->addWidget(caption(QStringLiteral("Período"), p), row, 0);
-        m_grid->addWidget(period, row, 1, 1, 3);
+        grid->addWidget(caption(QStringLiteral("Período"), p), row, 0);
+        grid->addWidget(period, row, 1, 1, 3);
         ++row;
     }
     left(QStringLiteral("Grupo de Venda"), dbeGrupoVenda, SpeedButton8, Label16);
@@ -176,10 +176,10 @@ TCF_ResumoVendasLinhaProduto::TCF_ResumoVendasLinhaProduto(QObject *owner) : TF_
     left(QStringLiteral("Cliente"), NumEdit3, SpeedButton5, Label12);
 
     // Right half: options, categories, operation kind, lines.
-    m_grid->setColumnMinimumWidth(4, 24);
+    grid->setColumnMinimumWidth(4, 24);
     auto codeRow = [&](int r, const QString &text, QLineEdit *field, SpeedButton *button, QCheckBox *in,
                        QCheckBox *out) {
-        m_grid->addWidget(caption(text, p), r, 5);
+        grid->addWidget(caption(text, p), r, 5);
         auto *box = new QWidget(p);
         auto *h = new QHBoxLayout(box);
         h->setContentsMargins(0, 0, 0, 0);
@@ -187,18 +187,18 @@ TCF_ResumoVendasLinhaProduto::TCF_ResumoVendasLinhaProduto(QObject *owner) : TF_
         h->addWidget(button);
         h->addWidget(in);
         h->addWidget(out);
-        m_grid->addWidget(box, r, 6);
+        grid->addWidget(box, r, 6);
     };
-    m_grid->addWidget(CheckBox5, 0, 6);
-    m_grid->addWidget(cbxDescontarAcordo, 1, 6);
-    m_grid->addWidget(cbxDesconsiderarDevolucoes, 2, 6);
+    grid->addWidget(CheckBox5, 0, 6);
+    grid->addWidget(cbxDescontarAcordo, 1, 6);
+    grid->addWidget(cbxDesconsiderarDevolucoes, 2, 6);
     codeRow(3, QStringLiteral("Categoria"), Edit3, SpeedButton3, CheckBox1, CheckBox4);
-    m_grid->addWidget(cxRadioGroup1, 4, 6, 2, 1);
+    grid->addWidget(cxRadioGroup1, 4, 6, 2, 1);
     codeRow(6, QStringLiteral("Linha"), Edit2, SpeedButton4, CheckBox2, CheckBox3);
-    m_grid->addWidget(Label_Permissao, row, 0, 1, 7);
-    m_grid->setColumnMinimumWidth(3, 220);
-    m_grid->setColumnMinimumWidth(6, 380);
-    m_grid->setColumnStretch(7, 1);
+    grid->addWidget(Label_Permissao, row, 0, 1, 7);
+    grid->setColumnMinimumWidth(3, 220);
+    grid->setColumnMinimumWidth(6, 380);
+    grid->setColumnStretch(7, 1);
 
     formLayout()->addWidget(Panel_Filtro);
 

@@ -5,7 +5,6 @@
 
 class QCheckBox;
 class QFrame;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -68,10 +67,4 @@ public:
     QCheckBox *CheckBox3;
     RadioGroup *cxRadioGroup1;
     QLabel *Label_Permissao;
-
-    // Where the screen puts what comes under the filters.
-    QGridLayout *filterLayout() const { return m_grid; }
-
-private:
-    QGridLayout *m_grid;
 };

@@ -324,9 +324,8 @@ void TF_ResumoVendasLinhaProduto::NumEdit1Exit(QObject *)
     q.paramByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setAsFloat(region);
     q.open();
     if (!q.isEmpty()) {
-        Label5->setText(BuscaValor(QStringLiteral("KOVRA_FIN.REGIAO_VENDA"), QStringLiteral("NOME"),
-                                   QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), QString(), integerText(region))
-                            .toString());
+        // The check has read the region's row already.
+        Label5->setText(q.fieldByName(QStringLiteral("Nome")).asString());
     } else {
         // No message: the field takes the focus back, but may be left again.
         Label5->clear();
@@ -624,11 +623,11 @@ int TF_ResumoVendasLinhaProduto::insertSalesGroups()
     return inserted;
 }
 
-void TF_ResumoVendasLinhaProduto::B_LocalizaClick(QObject *Sender)
+void TF_ResumoVendasLinhaProduto::B_LocalizaClick(QObject *)
 {
-    TCF_ResumoVendasLinhaProduto::B_LocalizaClick(Sender);
-    // A field whose exit check refused keeps the focus: the search stops there.
-    if (QWidget *focused = focusWidget(); focused && focused->hasFocus())
+    // The base's first step, leaving the active control, with its answer: a
+    // field whose exit check refused keeps the focus, and the search stops there.
+    if (!setActiveControl(nullptr))
         abortAction();
 
     if ((CheckBox1->isChecked() || CheckBox4->isChecked()) && Edit3->text().trimmed().isEmpty()) {

@@ -111,9 +111,7 @@ void TF_ResumoVendasLinhaProdutoConsultaLinha::SpeedButton1Click(QObject *)
 
 void TF_ResumoVendasLinhaProdutoConsultaLinha::SpeedButton2Click(QObject *)
 {
-    TF_ResumoVendasLinhaProduto *summary = F_ResumoVendasLinhaProduto;
-    if (!summary)
-        throw Error(QStringLiteral("O resumo de vendas não está aberto."));
+    TF_ResumoVendasLinhaProduto *summary = &currentSummary();
     const QString keyField = m_mode == QLatin1String("C")   ? QStringLiteral("CODIGO_CATEGORIA")
                              : m_mode == QLatin1String("G") ? QStringLiteral("ID_GRUPO_REGIAO_VENDA")
                                                             : QStringLiteral("CODIGO_LINHA");
@@ -143,19 +141,6 @@ void TF_ResumoVendasLinhaProdutoConsultaLinha::CliqueTitulo(int Column)
     const Field *field = GridModel->fieldAt(Column);
     if (!field)
         return;
-    WaitCursor wait;
-    QStringList lines = Q_Linha->sql().lines();
-    int last = -1;
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines.at(i).contains(OrderByMarker))
-            last = i;
-    }
-    if (last > 0)
-        lines = lines.mid(0, last);
-    else if (last < 0)
-        lines << WhereMarker;
-    lines << OrderByMarker << QStringLiteral("ORDER BY ") + quotedColumn(field->name().toUpper());
-    Q_Linha->sql().setLines(lines);
-    Q_Linha->open();
+    sortByTitle(*Q_Linha, field->name().toUpper());
     showColumns(m_captions);
 }

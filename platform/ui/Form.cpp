@@ -225,12 +225,12 @@ QWidget *Form::activeControl() const
     return focusWidget();
 }
 
-void Form::setActiveControl(QWidget *control)
+bool Form::setActiveControl(QWidget *control)
 {
-    if (control)
-        control->setFocus(Qt::OtherFocusReason);
-    else
-        detail::leaveFocusedControl(this);
+    if (!control)
+        return detail::leaveFocusedControl(this);
+    control->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void Form::selectNextControl(bool forward)

@@ -89,8 +89,9 @@ public:
     QWidget *activeControl() const;
     // Moves the focus to control. With nullptr the focused control finishes its
     // edit and its exit handlers run; when they refuse, the focus stays (the
-    // refusal was already reported through the handler guard).
-    void setActiveControl(QWidget *control);
+    // refusal was already reported through the handler guard) and the result
+    // is false.
+    bool setActiveControl(QWidget *control);
     // Moves the focus to the next (or previous) control in tab order, wrapping.
     void selectNextControl(bool forward = true);
 

@@ -155,7 +155,7 @@ void TestFocus::controlStepRefusesWithoutRunningOnExit()
 void TestFocus::leavingTheActiveControl()
 {
     Screen &s = *m_screen;
-    s.setActiveControl(nullptr);
+    QVERIFY(s.setActiveControl(nullptr));
     QCOMPARE(s.log, QStringList({"exit first", "exit boxA"}));
     QCOMPARE(s.activeControl(), nullptr);
     // Nothing more runs until a control gets the focus again.
@@ -167,7 +167,7 @@ void TestFocus::leavingTheActiveControl()
 
     // A refusing exit keeps the control focused; the refusal has been reported.
     controlEvents(s.second).onExit = [](QObject *) { throw Error("Data inválida"); };
-    s.setActiveControl(nullptr);
+    QVERIFY(!s.setActiveControl(nullptr));
     QCOMPARE(s.activeControl(), s.second);
     QVERIFY(s.second->hasFocus());
     QCOMPARE(m_script->count(), 1);
