@@ -2,13 +2,12 @@
 // forward-only QSqlQuery loop that reads every value, and memory per row
 // against the raw size of the values.
 
-#include "Database.h"
 #include "Query.h"
-#include "TestDatabase.h"
+#include "bench/common/BenchDatabase.h"
+#include "bench/common/BestOf.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
@@ -97,16 +96,6 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
 
-    if (qEnvironmentVariableIsEmpty("KOVRA_PG_DIR"))
-        qputenv("KOVRA_PG_DIR", KOVRA_DEFAULT_PG_DIR);
-    QProcess::execute(QStringLiteral(KOVRA_DEFAULT_SOURCE_DIR "/scripts/pg-cluster.sh"),
-                      {QStringLiteral("start"), qEnvironmentVariable("KOVRA_PG_DIR")});
-
-    TestDatabase test;
-    if (!test.isValid()) {
-        out << "cannot create the database: " << test.error() << Qt::endl;
-        return 1;
-    }
     const QString fill = QStringLiteral(
         "CREATE TABLE kovra.bench_item AS SELECT i::numeric(10) AS codigo_item, "
         "('Produto ' || lpad(i::text, 7, '0') || ' ' || substr(md5(i::text), 1, 5))::varchar(40) AS descricao, "
@@ -115,32 +104,17 @@ int main(int argc, char **argv)
         "(i % 7)::numeric(3) AS situacao FROM generate_series(1, %1) AS i; "
         "GRANT SELECT ON kovra.bench_item TO \"KOVRA_USER\"; ANALYZE kovra.bench_item;")
                              .arg(rows);
-    const QString error = test.execAdmin(fill);
-    if (!error.isEmpty()) {
-        out << "cannot fill the table: " << error << Qt::endl;
+    const BenchDatabase db(QStringLiteral("Bench"), fill);
+    if (!db.error().isEmpty()) {
+        out << db.error() << Qt::endl;
         return 1;
     }
-    const QString connection = QStringLiteral("bench");
-    test.connect(connection);
-    Database db(QStringLiteral("Bench"));
-    db.attach(connection);
     const QString sql = QStringLiteral(
         "SELECT CODIGO_ITEM, DESCRICAO, VALOR, DATA_PEDIDO, SITUACAO FROM KOVRA.BENCH_ITEM ORDER BY CODIGO_ITEM");
 
-    // Best of three, alternating, so that caches warm both sides alike.
-    RawResult raw{std::numeric_limits<qint64>::max(), 0};
-    DatasetResult dataset{std::numeric_limits<qint64>::max(), 0, 0};
-    for (int round = 0; round < 3; ++round) {
-        const RawResult r = rawLoop(connection, sql);
-        if (r.ms < raw.ms)
-            raw = r;
-        const DatasetResult d = datasetOpenAndWalk(sql);
-        if (d.ms < dataset.ms)
-            dataset = d;
-    }
-    db.detach();
-    QSqlDatabase::database(connection).close();
-    QSqlDatabase::removeDatabase(connection);
+    const auto [raw, dataset] = bestOfAlternating(
+        3, [&] { return rawLoop(BenchDatabase::connection(), sql); }, [&] { return datasetOpenAndWalk(sql); },
+        [](const auto &result) { return result.ms; });
 
     const double rawPerRow = raw.bytes / rows;
     const double datasetPerRow = double(dataset.heapBytes) / rows;

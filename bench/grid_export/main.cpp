@@ -5,11 +5,11 @@
 // time ratio; the goal is 1.2 at most.
 
 #include "DataSource.h"
-#include "Database.h"
 #include "Field.h"
 #include "Query.h"
-#include "TestDatabase.h"
 #include "U_ExportaGrid.h"
+#include "bench/common/BenchDatabase.h"
+#include "bench/common/BestOf.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>
@@ -17,13 +17,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <xlsxwriter.h>
 
-#include <limits>
 #include <vector>
 
 namespace {
@@ -147,15 +144,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
 
-    if (qEnvironmentVariableIsEmpty("KOVRA_PG_DIR"))
-        qputenv("KOVRA_PG_DIR", KOVRA_DEFAULT_PG_DIR);
-    QProcess::execute(QStringLiteral(KOVRA_DEFAULT_SOURCE_DIR "/scripts/pg-cluster.sh"),
-                      {QStringLiteral("start"), qEnvironmentVariable("KOVRA_PG_DIR")});
-    TestDatabase test;
-    if (!test.isValid()) {
-        out << "cannot create the database: " << test.error() << Qt::endl;
-        return 1;
-    }
     const QString fill = QStringLiteral(
         "CREATE TABLE kovra.bench_pedido AS SELECT i::numeric(10) AS numero_pedido, "
         "('Cliente ' || (i % 5000) || ' - Açougue São João')::varchar(60) AS cliente, "
@@ -167,15 +155,11 @@ int main(int argc, char **argv)
         "FROM generate_series(1, %1) AS i; "
         "GRANT SELECT ON kovra.bench_pedido TO \"KOVRA_USER\"; ANALYZE kovra.bench_pedido;")
                              .arg(rows);
-    const QString error = test.execAdmin(fill);
-    if (!error.isEmpty()) {
-        out << "cannot fill the table: " << error << Qt::endl;
+    const BenchDatabase db(QStringLiteral("Data_Base"), fill);
+    if (!db.error().isEmpty()) {
+        out << db.error() << Qt::endl;
         return 1;
     }
-    const QString connection = QStringLiteral("bench");
-    test.connect(connection);
-    Database db(QStringLiteral("Data_Base"));
-    db.attach(connection);
 
     {
         Query q(QStringLiteral("Data_Base"));
@@ -192,13 +176,8 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         const QString gridPath = dir.filePath(QStringLiteral("grid.xlsx"));
         const QString rawPath = dir.filePath(QStringLiteral("raw.xlsx"));
-        // Best of three, alternating, so that caches warm both sides alike.
-        qint64 bestGrid = std::numeric_limits<qint64>::max();
-        qint64 bestRaw = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 3; ++round) {
-            bestRaw = std::min(bestRaw, raw(cells, rawPath));
-            bestGrid = std::min(bestGrid, throughGrid(grid, gridPath));
-        }
+        const auto [bestRaw, bestGrid] = bestOfAlternating(
+            3, [&] { return raw(cells, rawPath); }, [&] { return throughGrid(grid, gridPath); });
         out << "grid_export: " << rows << " rows x " << columns
             << " columns (5 numbers, 3 texts, 2 dates) to .xlsx, best of 3\n";
         out << "time   libxlsxwriter directly, values in memory: " << bestRaw / 1000000 << " ms ("
@@ -208,8 +187,5 @@ int main(int argc, char **argv)
         out << "time ratio (grid export / libxlsxwriter): " << QString::number(double(bestGrid) / double(bestRaw), 'f', 2)
             << " (goal <= 1.20)\n";
     }
-    db.detach();
-    QSqlDatabase::database(connection).close();
-    QSqlDatabase::removeDatabase(connection);
     return 0;
 }

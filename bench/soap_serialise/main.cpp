@@ -10,7 +10,9 @@
 #include "TmsContracts.h"
 #include "TransportManagementClients.h"
 
+#include "bench/common/BestOf.h"
 #include "platform/soap/SoapSerializer.h"
+#include "tests/support/PopulateTree.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,80 +27,58 @@ using namespace soap;
 
 namespace {
 
-// Every element set, objects two levels deep, lists of two.
-void populate(Remotable &o, int depth)
+// The values of the load's elements but its objects, which populateTree nests.
+void benchValue(Remotable &o, int i, const ElementInfo &e)
 {
-    for (int i = 0; i < o.elementCount(); ++i) {
-        const ElementInfo &e = o.elementInfo(i);
-        const TypeRef &t = e.type;
-        if (t.list) {
-            switch (t.kind) {
-            case Kind::Object: {
-                ObjectList items;
-                if (depth > 0)
-                    for (int n = 0; n < 2; ++n) {
-                        Remotable *item = createObject(*static_cast<const ComplexType *>(t.type)).release();
-                        populate(*item, depth - 1);
-                        items << item;
-                    }
-                o.assign(i, items);
-                break;
-            }
-            case Kind::String:
-                o.assign(i, QStringList{QStringLiteral("12345678000190"), QStringLiteral("98765432000110")});
-                break;
-            case Kind::AnySimple:
-                o.assign(i, QVariantList{QVariant(1), QVariant(QStringLiteral("São Paulo"))});
-                break;
-            default:
-                o.assign(i, QList<qint64>{1, 3});
-                break;
-            }
-            continue;
-        }
+    const TypeRef &t = e.type;
+    if (t.list) {
         switch (t.kind) {
         case Kind::String:
-            o.assign(i, QStringLiteral("Frigorífico Boi Gordo & Cia - %1").arg(i));
-            break;
-        case Kind::Int:
-        case Kind::Long:
-        case Kind::Short:
-        case Kind::UnsignedByte:
-            o.assign(i, qint64(1000 + i));
-            break;
-        case Kind::Boolean:
-            o.assign(i, true);
-            break;
-        case Kind::Double:
-            o.assign(i, 1234.5);
-            break;
-        case Kind::Decimal:
-            o.assign(i, new XsDecimal(12345678 + i, 2));
-            break;
-        case Kind::DateTime:
-            o.assign(i, new XsDateTime(QDate(2024, 3, 15), 10, 20, 30, 1234567, XsDateTime::Zone::Offset, -180));
-            break;
-        case Kind::Enum:
-            o.assign(i, qint64(1));
+            o.assign(i, QStringList{QStringLiteral("12345678000190"), QStringLiteral("98765432000110")});
             break;
         case Kind::AnySimple:
-            o.assign(i, QVariant(42));
+            o.assign(i, QVariantList{QVariant(1), QVariant(QStringLiteral("São Paulo"))});
             break;
-        case Kind::Bytes:
-            o.assign(i, QByteArray(64, 'x'));
-            break;
-        case Kind::Xml:
-            break;
-        case Kind::Object:
-            if (depth > 0) {
-                Remotable *child = createObject(*static_cast<const ComplexType *>(t.type)).release();
-                populate(*child, depth - 1);
-                o.assign(i, child);
-            } else {
-                o.assign(i, static_cast<Remotable *>(nullptr));
-            }
+        default:
+            o.assign(i, QList<qint64>{1, 3});
             break;
         }
+        return;
+    }
+    switch (t.kind) {
+    case Kind::String:
+        o.assign(i, QStringLiteral("Frigorífico Boi Gordo & Cia - %1").arg(i));
+        break;
+    case Kind::Int:
+    case Kind::Long:
+    case Kind::Short:
+    case Kind::UnsignedByte:
+        o.assign(i, qint64(1000 + i));
+        break;
+    case Kind::Boolean:
+        o.assign(i, true);
+        break;
+    case Kind::Double:
+        o.assign(i, 1234.5);
+        break;
+    case Kind::Decimal:
+        o.assign(i, new XsDecimal(12345678 + i, 2));
+        break;
+    case Kind::DateTime:
+        o.assign(i, new XsDateTime(QDate(2024, 3, 15), 10, 20, 30, 1234567, XsDateTime::Zone::Offset, -180));
+        break;
+    case Kind::Enum:
+        o.assign(i, qint64(1));
+        break;
+    case Kind::AnySimple:
+        o.assign(i, QVariant(42));
+        break;
+    case Kind::Bytes:
+        o.assign(i, QByteArray(64, 'x'));
+        break;
+    case Kind::Xml:
+    case Kind::Object: // the walker's
+        break;
     }
 }
 
@@ -164,24 +144,15 @@ QString writeRuntime(const Remotable &o)
     return serialize(o, o.xsType().xmlName, o.xsType().xmlNamespace);
 }
 
-// Best time per run of each, the two measured in alternation so that a
-// busy machine slows both alike.
-template <class F, class G>
-std::pair<double, double> bestOfBoth(int rounds, int repetitions, F &&f, G &&g)
+// Nanoseconds per run of f, over a number of runs.
+template <class F>
+double timePerRun(int repetitions, F &&f)
 {
-    double bestF = 1e300, bestG = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < repetitions; ++i)
-            f();
-        bestF = std::min(bestF, double(timer.nsecsElapsed()) / repetitions);
-        timer.start();
-        for (int i = 0; i < repetitions; ++i)
-            g();
-        bestG = std::min(bestG, double(timer.nsecsElapsed()) / repetitions);
-    }
-    return {bestF, bestG};
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < repetitions; ++i)
+        f();
+    return double(timer.nsecsElapsed()) / repetitions;
 }
 
 } // namespace
@@ -200,7 +171,7 @@ int main(int argc, char **argv)
 
     registerTransportManagementClients();
     tms::CargaIntegracao load;
-    populate(load, 2);
+    populateTree(load, 2, benchValue); // every element set, objects two levels deep, lists of two
 
     const QString xml = writeRuntime(load);
     const QList<Token> tokens = record(xml);
@@ -210,8 +181,9 @@ int main(int argc, char **argv)
     }
 
     volatile qsizetype sink = 0;
-    const auto [runtime, raw] = bestOfBoth(
-        25, 10, [&] { sink = sink + writeRuntime(load).size(); }, [&] { sink = sink + writeRaw(tokens).size(); });
+    const auto [runtime, raw] = bestOfAlternating(
+        25, [&] { return timePerRun(10, [&] { sink = sink + writeRuntime(load).size(); }); },
+        [&] { return timePerRun(10, [&] { sink = sink + writeRaw(tokens).size(); }); });
     std::printf("CargaIntegracao tree: %lld characters, %lld elements\n", qlonglong(xml.size()),
                 qlonglong(std::count_if(tokens.cbegin(), tokens.cend(),
                                         [](const Token &t) { return t.type == QXmlStreamReader::StartElement; })));

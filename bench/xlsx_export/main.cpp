@@ -3,6 +3,7 @@
 // and prints the time ratio. The grid export sits on XlsxWriter and must stay
 // within 1.2 times the raw writer.
 
+#include "bench/common/BestOf.h"
 #include "platform/report/XlsWriter.h"
 #include "platform/report/XlsxWriter.h"
 
@@ -41,16 +42,18 @@ std::vector<QVariant> makeTable()
     return cells;
 }
 
-qint64 throughLayer(const std::vector<QVariant> &cells, const QString &path)
+// Writes the first `rowCount` rows through one of the spreadsheet layer's writers.
+template <class Writer>
+qint64 throughLayer(const std::vector<QVariant> &cells, const QString &path, int rowCount)
 {
     QElapsedTimer timer;
     timer.start();
-    XlsxWriter w(path);
+    Writer w(path);
     w.addSheet(QStringLiteral("Relatório"));
     const int date = w.numberFormat(QStringLiteral("dd/mm/yyyy"));
     const int money = w.numberFormat(QStringLiteral("#,##0.00;(#,##0.00)"));
     const QVariant *cell = cells.data();
-    for (int r = 0; r < rows; ++r) {
+    for (int r = 0; r < rowCount; ++r) {
         for (int c = 0; c < columns; ++c, ++cell) {
             switch (cell->typeId()) {
             case QMetaType::QString:
@@ -109,37 +112,6 @@ qint64 raw(const std::vector<QVariant> &cells, const QString &path)
     return timer.nsecsElapsed();
 }
 
-qint64 throughXls(const std::vector<QVariant> &cells, const QString &path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    XlsWriter w(path);
-    w.addSheet(QStringLiteral("Relatório"));
-    const int date = w.numberFormat(QStringLiteral("dd/mm/yyyy"));
-    const int money = w.numberFormat(QStringLiteral("#,##0.00;(#,##0.00)"));
-    const QVariant *cell = cells.data();
-    for (int r = 0; r < XlsWriter::rowLimit; ++r) {
-        for (int c = 0; c < columns; ++c, ++cell) {
-            switch (cell->typeId()) {
-            case QMetaType::QString:
-                w.writeText(r, c, cell->toString());
-                break;
-            case QMetaType::QDate:
-                w.writeDate(r, c, cell->toDate(), date);
-                break;
-            case QMetaType::Double:
-                w.writeNumber(r, c, cell->toDouble(), money);
-                break;
-            default:
-                w.writeNumber(r, c, cell->toDouble());
-                break;
-            }
-        }
-    }
-    w.close();
-    return timer.nsecsElapsed();
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,20 +122,15 @@ int main(int argc, char **argv)
     const QString layerPath = dir.filePath(QStringLiteral("layer.xlsx"));
     const QString rawPath = dir.filePath(QStringLiteral("raw.xlsx"));
 
-    // Best of three, alternating, so neither side profits from a warm cache alone.
-    qint64 bestLayer = std::numeric_limits<qint64>::max();
-    qint64 bestRaw = std::numeric_limits<qint64>::max();
-    for (int round = 0; round < 3; ++round) {
-        bestRaw = std::min(bestRaw, raw(cells, rawPath));
-        bestLayer = std::min(bestLayer, throughLayer(cells, layerPath));
-    }
+    const auto [bestRaw, bestLayer] = bestOfAlternating(
+        3, [&] { return raw(cells, rawPath); }, [&] { return throughLayer<XlsxWriter>(cells, layerPath, rows); });
     const double ratio = double(bestLayer) / double(bestRaw);
     std::printf("xlsx %d rows x %d columns\n", rows, columns);
     std::printf("  libxlsxwriter directly: %8.1f ms\n", bestRaw / 1e6);
     std::printf("  XlsxWriter:             %8.1f ms\n", bestLayer / 1e6);
     std::printf("  ratio XlsxWriter / libxlsxwriter: %.3f (limit 1.200) %s\n", ratio, ratio <= 1.2 ? "ok" : "TOO SLOW");
 
-    const qint64 xls = throughXls(cells, dir.filePath(QStringLiteral("layer.xls")));
+    const qint64 xls = throughLayer<XlsWriter>(cells, dir.filePath(QStringLiteral("layer.xls")), XlsWriter::rowLimit);
     std::printf("xls %d rows x %d columns through XlsWriter: %.1f ms\n", XlsWriter::rowLimit, columns, xls / 1e6);
     return ratio <= 1.2 ? 0 : 1;
 }

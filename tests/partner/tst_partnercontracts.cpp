@@ -395,14 +395,7 @@ void TestPartnerContracts::fullObjectsRoundTrip_data()
 void TestPartnerContracts::fullObjectsRoundTrip()
 {
     QFETCH(const ComplexType *, type);
-    std::unique_ptr<Remotable> o = createObject(*type);
-    populate(*o, 3);
-    const QString first = toXml(*o);
-    std::unique_ptr<Remotable> back = deserialize(first, *type);
-    QVERIFY(back);
-    QCOMPARE(&back->xsType(), type);
-    QCOMPARE(toXml(*back), first);
-    QCOMPARE(flagTree(*back), flagTree(*o));
+    checkFullObjectRoundTrip(*type, 3, populate);
 }
 
 void TestPartnerContracts::riskElementsStandInOrdinalOrder()

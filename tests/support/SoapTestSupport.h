@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/soap/Remotable.h"
+#include "platform/soap/SoapDeserializer.h"
 #include "platform/soap/SoapSerializer.h"
 
 #include <QStringList>
+#include <QTest>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 // Helpers shared by the suites of SOAP contracts.
 
@@ -42,4 +46,21 @@ inline QString flagTree(const soap::Remotable &o)
                 out += item ? flagTree(*item) : QStringLiteral("(nil)");
     }
     return out + QLatin1Char(')');
+}
+
+// Writes a full object of the type, reads the XML back and checks that the
+// copy is of the same type, writes the same XML and raises the same flags.
+// `populate` fills the object down to `depth` levels. For use inside a test
+// function: a failure ends this check and leaves the test failed.
+inline void checkFullObjectRoundTrip(const soap::ComplexType &type, int depth,
+                                     void (*populate)(soap::Remotable &, int))
+{
+    std::unique_ptr<soap::Remotable> o = soap::createObject(type);
+    populate(*o, depth);
+    const QString first = toXml(*o);
+    std::unique_ptr<soap::Remotable> back = soap::deserialize(first, type);
+    QVERIFY(back);
+    QCOMPARE(&back->xsType(), &type);
+    QCOMPARE(toXml(*back), first);
+    QCOMPARE(flagTree(*back), flagTree(*o));
 }

@@ -160,14 +160,7 @@ void TestTmsContracts::fullObjectsRoundTrip_data()
 void TestTmsContracts::fullObjectsRoundTrip()
 {
     QFETCH(const ComplexType *, type);
-    std::unique_ptr<Remotable> o = createObject(*type);
-    populate(*o, 2);
-    const QString first = toXml(*o);
-    std::unique_ptr<Remotable> back = deserialize(first, *type);
-    QVERIFY(back);
-    QCOMPARE(&back->xsType(), type);
-    QCOMPARE(toXml(*back), first);
-    QCOMPARE(flagTree(*back), flagTree(*o));
+    checkFullObjectRoundTrip(*type, 2, populate);
 }
 
 void TestTmsContracts::bookingIsWrittenWholeInTableOrder()
