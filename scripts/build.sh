@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Configures and builds the project into build/ (or $KOVRA_BUILD_DIR).
+#
+#   build.sh [TARGET...]   only the named targets (default: everything)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${KOVRA_BUILD_DIR:-$src/build}
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=${KOVRA_BUILD_TYPE:-RelWithDebInfo} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+targets=()
+for t in "$@"; do targets+=(--target "$t"); done
+cmake --build "$build" -j"$(nproc)" "${targets[@]}"

@@ -7,7 +7,8 @@ set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${KOVRA_BUILD_DIR:-$src/build}
 "$src/scripts/install-deps.sh"
-"$src/scripts/build.sh"
+# Only what the main job runs: the plug-in and the host program.
+"$src/scripts/build.sh" resumovendas kovra_host
 "$src/scripts/pg-cluster.sh" start "$build/pg"
 "$src/scripts/demo-db.sh" "$build/pg" "${KOVRA_DEMO_SIZE:-demo}"
 # The stand-in database's password of the role KOVRA_USER (db/schema/010_kovra.sql),
