@@ -225,8 +225,8 @@ $$;
 --   PRECO_MAXIMO         the product's highest price (0: none set)
 --   VENDA_LIBERADA       1 when the product may be sold from the table (its flag, null
 --                        as 1, or a release that opens the sale); 0 when not in the table
---   PRECO_ACORDO         the table price less the commercial agreement's discount
---                        (KOVRA_VEN.CONDICAO_DESCONTO: the row with most of company,
+--   PRECO_ACORDO         the table price less the commercial agreement's discount, in
+--                        4 decimals (KOVRA_VEN.CONDICAO_DESCONTO: the row with most of company,
 --                        client, agent, species and condition named; financial discount
 --                        when above 0, else the instruction discount)
 --   PRECO_FIFO           the product's price in the FIFO campaign p_id_campanha_fifo when
@@ -300,7 +300,7 @@ BEGIN
             + (d.sequencial_condicao_pagamento IS NOT NULL)::int DESC,
             d.id_condicao_desconto
    LIMIT 1;
-  preco_acordo := preco_tabela * (1 - coalesce(v_desconto, 0) / 100);
+  preco_acordo := round(preco_tabela * (100 - coalesce(v_desconto, 0)) / 100, 4);
 
   SELECT i.preco INTO preco_fifo
     FROM kovra_ven.campanha_fifo c

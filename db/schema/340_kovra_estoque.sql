@@ -106,8 +106,8 @@ $$;
 -- order's shipping date, else its delivery date, else its emission date). A
 -- unit item holds its quantity in units and that many times the product's net
 -- weight in kilograms; a weight item its quantity in kilograms and that
--- divided by the net weight in units. One row per product of the material,
--- none without stock.
+-- divided by the net weight in units. Both figures in 3 decimals, one row per
+-- product of the material, none without stock.
 CREATE OR REPLACE FUNCTION kovra_mat.pkg_saldo_estoque__ppl_saldo_comercial_disponivel(
   p_codigo_almoxarifado numeric, p_codigo_material numeric, p_data timestamp, p_data_embarque timestamp)
 RETURNS TABLE (sequencial_produto numeric, codigo_material numeric,
@@ -140,7 +140,7 @@ AS $$
        AND coalesce(p.data_embarque, p.data_entrega, p.data_emissao) < p_data_embarque::pg_catalog.date + 1
      GROUP BY i.sequencial_produto, p.codigo_empresa)
   SELECT e.sequencial_produto, e.codigo_material,
-         e.quantidade - coalesce(o.quantidade, 0), e.peso - coalesce(o.peso, 0)
+         round(e.quantidade - coalesce(o.quantidade, 0), 3), round(e.peso - coalesce(o.peso, 0), 3)
     FROM estoque e
     LEFT JOIN pedido o ON o.sequencial_produto = e.sequencial_produto AND o.codigo_empresa = e.codigo_empresa
 $$;
