@@ -609,6 +609,160 @@ SELECT c.empresa, s.slot, c.seq AS produto
 CREATE UNIQUE INDEX ON kovra_demo.produto_slot (empresa, slot);
 ANALYZE kovra_demo.produto_slot, kovra_demo.produto, kovra_demo.regiao, kovra_demo.agente;
 
+-- Order screens ----------------------------------------------------------------------
+-- What the order list and the order detail read beside the orders: the
+-- screens' parameters, states, sales sectors, client situations, addresses
+-- and credit, charge species with the agents' minimum order values, currency
+-- indexes, price tables with every product's price, the categories' rules,
+-- materials, warehouses, stock and the day's sales allocation.
+
+UPDATE kovra.config_kovra
+   SET gerar_romaneio_pedido = 1, forma_faturamento = 'N', versao_estoque_comercial = 1, utiliza_comissao_pedido = 0;
+
+UPDATE kovra_ven.parametros
+   SET filtro_digitacao_pedido = CASE codigo_empresa WHEN 4 THEN 'E' ELSE 'R' END,
+       filtro_categoria_pedido = 0,
+       tipo_nome_cliente = CASE WHEN codigo_empresa IN (1, 2) THEN 'R' ELSE 'F' END,
+       frete_padrao = 0, corte_automatico_pedido = 0, bloqueia_forma_expedicao = 0, modelo_impressao_pedido = 'A',
+       utiliza_ordem_carregamento = CASE codigo_empresa WHEN 1 THEN 1 ELSE 0 END, utiliza_limite_credito_rpl = 0,
+       utiliza_frete_pedido = 1, dias_maximo_entrega = 30, tipo_dias_maximo_entrega = 'C', tabela_preco_descentralizada = 1,
+       almoxarifado_padrao = codigo_empresa, ativar_controle_anali_credito = 1;
+
+-- States with their capital (the city of the entities of the demo) and fiscal region.
+CREATE TABLE kovra_demo.uf (uf, descricao, capital, regiao_uf) AS VALUES
+  ('AC', 'Acre', 'Rio Branco', 1), ('AL', 'Alagoas', 'Maceió', 2), ('AM', 'Amazonas', 'Manaus', 1),
+  ('AP', 'Amapá', 'Macapá', 1), ('BA', 'Bahia', 'Salvador', 2), ('CE', 'Ceará', 'Fortaleza', 2),
+  ('DF', 'Distrito Federal', 'Brasília', 5), ('ES', 'Espírito Santo', 'Vitória', 3), ('GO', 'Goiás', 'Goiânia', 5),
+  ('MA', 'Maranhão', 'São Luís', 2), ('MG', 'Minas Gerais', 'Belo Horizonte', 3), ('MS', 'Mato Grosso do Sul', 'Campo Grande', 5),
+  ('MT', 'Mato Grosso', 'Cuiabá', 5), ('PA', 'Pará', 'Belém', 1), ('PB', 'Paraíba', 'João Pessoa', 2),
+  ('PE', 'Pernambuco', 'Recife', 2), ('PI', 'Piauí', 'Teresina', 2), ('PR', 'Paraná', 'Curitiba', 4),
+  ('RJ', 'Rio de Janeiro', 'Rio de Janeiro', 3), ('RN', 'Rio Grande do Norte', 'Natal', 2), ('RO', 'Rondônia', 'Porto Velho', 1),
+  ('RR', 'Roraima', 'Boa Vista', 1), ('RS', 'Rio Grande do Sul', 'Porto Alegre', 4), ('SC', 'Santa Catarina', 'Florianópolis', 4),
+  ('SE', 'Sergipe', 'Aracaju', 2), ('SP', 'São Paulo', 'São Paulo', 3), ('TO', 'Tocantins', 'Palmas', 1);
+INSERT INTO kovra_mat.estado (uf, descricao, codigo_regiao_uf) SELECT uf, descricao, regiao_uf FROM kovra_demo.uf;
+UPDATE kovra_ven.entidade e SET cidade = u.capital FROM kovra_demo.uf u WHERE u.uf = e.uf;
+
+INSERT INTO kovra_fin.setor_venda (sequencial_setor_venda, descricao)
+VALUES (1, 'Sudeste'), (2, 'Sul'), (3, 'Centro-Oeste'), (4, 'Norte e Nordeste'), (5, 'Transferências');
+UPDATE kovra_fin.regiao_venda
+   SET sequencial_setor_venda = CASE WHEN sequencial_regiao_venda <= 4 THEN 1 WHEN sequencial_regiao_venda <= 7 THEN 2
+                                     WHEN sequencial_regiao_venda <= 9 THEN 3 WHEN sequencial_regiao_venda <= 12 THEN 4
+                                     ELSE 5 END;
+
+-- Clients: situation, address and credit. Stores of a network have no
+-- per-order limit of their own; the head office's applies. Persons buying
+-- for a butcher have a limit per day.
+INSERT INTO kovra_fin.situacao_cliente (sequencial_situacao_cliente, descricao)
+VALUES (1, 'Ativo'), (2, 'Ativo - Atenção Financeira'), (3, 'Bloqueado');
+INSERT INTO kovra_fin.condicao_situacao (sequencial_situacao_cliente, sequencial_condicao_pagamento)
+SELECT s.sequencial_situacao_cliente, c.sequencial_condicao_pagamento
+  FROM kovra_fin.situacao_cliente s CROSS JOIN kovra_ven.condicao_pagamento c
+ WHERE s.sequencial_situacao_cliente < 3 OR c.prazo_medio = 0;
+
+UPDATE kovra_fin.cliente c
+   SET sequencial_situacao_cliente = CASE WHEN d.tipo = 'T' OR kovra_demo.r(d.codigo, 401) < 0.9 THEN 1
+                                          WHEN kovra_demo.r(d.codigo, 401) < 0.97 THEN 2 ELSE 3 END,
+       endereco = (ARRAY['Rua ', 'Avenida ', 'Rodovia ', 'Travessa '])[1 + floor(kovra_demo.r(d.codigo, 402) * 4)::int]
+                  || kovra_demo.nome('L', d.codigo * 13),
+       numero = (1 + floor(kovra_demo.r(d.codigo, 403) * 2500)::int)::text,
+       bairro = (ARRAY['Centro', 'Setor Industrial', 'Jardim América', 'Vila Nova', 'Distrito Industrial', 'Bela Vista'])
+                  [1 + floor(kovra_demo.r(d.codigo, 404) * 6)::int],
+       limite_credito = CASE d.tipo WHEN 'T' THEN 5000000 WHEN 'R' THEN 40000 WHEN 'S' THEN 25000 WHEN 'D' THEN 80000
+                                    WHEN 'F' THEN 15000 WHEN 'A' THEN 8000 ELSE 3000 END
+                        * (1 + floor(kovra_demo.r(d.codigo, 405) * 4)::int),
+       limite_pedido = CASE WHEN d.tipo = 'R' AND d.loja = 1 THEN 20000 WHEN d.tipo = 'P' THEN 1500 ELSE 0 END,
+       tipo_limite_pedido = CASE d.tipo WHEN 'P' THEN 'D' ELSE 'P' END,
+       bloqueio_limite = CASE d.tipo WHEN 'T' THEN 0 ELSE 1 END,
+       forma_analise_credito = 1,
+       ignorar_limite_credito_matriz = 0
+  FROM kovra_demo.cliente d
+ WHERE d.codigo = c.codigo_cliente;
+
+-- Charge species: bank slip (instalments of at least 150.00), deposit, card,
+-- in hand. The agents' minimum order values: 300.00 by slip, 200.00 by deposit.
+INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas, valor_minimo_parcela,
+                                        tipo_integracao_api)
+VALUES (1, 'Boleto Bancário', 'BO', 1, 150.00, 0),
+       (2, 'Depósito em Conta', 'DP', 0, NULL, 0),
+       (3, 'Cartão de Crédito', 'CT', 0, NULL, 0),
+       (4, 'Carteira', 'CA', 0, NULL, 0);
+INSERT INTO kovra_fin.especie_cobranca_repres (codigo_representante, id_especie_cobranca, pedido_minimo)
+SELECT r.codigo_representante, e.id_especie_cobranca,
+       CASE WHEN r.codigo_representante IN (5000, 5900) THEN 0
+            WHEN e.id_especie_cobranca = 1 THEN 300.00 WHEN e.id_especie_cobranca = 2 THEN 200.00 ELSE 0 END
+  FROM kovra_fin.representante r CROSS JOIN kovra_fin.especie_cobranca e;
+INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao)
+SELECT d.codigo, e.especie, CASE WHEN e.ordem = 1 THEN 1 ELSE 0 END
+  FROM kovra_demo.cliente d
+  CROSS JOIN LATERAL (VALUES (1, CASE d.tipo WHEN 'T' THEN 2 WHEN 'P' THEN 4 ELSE 1 END),
+                             (2, CASE WHEN d.tipo = 'R' THEN 2 WHEN d.tipo = 'F' THEN 3 END)) e(ordem, especie)
+ WHERE e.especie IS NOT NULL;
+
+INSERT INTO kovra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$'), (2, 'Dólar Comercial', 'US$');
+INSERT INTO kovra_fin.indice_cotacao (codigo_indice, data, valor)
+SELECT 2, c.hoje - k, round((5.20 + 0.30 * kovra_demo.r(k, 406))::numeric, 4)
+  FROM kovra_demo.cfg c, generate_series(0, 29) k;
+
+INSERT INTO kovra_fis.modelo_documento_efd (id_modelo_documento_efd, codigo, descricao)
+VALUES (1, '55', 'Nota Fiscal Eletrônica'), (2, '65', 'Nota Fiscal de Consumidor Eletrônica');
+UPDATE kovra_ven.categoria_pedido
+   SET tolerancia = CASE operacao WHEN 'V' THEN 10 ELSE 0 END,
+       bloqueio_por_limite = CASE operacao WHEN 'V' THEN 1 ELSE 0 END,
+       necessita_aprovacao = CASE sequencial_categoria_pedido WHEN 2 THEN 'S' ELSE 'N' END,
+       permite_distribuir_pedido = CASE sequencial_categoria_pedido WHEN 2 THEN 1 ELSE 0 END,
+       gerar_nota_remessa = 0, utiliza_cota_estoque = 0, informar_qtde_aux_mov_estoque = 0,
+       consulta_sit_cliente_sefaz = CASE operacao WHEN 'V' THEN 1 ELSE 0 END,
+       id_modelo_documento_efd = 1;
+
+-- Price tables: each company's sales table (numbers 100 to 400) and its
+-- transfer table (910 to 940), every product at its base price (transfers at
+-- 85 %), floors 7 % below and ceilings 15 % above.
+INSERT INTO kovra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco,
+                                    tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice, cancelado)
+SELECT e.codigo_empresa + t.deslocamento, (t.numero + e.codigo_empresa * t.passo)::text,
+       t.nome || ' - ' || e.nome_fantasia, e.codigo_empresa, 'UN', 'I', 0, 1, 0
+  FROM kovra_fis.empresa e
+  CROSS JOIN (VALUES (0, 0, 100, 'Tabela de Vendas'), (4, 900, 10, 'Tabela de Transferência')) t(deslocamento, numero, passo, nome);
+INSERT INTO kovra_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco, preco_minimo,
+                                  preco_maximo, preco_custo, venda_liberada)
+SELECT row_number() OVER (ORDER BY t.sequencial_tabela_preco, p.seq), t.sequencial_tabela_preco, p.seq, x.preco,
+       round(x.preco * 0.93, 2), round(x.preco * 1.15, 2), round(x.preco * 0.7, 2), 1
+  FROM kovra_ven.tabela_preco t
+  CROSS JOIN kovra_demo.produto p
+  CROSS JOIN LATERAL (SELECT round(p.preco * CASE WHEN t.sequencial_tabela_preco > 4 THEN 0.85 ELSE 1 END, 2) AS preco) x;
+INSERT INTO kovra_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante)
+SELECT t.sequencial_tabela_preco, r.codigo_representante
+  FROM kovra_ven.tabela_preco t CROSS JOIN kovra_fin.representante r
+ WHERE (t.sequencial_tabela_preco > 4) = (r.codigo_representante = 5900);
+
+-- Materials of the products, a cold store per company, the stock produced in
+-- the last three days, and the day's allocation of each company's products to
+-- the regions it serves.
+INSERT INTO kovra_mat.material (codigo_material, descricao, tipo_material)
+SELECT codigo_material, descricao, 'P' FROM kovra_ven.produto;
+INSERT INTO kovra_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, descricao)
+SELECT codigo_empresa, codigo_empresa, 'Câmara Fria - ' || nome_fantasia FROM kovra_fis.empresa;
+INSERT INTO kovra_mat.saldo_estoque (codigo_almoxarifado, codigo_material, data_producao, quantidade, peso)
+SELECT v.empresa, pr.codigo_material, c.hoje - d, q.quantidade, round(q.quantidade * p.peso * 1.01, 3)
+  FROM (SELECT DISTINCT empresa, produto FROM kovra_demo.produto_slot) v
+  JOIN kovra_demo.produto p ON p.seq = v.produto
+  JOIN kovra_ven.produto pr ON pr.sequencial_produto = p.seq
+  CROSS JOIN kovra_demo.cfg c
+  CROSS JOIN generate_series(1, 3) d
+  CROSS JOIN LATERAL (SELECT (5 + floor(kovra_demo.r(v.empresa * 100000 + p.seq * 10 + d, 407)
+                                        * CASE WHEN p.unidade = 'KG' THEN 60 ELSE 400 END))::numeric AS quantidade) q;
+INSERT INTO kovra_ven.disponibilidade_venda (id_disponibilidade_venda, codigo_empresa, data)
+SELECT e.codigo_empresa, e.codigo_empresa, c.hoje FROM kovra_fis.empresa e CROSS JOIN kovra_demo.cfg c;
+INSERT INTO kovra_ven.disponibilidade_produto (id_disponibilidade_produto, id_disponibilidade_venda, sequencial_produto)
+SELECT row_number() OVER (ORDER BY v.empresa, v.produto), v.empresa, v.produto
+  FROM (SELECT DISTINCT empresa, produto FROM kovra_demo.produto_slot) v;
+INSERT INTO kovra_ven.disponibilidade_regiao (id_disponibilidade_produto, sequencial_regiao_venda, quantidade_inicial,
+                                              quantidade_realocada, vendido)
+SELECT dp.id_disponibilidade_produto, r.seq, q.inicial, 0, floor(q.inicial * kovra_demo.r(dp.id_disponibilidade_produto * 20 + r.seq, 409))
+  FROM kovra_ven.disponibilidade_produto dp
+  JOIN kovra_demo.regiao r ON r.empresa = dp.id_disponibilidade_venda AND r.peso > 0
+  CROSS JOIN LATERAL (SELECT (10 + floor(kovra_demo.r(dp.id_disponibilidade_produto * 20 + r.seq, 408) * 90))::numeric AS inicial) q;
+
 -- Orders -----------------------------------------------------------------------------
 
 CREATE TABLE kovra_demo.pedido AS
@@ -693,7 +847,9 @@ INSERT INTO kovra_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
                               usuario_digitacao, codigo_cliente, codigo_representante, sequencial_regiao_venda,
                               id_equipe_venda, sequencial_categoria_pedido, sequencial_condicao_pagamento,
                               pedido_cliente, mercado, tipo_frete, valor_frete, comissao, desconto_promocional,
-                              desconto_concedido, desconto_especial, desconto_duplicata, situacao_sintegra)
+                              desconto_concedido, desconto_especial, desconto_duplicata, situacao_sintegra,
+                              sequencial_tabela_preco, id_especie_cobranca, cartao_situacao, data_embarque,
+                              codigo_modalidade_frete)
 SELECT p.seq, p.seq, p.empresa, p.situacao, p.fechado, NULL, p.emissao,
        p.emissao + make_interval(hours => 7 + floor(kovra_demo.r(p.n, 131) * 11)::int,
                                  mins => floor(kovra_demo.r(p.n, 132) * 60)::int,
@@ -708,8 +864,17 @@ SELECT p.seq, p.seq, p.empresa, p.situacao, p.fechado, NULL, p.emissao,
        'I', p.tipo_frete, 0,
        CASE WHEN p.transferencia THEN 0 WHEN ag.tipo_comissao = 2 THEN 1.5 WHEN ag.tipo_comissao = 3 THEN 3.0 ELSE 2.0 END,
        0, 0, 0, 0,
-       CASE WHEN p.situacao = 'E' AND kovra_demo.r(p.n, 137) < 0.3 THEN 'N' ELSE 'H' END
+       CASE WHEN p.situacao = 'E' AND kovra_demo.r(p.n, 137) < 0.3 THEN 'N' ELSE 'H' END,
+       CASE WHEN p.transferencia THEN p.empresa + 4 ELSE p.empresa END,
+       e.especie,
+       CASE WHEN e.especie = 3 THEN CASE p.situacao WHEN 'F' THEN 'A' WHEN 'C' THEN 'C' WHEN 'R' THEN 'R' ELSE 'P' END END,
+       p.emissao + 1,
+       CASE p.tipo_frete WHEN 'F' THEN 1 ELSE 0 END
   FROM kovra_demo.pedido p
+  CROSS JOIN LATERAL (SELECT CASE WHEN p.transferencia THEN 2 WHEN p.tipo = 'P' THEN 4
+                                  WHEN p.tipo = 'F' AND kovra_demo.r(p.n, 138) < 0.3 THEN 3
+                                  WHEN p.tipo = 'A' AND kovra_demo.r(p.n, 138) < 0.5 THEN 2
+                                  ELSE 1 END AS especie) e
   JOIN kovra_demo.agente ag ON ag.codigo = p.agente;
 
 -- Quantities: boxes (or pieces) of a KG product weigh about the product's box
@@ -890,6 +1055,10 @@ DO $$
 BEGIN
   PERFORM setval('kovra_ven.sq_pedido', (SELECT max(sequencial_pedido) FROM kovra_ven.pedido)::bigint);
   PERFORM setval('kovra_ven.sq_item_pedido', (SELECT max(sequencial_item_pedido) FROM kovra_ven.item_pedido)::bigint);
+  PERFORM setval('kovra_ven.sq_tabela_preco', (SELECT max(sequencial_tabela_preco) FROM kovra_ven.tabela_preco)::bigint);
+  PERFORM setval('kovra_ven.sq_item_preco', (SELECT max(sequencial_item_preco) FROM kovra_ven.item_preco)::bigint);
+  PERFORM setval('kovra_ven.sq_disponibilidade',
+                 (SELECT max(id_disponibilidade_produto) FROM kovra_ven.disponibilidade_produto)::bigint);
 END $$;
 
 RESET session_replication_role;

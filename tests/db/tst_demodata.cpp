@@ -246,6 +246,38 @@ void TestDemoData::rulesHold_data()
            "AND n.situacao = 'I' WHERE p.valor_frete <> (SELECT sum(s.valor_frete) FROM kovra_ven.item_saida_produto s "
            "WHERE s.sequencial_nota_saida = n.sequencial_nota_saida)";
 
+    // What the order screens read beside the orders.
+    QTest::newRow("every order is priced by a table of its company")
+        << "SELECT count(*) FROM kovra_ven.pedido p LEFT JOIN kovra_ven.tabela_preco t USING (sequencial_tabela_preco) "
+           "WHERE t.codigo_empresa IS DISTINCT FROM p.codigo_empresa";
+    QTest::newRow("every item's product is in its order's table")
+        << "SELECT count(*) FROM kovra_ven.item_pedido i JOIN kovra_ven.pedido p USING (sequencial_pedido) "
+           "WHERE NOT EXISTS (SELECT 1 FROM kovra_ven.item_preco ip WHERE ip.sequencial_tabela_preco = p.sequencial_tabela_preco "
+           "AND ip.sequencial_produto = i.sequencial_produto)";
+    QTest::newRow("every order's charge species, client situation, state and sector resolve")
+        << "SELECT count(*) FROM kovra_ven.pedido p JOIN kovra_fin.cliente c USING (codigo_cliente) "
+           "JOIN kovra_fin.regiao_venda r USING (sequencial_regiao_venda) "
+           "WHERE NOT EXISTS (SELECT 1 FROM kovra_fin.especie_cobranca e WHERE e.id_especie_cobranca = p.id_especie_cobranca) "
+           "OR NOT EXISTS (SELECT 1 FROM kovra_fin.situacao_cliente s WHERE s.sequencial_situacao_cliente = c.sequencial_situacao_cliente) "
+           "OR NOT EXISTS (SELECT 1 FROM kovra_mat.estado u WHERE u.uf = c.uf) "
+           "OR NOT EXISTS (SELECT 1 FROM kovra_fin.setor_venda s WHERE s.sequencial_setor_venda = r.sequencial_setor_venda) "
+           "OR NOT EXISTS (SELECT 1 FROM kovra_fin.especie_cobranca_repres e WHERE e.codigo_representante = p.codigo_representante "
+           "AND e.id_especie_cobranca = p.id_especie_cobranca)";
+    QTest::newRow("only card orders carry a card situation")
+        << "SELECT count(*) FROM kovra_ven.pedido p JOIN kovra_fin.especie_cobranca e USING (id_especie_cobranca) "
+           "WHERE (e.tipo = 'CT') <> (p.cartao_situacao IS NOT NULL)";
+    QTest::newRow("every client has a credit limit, an address and a city")
+        << "SELECT count(*) FROM kovra_fin.cliente c JOIN kovra_ven.entidade e USING (id_entidade) "
+           "WHERE c.limite_credito IS NULL OR c.endereco IS NULL OR c.bairro IS NULL OR e.cidade IS NULL";
+    QTest::newRow("every product has its material and stock where it sells")
+        << "SELECT count(*) FROM kovra_ven.produto pr WHERE NOT EXISTS (SELECT 1 FROM kovra_mat.material m "
+           "WHERE m.codigo_material = pr.codigo_material) OR (EXISTS (SELECT 1 FROM kovra_ven.item_pedido i "
+           "WHERE i.sequencial_produto = pr.sequencial_produto) AND NOT EXISTS (SELECT 1 FROM kovra_mat.saldo_estoque s "
+           "WHERE s.codigo_material = pr.codigo_material))";
+    QTest::newRow("the day's allocation shares what it allocated")
+        << "SELECT (SELECT count(*) FROM kovra_ven.disponibilidade_regiao) = 0 OR (SELECT count(*) FROM "
+           "kovra_ven.disponibilidade_regiao WHERE vendido > quantidade_inicial OR vendido < 0) > 0";
+
     // Returns.
     QTest::newRow("every return line is one returned sale")
         << "SELECT (SELECT count(*) FROM kovra_mat.item_entrada) - (SELECT count(*) FROM kovra_ven.v_devolucao_venda)";
