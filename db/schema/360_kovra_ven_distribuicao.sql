@@ -127,25 +127,41 @@ BEGIN
 END;
 $$;
 
--- KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE: turns an approved order
--- distributed over a store network (DISTRIBUICAO_REDE 1) that has no orders
--- of its own yet into one order per used column (the store of the column, the
--- column's quantities) and cancels it. An order awaiting approval keeps its
--- distribution until it is approved; any other order is left alone.
-CREATE OR REPLACE FUNCTION kovra_ven.pkg_pedido__gera_pedido_distribuicao_rede(p_sequencial_pedido numeric)
+-- Turns an approved distributed order that has no orders of its own yet into
+-- one order per destination and cancels it: per used column (its store, the
+-- column's quantities) for a network distribution, per delivery date (the
+-- order's client; the k-th date in ascending order takes column k) for child
+-- orders. An order awaiting approval keeps its distribution until it is
+-- approved; an order without that distribution is left alone.
+CREATE OR REPLACE FUNCTION kovra_ven.gera_distribuicao(p_sequencial_pedido numeric, p_filhos boolean)
 RETURNS void
 LANGUAGE plpgsql
 AS $$
 DECLARE
-  v_coluna record;
+  v_pedido kovra_ven.pedido;
+  v_marcado numeric;
+  v_destino record;
 BEGIN
-  IF NOT EXISTS (SELECT 1 FROM kovra_ven.pedido p
-                  WHERE p.sequencial_pedido = p_sequencial_pedido AND p.distribuicao_rede = 1 AND p.situacao = 'A')
+  SELECT * INTO v_pedido FROM kovra_ven.pedido p WHERE p.sequencial_pedido = p_sequencial_pedido;
+  v_marcado := CASE WHEN p_filhos THEN v_pedido.distribuir_pedido_filho ELSE v_pedido.distribuicao_rede END;
+  IF v_marcado IS DISTINCT FROM 1
+     OR v_pedido.situacao IS DISTINCT FROM 'A'
      OR EXISTS (SELECT 1 FROM kovra_ven.pedido f WHERE f.sequencial_pedido_origem = p_sequencial_pedido) THEN
     RETURN;
   END IF;
-  FOR v_coluna IN SELECT * FROM kovra_ven.colunas_distribuicao(p_sequencial_pedido) LOOP
-    PERFORM kovra_ven.gera_pedido_da_coluna(p_sequencial_pedido, v_coluna.coluna, v_coluna.codigo_cliente, NULL);
+  FOR v_destino IN
+    SELECT c.coluna, c.codigo_cliente, NULL::timestamp AS data_entrega
+      FROM kovra_ven.colunas_distribuicao(p_sequencial_pedido) c
+     WHERE NOT p_filhos
+    UNION ALL
+    (SELECT row_number() OVER (ORDER BY e.data_entrega)::integer, v_pedido.codigo_cliente, e.data_entrega
+       FROM kovra_ven.pedido_distrib_rede_entrega e
+      WHERE p_filhos AND e.sequencial_pedido = p_sequencial_pedido
+      ORDER BY e.data_entrega
+      LIMIT 50)
+  LOOP
+    PERFORM kovra_ven.gera_pedido_da_coluna(p_sequencial_pedido, v_destino.coluna, v_destino.codigo_cliente,
+                                            v_destino.data_entrega);
   END LOOP;
   UPDATE kovra_ven.pedido p
      SET situacao = 'C', data_cancelamento = CAST(statement_timestamp() AS timestamp(0)), usuario_cancelamento = session_user
@@ -153,38 +169,18 @@ BEGIN
 END;
 $$;
 
--- KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_FILHO: turns an approved order
--- split into child orders (DISTRIBUIR_PEDIDO_FILHO 1) that has none yet into
--- one order of the same client per delivery date (the k-th date in ascending
--- order takes column k) and cancels it; otherwise as the network routine.
+-- KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE and
+-- GERA_PEDIDO_DISTRIBUICAO_FILHO: the order's network distribution
+-- (DISTRIBUICAO_REDE 1) and its child orders (DISTRIBUIR_PEDIDO_FILHO 1).
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_pedido__gera_pedido_distribuicao_rede(p_sequencial_pedido numeric)
+RETURNS void
+LANGUAGE sql
+AS $$ SELECT kovra_ven.gera_distribuicao(p_sequencial_pedido, false) $$;
+
 CREATE OR REPLACE FUNCTION kovra_ven.pkg_pedido__gera_pedido_distribuicao_filho(p_sequencial_pedido numeric)
 RETURNS void
-LANGUAGE plpgsql
-AS $$
-DECLARE
-  v_pedido kovra_ven.pedido;
-  v_entrega record;
-BEGIN
-  SELECT * INTO v_pedido FROM kovra_ven.pedido p WHERE p.sequencial_pedido = p_sequencial_pedido;
-  IF v_pedido.distribuir_pedido_filho IS DISTINCT FROM 1 OR v_pedido.situacao <> 'A'
-     OR EXISTS (SELECT 1 FROM kovra_ven.pedido f WHERE f.sequencial_pedido_origem = p_sequencial_pedido) THEN
-    RETURN;
-  END IF;
-  FOR v_entrega IN
-    SELECT e.data_entrega, row_number() OVER (ORDER BY e.data_entrega)::integer AS coluna
-      FROM kovra_ven.pedido_distrib_rede_entrega e
-     WHERE e.sequencial_pedido = p_sequencial_pedido
-     ORDER BY e.data_entrega
-     LIMIT 50
-  LOOP
-    PERFORM kovra_ven.gera_pedido_da_coluna(p_sequencial_pedido, v_entrega.coluna, v_pedido.codigo_cliente,
-                                            v_entrega.data_entrega);
-  END LOOP;
-  UPDATE kovra_ven.pedido p
-     SET situacao = 'C', data_cancelamento = CAST(statement_timestamp() AS timestamp(0)), usuario_cancelamento = session_user
-   WHERE p.sequencial_pedido = p_sequencial_pedido;
-END;
-$$;
+LANGUAGE sql
+AS $$ SELECT kovra_ven.gera_distribuicao(p_sequencial_pedido, true) $$;
 
 -- The used columns of an order's distribution: for each column 1 to 50 that
 -- names a destination in one of the order's rows, the column and the

@@ -59,8 +59,9 @@ private slots:
     void statusColors();
 
 private:
-    QVariantMap listRow(qint64 order);
-    QVariantMap detailRow(qint64 order);
+    QVariantMap rowOf(const QStringList &sql, qint64 order);
+    QVariantMap listRow(qint64 order) { return rowOf(listStatement(), order); }
+    QVariantMap detailRow(qint64 order) { return rowOf(OrderStatusSql::orderDetailStatusQuery(), order); }
 
     std::unique_ptr<HostSessionFixture> m_fx;
 };
@@ -77,23 +78,11 @@ void TestOrderStatus::cleanupTestCase()
     m_fx.reset();
 }
 
-QVariantMap TestOrderStatus::listRow(qint64 order)
+// The one row of a statement over the order :SEQUENCIAL_PEDIDO, by column name.
+QVariantMap TestOrderStatus::rowOf(const QStringList &sql, qint64 order)
 {
     Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines(listStatement());
-    q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(double(order));
-    q.open();
-    QVariantMap row;
-    if (q.recordCount() == 1)
-        for (int i = 0; i < q.fieldCount(); ++i)
-            row.insert(q.field(i).name(), q.field(i).value());
-    return row;
-}
-
-QVariantMap TestOrderStatus::detailRow(qint64 order)
-{
-    Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines(OrderStatusSql::orderDetailStatusQuery());
+    q.sql().setLines(sql);
     q.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(double(order));
     q.open();
     QVariantMap row;
