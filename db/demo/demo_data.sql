@@ -627,6 +627,9 @@ UPDATE kovra_ven.parametros
        utiliza_ordem_carregamento = CASE codigo_empresa WHEN 1 THEN 1 ELSE 0 END, utiliza_limite_credito_rpl = 0,
        utiliza_frete_pedido = 1, dias_maximo_entrega = 30, tipo_dias_maximo_entrega = 'C', tabela_preco_descentralizada = 1,
        almoxarifado_padrao = codigo_empresa, ativar_controle_anali_credito = 1;
+-- The head office also produces to order.
+INSERT INTO kovra_pcp.parametros (codigo_empresa, utiliza_producao_encomenda)
+SELECT codigo_empresa, CASE codigo_empresa WHEN 1 THEN 1 ELSE 0 END FROM kovra_fis.empresa;
 
 -- States with their capital (the city of the entities of the demo) and fiscal region.
 CREATE TABLE kovra_demo.uf (uf, descricao, capital, regiao_uf) AS VALUES

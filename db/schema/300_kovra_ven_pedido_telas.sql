@@ -31,7 +31,8 @@ ALTER TABLE kovra.config_kovra
 -- company name, anything else by trade name; SQ_PEDIDO names the sequence of
 -- the company's order keys (null: KOVRA_VEN.SQ_PEDIDO); TIPO_DIAS_MAXIMO_ENTREGA
 -- 'C' calendar days, 'U' working days; MODELO_IMPRESSAO_PEDIDO 'B' fixes the
--- order print model.
+-- order print model; EXPEDICAO_MANUAL_SIMPLIFICADA 1: items are shipped by
+-- hand only.
 ALTER TABLE kovra_ven.parametros
   ADD COLUMN IF NOT EXISTS filtro_digitacao_pedido      varchar(1)  DEFAULT 'R',
   ADD COLUMN IF NOT EXISTS filtro_categoria_pedido      numeric(1)  DEFAULT 0,
@@ -65,7 +66,16 @@ ALTER TABLE kovra_ven.parametros
   ADD COLUMN IF NOT EXISTS validar_duplicidade_pedido   numeric(1)  DEFAULT 0,
   ADD COLUMN IF NOT EXISTS habilita_criterio_faturamento numeric(1) DEFAULT 0,
   ADD COLUMN IF NOT EXISTS almoxarifado_padrao          numeric(10),
-  ADD COLUMN IF NOT EXISTS ativar_controle_anali_credito numeric(1) DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS ativar_controle_anali_credito numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS expedicao_manual_simplificada numeric(1) DEFAULT 0;
+
+-- KOVRA_PCP.PARAMETROS: production parameters of a company;
+-- UTILIZA_PRODUCAO_ENCOMENDA 1: it produces to order.
+CREATE TABLE IF NOT EXISTS kovra_pcp.parametros (
+  codigo_empresa numeric(10) NOT NULL CONSTRAINT pk_pcp_parametros PRIMARY KEY
+                 CONSTRAINT fk_pcp_parametros_empresa REFERENCES kovra_fis.empresa
+);
+ALTER TABLE kovra_pcp.parametros ADD COLUMN IF NOT EXISTS utiliza_producao_encomenda numeric(1) DEFAULT 0;
 
 -- Order rights of a user (1 grants) and the entity an agent user sells as.
 ALTER TABLE kovra_rh.funcionario
