@@ -33,6 +33,8 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 TF_ResumoVendasLinhaProduto *F_ResumoVendasLinhaProduto = nullptr;
 
 TF_ResumoVendasLinhaProduto &currentSummary()
@@ -71,8 +73,13 @@ int companyCode(const QString &line)
     return code;
 }
 
+// A code field's value as the integer a lookup statement writes. The boxes
+// take no more digits than a 64-bit integer holds; a value from elsewhere
+// outside that range is refused rather than converted.
 QString integerText(double value)
 {
+    if (!(std::fabs(value) < 1e15))
+        throw Error(QStringLiteral("Código fora do intervalo: %1").arg(value));
     return QString::number(qint64(value));
 }
 
