@@ -13,6 +13,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -74,6 +76,8 @@ private slots:
     void refusals_data();
     void refusals();
     void keyListsCostOneStatementEach();
+    void codeMemosTakeAListOfCodes_data();
+    void codeMemosTakeAListOfCodes();
     void searchStopsAtARefusedField();
     void companyLookupKeepsTheListWithTheMemo();
     void f3OpensTheLookup();
@@ -449,6 +453,36 @@ void TestSummaryScreen::keyListsCostOneStatementEach()
     QCOMPARE(form->Q_Consulta->sql().text(), text);
     QCOMPARE(m_fx->keyList(3), QList<double>({2}));
     QCOMPARE(m_fx->keyList(4), QList<double>({1, 2, 3}));
+}
+
+void TestSummaryScreen::codeMemosTakeAListOfCodes_data()
+{
+    QTest::addColumn<bool>("companies"); // the company memo, else the sales-group memo
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("taken");
+    QString codes;
+    for (int i = 0; i < 800; ++i)
+        codes += QStringLiteral("%1\n").arg(1000 + i);
+    QTest::newRow("companies: 800 codes") << true << codes << true;
+    QTest::newRow("companies: one more character") << true << codes + QLatin1Char('1') << false;
+    QTest::newRow("companies: a line of a megabyte") << true << QString(1 << 20, QLatin1Char('1')) << false;
+    QTest::newRow("sales groups: a line of a megabyte") << false << QString(1 << 20, QLatin1Char('1')) << false;
+}
+
+void TestSummaryScreen::codeMemosTakeAListOfCodes()
+{
+    QFETCH(bool, companies);
+    QFETCH(QString, pasted);
+    QFETCH(bool, taken);
+    MessageScript script;
+    auto form = activeSummary();
+    QPlainTextEdit *memo = companies ? form->dbeEmpresa : form->dbeGrupoVenda;
+    memo->clear();
+    memo->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), taken ? pasted : QString());
+    QCOMPARE(script.count(), taken ? 0 : 1);
 }
 
 void TestSummaryScreen::searchStopsAtARefusedField()
