@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QValidator>
 
 namespace {
 
@@ -31,12 +32,54 @@ QString decimalsMask(int decimals)
     return decimals > 0 ? QStringLiteral(".") + QString(decimals, QLatin1Char('0')) : QString();
 }
 
+// Holds every edit of the user's to the box's own check: QLineEdit asks it
+// for typing, pasting, dropping and deleting alike, never for setText.
+class NumEditValidator : public QValidator
+{
+public:
+    explicit NumEditValidator(const TNumEdit *edit) : QValidator(const_cast<TNumEdit *>(edit)), m_edit(edit) {}
+
+    State validate(QString &input, int &) const override
+    {
+        return m_edit->acceptsText(input) ? Acceptable : Invalid;
+    }
+
+private:
+    const TNumEdit *m_edit;
+};
+
 } // namespace
 
 TNumEdit::TNumEdit(QWidget *parent) : QLineEdit(parent)
 {
     QLineEdit::setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QLineEdit::setText(fixedText(0));
+    setValidator(new NumEditValidator(this));
+    // A refused paste or drop sounds like a refused key.
+    connect(this, &QLineEdit::inputRejected, this, [] { beep(); });
+}
+
+bool TNumEdit::acceptsText(const QString &candidate) const
+{
+    qsizetype at = candidate.startsWith(QLatin1Char('-')) ? 1 : 0;
+    // Skips the digits from at on and says how many there were.
+    auto digits = [&candidate, &at] {
+        const qsizetype from = at;
+        while (at < candidate.size() && isDigit(candidate.at(at)))
+            ++at;
+        return at - from;
+    };
+    if (digits() > MaxDigits)
+        return false;
+    if (at < candidate.size() && candidate.at(at) == decimalSeparator() && m_decimals > 0) {
+        ++at;
+        if (digits() > m_decimals)
+            return false;
+    }
+    if (at < candidate.size())
+        return false;
+    // Shrinking never fails on the width: only what grows must fit.
+    return candidate.size() <= text().size() || fitsWidth(candidate);
 }
 
 double TNumEdit::TextToValue(const QString &text) const
@@ -207,7 +250,7 @@ void TNumEdit::insertCharacter(QChar key, QKeyEvent *original)
     QString candidate = text();
     const int start = hasSelectedText() ? selectionStart() : cursorPosition();
     candidate.replace(start, selectedText().size(), key);
-    if (!fitsWidth(candidate)) {
+    if (!acceptsText(candidate)) {
         beep();
         return;
     }

@@ -10,6 +10,12 @@
 // value right-aligned with thousands separators while it does not, and keeps
 // the focus while the value lies outside MinValue..MaxValue (both 0: no range).
 // Separators are those of FormatSettings::current().
+//
+// Whatever reaches the text by the user's hand, typed, pasted or dropped,
+// must read as a number of the box: a leading minus sign, digits, and with
+// Decimals a decimal separator followed by at most Decimals digits; at most
+// MaxDigits integer digits; and, as typed text, fitting the box's width.
+// Other text is refused with the beep and the text stays as it was.
 class TNumEdit : public QLineEdit, public ControlFocusSteps
 {
     Q_OBJECT
@@ -44,8 +50,15 @@ public:
 
     void Clear() { clear(); }
 
+    // Integer digits the box takes: a double holds that many exactly, so the
+    // value is always finite and converts to a 64-bit integer.
+    static constexpr int MaxDigits = 15;
+
     // The number a text reads as in this control (see Value).
     double TextToValue(const QString &text) const;
+    // True when the user may leave text in the box (see above), growing from
+    // the current text.
+    bool acceptsText(const QString &text) const;
     // True when there is no range or MinValue <= Value <= MaxValue.
     bool CheckRange() const;
     // What the control shows now: its text while focused, else the formatted value.

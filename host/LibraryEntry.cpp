@@ -17,6 +17,7 @@
 #include "platform/ui/LanguageDispatcher.h"
 #include "platform/ui/MessageService.h"
 
+#include <QApplication>
 #include <QPointer>
 
 namespace {
@@ -130,6 +131,22 @@ bool ExibeResumoVendas(Form *form, bool modal)
         showMessage(QStringLiteral("Data/hora do servidor é muito diferente do computador local."), QString(),
                     MessageIcon::Warning);
     return true;
+}
+
+void freeClosedForms(const QMetaObject &type)
+{
+    // Collected first: freeing a form frees the forms it owns as well.
+    QList<QPointer<Form>> closed;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *form = qobject_cast<Form *>(w);
+        if (form && form->metaObject()->inherits(&type) && form->owner() == LibraryApplication::instance()
+            && !form->isVisible() && !form->isShowingModal())
+            closed << form;
+    }
+    for (const QPointer<Form> &form : closed) {
+        if (form)
+            form->free();
+    }
 }
 
 void libraryExit()

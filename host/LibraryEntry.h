@@ -38,12 +38,20 @@ QStringList LeParametrosSessaoBDE();
 // (a failure frees it too, and propagates).
 bool ExibeResumoVendas(Form *form, bool modal);
 
-// Ex_F_ResumoVendasLinhaProduto: creates a T owned by the application object
-// into global (set before the form's creation handler runs) and shows it; the
-// global is cleared when the form was freed.
+// Frees the forms of class type that the application object owns and that
+// are hidden: the modeless summaries their users closed (closing only hides
+// them), which nothing can show again.
+void freeClosedForms(const QMetaObject &type);
+
+// Ex_F_ResumoVendasLinhaProduto: frees the summaries closed since the last
+// call (freeClosedForms), so a long host session does not pile up hidden
+// windows, then creates a T owned by the application object into global (set
+// before the form's creation handler runs) and shows it; the global is cleared
+// when the form was freed. Summaries still open stay.
 template <class T>
 void showSalesSummary(T *&global, bool modal)
 {
+    freeClosedForms(T::staticMetaObject);
     T *form = createForm<T>(LibraryApplication::instance(), global);
     bool freed = true;
     try {

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -58,9 +57,14 @@ TNumEdit *codeEdit(const QString &name, bool separator, QWidget *parent)
     return edit;
 }
 
-QPlainTextEdit *memo(const QString &name, QWidget *parent)
+// What a memo of codes holds at most: hundreds of codes, one per line, far
+// more than a user picks by hand, and the 4,000 characters that the database
+// takes as one text value, the form in which a list is checked and written.
+constexpr int CodeListLength = 4000;
+
+LimitedMemo *memo(const QString &name, QWidget *parent)
 {
-    auto *edit = new QPlainTextEdit(parent);
+    auto *edit = new LimitedMemo(CodeListLength, parent);
     edit->setObjectName(name);
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setTabChangesFocus(true);

@@ -2,12 +2,12 @@
 
 #include "framework/C_Consult_Form5.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/LimitedMemo.h"
 
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class RadioGroup;
 class SpeedButton;
 class TNumEdit;
@@ -34,12 +34,12 @@ public:
     explicit TCF_ResumoVendasLinhaProduto(QObject *owner = nullptr);
 
     QFrame *Panel_Filtro;
-    QPlainTextEdit *dbeEmpresa;
+    LimitedMemo *dbeEmpresa;
     SpeedButton *SpeedButton10;
     QLabel *Label19;
     SummaryDateEdit *AdrockDateTimeEdit1;
     SummaryDateEdit *AdrockDateTimeEdit2;
-    QPlainTextEdit *dbeGrupoVenda;
+    LimitedMemo *dbeGrupoVenda;
     SpeedButton *SpeedButton8;
     QLabel *Label16;
     TNumEdit *NumEdit1;

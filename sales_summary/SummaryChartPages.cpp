@@ -6,11 +6,16 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QFontMetricsF>
 #include <QLegend>
 #include <QPainter>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPrinter>
+#include <QtMath>
+
+#include <algorithm>
+#include <cmath>
 
 SummaryChartPages::SummaryChartPages(QWidget *parent) : QTabWidget(parent)
 {
@@ -33,6 +38,7 @@ void SummaryChartPages::setPages(const QList<Page> &pages)
         chart->legend()->setVisible(true);
         chart->legend()->setAlignment(Qt::AlignRight);
         chart->setAnimationOptions(QChart::NoAnimation);
+        connect(chart, &QChart::plotAreaChanged, this, [this, i] { placeMarks(i); });
         auto *view = new QChartView(chart, this);
         view->setObjectName(QStringLiteral("DBChart%1").arg(i + 1));
         view->setRenderHint(QPainter::Antialiasing);
@@ -44,30 +50,86 @@ void SummaryChartPages::setPages(const QList<Page> &pages)
 void SummaryChartPages::load(const Query &data, const QString &labelField)
 {
     for (int i = 0; i < m_pages.size(); ++i) {
-        const Page &page = m_pages.at(i);
-        QChart *chart = m_views.at(i)->chart();
-        chart->removeAllSeries();
-        auto *series = new QPieSeries;
-        series->setName(page.title);
+        QList<QPair<QString, double>> slices;
         if (data.isActive()) {
             const int label = data.fieldByName(labelField).index();
-            const int value = data.fieldByName(page.field).index();
-            for (int row = 0; row < data.recordCount(); ++row) {
-                const double v = data.valueAt(row, value).toDouble();
-                if (v > 0)
-                    series->append(data.valueAt(row, label).toString().trimmed(), v);
-            }
+            const int value = data.fieldByName(m_pages.at(i).field).index();
+            for (int row = 0; row < data.recordCount(); ++row)
+                slices << qMakePair(data.valueAt(row, label).toString().trimmed(), data.valueAt(row, value).toDouble());
         }
-        // A mark shows the value, or the slice's share of the whole; the
-        // legend repeats it after the slice's name.
-        for (QPieSlice *slice : series->slices()) {
-            const QString mark = page.percent
-                                     ? formatFloat(QStringLiteral("0.00 %"), slice->percentage() * 100)
-                                     : formatFloat(QStringLiteral("#,##0.00"), slice->value());
-            slice->setLabel(slice->label() + QStringLiteral(": ") + mark);
-            slice->setLabelVisible(true);
-        }
-        chart->addSeries(series);
+        load(i, slices);
+    }
+}
+
+void SummaryChartPages::load(int page, const QList<QPair<QString, double>> &slices)
+{
+    const Page &p = m_pages.at(page);
+    QChart *chart = m_views.at(page)->chart();
+    chart->removeAllSeries();
+    auto *series = new QPieSeries;
+    series->setName(p.title);
+    for (const auto &[label, value] : slices) {
+        if (value > 0)
+            series->append(label, value);
+    }
+    // A mark shows the value, or the slice's share of the whole; the legend
+    // repeats it after the slice's name.
+    for (QPieSlice *slice : series->slices()) {
+        const QString mark = p.percent ? formatFloat(QStringLiteral("0.00 %"), slice->percentage() * 100)
+                                       : formatFloat(QStringLiteral("#,##0.00"), slice->value());
+        slice->setLabel(slice->label() + QStringLiteral(": ") + mark);
+    }
+    chart->addSeries(series);
+    placeMarks(page);
+}
+
+void SummaryChartPages::placeMarks(int page)
+{
+    QChart *chart = m_views.at(page)->chart();
+    const QList<QAbstractSeries *> all = chart->series();
+    if (all.isEmpty())
+        return;
+    auto *series = static_cast<QPieSeries *>(all.first());
+    const QRectF area = chart->plotArea();
+    if (area.isEmpty())
+        return;
+
+    // The pie as the chart draws it: centred in the plot area, its diameter the
+    // series' share of the area's smaller side; a mark sits at the end of its
+    // arm, above a line drawn to the right of the arm on the right half of the
+    // pie and to the left on the left half, and is one line of text.
+    const QPointF centre(area.left() + area.width() * series->horizontalPosition(),
+                         area.top() + area.height() * series->verticalPosition());
+    const double radius = std::min(area.width(), area.height()) / 2 * series->pieSize();
+    const QRectF bounds(QPointF(0, 0), chart->size());
+
+    QList<QPieSlice *> bySize = series->slices();
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const QPieSlice *a, const QPieSlice *b) { return a->value() > b->value(); });
+    QList<QRectF> placed;
+    for (QPieSlice *slice : bySize) {
+        const QFontMetricsF metrics(slice->labelFont());
+        // Angles clockwise from the top; an arm never points straight down.
+        double angle = slice->startAngle() + slice->angleSpan() / 2;
+        if (angle > 170 && angle < 180)
+            angle = 170;
+        else if (angle > 180 && angle < 190)
+            angle = 190;
+        const double middle = qDegreesToRadians(angle);
+        const double reach = radius * (1 + slice->labelArmLengthFactor());
+        const QPointF armEnd(centre.x() + reach * std::sin(middle), centre.y() - reach * std::cos(middle));
+        const double width = metrics.horizontalAdvance(slice->label());
+        const QRectF text = angle < 180
+                                ? QRectF(armEnd.x(), armEnd.y() - metrics.height(), width, metrics.height())
+                                : QRectF(armEnd.x() - width, armEnd.y() - metrics.height(), width, metrics.height());
+        // A little air around each mark, so that two never touch.
+        const QRectF taken = text.adjusted(-4, -2, 4, 2);
+        bool free = bounds.contains(text);
+        for (const QRectF &other : placed)
+            free = free && !other.intersects(taken);
+        slice->setLabelVisible(free);
+        if (free)
+            placed << taken;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QTabWidget>
 
@@ -30,6 +31,8 @@ public:
     // One slice per row of data, named by labelField; a row whose value is not
     // above 0 has no slice (a pie cannot draw it).
     void load(const Query &data, const QString &labelField);
+    // The slices of one page: a name and a value each, in order.
+    void load(int page, const QList<QPair<QString, double>> &slices);
 
     QChartView *chartView(int index) const { return m_views.value(index); }
     QChartView *currentChartView() const { return chartView(currentIndex()); }
@@ -39,6 +42,12 @@ public:
     void printCurrent(QPrinter &printer) const;
 
 private:
+    // Shows the marks that have room, largest slice first: a mark is left out
+    // when its text would run into a mark already placed or out of the chart,
+    // so the small slices of a pie do not pile their marks up. The legend
+    // carries every slice's mark. Runs again whenever the pie's area changes.
+    void placeMarks(int page);
+
     QList<Page> m_pages;
     QList<QChartView *> m_views;
 };

@@ -135,9 +135,11 @@ Header drillDownHeader(const QString &title, const TF_ResumoVendasLinhaProduto &
 Report summaryReport(const Header &header, std::shared_ptr<ReportImage> logo, const Query &result)
 {
     TabularReport r = start(header, std::move(logo));
-    r.addColumn({QStringLiteral("Linha"), QStringLiteral("LINHA"), 36, QString(), Qt::AlignLeft, true});
+    // Widths in millimetres; each column holds its title in the bold caption
+    // font ("Peso Md. Diário" takes 22 mm) and its values.
+    r.addColumn({QStringLiteral("Linha"), QStringLiteral("LINHA"), 34.5, QString(), Qt::AlignLeft, true});
     r.addColumn({QStringLiteral("Peso"), QStringLiteral("PESO"), 19, Amount, Right});
-    r.addColumn({QStringLiteral("Peso Md. Diário"), QStringLiteral("PESO_MEDIO"), 22, Average, Right});
+    r.addColumn({QStringLiteral("Peso Md. Diário"), QStringLiteral("PESO_MEDIO"), 23.5, Average, Right});
     r.addColumn({QStringLiteral("(%) Peso"), QStringLiteral("PERCENTUAL_PESO"), 18, Percent, Right});
     r.addColumn({QStringLiteral("R$ Venda"), QStringLiteral("VALOR"), 22, Amount, Right});
     r.addColumn({QStringLiteral("R$ Tabela"), QStringLiteral("VALORVENDA"), 22, Amount, Right});
@@ -157,7 +159,7 @@ Report productsReport(const Header &header, std::shared_ptr<ReportImage> logo, c
     r.addColumn({QStringLiteral("Produto"), QStringLiteral("NOME_1"), 34, QString(), Qt::AlignLeft, true});
     r.addColumn({QStringLiteral("Qtde"), QStringLiteral("QUANTIDADE"), 13, Amount, Right});
     r.addColumn({QStringLiteral("Peso"), QStringLiteral("PESO"), 17, Amount, Right});
-    r.addColumn({QStringLiteral("Peso Md. Diário"), QStringLiteral("PESO_MEDIO"), 21, Amount, Right});
+    r.addColumn({QStringLiteral("Peso Md. Diário"), QStringLiteral("PESO_MEDIO"), 23.5, Amount, Right});
     r.addColumn({QStringLiteral("(%) Peso"), QStringLiteral("PERCENTUAL_PESO"), 16, Percent, Right});
     r.addColumn({QStringLiteral("R$ Venda"), QStringLiteral("VALOR"), 19, Amount, Right});
     r.addColumn({QStringLiteral("R$ Tabela"), QStringLiteral("VALORVENDA"), 19, Amount, Right});

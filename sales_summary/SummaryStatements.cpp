@@ -551,31 +551,31 @@ QStringList pickSalesGroups()
                            "where chave = 1)")};
 }
 
-bool parseCodeList(const QString &text, QList<int> *codes, QString *bad)
+bool parseCode(const QString &text, int *code)
 {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
-    QList<int> parsed;
-    for (const QString &piece : text.split(QLatin1Char(','))) {
-        const QString code = piece.trimmed();
-        if (!digits.match(code).hasMatch()) {
-            if (bad)
-                *bad = code;
-            codes->clear();
-            return false;
-        }
-        parsed << code.toInt();
-    }
-    *codes = parsed;
+    const QString trimmed = text.trimmed();
+    if (!digits.match(trimmed).hasMatch())
+        return false;
+    *code = trimmed.toInt();
     return true;
 }
 
-QString codeCondition(const QString &column, const QList<int> &codes, bool exclude)
+bool parseCodeList(const QString &text, QList<int> *codes, QString *bad)
 {
-    QStringList numbers;
-    for (int code : codes)
-        numbers << QString::number(code);
-    return QStringLiteral(" AND %1 %2IN (%3)")
-        .arg(column, exclude ? QStringLiteral("NOT ") : QString(), numbers.join(QLatin1Char(',')));
+    QList<int> parsed;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        int code = 0;
+        if (!parseCode(piece, &code)) {
+            if (bad)
+                *bad = piece.trimmed();
+            codes->clear();
+            return false;
+        }
+        parsed << code;
+    }
+    *codes = parsed;
+    return true;
 }
 
 void setDisplayFormats(Query &result, std::initializer_list<const char *> fields, const QString &format)

@@ -16,7 +16,8 @@ class Query;
 // DESCONSIDERAR_DEVOLUCOES, CATEGORIA (numbers), CGC_CLIENTE and OPERACAO
 // (texts); the company list 2 and sales-group list 1 of KOVRA.CLAUSULA_IN; and
 // the markers "/*FILTRO_CAT*/" (category condition) and, in the summary only,
-// "/*FILTRO*/" (line condition).
+// "/*FILTRO*/" (line condition), which become conditions on the key lists of
+// SummaryKeyLists.
 //
 // An order's invoice discounts are shared out over the order's items in
 // proportion to the items' sale values, so that every figure built from items
@@ -45,15 +46,14 @@ QStringList pickLines();
 QStringList pickCategories();
 QStringList pickSalesGroups();
 
-// The codes of a code field ("3,7, 12"): integers separated by commas, with
-// blanks around them allowed. Returns false, with the offending piece in
-// *bad, for anything else (an empty piece, a sign, a letter, a number too
-// large); codes then holds nothing.
-bool parseCodeList(const QString &text, QList<int> *codes, QString *bad = nullptr);
+// One code ("12", blanks around allowed): one to nine digits, nothing else.
+bool parseCode(const QString &text, int *code);
 
-// " AND <column> IN (1,2,3)" or, excluding, " AND <column> NOT IN (1,2,3)":
-// the condition that replaces a marker, written from integers only.
-QString codeCondition(const QString &column, const QList<int> &codes, bool exclude);
+// The codes of a code field ("3,7, 12"): codes as parseCode reads them,
+// separated by commas. Returns false, with the offending piece in *bad, for
+// anything else (an empty piece, a sign, a letter, a number too large);
+// codes then holds nothing.
+bool parseCodeList(const QString &text, QList<int> *codes, QString *bad = nullptr);
 
 // Sets the display format of the fields of result that exist.
 void setDisplayFormats(Query &result, std::initializer_list<const char *> fields, const QString &format);

@@ -1,5 +1,6 @@
 #include "U_ResumoVendasLinhaProduto.h"
 
+#include "SummaryKeyLists.h"
 #include "SummaryReports.h"
 #include "SummaryStatements.h"
 #include "U_ResumoVendasLinhaProdutoConsultaLinha.h"
@@ -26,10 +27,13 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 TF_ResumoVendasLinhaProduto *F_ResumoVendasLinhaProduto = nullptr;
 
@@ -69,8 +73,13 @@ int companyCode(const QString &line)
     return code;
 }
 
+// A code field's value as the integer a lookup statement writes. The boxes
+// take no more digits than a 64-bit integer holds; a value from elsewhere
+// outside that range is refused rather than converted.
 QString integerText(double value)
 {
+    if (!(std::fabs(value) < 1e15))
+        throw Error(QStringLiteral("Código fora do intervalo: %1").arg(value));
     return QString::number(qint64(value));
 }
 
@@ -101,13 +110,18 @@ TF_ResumoVendasLinhaProduto::TF_ResumoVendasLinhaProduto(QObject *owner) : TCF_R
     DS_Consulta->setObjectName(QStringLiteral("DS_Consulta"));
     Q_ValidaEmpresa = new Query(DataBase, this);
     Q_ValidaEmpresa->setObjectName(QStringLiteral("Q_ValidaEmpresa"));
+    // Each checks a whole memo with one statement: the codes are bound as one text.
     Q_ValidaEmpresa->sql().setLines({QStringLiteral("SELECT /*PRG# 335*/ o.*"), QStringLiteral("  FROM KOVRA_FIS.EMPRESA o"),
-                                     QStringLiteral(" WHERE o.codigo_empresa = :codigo_empresa")});
+                                     QStringLiteral(" WHERE ")
+                                         + SummaryKeyLists::codeMatch(QStringLiteral("o.codigo_empresa"),
+                                                                      QStringLiteral("CODIGOS"))});
     Q_ValidaGrupoVenda = new Query(DataBase, this);
     Q_ValidaGrupoVenda->setObjectName(QStringLiteral("Q_ValidaGrupoVenda"));
     Q_ValidaGrupoVenda->sql().setLines({QStringLiteral("SELECT /*PRG# 335*/ o.*"),
                                         QStringLiteral("  FROM kovra_fin.grupo_regiao_venda o"),
-                                        QStringLiteral(" WHERE o.id_grupo_regiao_venda = :id_grupo_regiao_venda")});
+                                        QStringLiteral(" WHERE ")
+                                            + SummaryKeyLists::codeMatch(QStringLiteral("o.id_grupo_regiao_venda"),
+                                                                         QStringLiteral("CODIGOS"))});
 
     grdResumoLinha = new DataGrid(this);
     grdResumoLinha->setObjectName(QStringLiteral("grdResumoLinha"));
@@ -601,26 +615,131 @@ QList<int> TF_ResumoVendasLinhaProduto::codesOf(QLineEdit *field, const QString 
     return codes;
 }
 
-int TF_ResumoVendasLinhaProduto::insertSalesGroups()
+QString TF_ResumoVendasLinhaProduto::CheckedCodes::joined() const
 {
-    int inserted = 0;
-    QStringList ids;
-    for (const QString &line : memoLines(dbeGrupoVenda)) {
-        Q_ValidaGrupoVenda->close();
-        Q_ValidaGrupoVenda->paramByName(QStringLiteral("id_grupo_regiao_venda")).setAsString(line);
-        Q_ValidaGrupoVenda->open();
-        if (Q_ValidaGrupoVenda->isEmpty()) {
-            showMessage(QStringLiteral("Grupo de Venda (%1) não cadastrada!").arg(line), QString(), MessageIcon::Error);
-            dbeGrupoVenda->setFocus();
+    QStringList texts;
+    for (int code : codes)
+        texts << QString::number(code);
+    return texts.join(QStringLiteral(" - "));
+}
+
+QString TF_ResumoVendasLinhaProduto::CheckedCodes::header() const
+{
+    return codes.size() == 1 ? joined() + QStringLiteral(" - ") + singleName : joined();
+}
+
+TF_ResumoVendasLinhaProduto::CheckedCodes
+TF_ResumoVendasLinhaProduto::checkedCodes(QPlainTextEdit *memo, Query &check, const QString &codeField,
+                                          const QString &nameField, const QString &message, MessageIcon icon)
+{
+    const QStringList lines = memoLines(memo);
+    QList<int> codes;
+    for (const QString &line : lines) {
+        int code = 0;
+        codes << (SummaryStatements::parseCode(line, &code) ? code : -1);
+    }
+    // One statement for the whole list: the rows of the codes that exist.
+    QHash<int, QString> names;
+    check.close();
+    check.paramByName(QStringLiteral("CODIGOS")).setAsString(SummaryKeyLists::boundCodes(codes));
+    check.open();
+    const Field &codeColumn = check.fieldByName(codeField);
+    const Field &nameColumn = check.fieldByName(nameField);
+    for (check.first(); !check.eof(); check.next())
+        names.insert(codeColumn.asInteger(), nameColumn.asString());
+    check.close();
+
+    CheckedCodes checked;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!names.contains(codes.at(i))) {
+            showMessage(message.arg(lines.at(i)), QString(), icon);
+            memo->setFocus();
             abortAction();
         }
-        const int id = Q_ValidaGrupoVenda->fieldByName(QStringLiteral("ID_GRUPO_REGIAO_VENDA")).asInteger();
-        InsereClausulaIn(1, id);
-        ids << QString::number(id);
-        ++inserted;
+        checked.codes << codes.at(i);
     }
-    GrupoVendaCabecalho = ids.join(QStringLiteral(" - "));
-    return inserted;
+    if (checked.codes.size() == 1)
+        checked.singleName = names.value(checked.codes.first());
+    return checked;
+}
+
+TF_ResumoVendasLinhaProduto::CheckedCodes TF_ResumoVendasLinhaProduto::checkedSalesGroups()
+{
+    return checkedCodes(dbeGrupoVenda, *Q_ValidaGrupoVenda, QStringLiteral("ID_GRUPO_REGIAO_VENDA"),
+                        QStringLiteral("DESCRICAO"), QStringLiteral("Grupo de Venda (%1) não cadastrada!"),
+                        MessageIcon::Error);
+}
+
+TF_ResumoVendasLinhaProduto::Search TF_ResumoVendasLinhaProduto::readSearch()
+{
+    Search search;
+    // The code fields are checked before anything runs.
+    if (CheckBox1->isChecked() || CheckBox4->isChecked())
+        search.categories = codesOf(Edit3, QStringLiteral("categorias"));
+    if (CheckBox2->isChecked() || CheckBox3->isChecked())
+        search.lines = codesOf(Edit2, QStringLiteral("linhas"));
+    if (!dbeEmpresa->toPlainText().trimmed().isEmpty())
+        search.companies = checkedCodes(dbeEmpresa, *Q_ValidaEmpresa, QStringLiteral("CODIGO_EMPRESA"),
+                                        QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Empresa (%1) não cadastrada!"),
+                                        MessageIcon::Information);
+    if (!dbeGrupoVenda->toPlainText().trimmed().isEmpty())
+        search.salesGroups = checkedSalesGroups();
+    const QDate from = AdrockDateTimeEdit1->date();
+    const QDate to = AdrockDateTimeEdit2->date();
+    if (!from.isValid() || !to.isValid() || to < from) {
+        showMessage(QStringLiteral("Período inválido! "), QString(), MessageIcon::Error);
+        abortAction();
+    }
+    return search;
+}
+
+void TF_ResumoVendasLinhaProduto::runSearch(const Search &search)
+{
+    using namespace SummaryKeyLists;
+    LimpaClausulaIn(SalesGroups);
+    LimpaClausulaIn(Companies);
+    if (search.companies) {
+        insertCodes(Companies, QStringLiteral("KOVRA_FIS.EMPRESA"), QStringLiteral("CODIGO_EMPRESA"),
+                    search.companies->codes);
+        GrupoEmpresaCabecalho = search.companies->header();
+    } else {
+        InsereClausulaIn(Companies, 0);
+        GrupoEmpresaCabecalho = QStringLiteral("<Todas>");
+    }
+    if (search.salesGroups) {
+        insertCodes(SalesGroups, QStringLiteral("KOVRA_FIN.GRUPO_REGIAO_VENDA"), QStringLiteral("ID_GRUPO_REGIAO_VENDA"),
+                    search.salesGroups->codes);
+        GrupoVenda = 1;
+        GrupoVendaCabecalho = search.salesGroups->header();
+    } else {
+        GrupoVenda = 0;
+        GrupoVendaCabecalho = QStringLiteral("<Todas>");
+    }
+
+    Q_Consulta->close();
+    Q_Consulta->sql().setLines(Q_ConsultaLinha->sql().lines());
+    setSummaryParams(*Q_Consulta);
+    Q_Consulta->paramByName(QStringLiteral("CATEGORIA")).setAsFloat(search.categories ? 1 : 0);
+    if (search.categories)
+        applyCategories(*Q_Consulta, *search.categories);
+    if (search.lines) {
+        LimpaClausulaIn(Lines);
+        insertCodes(Lines, QStringLiteral("KOVRA_VEN.LINHA"), QStringLiteral("CODIGO_LINHA"), *search.lines);
+        SubstituiMarcadorSQL(*Q_Consulta, QStringLiteral("/*FILTRO*/"),
+                             listCondition(QStringLiteral("CODIGO_LINHA"), Lines, CheckBox3->isChecked()));
+    }
+    Q_Consulta->open();
+}
+
+void TF_ResumoVendasLinhaProduto::applyCategories(Query &target, const QList<int> &codes)
+{
+    using namespace SummaryKeyLists;
+    LimpaClausulaIn(Categories);
+    insertCodes(Categories, QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"),
+                codes);
+    SubstituiMarcadorSQL(target, QStringLiteral("/*FILTRO_CAT*/"),
+                         listCondition(QStringLiteral("P.SEQUENCIAL_CATEGORIA_PEDIDO"), Categories,
+                                       CheckBox4->isChecked()));
 }
 
 void TF_ResumoVendasLinhaProduto::B_LocalizaClick(QObject *)
@@ -638,75 +757,7 @@ void TF_ResumoVendasLinhaProduto::B_LocalizaClick(QObject *)
         CheckBox2->setChecked(false);
         CheckBox3->setChecked(false);
     }
-    // The code fields are checked before anything runs.
-    const bool categories = CheckBox1->isChecked() || CheckBox4->isChecked();
-    const bool lines = CheckBox2->isChecked() || CheckBox3->isChecked();
-    const QList<int> categoryCodes = categories ? codesOf(Edit3, QStringLiteral("categorias")) : QList<int>();
-    const QList<int> lineCodes = lines ? codesOf(Edit2, QStringLiteral("linhas")) : QList<int>();
-
-    LimpaClausulaIn(1);
-    LimpaClausulaIn(2);
-    GrupoVendaCabecalho.clear();
-    GrupoEmpresaCabecalho.clear();
-
-    // Companies.
-    const QStringList companies = memoLines(dbeEmpresa);
-    if (companies.isEmpty()) {
-        InsereClausulaIn(2, 0);
-        GrupoEmpresaCabecalho = QStringLiteral("<Todas>");
-    } else {
-        QStringList codes;
-        QString name;
-        for (const QString &line : companies) {
-            Q_ValidaEmpresa->close();
-            Q_ValidaEmpresa->paramByName(QStringLiteral("codigo_empresa")).setAsString(line);
-            Q_ValidaEmpresa->open();
-            if (Q_ValidaEmpresa->isEmpty()) {
-                showMessage(QStringLiteral("Empresa (%1) não cadastrada!").arg(line), QString(),
-                            MessageIcon::Information);
-                dbeEmpresa->setFocus();
-                abortAction();
-            }
-            const int code = Q_ValidaEmpresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger();
-            InsereClausulaIn(2, code);
-            codes << QString::number(code);
-            name = Q_ValidaEmpresa->fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString();
-        }
-        GrupoEmpresaCabecalho = codes.size() == 1 ? codes.first() + QStringLiteral(" - ") + name
-                                                  : codes.join(QStringLiteral(" - "));
-    }
-
-    // Sales groups.
-    if (dbeGrupoVenda->toPlainText().trimmed().isEmpty()) {
-        GrupoVenda = 0;
-        GrupoVendaCabecalho = QStringLiteral("<Todas>");
-    } else {
-        GrupoVenda = 1;
-        if (insertSalesGroups() == 1)
-            GrupoVendaCabecalho += QStringLiteral(" - ")
-                                   + Q_ValidaGrupoVenda->fieldByName(QStringLiteral("DESCRICAO")).asString();
-    }
-
-    const QDate from = AdrockDateTimeEdit1->date();
-    const QDate to = AdrockDateTimeEdit2->date();
-    if (!from.isValid() || !to.isValid() || to < from) {
-        showMessage(QStringLiteral("Período inválido! "), QString(), MessageIcon::Error);
-        abortAction();
-    }
-
-    Q_Consulta->close();
-    Q_Consulta->sql().setLines(Q_ConsultaLinha->sql().lines());
-    setSummaryParams(*Q_Consulta);
-    Q_Consulta->paramByName(QStringLiteral("CATEGORIA")).setAsFloat(categories ? 1 : 0);
-    if (categories)
-        SubstituiMarcadorSQL(*Q_Consulta, QStringLiteral("/*FILTRO_CAT*/"),
-                             SummaryStatements::codeCondition(QStringLiteral("P.SEQUENCIAL_CATEGORIA_PEDIDO"),
-                                                              categoryCodes, CheckBox4->isChecked()));
-    if (lines)
-        SubstituiMarcadorSQL(*Q_Consulta, QStringLiteral("/*FILTRO*/"),
-                             SummaryStatements::codeCondition(QStringLiteral("CODIGO_LINHA"), lineCodes,
-                                                              CheckBox3->isChecked()));
-    Q_Consulta->open();
+    runSearch(readSearch());
 }
 
 void TF_ResumoVendasLinhaProduto::Q_ConsultaAfterOpen(Query &DataSet)
@@ -762,9 +813,7 @@ void TF_ResumoVendasLinhaProduto::applyCategoryRule(Query &target, const Query &
     }
     const QList<int> codes = codesOf(Edit3, QStringLiteral("categorias"));
     categoria.setAsFloat(1);
-    SubstituiMarcadorSQL(target, QStringLiteral("/*FILTRO_CAT*/"),
-                         SummaryStatements::codeCondition(QStringLiteral("P.SEQUENCIAL_CATEGORIA_PEDIDO"), codes,
-                                                          CheckBox4->isChecked()));
+    applyCategories(target, codes);
 }
 
 // --- drill-down, charts, report ----------------------------------------------------
@@ -788,7 +837,11 @@ void TF_ResumoVendasLinhaProduto::b_imprimeClick(QObject *)
     GrupoVendaCabecalho.clear();
     if (!dbeGrupoVenda->toPlainText().trimmed().isEmpty()) {
         GrupoVenda = 1;
-        insertSalesGroups();
+        // Added to list 1 as it stands: a repeated id does not change the list's meaning.
+        const CheckedCodes groups = checkedSalesGroups();
+        SummaryKeyLists::insertCodes(SummaryKeyLists::SalesGroups, QStringLiteral("KOVRA_FIN.GRUPO_REGIAO_VENDA"),
+                                     QStringLiteral("ID_GRUPO_REGIAO_VENDA"), groups.codes);
+        GrupoVendaCabecalho = groups.joined();
     }
     if (!GrupoVendaCabecalho.isEmpty())
         Label16->setText(GrupoVendaCabecalho);

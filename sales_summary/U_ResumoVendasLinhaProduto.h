@@ -2,8 +2,11 @@
 
 #include "C_ResumoVendasLinhaProduto.h"
 
+#include "platform/ui/MessageService.h"
+
 #include <QString>
 #include <memory>
+#include <optional>
 
 class DataGrid;
 class DataSource;
@@ -108,11 +111,41 @@ private:
     // One box of a category or line pair was clicked.
     void pairClicked(QCheckBox *box, QCheckBox *other, QLineEdit *field, SpeedButton *button);
     void showPickDialog(const QString &kind);
+    // The codes of a memo line by line, each looked up with one statement of
+    // check (Q_ValidaEmpresa, Q_ValidaGrupoVenda). A line that is no code of
+    // that table is refused: message (with icon), focus on the memo and a
+    // silent abort.
+    struct CheckedCodes
+    {
+        QList<int> codes;      // in the memo's order, one per non-blank line
+        QString singleName;    // nameField of the code when there is exactly one
+        // The codes joined by " - ".
+        QString joined() const;
+        // joined(); with exactly one code, the code, " - " and its name.
+        QString header() const;
+    };
+    CheckedCodes checkedCodes(QPlainTextEdit *memo, Query &check, const QString &codeField,
+                              const QString &nameField, const QString &message, MessageIcon icon);
+    CheckedCodes checkedSalesGroups();
+
+    // The filters of one search, read from the screen and checked, in the
+    // order the user reads the refusals: the code fields, the companies, the
+    // sales groups, the period. Nothing is written before all have passed.
+    struct Search
+    {
+        std::optional<CheckedCodes> companies;   // none: every company
+        std::optional<CheckedCodes> salesGroups; // none: every sales group
+        std::optional<QList<int>> categories;    // a category box is ticked
+        std::optional<QList<int>> lines;         // a line box is ticked
+    };
+    Search readSearch();
+    // Writes the key lists and the header texts, and opens Q_Consulta.
+    void runSearch(const Search &search);
     // The codes of a ticked code field, parsed; refuses a malformed list with
     // a message (focus on the field) and a silent abort.
     QList<int> codesOf(QLineEdit *field, const QString &what);
-    // Validates the sales-group memo into list 1 and GrupoVendaCabecalho.
-    int insertSalesGroups();
+    // The category codes into their key list, for "/*FILTRO_CAT*/" of target.
+    void applyCategories(Query &target, const QList<int> &codes);
     // The region rule of the lookups and checks, for a region column.
     static QString regionRule(const QString &column);
 

@@ -2,9 +2,13 @@
 
 #include "platform/ui/MessageService.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -60,6 +64,8 @@ private slots:
     void outOfRangeKeepsTheFocus_data();
     void outOfRangeKeepsTheFocus();
     void decimalsRewriteTheText();
+    void pastedText_data();
+    void pastedText();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -245,6 +251,62 @@ void TestNumEdit::decimalsRewriteTheText()
     QCOMPARE(edit->text(), QStringLiteral("12"));
     edit->setValue(-0.001);
     QCOMPARE(edit->text(), QStringLiteral("0"));
+}
+
+void TestNumEdit::pastedText_data()
+{
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("caret"); // caret position; -1 selects the whole text
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps");
+
+    QTest::newRow("a number replaces the selection") << 2 << "0,00" << -1 << "-1234,5" << "-1234,5" << 0;
+    QTest::newRow("digits at the caret") << 0 << "12" << 1 << "34" << "1342" << 0;
+    QTest::newRow("fifteen digits") << 0 << "0" << -1 << "999999999999999" << "999999999999999" << 0;
+    QTest::newRow("SQL text") << 0 << "7" << -1 << "1) OR (1=1" << "7" << 1;
+    QTest::newRow("letters around a number") << 2 << "7" << -1 << "R$ 12,5x" << "7" << 1;
+    QTest::newRow("sixteen digits") << 0 << "7" << -1 << "9999999999999999" << "7" << 1;
+    QTest::newRow("400 digits") << 0 << "7" << -1 << QString(400, QLatin1Char('9')) << "7" << 1;
+    QTest::newRow("digits that would make sixteen") << 0 << "99999999" << 8 << "99999999" << "99999999" << 1;
+    QTest::newRow("more decimals than the box has") << 2 << "7" << -1 << "1,234" << "7" << 1;
+    QTest::newRow("a separator without decimals") << 0 << "7" << -1 << "1,5" << "7" << 1;
+    QTest::newRow("a second separator") << 2 << "1,5" << 3 << ",2" << "1,5" << 1;
+    QTest::newRow("a minus sign inside") << 0 << "7" << -1 << "12-3" << "7" << 1;
+    QTest::newRow("thousands separators") << 2 << "7" << -1 << "1.234,56" << "7" << 1;
+}
+
+void TestNumEdit::pastedText()
+{
+    QFETCH(int, decimals);
+    QFETCH(QString, start);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    QFETCH(int, beeps);
+
+    TNumEdit *edit = m_window->edit;
+    edit->setDecimals(decimals);
+    // Ctrl+V, Shift+Insert and the context menu's "Paste" take the same way.
+    for (int how = 0; how < 3; ++how) {
+        edit->setText(start);
+        if (caret < 0)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(caret);
+        QGuiApplication::clipboard()->setText(pasted);
+        const int before = m_script->beeps();
+        if (how == 0)
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        else if (how == 1)
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            edit->paste();
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(m_script->beeps() - before, beeps);
+        QVERIFY(std::isfinite(edit->Value()));
+    }
 }
 
 QTEST_MAIN(TestNumEdit)

@@ -105,6 +105,7 @@ private slots:
     void modalSummaryChecksTheClock_data();
     void modalSummaryChecksTheClock();
     void modelessSummariesStayUntilUnload();
+    void closedModelessSummariesAreFreedByTheNextCall();
     void summaryIsFreedWhenTheServerTimeFails();
 
 private:
@@ -480,6 +481,44 @@ void TestLibrary::modelessSummariesStayUntilUnload()
     QVERIFY(!first && !second);
     QCOMPARE(F_ResumoVendasLinhaProduto, nullptr);
     libraryStartup(); // for cleanup()
+}
+
+void TestLibrary::closedModelessSummariesAreFreedByTheNextCall()
+{
+    dbSync();
+    MessageScript script;
+    // A summary left open stays through every later call.
+    showSalesSummary(F_ResumoVendasLinhaProduto, false);
+    QPointer<TF_ResumoVendasLinhaProduto> open = F_ResumoVendasLinhaProduto;
+    showSalesSummary(F_ResumoVendasLinhaProduto, false);
+    QPointer<TF_ResumoVendasLinhaProduto> closed = F_ResumoVendasLinhaProduto;
+    closed->close();
+    QVERIFY(closed && !closed->isVisible());
+
+    const qsizetype windows = QApplication::topLevelWidgets().size();
+    const qsizetype widgets = QApplication::allWidgets().size();
+    for (int i = 0; i < 200; ++i) {
+        showSalesSummary(F_ResumoVendasLinhaProduto, false);
+        QVERIFY(F_ResumoVendasLinhaProduto->isVisible());
+        F_ResumoVendasLinhaProduto->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(script.count(), 0);
+    QVERIFY(!closed);
+    QVERIFY(open && open->isVisible());
+    // The one closed last is still there, hidden, until the next call.
+    QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    QCOMPARE(QApplication::allWidgets().size(), widgets);
+    QPointer<TF_ResumoVendasLinhaProduto> last = F_ResumoVendasLinhaProduto;
+    QVERIFY(last && !last->isVisible());
+
+    // A modal call frees it too (here one the clock check refuses to show);
+    // the one left open is still there.
+    setLocalClock([] { return QDateTime::currentDateTime().addSecs(5 * 3600); });
+    showSalesSummary(F_ResumoVendasLinhaProduto, true);
+    QCOMPARE(script.count(), 1);
+    QVERIFY(!last);
+    QVERIFY(open && open->isVisible());
 }
 
 void TestLibrary::summaryIsFreedWhenTheServerTimeFails()

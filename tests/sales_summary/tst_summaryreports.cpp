@@ -8,6 +8,7 @@
 
 #include "tests/host/WindowDriver.h"
 
+#include "sales_summary/SummaryReports.h"
 #include "sales_summary/U_ResumoVendasLinhaProdutoDetalhe.h"
 #include "sales_summary/U_ResumoVendasLinhaProdutoDetalhePedido.h"
 
@@ -16,6 +17,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -116,6 +118,8 @@ private slots:
     void logoIsReadOncePerWindow();
     void productsReport();
     void ordersReport();
+    void columnTitlesFitTheirColumns_data();
+    void columnTitlesFitTheirColumns();
 
 private:
     std::unique_ptr<SummaryFixture> m_fx;
@@ -301,6 +305,43 @@ void TestSummaryReports::ordersReport()
                  "Data", "Razão Social", "Valor Total", "09/07/2025 502 Representações Quinhentos e",
                  "1002 Rede X Supermercados Loja 2 50,01 30,00 1.500,18 60,00", "Dois Ltda", "TOTAL 50,01 1.500,18", "Emissão:", "Pag.: 1"});
     QVERIFY(!printed.text.contains(QStringLiteral("Usuário:")));
+}
+
+void TestSummaryReports::columnTitlesFitTheirColumns_data()
+{
+    QTest::addColumn<int>("report"); // 0 summary, 1 products, 2 orders
+    QTest::newRow("summary by line") << 0;
+    QTest::newRow("products of a line") << 1;
+    QTest::newRow("orders of a product") << 2;
+}
+
+void TestSummaryReports::columnTitlesFitTheirColumns()
+{
+    QFETCH(int, report);
+    const Query none(QStringLiteral("Data_Base"));
+    const SummaryReports::Header header{QStringLiteral("Resumo de Vendas por Linha de Produto"), {}};
+    const Report r = report == 0   ? SummaryReports::summaryReport(header, nullptr, none)
+                     : report == 1 ? SummaryReports::productsReport(header, nullptr, none)
+                                   : SummaryReports::ordersReport(header, nullptr);
+    // Widths on paper, in millimetres, as the renderer draws the text: a font
+    // of p points spans p/72 inch at any resolution, without hinting.
+    QImage paper(1, 1, QImage::Format_RGB32);
+    paper.setDotsPerMeterX(47244); // 1,200 dots per inch
+    paper.setDotsPerMeterY(47244);
+    int titles = 0;
+    QStringList cut;
+    for (const ReportElement &e : r.columnHeader.elements) {
+        if (e.type != ReportElement::Type::Text)
+            continue;
+        ++titles;
+        QFont font = e.font;
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const double width = QFontMetricsF(font, &paper).horizontalAdvance(e.text) * 25.4 / 1200;
+        if (width > e.rect.width())
+            cut << QStringLiteral("\"%1\": %2 mm in %3 mm").arg(e.text).arg(width, 0, 'f', 2).arg(e.rect.width(), 0, 'f', 2);
+    }
+    QCOMPARE(cut, QStringList());
+    QCOMPARE(titles, report == 1 ? 10 : 9);
 }
 
 QTEST_MAIN(TestSummaryReports)

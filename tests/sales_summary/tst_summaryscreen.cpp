@@ -13,6 +13,8 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
@@ -73,6 +75,9 @@ private slots:
     void headerTexts();
     void refusals_data();
     void refusals();
+    void keyListsCostOneStatementEach();
+    void codeMemosTakeAListOfCodes_data();
+    void codeMemosTakeAListOfCodes();
     void searchStopsAtARefusedField();
     void companyLookupKeepsTheListWithTheMemo();
     void f3OpensTheLookup();
@@ -342,33 +347,48 @@ void TestSummaryScreen::refusals_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("focus");
-    QTest::addColumn<bool>("listsWritten");
 
+    const QDate first(2025, 7, 1);
+    const QDate last(2025, 7, 31);
     Filters f;
-    f.from = QDate(2025, 7, 31);
-    f.to = QDate(2025, 7, 1);
-    QTest::newRow("final date before the initial one")
-        << f << "Período inválido! " << int(MessageIcon::Error) << "" << true;
+    f.from = last;
+    f.to = first;
+    QTest::newRow("final date before the initial one") << f << "Período inválido! " << int(MessageIcon::Error) << "";
     f = Filters();
     f.companies = QStringLiteral("1\n9");
     QTest::newRow("unknown company") << f << "Empresa (9) não cadastrada!" << int(MessageIcon::Information)
-                                     << "dbeEmpresa" << true;
+                                     << "dbeEmpresa";
+    f.companies = QStringLiteral("1\n 2a ");
+    QTest::newRow("company line that is no code") << f << "Empresa (2a) não cadastrada!"
+                                                  << int(MessageIcon::Information) << "dbeEmpresa";
     f = Filters();
     f.salesGroups = QStringLiteral("9");
     QTest::newRow("unknown sales group") << f << "Grupo de Venda (9) não cadastrada!" << int(MessageIcon::Error)
-                                         << "dbeGrupoVenda" << true;
+                                         << "dbeGrupoVenda";
+    // Several refusals at once: the user reads the first of companies, sales
+    // groups and period, in that order.
+    f = Filters();
+    f.companies = QStringLiteral("9");
+    f.salesGroups = QStringLiteral("8");
+    f.from = last;
+    f.to = first;
+    QTest::newRow("unknown company, unknown group, bad period")
+        << f << "Empresa (9) não cadastrada!" << int(MessageIcon::Information) << "dbeEmpresa";
+    f.companies = QStringLiteral("1");
+    QTest::newRow("unknown group, bad period") << f << "Grupo de Venda (8) não cadastrada!" << int(MessageIcon::Error)
+                                               << "dbeGrupoVenda";
     f = Filters();
     f.categoryBox = 1;
     f.categories = QStringLiteral("1;3");
     QTest::newRow("malformed category codes")
         << f << "Lista de categorias inválida: \"1;3\".\rInforme os códigos separados por vírgula, por exemplo 3,7,12."
-        << int(MessageIcon::Error) << "Edit3" << false;
+        << int(MessageIcon::Error) << "Edit3";
     f = Filters();
     f.lineBox = 2;
     f.lines = QStringLiteral("1) OR (1=1");
     QTest::newRow("malformed line codes")
         << f << "Lista de linhas inválida: \"1) OR (1=1\".\rInforme os códigos separados por vírgula, por exemplo 3,7,12."
-        << int(MessageIcon::Error) << "Edit2" << false;
+        << int(MessageIcon::Error) << "Edit2";
 }
 
 void TestSummaryScreen::refusals()
@@ -377,18 +397,92 @@ void TestSummaryScreen::refusals()
     QFETCH(QString, message);
     QFETCH(int, icon);
     QFETCH(QString, focus);
-    QFETCH(bool, listsWritten);
     MessageScript script;
     auto form = activeSummary();
-    // A list left by an earlier search shows whether this one wrote the lists.
-    LimpaClausulaIn(2);
-    InsereClausulaIn(2, 77);
+    // Lists left by an earlier search: a refused search writes none of them.
+    for (int key : {1, 2}) {
+        LimpaClausulaIn(key);
+        InsereClausulaIn(key, 77);
+    }
     search(*form, filters);
     checkMessage(script, message, MessageIcon(icon));
     QVERIFY(!form->Q_Consulta->isActive());
     if (!focus.isEmpty())
         QCOMPARE(QApplication::focusWidget()->objectName(), focus);
-    QCOMPARE(m_fx->keyList(2) != QList<double>{77}, listsWritten);
+    QCOMPARE(m_fx->keyList(1), QList<double>{77});
+    QCOMPARE(m_fx->keyList(2), QList<double>{77});
+}
+
+void TestSummaryScreen::keyListsCostOneStatementEach()
+{
+    // Counts the INSERT statements that reach the key lists.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE TABLE kovra.tst_insercoes (n integer);"
+                 "CREATE FUNCTION kovra.tst_conta_insercao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS "
+                 "$$ BEGIN INSERT INTO kovra.tst_insercoes VALUES (1); RETURN NULL; END $$;"
+                 "CREATE TRIGGER tst_conta AFTER INSERT ON kovra.clausula_in_sessao "
+                 "FOR EACH STATEMENT EXECUTE FUNCTION kovra.tst_conta_insercao()")),
+             QString());
+    MessageScript script;
+    auto form = activeSummary();
+    Filters f;
+    f.companies = QStringLiteral("1\n2\n3\n4");
+    f.salesGroups = QStringLiteral("1\n2\n3");
+    f.categoryBox = 1;
+    f.categories = QStringLiteral("1,2,3");
+    f.lineBox = 2;
+    f.lines = QStringLiteral("4,5");
+    search(*form, f);
+    QCOMPARE(script.count(), 0);
+    QVERIFY(form->Q_Consulta->isActive());
+    QCOMPARE(m_fx->keyList(2), QList<double>({1, 2, 3, 4}));
+    QCOMPARE(m_fx->keyList(1), QList<double>({1, 2, 3}));
+    QCOMPARE(m_fx->keyList(3), QList<double>({1, 2, 3}));
+    QCOMPARE(m_fx->keyList(4), QList<double>({4, 5}));
+    // Companies, sales groups, categories and lines: one statement each.
+    QCOMPARE(m_fx->test().scalarAdmin(QStringLiteral("SELECT COUNT(*) FROM kovra.tst_insercoes")).toInt(), 4);
+    QCOMPARE(form->GrupoEmpresaCabecalho, QStringLiteral("1 - 2 - 3 - 4"));
+    QCOMPARE(form->GrupoVendaCabecalho, QStringLiteral("1 - 2 - 3"));
+
+    // Other code lists run the very same statement text.
+    const QString text = form->Q_Consulta->sql().text();
+    f.categories = QStringLiteral("2");
+    f.lines = QStringLiteral("1,2,3");
+    search(*form, f);
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(form->Q_Consulta->sql().text(), text);
+    QCOMPARE(m_fx->keyList(3), QList<double>({2}));
+    QCOMPARE(m_fx->keyList(4), QList<double>({1, 2, 3}));
+}
+
+void TestSummaryScreen::codeMemosTakeAListOfCodes_data()
+{
+    QTest::addColumn<bool>("companies"); // the company memo, else the sales-group memo
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("taken");
+    QString codes;
+    for (int i = 0; i < 800; ++i)
+        codes += QStringLiteral("%1\n").arg(1000 + i);
+    QTest::newRow("companies: 800 codes") << true << codes << true;
+    QTest::newRow("companies: one more character") << true << codes + QLatin1Char('1') << false;
+    QTest::newRow("companies: a line of a megabyte") << true << QString(1 << 20, QLatin1Char('1')) << false;
+    QTest::newRow("sales groups: a line of a megabyte") << false << QString(1 << 20, QLatin1Char('1')) << false;
+}
+
+void TestSummaryScreen::codeMemosTakeAListOfCodes()
+{
+    QFETCH(bool, companies);
+    QFETCH(QString, pasted);
+    QFETCH(bool, taken);
+    MessageScript script;
+    auto form = activeSummary();
+    QPlainTextEdit *memo = companies ? form->dbeEmpresa : form->dbeGrupoVenda;
+    memo->clear();
+    memo->setFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), taken ? pasted : QString());
+    QCOMPARE(script.count(), taken ? 0 : 1);
 }
 
 void TestSummaryScreen::searchStopsAtARefusedField()

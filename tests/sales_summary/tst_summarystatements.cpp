@@ -114,9 +114,6 @@ void TestSummaryStatements::codeLists()
     QCOMPARE(parsed, codes);
     if (!ok)
         QCOMPARE(offending, bad);
-    if (ok)
-        QCOMPARE(SummaryStatements::codeCondition(QStringLiteral("CODIGO_LINHA"), parsed, true),
-                 QStringLiteral(" AND CODIGO_LINHA NOT IN (%1)").arg(text.simplified().remove(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestSummaryStatements)
