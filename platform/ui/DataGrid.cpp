@@ -2,7 +2,6 @@
 
 #include "DataSource.h"
 #include "Field.h"
-#include "Param.h"
 #include "Query.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
@@ -1137,32 +1136,6 @@ DataGrid *DataGrid::detailGrid(int row) const
     return found == m_details.end() ? nullptr : found->second->view.data();
 }
 
-std::unique_ptr<Query> DataGrid::openDetail(int row)
-{
-    Query *t = m_detailTemplate;
-    auto q = std::make_unique<Query>();
-    q->setDatabase(&t->database());
-    q->sql().setText(t->sql().text());
-    for (int i = 0; i < t->params().count(); ++i) {
-        const Param &p = t->params().at(i);
-        if (Param *copy = q->params().findParam(p.name())) {
-            copy->setDataType(p.dataType());
-            copy->setValue(p.value());
-        }
-    }
-    for (int i = 0; i < t->fieldCount(); ++i) {
-        const Field &f = t->field(i);
-        if (f.isCalculated())
-            q->addCalculatedField(f.name(), f.dataType(), f.size());
-    }
-    q->beforeOpen = t->beforeOpen;
-    q->afterOpen = t->afterOpen;
-    q->onCalcFields = t->onCalcFields;
-    q->paramByName(m_detailKeyParam).setValue(value(row, m_masterKeyField));
-    q->open();
-    return q;
-}
-
 int DataGrid::detailHeight(int records) const
 {
     const DataGrid &p = *m_detailPrototype;
@@ -1190,7 +1163,9 @@ void DataGrid::setExpanded(int row, bool expanded)
     }
     if (m_noDetail.contains(row))
         return;
-    std::unique_ptr<Query> q = openDetail(row);
+    std::unique_ptr<Query> q = m_detailTemplate->copy();
+    q->paramByName(m_detailKeyParam).setValue(value(row, m_masterKeyField));
+    q->open();
     if (q->isEmpty()) {
         m_noDetail.insert(row);
         verticalHeader()->viewport()->update();

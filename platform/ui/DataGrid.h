@@ -43,12 +43,11 @@ class Query;
 //
 // Detail level: with setDetailLevel, each master row can be expanded (its
 // button in the row header, or setExpanded) to show, under the row, a grid of
-// its detail records. Every expansion runs the detail
-// query anew for that row: a copy of the template query (its text, parameter
-// types and values, calculated fields and open steps) with the detail key
-// parameter set to the master row's key field; the template's beforeOpen,
-// afterOpen and onCalcFields run with the copy as their argument. The detail
-// grids take every setting of detailView(), a hidden grid to configure once.
+// its detail records. Every expansion runs the detail query anew for that
+// row: the template query's copy (Query::copy) with the detail key parameter
+// set to the master row's key field; the template's beforeOpen, afterOpen and
+// onCalcFields run with the copy as their argument. The detail grids take
+// every setting of detailView(), a hidden grid to configure once.
 //
 // Exceptions of the dataset or of hooks never reach Qt: they go through the
 // handler guard (from painting, once the paint has finished).
@@ -225,7 +224,6 @@ private:
     // every repaint would otherwise repeat it.
     void reportLater(std::exception_ptr error, bool painting = false) const;
 
-    std::unique_ptr<Query> openDetail(int row);
     int detailHeight(int records) const;
     void layoutDetails();
     void clearDetails();
