@@ -124,8 +124,6 @@ private:
     bool m_visible = true;
 };
 
-using SummaryKind = Aggregate;
-
 // A footer summary over every record of the grid's dataset: the sum, count
 // (of records), average, minimum or maximum of a field (nulls ignored), shown
 // under a column with a display mask, or kept without a column for code to
