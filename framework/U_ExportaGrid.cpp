@@ -119,7 +119,7 @@ void writeSummary(SpreadsheetWriter &out, int row, int column, const DataGridSum
     const QVariant value = summary.value();
     if (value.isNull())
         return;
-    const bool extreme = summary.kind() == SummaryKind::Min || summary.kind() == SummaryKind::Max;
+    const bool extreme = summary.kind() == Aggregate::Min || summary.kind() == Aggregate::Max;
     if (extreme && (c.kind == CellKind::Date || c.kind == CellKind::DateTime))
         writeDateValue(out, row, column, value, c);
     else if (!extreme || c.kind == CellKind::Number)

@@ -148,10 +148,10 @@ TF_ResumoVendasLinhaProduto::TF_ResumoVendasLinhaProduto(QObject *owner) : TCF_R
     column("PRECO_MEDIO", QStringLiteral("Preço Md."), 80, averageColor);
     column("PERCENTUAL_VALOR", QStringLiteral("(%) Valor"), 80, valueColor);
     column("PRAZO_MEDIO", QStringLiteral("Prazo Md."), 75);
-    grdResumoLinha->addSummary(QStringLiteral("QUANTIDADE"), SummaryKind::Sum, QuantityMask, quantity);
-    grdResumoLinha->addSummary(QStringLiteral("PESO"), SummaryKind::Sum, QuantityMask, weight);
-    grdResumoLinha->addSummary(QStringLiteral("VALOR"), SummaryKind::Sum, MoneyMask, value);
-    grdResumoLinha->addSummary(QStringLiteral("VALORVENDA"), SummaryKind::Sum, MoneyMask, tableValue);
+    grdResumoLinha->addSummary(QStringLiteral("QUANTIDADE"), Aggregate::Sum, QuantityMask, quantity);
+    grdResumoLinha->addSummary(QStringLiteral("PESO"), Aggregate::Sum, QuantityMask, weight);
+    grdResumoLinha->addSummary(QStringLiteral("VALOR"), Aggregate::Sum, MoneyMask, value);
+    grdResumoLinha->addSummary(QStringLiteral("VALORVENDA"), Aggregate::Sum, MoneyMask, tableValue);
     grdResumoLinha->setDataSource(DS_Consulta);
     formLayout()->addWidget(grdResumoLinha, 1);
 

@@ -68,10 +68,10 @@ TF_ResumoVendasLinhaProdutoDetalhe::TF_ResumoVendasLinhaProdutoDetalhe(QObject *
     column("PRECO_MEDIO", QStringLiteral("Preço Md."), 75, averageColor);
     column("PERCENTUAL_VALOR", QStringLiteral("(%) Valor"), 75, valueColor);
     column("PRAZO_MEDIO", QStringLiteral("Prazo Md."), 70);
-    cxGrid1->addSummary(QStringLiteral("QUANTIDADE"), SummaryKind::Sum, QStringLiteral("##,###,##0.0"), quantity);
-    cxGrid1->addSummary(QStringLiteral("PESO"), SummaryKind::Sum, QStringLiteral("##,###,##0.0"), weight);
-    cxGrid1->addSummary(QStringLiteral("VALOR"), SummaryKind::Sum, QStringLiteral("##,###,##0.00"), value);
-    cxGrid1->addSummary(QStringLiteral("VALORVENDA"), SummaryKind::Sum, QStringLiteral("##,###,##0.00"), tableValue);
+    cxGrid1->addSummary(QStringLiteral("QUANTIDADE"), Aggregate::Sum, QStringLiteral("##,###,##0.0"), quantity);
+    cxGrid1->addSummary(QStringLiteral("PESO"), Aggregate::Sum, QStringLiteral("##,###,##0.0"), weight);
+    cxGrid1->addSummary(QStringLiteral("VALOR"), Aggregate::Sum, QStringLiteral("##,###,##0.00"), value);
+    cxGrid1->addSummary(QStringLiteral("VALORVENDA"), Aggregate::Sum, QStringLiteral("##,###,##0.00"), tableValue);
     cxGrid1->setDataSource(DS_Produto);
     formLayout()->addWidget(cxGrid1, 1);
 

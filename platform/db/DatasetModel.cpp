@@ -8,8 +8,7 @@
 
 DatasetModel::DatasetModel(DataSource *source, QObject *parent) : QAbstractTableModel(parent), m_source(source)
 {
-    if (m_source)
-        m_listener = m_source->addListener([this](const DataEvent &e) { onEvent(e); });
+    listen();
     rebuildColumns();
 }
 
@@ -17,6 +16,27 @@ DatasetModel::~DatasetModel()
 {
     if (m_source)
         m_source->removeListener(m_listener);
+}
+
+void DatasetModel::listen()
+{
+    if (m_source)
+        m_listener = m_source->addListener([this](const DataEvent &e) { onEvent(e); });
+}
+
+void DatasetModel::setDataSource(DataSource *source)
+{
+    if (source == m_source)
+        return;
+    beginResetModel();
+    if (m_source)
+        m_source->removeListener(m_listener);
+    m_source = source;
+    listen();
+    rebuildColumns();
+    endResetModel();
+    emit currentRowChanged(currentRow());
+    syncSelection();
 }
 
 void DatasetModel::setColumns(const QStringList &fieldNames)
@@ -222,8 +242,8 @@ void DatasetModel::onEvent(const DataEvent &event)
     case DataEvent::Kind::FieldChanged:
     case DataEvent::Kind::RecordChanged: {
         const int row = currentRow();
-        if (row >= 0 && !m_columns.isEmpty())
-            emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
+        if (const int columns = columnCount(); row >= 0 && columns > 0)
+            emit dataChanged(index(row, 0), index(row, columns - 1));
         break;
     }
     default:

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/db/DataSource.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QStringList>
 #include <exception>
 #include <functional>
 
-class DataSource;
 class Field;
 class QItemSelectionModel;
 struct DataEvent;
@@ -25,10 +26,12 @@ public:
     Q_DISABLE_COPY(DatasetModel)
 
     DataSource *dataSource() const { return m_source; }
+    // Shows the records of another data source (nullptr: none); the columns chosen stay.
+    void setDataSource(DataSource *source);
     // Shows exactly these fields, in this order; an empty list shows the visible fields.
     void setColumns(const QStringList &fieldNames);
     // The field shown in column, or nullptr.
-    Field *fieldAt(int column) const;
+    virtual Field *fieldAt(int column) const;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -55,6 +58,7 @@ signals:
     void currentRowChanged(int row);
 
 private:
+    void listen();
     void onEvent(const DataEvent &event);
     void rebuildColumns();
     void handle(std::exception_ptr error) const;

@@ -1086,3 +1086,28 @@ void Query::masterEvent(const DataEvent &event)
     enableControls();
     m_refreshingFromMaster = false;
 }
+
+std::unique_ptr<Query> Query::copy() const
+{
+    auto q = std::make_unique<Query>();
+    if (m_database)
+        q->setDatabase(m_database);
+    else
+        q->setDatabaseName(m_databaseName);
+    q->sql().setText(m_sql.text());
+    for (int i = 0; i < m_params.count(); ++i) {
+        const Param &p = m_params.at(i);
+        if (Param *copy = q->params().findParam(p.name())) {
+            copy->setDataType(p.dataType());
+            copy->setValue(p.value());
+        }
+    }
+    for (const auto &f : m_fields) {
+        if (f->isCalculated())
+            q->addCalculatedField(f->name(), f->dataType(), f->size());
+    }
+    q->beforeOpen = beforeOpen;
+    q->afterOpen = afterOpen;
+    q->onCalcFields = onCalcFields;
+    return q;
+}

@@ -173,6 +173,14 @@ public:
     // Value of fieldIndex in row (0-based record number); for grids.
     QVariant valueAt(int row, int fieldIndex) const;
 
+    // A closed query that opens as this one would: on the same database, with
+    // the same text, parameter types and values, calculated fields and the
+    // events that take part in opening (beforeOpen, afterOpen, onCalcFields,
+    // which receive the copy). Rows, edits, cached updates, the master source
+    // and the other events stay behind. A grid's detail level runs one per
+    // expanded row.
+    std::unique_ptr<Query> copy() const;
+
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, beforeEdit, afterEdit;
     Event beforePost, afterPost, beforeCancel, afterCancel;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Aggregate.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
@@ -45,8 +47,6 @@ enum class SystemValue {
     PrintDateTime,
     UserName,
 };
-
-enum class Aggregate { Sum, Count, Average };
 
 // A picture that is fetched the first time a page needs it and then kept for
 // every later page and every later layout of the same report (a company logo

@@ -84,13 +84,6 @@ struct BandInstance
     std::vector<double> breaks; // heights at which the band may split, ascending
 };
 
-struct Accumulator
-{
-    double sum = 0;
-    int values = 0;
-    int rows = 0;
-};
-
 QString substitute(QString pattern, const QString &first, const QString &second = QString())
 {
     if (!pattern.contains(QLatin1String("%1")))
@@ -182,7 +175,7 @@ private:
                 else if (const auto it = footerLevel.find(&e); it != footerLevel.end())
                     level = it->second;
                 m_totals.push_back({&e, level});
-                m_acc[&e];
+                m_acc.emplace(&e, AggregateAccumulator(e.aggregate));
             }
         }
     }
@@ -215,44 +208,37 @@ private:
 
     void accumulate(int row)
     {
-        for (const auto &t : m_totals) {
-            Accumulator &a = m_acc[t.first];
-            ++a.rows;
-            if (t.first->field.isEmpty())
-                continue;
-            const QVariant v = fieldValue(*t.first, row);
-            if (v.isValid() && !v.isNull()) {
-                a.sum += v.toDouble();
-                ++a.values;
-            }
-        }
+        for (const auto &t : m_totals)
+            m_acc.at(t.first).add(t.first->field.isEmpty() ? QVariant() : fieldValue(*t.first, row));
     }
 
     void resetTotals(int level)
     {
         for (const auto &t : m_totals) {
             if (t.second >= level)
-                m_acc[t.first] = Accumulator();
+                m_acc.at(t.first).clear();
         }
     }
 
     QString totalText(const ReportElement &e) const
     {
         const auto it = m_acc.find(&e);
-        const Accumulator a = it == m_acc.end() ? Accumulator() : it->second;
-        double value = 0;
+        if (it == m_acc.end())
+            return formatFloat(e.mask, 0);
+        const AggregateAccumulator &a = it->second;
         switch (e.aggregate) {
-        case Aggregate::Sum:
-            value = a.sum;
-            break;
         case Aggregate::Count:
-            value = e.field.isEmpty() ? a.rows : a.values;
-            break;
+            // A count of a field counts its values; one without a field, the records.
+            return formatFloat(e.mask, double(e.field.isEmpty() ? a.records() : a.values()));
+        case Aggregate::Min:
+        case Aggregate::Max:
+            return reportDisplayText(a.result(), e.mask);
+        case Aggregate::Sum:
         case Aggregate::Average:
-            value = a.values > 0 ? a.sum / a.values : 0.0;
             break;
         }
-        return formatFloat(e.mask, value);
+        // An average over no values prints as 0, as a sum over none does.
+        return formatFloat(e.mask, a.result().toDouble());
     }
 
     QString systemText(const ReportElement &e) const
@@ -647,7 +633,7 @@ private:
     TextMeasure m_measure;
     std::unordered_map<const ReportElement *, int> m_fieldIndex;
     std::vector<std::pair<const ReportElement *, int>> m_totals; // element, group level (-1: report)
-    std::unordered_map<const ReportElement *, Accumulator> m_acc;
+    std::unordered_map<const ReportElement *, AggregateAccumulator> m_acc;
     std::vector<int> m_groupField;
     std::vector<bool> m_groupOpen;
     std::vector<int> m_groupOrdinal;

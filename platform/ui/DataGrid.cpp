@@ -1,11 +1,9 @@
 #include "platform/ui/DataGrid.h"
 
-#include "DataSource.h"
-#include "Field.h"
-#include "Param.h"
-#include "Query.h"
 #include "platform/core/Errors.h"
-#include "platform/core/Format.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/HandlerGuard.h"
@@ -28,16 +26,6 @@ constexpr int DetailIndent = 12;
 constexpr int MaxDetailRows = 20;
 constexpr int ExpandBox = 9;
 constexpr int TextMargin = 3;
-
-bool isNumber(FieldType type)
-{
-    return type == FieldType::Float || type == FieldType::Integer;
-}
-
-bool isDate(FieldType type)
-{
-    return type == FieldType::Date || type == FieldType::DateTime;
-}
 
 QString firstValue(const QString &values)
 {
@@ -289,7 +277,20 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     setTabKeyNavigation(false);
     setItemDelegate(new DataGridDelegate(this));
     setKind(Kind::Plain);
-    setDataSource(nullptr);
+
+    m_model = new DataGridModel(nullptr, this);
+    m_model->setExceptionHandler([this](std::exception_ptr error) { reportLater(error); });
+    setModel(m_model);
+    m_model->bindSelectionModel(selectionModel());
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearDetails(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelReset);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { rowsRemoved(first, last); });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { dataChangedSomewhere(); });
+    connect(m_model, &DatasetModel::currentRowChanged, this, [this](int row) { emit currentRowChanged(row); });
+    modelReset();
 
     connect(
         horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit titleClicked(section); });
@@ -308,7 +309,7 @@ DataGrid::~DataGrid()
 
 DataSource *DataGrid::dataSource() const
 {
-    return m_model ? m_model->dataSource() : nullptr;
+    return m_model->dataSource();
 }
 
 Query *DataGrid::dataSet() const
@@ -319,28 +320,8 @@ Query *DataGrid::dataSet() const
 
 void DataGrid::setDataSource(DataSource *source)
 {
-    if (m_model && m_model->dataSource() == source)
-        return;
-    clearDetails();
-    m_noDetail.clear();
-    DataGridModel *old = m_model;
-    QItemSelectionModel *oldSelection = selectionModel();
-    m_model = new DataGridModel(this, source);
-    m_model->setParent(this);
-    m_model->setExceptionHandler([this](std::exception_ptr error) { reportLater(error); });
-    setModel(m_model);
-    m_model->bindSelectionModel(selectionModel());
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { clearDetails(); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::modelReset);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { rowsInserted(first, last); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) { rowsRemoved(first, last); });
-    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { dataChangedSomewhere(); });
-    connect(m_model, &DatasetModel::currentRowChanged, this, [this](int row) { emit currentRowChanged(row); });
-    delete oldSelection;
-    delete old;
-    modelReset();
+    // The model's reset collapses the detail rows and lays the columns out again.
+    m_model->setDataSource(source);
 }
 
 void DataGrid::setKind(Kind kind)
@@ -353,13 +334,16 @@ void DataGrid::setKind(Kind kind)
 
 DataGridColumn *DataGrid::addColumn(const QString &fieldName, const QString &caption, int width, DataGridBand *band)
 {
-    auto column = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, fieldName));
-    column->m_caption = caption;
+    auto column = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, gridColumnCount()));
     if (width > 0)
         column->m_width = width;
     column->m_band = band;
     m_columns.push_back(std::move(column));
-    columnsChanged();
+    // The model's reset lays the new column out.
+    DataGridModel::Column format;
+    format.fieldName = fieldName;
+    format.caption = caption;
+    m_model->appendColumn(format);
     return m_columns.back().get();
 }
 
@@ -381,41 +365,32 @@ void DataGrid::clearColumns()
     for (const auto &s : m_summaries)
         s->m_column = nullptr;
     m_columns.clear();
-    columnsChanged();
+    m_model->setDeclaredColumns({});
 }
 
 int DataGrid::columnCount() const
 {
-    return m_model ? m_model->columnCount() : 0;
+    return m_model->columnCount();
 }
 
 Field *DataGrid::columnField(int column) const
 {
-    return m_model ? m_model->field(column) : nullptr;
+    return m_model->fieldAt(column);
 }
 
 QString DataGrid::columnFieldName(int column) const
 {
-    if (const DataGridColumn *c = this->column(column))
-        return c->fieldName();
-    const Field *f = columnField(column);
-    return f ? f->name() : QString();
+    return m_model->fieldName(column);
 }
 
 QString DataGrid::columnCaption(int column) const
 {
-    if (const DataGridColumn *c = this->column(column))
-        return c->caption();
-    const Field *f = columnField(column);
-    return f ? f->displayLabel() : QString();
+    return m_model->caption(column);
 }
 
 QString DataGrid::columnDisplayMask(int column) const
 {
-    if (const DataGridColumn *c = this->column(column); c && !c->displayMask().isEmpty())
-        return c->displayMask();
-    const Field *f = columnField(column);
-    return f ? f->displayFormat() : QString();
+    return m_model->displayMask(column);
 }
 
 bool DataGrid::isColumnShown(int column) const
@@ -433,12 +408,6 @@ void DataGrid::columnChanged(DataGridColumn *, bool layout)
     viewport()->update();
     horizontalHeader()->viewport()->update();
     m_footer->update();
-}
-
-void DataGrid::columnsChanged()
-{
-    if (m_model)
-        m_model->columnsChanged();
 }
 
 void DataGrid::applyColumnLayout()
@@ -473,7 +442,6 @@ void DataGrid::modelReset()
 {
     m_paintFailureReported = false;
     m_noDetail.clear();
-    m_summariesDirty = true;
     applyColumnLayout();
     viewport()->update();
 }
@@ -518,7 +486,6 @@ void DataGrid::rowsRemoved(int first, int last)
 
 void DataGrid::dataChangedSomewhere()
 {
-    m_summariesDirty = true;
     // A field that is missing from the dataset model's own columns is
     // repainted too: the whole visible area is cheap to redraw.
     viewport()->update();
@@ -588,7 +555,7 @@ int DataGrid::footerHeight() const
     return m_footerVisible ? fontMetrics().height() + 8 : 0;
 }
 
-DataGridSummary *DataGrid::addSummary(const QString &fieldName, SummaryKind kind, const QString &displayMask,
+DataGridSummary *DataGrid::addSummary(const QString &fieldName, Aggregate kind, const QString &displayMask,
                                       DataGridColumn *column)
 {
     m_summaries.push_back(
@@ -602,72 +569,6 @@ DataGridSummary *DataGrid::summary(int index) const
     return index >= 0 && index < int(m_summaries.size()) ? m_summaries[size_t(index)].get() : nullptr;
 }
 
-QVariant DataGrid::summaryValue(const DataGridSummary *summary) const
-{
-    if (m_summariesDirty || m_summaryValues.size() != m_summaries.size()) {
-        m_summaryValues.assign(m_summaries.size(), QVariant());
-        Query *q = dataSet();
-        const int rows = rowCount();
-        for (size_t i = 0; i < m_summaries.size(); ++i) {
-            const DataGridSummary &s = *m_summaries[i];
-            if (s.kind() == SummaryKind::Count) {
-                m_summaryValues[i] = rows;
-                continue;
-            }
-            const Field *f = q ? q->findField(s.fieldName()) : nullptr;
-            double sum = 0;
-            int values = 0;
-            QVariant best;
-            for (int row = 0; f && row < rows; ++row) {
-                const QVariant v = q->valueAt(row, f->index());
-                if (v.isNull())
-                    continue;
-                ++values;
-                if (s.kind() == SummaryKind::Sum || s.kind() == SummaryKind::Average) {
-                    sum += v.toDouble();
-                } else if (best.isNull()) {
-                    best = v;
-                } else {
-                    const QPartialOrdering order = QVariant::compare(v, best);
-                    if ((s.kind() == SummaryKind::Min && order == QPartialOrdering::Less)
-                        || (s.kind() == SummaryKind::Max && order == QPartialOrdering::Greater))
-                        best = v;
-                }
-            }
-            switch (s.kind()) {
-            case SummaryKind::Sum: m_summaryValues[i] = sum; break;
-            case SummaryKind::Average: m_summaryValues[i] = values ? QVariant(sum / values) : QVariant(); break;
-            default: m_summaryValues[i] = best; break;
-            }
-        }
-        m_summariesDirty = false;
-    }
-    const int index = summary->index();
-    return index >= 0 ? m_summaryValues[size_t(index)] : QVariant();
-}
-
-QString DataGrid::summaryText(const DataGridSummary *summary) const
-{
-    const QVariant v = summaryValue(summary);
-    QString text;
-    if (!v.isNull()) {
-        const Query *q = dataSet();
-        const Field *f = q ? q->findField(summary->fieldName()) : nullptr;
-        const QString &mask = summary->displayMask();
-        if (summary->kind() == SummaryKind::Count)
-            text = mask.isEmpty() ? QString::number(v.toLongLong()) : formatFloat(mask, v.toDouble());
-        else if (f && isDate(f->dataType()))
-            text = formatWithMask(f, v, mask); // the latest or earliest date
-        else if (v.canConvert<double>() && (!f || isNumber(f->dataType())))
-            text = mask.isEmpty() ? floatToText(v.toDouble()) : formatFloat(mask, v.toDouble());
-        else
-            text = v.toString();
-    }
-    if (summary->onGetText)
-        summary->onGetText(v, text);
-    return text;
-}
-
 QString DataGrid::footerText(int column) const
 {
     const DataGridColumn *c = this->column(column);
@@ -675,7 +576,7 @@ QString DataGrid::footerText(int column) const
         return QString();
     for (const auto &s : m_summaries)
         if (s->column() == c)
-            return summaryText(s.get());
+            return s->text();
     return QString();
 }
 
@@ -703,7 +604,7 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
-        painter->drawText(inner, columnAlignment(i) | Qt::TextSingleLine,
+        painter->drawText(inner, m_model->alignment(i) | Qt::TextSingleLine,
                           painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
     }
 }
@@ -712,55 +613,22 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
 
 int DataGrid::rowCount() const
 {
-    return m_model ? m_model->rowCount() : 0;
+    return m_model->rowCount();
 }
 
 QVariant DataGrid::value(int row, int column) const
 {
-    const Field *f = columnField(column);
-    return f ? f->dataSet()->valueAt(row, f->index()) : QVariant();
+    return m_model->value(row, column);
 }
 
 QVariant DataGrid::value(int row, const QString &fieldName) const
 {
-    const Query *q = dataSet();
-    const Field *f = q ? q->findField(fieldName) : nullptr;
-    return f ? q->valueAt(row, f->index()) : QVariant();
-}
-
-QString DataGrid::formatWithMask(const Field *field, const QVariant &value, const QString &mask) const
-{
-    if (value.isNull() || !field)
-        return QString();
-    if (mask.isEmpty())
-        return field->formatValue(value);
-    if (isNumber(field->dataType()))
-        return formatFloat(mask, value.toDouble());
-    if (isDate(field->dataType()))
-        return formatDateTime(mask, field->dataType() == FieldType::Date ? value.toDate().startOfDay()
-                                                                         : value.toDateTime());
-    return field->formatValue(value);
+    return m_model->value(row, fieldName);
 }
 
 QString DataGrid::displayText(int row, int column) const
 {
-    const Field *f = columnField(column);
-    if (!f)
-        return QString();
-    const DataGridColumn *c = this->column(column);
-    return formatWithMask(f, f->dataSet()->valueAt(row, f->index()), c ? c->displayMask() : QString());
-}
-
-Qt::Alignment DataGrid::columnAlignment(int column) const
-{
-    const DataGridColumn *c = this->column(column);
-    if (c && c->alignment())
-        return c->alignment() | ((c->alignment() & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::AlignVCenter);
-    if (c && c->editor() == DataGridColumn::Editor::CheckBox)
-        return Qt::AlignCenter;
-    const Field *f = columnField(column);
-    const bool right = f && isNumber(f->dataType());
-    return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+    return m_model->displayText(row, column);
 }
 
 DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
@@ -790,7 +658,7 @@ DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
         cell.foreground = palette().color(group, QPalette::HighlightedText);
     }
     cell.font = font();
-    cell.alignment = columnAlignment(column);
+    cell.alignment = m_model->alignment(column);
     return cell;
 }
 
@@ -835,7 +703,7 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
 void DataGrid::toggleCheck(int row, int column)
 {
     const DataGridColumn *c = this->column(column);
-    if (m_readOnly || !c || c->isReadOnly() || c->editor() != DataGridColumn::Editor::CheckBox)
+    if (isReadOnly() || !c || c->isReadOnly() || c->editor() != DataGridColumn::Editor::CheckBox)
         return;
     guarded(this, [&] {
         Field *f = columnField(column);
@@ -853,12 +721,12 @@ void DataGrid::toggleCheck(int row, int column)
 
 int DataGrid::currentRow() const
 {
-    return m_model ? m_model->currentRow() : -1;
+    return m_model->currentRow();
 }
 
 bool DataGrid::setCurrentRow(int row)
 {
-    return m_model && m_model->setCurrentRow(row);
+    return m_model->setCurrentRow(row);
 }
 
 int DataGrid::currentColumn() const
@@ -888,9 +756,14 @@ void DataGrid::selectNextColumn()
     setCurrentColumn(column);
 }
 
+bool DataGrid::isReadOnly() const
+{
+    return m_model->isReadOnly();
+}
+
 void DataGrid::setReadOnly(bool readOnly)
 {
-    m_readOnly = readOnly;
+    m_model->setReadOnly(readOnly);
     setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                              : QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     viewport()->update();
@@ -1137,32 +1010,6 @@ DataGrid *DataGrid::detailGrid(int row) const
     return found == m_details.end() ? nullptr : found->second->view.data();
 }
 
-std::unique_ptr<Query> DataGrid::openDetail(int row)
-{
-    Query *t = m_detailTemplate;
-    auto q = std::make_unique<Query>();
-    q->setDatabase(&t->database());
-    q->sql().setText(t->sql().text());
-    for (int i = 0; i < t->params().count(); ++i) {
-        const Param &p = t->params().at(i);
-        if (Param *copy = q->params().findParam(p.name())) {
-            copy->setDataType(p.dataType());
-            copy->setValue(p.value());
-        }
-    }
-    for (int i = 0; i < t->fieldCount(); ++i) {
-        const Field &f = t->field(i);
-        if (f.isCalculated())
-            q->addCalculatedField(f.name(), f.dataType(), f.size());
-    }
-    q->beforeOpen = t->beforeOpen;
-    q->afterOpen = t->afterOpen;
-    q->onCalcFields = t->onCalcFields;
-    q->paramByName(m_detailKeyParam).setValue(value(row, m_masterKeyField));
-    q->open();
-    return q;
-}
-
 int DataGrid::detailHeight(int records) const
 {
     const DataGrid &p = *m_detailPrototype;
@@ -1190,7 +1037,9 @@ void DataGrid::setExpanded(int row, bool expanded)
     }
     if (m_noDetail.contains(row))
         return;
-    std::unique_ptr<Query> q = openDetail(row);
+    std::unique_ptr<Query> q = m_detailTemplate->copy();
+    q->paramByName(m_detailKeyParam).setValue(value(row, m_masterKeyField));
+    q->open();
     if (q->isEmpty()) {
         m_noDetail.insert(row);
         verticalHeader()->viewport()->update();
@@ -1261,23 +1110,20 @@ void DataGrid::copySettingsFrom(const DataGrid &other)
         m_bands.back()->m_visible = b->isVisible();
     }
     for (const auto &c : other.m_columns) {
-        auto copy = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, c->fieldName()));
-        copy->m_caption = c->m_caption;
+        auto copy = std::unique_ptr<DataGridColumn>(new DataGridColumn(this, c->index()));
         copy->m_width = c->m_width;
         copy->m_visible = c->m_visible;
-        copy->m_displayMask = c->m_displayMask;
-        copy->m_alignment = c->m_alignment;
         copy->m_color = c->m_color;
         copy->m_fontColor = c->m_fontColor;
-        copy->m_readOnly = c->m_readOnly;
         copy->m_band = c->m_band ? band(c->m_band->index()) : nullptr;
         copy->m_hint = c->m_hint;
-        copy->m_editor = c->m_editor;
         copy->m_valueChecked = c->m_valueChecked;
         copy->m_valueUnchecked = c->m_valueUnchecked;
         copy->m_immediatePost = c->m_immediatePost;
         m_columns.push_back(std::move(copy));
     }
+    // The model's reset lays the copied columns out.
+    m_model->setDeclaredColumns(other.m_model->declaredColumns());
     for (const auto &s : other.m_summaries) {
         DataGridColumn *under = s->column() ? column(s->column()->index()) : nullptr;
         m_summaries.push_back(std::unique_ptr<DataGridSummary>(
@@ -1288,11 +1134,9 @@ void DataGrid::copySettingsFrom(const DataGrid &other)
     onCustomDrawCell = other.onCustomDrawCell;
     onCellHint = other.onCellHint;
     m_bandHeaders = other.m_bandHeaders;
-    setReadOnly(other.m_readOnly);
+    setReadOnly(other.isReadOnly());
     m_enterNextCell = other.m_enterNextCell;
     m_oddRowColor = other.m_oddRowColor;
     setEnterRole(this, enterRole(&other));
-    m_summariesDirty = true;
-    columnsChanged();
     setFooterVisible(other.m_footerVisible);
 }

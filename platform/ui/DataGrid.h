@@ -19,10 +19,12 @@ class DataSource;
 class Field;
 class Query;
 
-// The data grid: a table view over a data source. The model asks the dataset
-// for every cell it paints, so a grid costs what is on screen whatever the
-// number of records; the current row and the dataset's cursor follow each
-// other.
+// The data grid: a table view over a data source. Its model (DataGridModel)
+// asks the dataset for every cell the grid paints, so a grid costs what is on
+// screen whatever the number of records; the current row and the dataset's
+// cursor follow each other. The model answers what a cell holds (text by
+// mask, value, alignment) and sums up the footers; the grid paints and takes
+// the user's input.
 //
 // Columns: a grid without columns shows the visible fields of its dataset;
 // otherwise it shows its columns (a field name each, with caption, width,
@@ -43,12 +45,11 @@ class Query;
 //
 // Detail level: with setDetailLevel, each master row can be expanded (its
 // button in the row header, or setExpanded) to show, under the row, a grid of
-// its detail records. Every expansion runs the detail
-// query anew for that row: a copy of the template query (its text, parameter
-// types and values, calculated fields and open steps) with the detail key
-// parameter set to the master row's key field; the template's beforeOpen,
-// afterOpen and onCalcFields run with the copy as their argument. The detail
-// grids take every setting of detailView(), a hidden grid to configure once.
+// its detail records. Every expansion runs the detail query anew for that
+// row: the template query's copy (Query::copy) with the detail key parameter
+// set to the master row's key field; the template's beforeOpen, afterOpen and
+// onCalcFields run with the copy as their argument. The detail grids take
+// every setting of detailView(), a hidden grid to configure once.
 //
 // Exceptions of the dataset or of hooks never reach Qt: they go through the
 // handler guard (from painting, once the paint has finished).
@@ -65,6 +66,8 @@ public:
     void setDataSource(DataSource *source);
     // The data source's dataset, or nullptr.
     Query *dataSet() const;
+    // The grid's item model, for as long as the grid lives.
+    DataGridModel *gridModel() const { return m_model; }
 
     Kind kind() const { return m_kind; }
     void setKind(Kind kind);
@@ -100,7 +103,7 @@ public:
     bool isFooterVisible() const { return m_footerVisible; }
     void setFooterVisible(bool visible);
     // Adds a summary of fieldName, shown under column (nullptr: not shown).
-    DataGridSummary *addSummary(const QString &fieldName, SummaryKind kind, const QString &displayMask = QString(),
+    DataGridSummary *addSummary(const QString &fieldName, Aggregate kind, const QString &displayMask = QString(),
                                 DataGridColumn *column = nullptr);
     int summaryCount() const { return int(m_summaries.size()); }
     DataGridSummary *summary(int index) const;
@@ -126,7 +129,7 @@ public:
     // Moves the current cell to the next shown column of the row, the first after the last.
     void selectNextColumn() override;
 
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const;
     void setReadOnly(bool readOnly);
     bool enterMovesToNextCell() const { return m_enterNextCell; }
     void setEnterMovesToNextCell(bool on) { m_enterNextCell = on; }
@@ -188,7 +191,6 @@ private:
     friend class DataGridColumn;
     friend class DataGridBand;
     friend class DataGridSummary;
-    friend class DataGridModel;
     friend class DataGridFooter;
     friend class DataGridDelegate;
     friend class DataGridHeader;
@@ -197,7 +199,6 @@ private:
     struct DetailRow;
 
     void columnChanged(DataGridColumn *column, bool layout);
-    void columnsChanged();
     void applyColumnLayout();
     void sectionResized(int section, int newSize);
     void modelReset();
@@ -211,11 +212,6 @@ private:
     // Runs of shown columns of each band, in header viewport coordinates.
     QList<QPair<DataGridBand *, QRect>> bandRects(int height) const;
 
-    QVariant summaryValue(const DataGridSummary *summary) const;
-    QString summaryText(const DataGridSummary *summary) const;
-    QString formatWithMask(const Field *field, const QVariant &value, const QString &mask) const;
-    Qt::Alignment columnAlignment(int column) const;
-
     DataGridCell makeCell(int row, int column, const QRect &rect) const;
     void paintCell(QPainter *painter, const QRect &rect, int row, int column);
     void paintFooter(QPainter *painter, const QRect &area);
@@ -225,7 +221,6 @@ private:
     // every repaint would otherwise repeat it.
     void reportLater(std::exception_ptr error, bool painting = false) const;
 
-    std::unique_ptr<Query> openDetail(int row);
     int detailHeight(int records) const;
     void layoutDetails();
     void clearDetails();
@@ -238,13 +233,10 @@ private:
     DataGridFooter *m_footer = nullptr;
     bool m_bandHeaders = true;
     bool m_footerVisible = false;
-    bool m_readOnly = false;
     bool m_enterNextCell = false;
     QColor m_oddRowColor;
     bool m_inLayout = false;
     bool m_applyingLayout = false;
-    mutable std::vector<QVariant> m_summaryValues;
-    mutable bool m_summariesDirty = true;
     mutable bool m_reportPending = false;
     mutable bool m_paintFailureReported = false;
 

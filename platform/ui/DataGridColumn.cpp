@@ -1,7 +1,7 @@
 #include "platform/ui/DataGridColumn.h"
 
-#include "Field.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
 
 QColor bgrColor(quint32 value)
 {
@@ -10,41 +10,53 @@ QColor bgrColor(quint32 value)
 
 // ---------------------------------------------------------------- column
 
-DataGridColumn::DataGridColumn(DataGrid *grid, const QString &fieldName) : m_grid(grid), m_fieldName(fieldName)
+namespace {
+
+const DataGridModel::Column &formatOf(const DataGridColumn &column)
 {
+    return column.grid()->gridModel()->declaredColumn(column.index());
 }
 
-int DataGridColumn::index() const
+// Changes what the model keeps of the column.
+template <class Change>
+void changeFormat(const DataGridColumn &column, Change change)
 {
-    for (int i = 0; i < m_grid->gridColumnCount(); ++i)
-        if (m_grid->column(i) == this)
-            return i;
-    return -1;
+    DataGridModel::Column format = formatOf(column);
+    change(format);
+    column.grid()->gridModel()->setColumn(column.index(), format);
 }
+
+} // namespace
 
 void DataGridColumn::changed(bool layout)
 {
     m_grid->columnChanged(this, layout);
 }
 
+QString DataGridColumn::fieldName() const
+{
+    return formatOf(*this).fieldName;
+}
+
 void DataGridColumn::setFieldName(const QString &name)
 {
-    m_fieldName = name;
-    m_grid->columnsChanged();
+    // The model starts again with the new field, and the grid with it.
+    changeFormat(*this, [&](DataGridModel::Column &f) { f.fieldName = name; });
 }
 
 QString DataGridColumn::caption() const
 {
-    if (!m_caption.isEmpty())
-        return m_caption;
-    if (const Field *f = m_grid->columnField(index()))
-        return f->displayLabel();
-    return m_fieldName;
+    return m_grid->gridModel()->caption(m_index);
+}
+
+QString DataGridColumn::ownCaption() const
+{
+    return formatOf(*this).caption;
 }
 
 void DataGridColumn::setCaption(const QString &caption)
 {
-    m_caption = caption;
+    changeFormat(*this, [&](DataGridModel::Column &f) { f.caption = caption; });
     changed(false);
 }
 
@@ -65,15 +77,25 @@ bool DataGridColumn::isShown() const
     return m_visible && (!m_band || m_band->isVisible());
 }
 
+QString DataGridColumn::displayMask() const
+{
+    return formatOf(*this).displayMask;
+}
+
 void DataGridColumn::setDisplayMask(const QString &mask)
 {
-    m_displayMask = mask;
+    changeFormat(*this, [&](DataGridModel::Column &f) { f.displayMask = mask; });
     changed(false);
+}
+
+Qt::Alignment DataGridColumn::alignment() const
+{
+    return formatOf(*this).alignment;
 }
 
 void DataGridColumn::setAlignment(Qt::Alignment alignment)
 {
-    m_alignment = alignment;
+    changeFormat(*this, [&](DataGridModel::Column &f) { f.alignment = alignment; });
     changed(false);
 }
 
@@ -89,9 +111,14 @@ void DataGridColumn::setFontColor(const QColor &color)
     changed(false);
 }
 
+bool DataGridColumn::isReadOnly() const
+{
+    return formatOf(*this).readOnly;
+}
+
 void DataGridColumn::setReadOnly(bool readOnly)
 {
-    m_readOnly = readOnly;
+    changeFormat(*this, [&](DataGridModel::Column &f) { f.readOnly = readOnly; });
     changed(false);
 }
 
@@ -106,9 +133,14 @@ void DataGridColumn::setHint(const QString &hint)
     m_hint = hint;
 }
 
+DataGridColumn::Editor DataGridColumn::editor() const
+{
+    return formatOf(*this).checkBox ? Editor::CheckBox : Editor::Text;
+}
+
 void DataGridColumn::setCheckBox(const QString &valueChecked, const QString &valueUnchecked, bool immediatePost)
 {
-    m_editor = Editor::CheckBox;
+    changeFormat(*this, [](DataGridModel::Column &f) { f.checkBox = true; });
     m_valueChecked = valueChecked;
     m_valueUnchecked = valueUnchecked;
     m_immediatePost = immediatePost;
@@ -166,10 +198,13 @@ void DataGridSummary::setDisplayMask(const QString &mask)
 
 QVariant DataGridSummary::value() const
 {
-    return m_grid->summaryValue(this);
+    return m_grid->gridModel()->aggregate(m_fieldName, m_kind);
 }
 
 QString DataGridSummary::text() const
 {
-    return m_grid->summaryText(this);
+    QString text = m_grid->gridModel()->aggregateText(m_fieldName, m_kind, m_displayMask);
+    if (onGetText)
+        onGetText(value(), text);
+    return text;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Aggregate.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRect>
@@ -18,8 +20,11 @@ QColor bgrColor(quint32 value);
 
 class DataGridBand;
 
-// One column of a DataGrid: which field it shows and how. Every setter
-// updates the grid at once. A column belongs to its grid and lives as long as it.
+// One column of a DataGrid: which field it shows and how. What the column's
+// cells hold (field, caption, mask, alignment, read-only, check box) is kept
+// by the grid's model, which answers for it; the column keeps how the grid
+// draws it. Every setter updates the grid at once. A column belongs to its
+// grid and lives as long as it.
 class DataGridColumn
 {
 public:
@@ -30,13 +35,13 @@ public:
 
     DataGrid *grid() const { return m_grid; }
     // Position among the grid's columns (0-based).
-    int index() const;
+    int index() const { return m_index; }
 
-    const QString &fieldName() const { return m_fieldName; }
+    QString fieldName() const;
     void setFieldName(const QString &name);
     // The caption set, else the field's display label, else the field name.
     QString caption() const;
-    const QString &ownCaption() const { return m_caption; }
+    QString ownCaption() const;
     void setCaption(const QString &caption);
     // Width in pixels.
     int width() const { return m_width; }
@@ -46,17 +51,17 @@ public:
     void setVisible(bool visible);
     bool isShown() const;
     // Mask of the shown text (number or date mask); empty: the field's display format.
-    const QString &displayMask() const { return m_displayMask; }
+    QString displayMask() const;
     void setDisplayMask(const QString &mask);
     // Text alignment; 0: numbers to the right, everything else to the left.
-    Qt::Alignment alignment() const { return m_alignment; }
+    Qt::Alignment alignment() const;
     void setAlignment(Qt::Alignment alignment);
     // Background and text colour of the column's cells (invalid: the grid's).
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
     QColor fontColor() const { return m_fontColor; }
     void setFontColor(const QColor &color);
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const;
     void setReadOnly(bool readOnly);
     DataGridBand *band() const { return m_band; }
     // Puts the column into band (nullptr: none). A band's columns are meant to
@@ -66,7 +71,7 @@ public:
     const QString &hint() const { return m_hint; }
     void setHint(const QString &hint);
 
-    Editor editor() const { return m_editor; }
+    Editor editor() const;
     // Shows the column as check boxes: checked when the field's text is one of
     // valueChecked (several texts separated by ';'); a click writes the first
     // of valueChecked or valueUnchecked and, with immediatePost, posts the record.
@@ -79,22 +84,17 @@ public:
 
 private:
     friend class DataGrid;
-    DataGridColumn(DataGrid *grid, const QString &fieldName);
+    DataGridColumn(DataGrid *grid, int index) : m_grid(grid), m_index(index) {}
     void changed(bool layout);
 
     DataGrid *m_grid;
-    QString m_fieldName;
-    QString m_caption;
+    int m_index;
     int m_width = 64;
     bool m_visible = true;
-    QString m_displayMask;
-    Qt::Alignment m_alignment;
     QColor m_color;
     QColor m_fontColor;
-    bool m_readOnly = false;
     DataGridBand *m_band = nullptr;
     QString m_hint;
-    Editor m_editor = Editor::Text;
     QString m_valueChecked;
     QString m_valueUnchecked;
     bool m_immediatePost = false;
@@ -124,11 +124,10 @@ private:
     bool m_visible = true;
 };
 
-enum class SummaryKind { Sum, Count, Average, Min, Max };
-
 // A footer summary over every record of the grid's dataset: the sum, count
 // (of records), average, minimum or maximum of a field (nulls ignored), shown
-// under a column with a display mask, or kept without a column for code to read.
+// under a column with a display mask, or kept without a column for code to
+// read. The grid's model sums it up.
 class DataGridSummary
 {
 public:
@@ -138,7 +137,7 @@ public:
     DataGrid *grid() const { return m_grid; }
     int index() const;
     const QString &fieldName() const { return m_fieldName; }
-    SummaryKind kind() const { return m_kind; }
+    Aggregate kind() const { return m_kind; }
     const QString &displayMask() const { return m_displayMask; }
     void setDisplayMask(const QString &mask);
     // The column it is shown under; nullptr when it is not shown.
@@ -155,7 +154,7 @@ public:
 
 private:
     friend class DataGrid;
-    DataGridSummary(DataGrid *grid, const QString &fieldName, SummaryKind kind, const QString &mask,
+    DataGridSummary(DataGrid *grid, const QString &fieldName, Aggregate kind, const QString &mask,
                     DataGridColumn *column)
         : m_grid(grid), m_fieldName(fieldName), m_kind(kind), m_displayMask(mask), m_column(column)
     {
@@ -163,7 +162,7 @@ private:
 
     DataGrid *m_grid;
     QString m_fieldName;
-    SummaryKind m_kind;
+    Aggregate m_kind;
     QString m_displayMask;
     DataGridColumn *m_column;
 };

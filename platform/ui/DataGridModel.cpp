@@ -1,58 +1,219 @@
 #include "platform/ui/DataGridModel.h"
 
-#include "DataSource.h"
-#include "Field.h"
-#include "Query.h"
-#include "platform/ui/DataGrid.h"
+#include "platform/core/Format.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
-DataGridModel::DataGridModel(DataGrid *grid, DataSource *source) : DatasetModel(source), m_grid(grid)
+namespace {
+
+bool isNumber(FieldType type)
 {
-    // Field positions are looked up again after every change of the dataset's shape.
-    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_bindings.clear(); });
-    columnsChanged();
+    return type == FieldType::Float || type == FieldType::Integer;
+}
+
+bool isDate(FieldType type)
+{
+    return type == FieldType::Date || type == FieldType::DateTime;
+}
+
+// A value of field as text by mask; the field's display format when there is no mask.
+QString formatWithMask(const Field *field, const QVariant &value, const QString &mask)
+{
+    if (value.isNull() || !field)
+        return QString();
+    if (mask.isEmpty())
+        return field->formatValue(value);
+    if (isNumber(field->dataType()))
+        return formatFloat(mask, value.toDouble());
+    if (isDate(field->dataType()))
+        return formatDateTime(mask, field->dataType() == FieldType::Date ? value.toDate().startOfDay()
+                                                                         : value.toDateTime());
+    return field->formatValue(value);
+}
+
+} // namespace
+
+DataGridModel::DataGridModel(DataSource *source, QObject *parent) : DatasetModel(source, parent)
+{
+    // Field positions are looked up again after every change of the dataset's
+    // shape; summaries are summed up again after every change of the records.
+    connect(this, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        m_bindings.clear();
+        forgetSummaries();
+    });
+    connect(this, &QAbstractItemModel::rowsInserted, this, &DataGridModel::forgetSummaries);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &DataGridModel::forgetSummaries);
+    connect(this, &QAbstractItemModel::dataChanged, this, &DataGridModel::forgetSummaries);
 }
 
 DataGridModel::~DataGridModel() = default;
 
-bool DataGridModel::explicitColumns() const
+// ---------------------------------------------------------------- declared columns
+
+void DataGridModel::reset()
 {
-    return m_grid->gridColumnCount() > 0;
+    beginResetModel();
+    endResetModel();
 }
 
-void DataGridModel::columnsChanged()
+void DataGridModel::setDeclaredColumns(std::vector<Column> columns)
 {
-    QStringList names;
-    for (int i = 0; i < m_grid->gridColumnCount(); ++i)
-        names << m_grid->column(i)->fieldName();
-    // The dataset model resets itself (and so the bindings).
-    setColumns(names);
+    m_declared = std::move(columns);
+    reset();
 }
 
-Field *DataGridModel::field(int column) const
+void DataGridModel::appendColumn(const Column &column)
 {
-    if (!explicitColumns())
-        return fieldAt(column);
-    if (column < 0 || column >= m_grid->gridColumnCount())
+    m_declared.push_back(column);
+    reset();
+}
+
+void DataGridModel::setColumn(int index, const Column &column)
+{
+    Column &current = m_declared.at(size_t(index));
+    const bool otherField = current.fieldName != column.fieldName;
+    current = column;
+    if (otherField) {
+        reset();
+        return;
+    }
+    emit headerDataChanged(Qt::Horizontal, index, index);
+    if (const int rows = rowCount(); rows > 0)
+        emit dataChanged(this->index(0, index), this->index(rows - 1, index));
+}
+
+void DataGridModel::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+}
+
+// ---------------------------------------------------------------- what a column shows
+
+Field *DataGridModel::fieldAt(int column) const
+{
+    if (m_declared.empty())
+        return DatasetModel::fieldAt(column);
+    if (column < 0 || column >= declaredColumnCount())
         return nullptr;
     Query *q = dataSource() ? dataSource()->dataSet() : nullptr;
     if (!q)
         return nullptr;
-    if (m_bindings.size() != size_t(m_grid->gridColumnCount()))
-        m_bindings.assign(size_t(m_grid->gridColumnCount()), Binding());
+    if (m_bindings.size() != m_declared.size())
+        m_bindings.assign(m_declared.size(), Binding());
     Binding &b = m_bindings[size_t(column)];
     // A field keeps its name; a field at another address under that name is as good.
     if (b.index >= 0 && b.index < q->fieldCount() && q->field(b.index).name() == b.name)
         return &q->field(b.index);
-    Field *f = q->findField(m_grid->column(column)->fieldName());
+    Field *f = q->findField(m_declared[size_t(column)].fieldName);
     b = f ? Binding{f->index(), f->name()} : Binding();
     return f;
 }
+
+QString DataGridModel::fieldName(int column) const
+{
+    if (column >= 0 && column < declaredColumnCount())
+        return m_declared[size_t(column)].fieldName;
+    const Field *f = fieldAt(column);
+    return f ? f->name() : QString();
+}
+
+QString DataGridModel::caption(int column) const
+{
+    const Field *f = fieldAt(column);
+    if (column >= 0 && column < declaredColumnCount()) {
+        const Column &c = m_declared[size_t(column)];
+        if (!c.caption.isEmpty())
+            return c.caption;
+        return f ? f->displayLabel() : c.fieldName;
+    }
+    return f ? f->displayLabel() : QString();
+}
+
+QString DataGridModel::displayMask(int column) const
+{
+    if (column >= 0 && column < declaredColumnCount() && !m_declared[size_t(column)].displayMask.isEmpty())
+        return m_declared[size_t(column)].displayMask;
+    const Field *f = fieldAt(column);
+    return f ? f->displayFormat() : QString();
+}
+
+Qt::Alignment DataGridModel::alignment(int column) const
+{
+    if (column >= 0 && column < declaredColumnCount()) {
+        const Column &c = m_declared[size_t(column)];
+        if (c.alignment)
+            return c.alignment | ((c.alignment & Qt::AlignVertical_Mask) ? Qt::Alignment() : Qt::AlignVCenter);
+        if (c.checkBox)
+            return Qt::AlignCenter;
+    }
+    const Field *f = fieldAt(column);
+    const bool right = f && isNumber(f->dataType());
+    return (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+QVariant DataGridModel::value(int row, int column) const
+{
+    const Field *f = fieldAt(column);
+    return f ? f->dataSet()->valueAt(row, f->index()) : QVariant();
+}
+
+QVariant DataGridModel::value(int row, const QString &fieldName) const
+{
+    const Query *q = dataSource() ? dataSource()->dataSet() : nullptr;
+    const Field *f = q ? q->findField(fieldName) : nullptr;
+    return f ? q->valueAt(row, f->index()) : QVariant();
+}
+
+QString DataGridModel::displayText(int row, int column) const
+{
+    const Field *f = fieldAt(column);
+    if (!f)
+        return QString();
+    const QString mask = column < declaredColumnCount() ? m_declared[size_t(column)].displayMask : QString();
+    return formatWithMask(f, f->dataSet()->valueAt(row, f->index()), mask);
+}
+
+// ---------------------------------------------------------------- summaries
+
+QVariant DataGridModel::aggregate(const QString &fieldName, Aggregate kind) const
+{
+    for (const Summary &s : m_summaries)
+        if (s.kind == kind && s.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return s.value;
+    const Query *q = dataSource() ? dataSource()->dataSet() : nullptr;
+    const Field *f = q ? q->findField(fieldName) : nullptr;
+    AggregateAccumulator sum(kind);
+    const int rows = rowCount();
+    for (int row = 0; row < rows; ++row)
+        sum.add(f ? q->valueAt(row, f->index()) : QVariant());
+    m_summaries.push_back({fieldName, kind, sum.result()});
+    return m_summaries.back().value;
+}
+
+QString DataGridModel::aggregateText(const QString &fieldName, Aggregate kind, const QString &mask) const
+{
+    const QVariant v = aggregate(fieldName, kind);
+    if (v.isNull())
+        return QString();
+    const Query *q = dataSource() ? dataSource()->dataSet() : nullptr;
+    const Field *f = q ? q->findField(fieldName) : nullptr;
+    if (kind == Aggregate::Count)
+        return mask.isEmpty() ? QString::number(v.toLongLong()) : formatFloat(mask, v.toDouble());
+    if (f && isDate(f->dataType()))
+        return formatWithMask(f, v, mask); // the latest or earliest date
+    if (v.canConvert<double>() && (!f || isNumber(f->dataType())))
+        return mask.isEmpty() ? floatToText(v.toDouble()) : formatFloat(mask, v.toDouble());
+    return v.toString();
+}
+
+// ---------------------------------------------------------------- item model
 
 int DataGridModel::columnCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
         return 0;
-    return explicitColumns() ? m_grid->gridColumnCount() : DatasetModel::columnCount(parent);
+    return m_declared.empty() ? DatasetModel::columnCount(parent) : declaredColumnCount();
 }
 
 QVariant DataGridModel::data(const QModelIndex &index, int role) const
@@ -61,11 +222,11 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return m_grid->displayText(index.row(), index.column());
+        return displayText(index.row(), index.column());
     case Qt::EditRole:
-        return m_grid->value(index.row(), index.column());
+        return value(index.row(), index.column());
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(m_grid->columnAlignment(index.column()));
+        return QVariant::fromValue(alignment(index.column()));
     default:
         return QVariant();
     }
@@ -73,34 +234,16 @@ QVariant DataGridModel::data(const QModelIndex &index, int role) const
 
 bool DataGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!explicitColumns())
-        return DatasetModel::setData(index, value, role);
-    if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+    if (!(flags(index) & Qt::ItemIsEditable))
         return false;
-    Field *f = field(index.column());
-    if (!f)
-        return false;
-    try {
-        if (currentRow() != index.row() && !setCurrentRow(index.row()))
-            return false;
-        if (!dataSource()->edit())
-            return false;
-        if (value.metaType().id() == QMetaType::QString)
-            f->setAsString(value.toString());
-        else
-            f->setValue(value);
-        return true;
-    } catch (...) {
-        m_grid->reportLater(std::current_exception());
-        return false;
-    }
+    return DatasetModel::setData(index, value, role);
 }
 
 QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
-    return m_grid->columnCaption(section);
+    return caption(section);
 }
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
@@ -108,12 +251,14 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    if (m_grid->isReadOnly())
+    if (m_readOnly)
         return result;
-    const DataGridColumn *column = explicitColumns() ? m_grid->column(index.column()) : nullptr;
-    if (column && (column->isReadOnly() || column->editor() == DataGridColumn::Editor::CheckBox))
-        return result;
-    const Field *f = field(index.column());
+    if (index.column() < declaredColumnCount()) {
+        const Column &c = m_declared[size_t(index.column())];
+        if (c.readOnly || c.checkBox)
+            return result;
+    }
+    const Field *f = fieldAt(index.column());
     if (f && !f->isReadOnly() && dataSource() && dataSource()->autoEdit())
         result |= Qt::ItemIsEditable;
     return result;

@@ -42,9 +42,9 @@ void addOrderColumns(DataGrid &grid)
     grid.addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Data Entrega"), 91)
         ->setDisplayMask(QStringLiteral("dd/mm/yyyy"));
     grid.setFooterVisible(true);
-    grid.addSummary(QStringLiteral("PESO"), SummaryKind::Sum, QStringLiteral(",0.000"), peso);
-    grid.addSummary(QStringLiteral("VALOR"), SummaryKind::Sum, QStringLiteral(",0.00"), valor);
-    DataGridSummary *count = grid.addSummary(QStringLiteral("SEQUENCIAL_PEDIDO"), SummaryKind::Count,
+    grid.addSummary(QStringLiteral("PESO"), Aggregate::Sum, QStringLiteral(",0.000"), peso);
+    grid.addSummary(QStringLiteral("VALOR"), Aggregate::Sum, QStringLiteral(",0.00"), valor);
+    DataGridSummary *count = grid.addSummary(QStringLiteral("SEQUENCIAL_PEDIDO"), Aggregate::Count,
                                              QStringLiteral(",0"), numero);
     count->onGetText = [](const QVariant &, QString &text) {
         text = text == QLatin1String("0") ? QString() : text + QStringLiteral(" Pedidos");

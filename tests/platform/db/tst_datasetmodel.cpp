@@ -26,6 +26,7 @@ private slots:
     void editsThroughTheModel();
     void cursorAndViewInStep();
     void refusalsNeverReachQt();
+    void anotherDataSource();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -184,6 +185,38 @@ void TestDatasetModel::refusalsNeverReachQt()
     QCOMPARE(caught, QStringList{QStringLiteral("Salve o registro antes")});
     QCOMPARE(m_q->recNo(), 1);
     QCOMPARE(selection.currentIndex().row(), 0);
+}
+
+void TestDatasetModel::anotherDataSource()
+{
+    m_q->open();
+    QItemSelectionModel selection(m_model.get());
+    m_model->bindSelectionModel(&selection);
+    m_model->setColumns({QStringLiteral("DESCRICAO")});
+    auto other = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    other->sql().setText(QStringLiteral("SELECT DESCRICAO FROM KOVRA.TST_ITEM ORDER BY CODIGO_ITEM"));
+    auto otherSource = std::make_unique<DataSource>(other.get());
+    other->open();
+    other->setRecNo(3);
+
+    m_model->setDataSource(otherSource.get());
+    QCOMPARE(m_model->rowCount(), 4);
+    QCOMPARE(m_model->data(m_model->index(0, 0)).toString(), QStringLiteral("Picanha"));
+    QCOMPARE(selection.currentIndex().row(), 2);
+
+    // The first dataset no longer reaches the model, even when it goes away.
+    QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+    m_q->close();
+    m_ds.reset();
+    m_q.reset();
+    QCOMPARE(reset.count(), 0);
+    other->next();
+    QCOMPARE(m_model->currentRow(), 3);
+    QCOMPARE(selection.currentIndex().row(), 3);
+
+    m_model->setDataSource(nullptr);
+    QCOMPARE(m_model->rowCount(), 0);
+    QCOMPARE(m_model->currentRow(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestDatasetModel)

@@ -89,6 +89,7 @@ private slots:
     void withoutCacheWritesAtOnce();
     void masterDetail();
     void calculatedFields();
+    void copyOpensAsTheOriginal();
     void refreshAndControls();
 
 private:
@@ -755,6 +756,38 @@ void TestQuery::calculatedFields()
     }, q.fieldByName(QStringLiteral("VALOR")).setAsFloat(3));
     q.cancel();
     QCOMPARE(dobro.asFloat(), 40.5);
+}
+
+void TestQuery::copyOpensAsTheOriginal()
+{
+    Query &q = *m_q;
+    q.sql().setText(QStringLiteral("SELECT CODIGO_LINHA, VALOR FROM KOVRA.TST_LINHA\n"
+                                   " WHERE DATA_CADASTRO >= :DESDE ORDER BY CODIGO_LINHA"));
+    Param &desde = q.paramByName(QStringLiteral("DESDE"));
+    desde.setDataType(FieldType::DateTime);
+    desde.setValue(QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
+    q.addCalculatedField(QStringLiteral("DOBRO"), FieldType::Float);
+    QList<Query *> opened;
+    q.afterOpen = [&](Query &self) { opened << &self; };
+    q.onCalcFields = [](Query &self) {
+        self.fieldByName(QStringLiteral("DOBRO")).setAsFloat(self.fieldByName(QStringLiteral("VALOR")).asFloat() * 2);
+    };
+    q.beforeScroll = [](Query &) { abortAction(); }; // not part of opening: it stays behind
+
+    std::unique_ptr<Query> copy = q.copy();
+    QVERIFY(!copy->isActive());
+    QCOMPARE(copy->paramByName(QStringLiteral("DESDE")).dataType(), FieldType::DateTime);
+    copy->open();
+    QVERIFY(!q.isActive());
+    QCOMPARE(opened, QList<Query *>{copy.get()});
+    QCOMPARE(copy->recordCount(), 2); // the line without a date stays out
+    QCOMPARE(copy->fieldByName(QStringLiteral("DOBRO")).asFloat(), 21.0);
+    copy->next();
+    QCOMPARE(copy->fieldByName(QStringLiteral("DOBRO")).asFloat(), 40.5);
+
+    // The copy's parameters are its own.
+    copy->paramByName(QStringLiteral("DESDE")).setValue(QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
+    QCOMPARE(desde.value().toDateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0)));
 }
 
 void TestQuery::refreshAndControls()

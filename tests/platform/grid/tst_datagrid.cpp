@@ -242,20 +242,20 @@ void TestDataGrid::footerSummaries_data()
     QTest::addColumn<bool>("ordersText");
     QTest::addColumn<bool>("noOrders");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("sum of weights") << "PESO" << int(SummaryKind::Sum) << ",0.000" << false << false << "1.550,750";
-    QTest::newRow("sum of values") << "VALOR" << int(SummaryKind::Sum) << ",0.00" << false << false << "20.180,50";
-    QTest::newRow("count followed by Pedidos") << "NUMERO_PEDIDO" << int(SummaryKind::Count) << ",0" << true << false
+    QTest::newRow("sum of weights") << "PESO" << int(Aggregate::Sum) << ",0.000" << false << false << "1.550,750";
+    QTest::newRow("sum of values") << "VALOR" << int(Aggregate::Sum) << ",0.00" << false << false << "20.180,50";
+    QTest::newRow("count followed by Pedidos") << "NUMERO_PEDIDO" << int(Aggregate::Count) << ",0" << true << false
                                                << "3 Pedidos";
-    QTest::newRow("no orders: empty count") << "NUMERO_PEDIDO" << int(SummaryKind::Count) << ",0" << true << true << "";
-    QTest::newRow("no orders: the sum is zero") << "PESO" << int(SummaryKind::Sum) << ",0.000" << false << true
+    QTest::newRow("no orders: empty count") << "NUMERO_PEDIDO" << int(Aggregate::Count) << ",0" << true << true << "";
+    QTest::newRow("no orders: the sum is zero") << "PESO" << int(Aggregate::Sum) << ",0.000" << false << true
                                                 << "0,000";
-    QTest::newRow("text in the mask") << "NUMERO_PEDIDO" << int(SummaryKind::Count) << "Total:,0" << false << false
+    QTest::newRow("text in the mask") << "NUMERO_PEDIDO" << int(Aggregate::Count) << "Total:,0" << false << false
                                       << "Total:3";
-    QTest::newRow("average ignores nulls") << "PESO" << int(SummaryKind::Average) << "0.00" << false << false
+    QTest::newRow("average ignores nulls") << "PESO" << int(Aggregate::Average) << "0.00" << false << false
                                            << "775,38";
-    QTest::newRow("no orders: no average") << "PESO" << int(SummaryKind::Average) << "0.00" << false << true << "";
-    QTest::newRow("lowest value") << "VALOR" << int(SummaryKind::Min) << ",0.00" << false << false << "980,00";
-    QTest::newRow("latest date") << "DATA_ENTREGA" << int(SummaryKind::Max) << "dd/mm/yyyy" << false << false
+    QTest::newRow("no orders: no average") << "PESO" << int(Aggregate::Average) << "0.00" << false << true << "";
+    QTest::newRow("lowest value") << "VALOR" << int(Aggregate::Min) << ",0.00" << false << false << "980,00";
+    QTest::newRow("latest date") << "DATA_ENTREGA" << int(Aggregate::Max) << "dd/mm/yyyy" << false << false
                                  << "11/03/2024";
 }
 
@@ -270,7 +270,7 @@ void TestDataGrid::footerSummaries()
     DataGrid grid;
     addOrderColumns(grid);
     grid.setFooterVisible(true);
-    DataGridSummary *s = grid.addSummary(fieldName, SummaryKind(kind), mask, grid.column(Numero));
+    DataGridSummary *s = grid.addSummary(fieldName, Aggregate(kind), mask, grid.column(Numero));
     if (ordersText)
         s->onGetText = [](const QVariant &, QString &text) { text = text == "0" ? QString() : text + " Pedidos"; };
     grid.setDataSource(m_source.get());
@@ -287,8 +287,8 @@ void TestDataGrid::footerFollowsEditsInsertsAndDeletes()
     DataGrid *grid = showGrid();
     QVERIFY(grid);
     grid->setFooterVisible(true);
-    DataGridSummary *peso = grid->addSummary("PESO", SummaryKind::Sum, ",0.000", grid->column(Peso));
-    DataGridSummary *count = grid->addSummary("NUMERO_PEDIDO", SummaryKind::Count);
+    DataGridSummary *peso = grid->addSummary("PESO", Aggregate::Sum, ",0.000", grid->column(Peso));
+    DataGridSummary *count = grid->addSummary("NUMERO_PEDIDO", Aggregate::Count);
     QCOMPARE(grid->footerText(Peso), QStringLiteral("1.550,750"));
     QCOMPARE(count->value().toInt(), 3);
 
@@ -592,7 +592,7 @@ void TestDataGrid::detailLevelRunsTheDetailQueryPerExpandedRow()
     DataGrid *itemView = grid->detailView();
     itemView->addColumn("PRODUTO", "Produto", 120);
     itemView->addColumn("VALOR_TOTAL", "Total", 90);
-    itemView->addSummary("VALOR_TOTAL", SummaryKind::Sum, ",0.00", itemView->column(1));
+    itemView->addSummary("VALOR_TOTAL", Aggregate::Sum, ",0.00", itemView->column(1));
     itemView->setFooterVisible(true);
 
     const int rowHeight = grid->rowHeight();
@@ -671,7 +671,7 @@ void TestDataGrid::hundredThousandRowsCostWhatIsOnScreen()
     grid.addColumn("DESCRICAO", "Descrição", 160);
     grid.addColumn("VALOR", "Valor", 100)->setDisplayMask(",0.00");
     grid.setFooterVisible(true);
-    DataGridSummary *sum = grid.addSummary("VALOR", SummaryKind::Sum, ",0.00", grid.column(2));
+    DataGridSummary *sum = grid.addSummary("VALOR", Aggregate::Sum, ",0.00", grid.column(2));
     int cells = 0;
     grid.onCellStyle = [&](DataGrid &, DataGridCell &) { ++cells; };
     grid.resize(500, 400);

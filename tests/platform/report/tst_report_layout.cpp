@@ -230,6 +230,9 @@ void TestReportLayout::totals_data()
     QTest::newRow("average skips nulls") << Aggregate::Average << "QTDE" << QStringList{"15,00", "5,00"} << "11,67";
     QTest::newRow("count of values") << Aggregate::Count << "QTDE" << QStringList{"2,00", "1,00"} << "3,00";
     QTest::newRow("count of rows") << Aggregate::Count << "" << QStringList{"3,00", "1,00"} << "4,00";
+    QTest::newRow("lowest value") << Aggregate::Min << "QTDE" << QStringList{"10,00", "5,00"} << "5,00";
+    QTest::newRow("highest value, whole and fractional alike") << Aggregate::Max << "QTDE"
+                                                              << QStringList{"20,00", "5,00"} << "20,00";
 }
 
 void TestReportLayout::totals()
