@@ -91,7 +91,7 @@ SefazRegistryClient::Answer SefazRegistryClient::consultaCadastro(const QUrl &en
     request.url = endpoint;
     request.contentType = "application/soap+xml; charset=utf-8; action=\"" + kWsdl.toUtf8() + "/consultaCadastro\"";
     request.body = envelope(uf, documentKind, document);
-    request.timeout = timeout;
+    request.timeouts.answer = timeout;
     request.tls = tls;
     http::Client client;
     const http::Response response = client.send(request);
