@@ -137,9 +137,9 @@ void TestSefaz::managerAnswers_data()
     QTest::addColumn<bool>("cached");
 
     const QString um = QStringLiteral("Consulta cadastro com uma ocorrência");
-    QTest::newRow("111 enabled") << 200 << umCadastro(QStringLiteral("1")) << 0 << 0 << "111" << um
+    QTest::newRow("111 enabled") << 200 << umCadastro(habilitado) << 0 << 0 << "111" << um
                                  << "ATACADO DO CENTRO LTDA" << "GOIANIA" << "74000-000" << true;
-    QTest::newRow("111 not enabled") << 200 << umCadastro(QStringLiteral("2")) << 0 << 1 << "111" << um
+    QTest::newRow("111 not enabled") << 200 << umCadastro(naoHabilitado) << 0 << 1 << "111" << um
                                      << "ATACADO DO CENTRO LTDA" << "GOIANIA" << "74000-000" << true;
     QTest::newRow("unknown status") << 200
                                     << retorno(QStringLiteral("259"), QStringLiteral("Rejeição: CNPJ da consulta não cadastrado"))
@@ -148,30 +148,30 @@ void TestSefaz::managerAnswers_data()
                                     << ": Certificado vencido" << "" << "" << "" << false;
     QTest::newRow("over 4000 characters: used, not cached")
         << 200
-        << retorno(QStringLiteral("111"), um, longo(4100) + infCad(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("LONGA"), enderecoPadrao()))
+        << retorno(QStringLiteral("111"), um, longo(4100) + infCad(QStringLiteral("1"), habilitado, QStringLiteral("LONGA"), enderecoPadrao()))
         << 0 << 0 << "111" << um << "LONGA" << "GOIANIA" << "74000-000" << false;
     QTest::newRow("city \"-\" taken by its code in the registration's state")
         << 200
-        << umCadastro(QStringLiteral("1"), QStringLiteral("X"),
+        << umCadastro(habilitado, QStringLiteral("X"),
                       ender(QStringLiteral("RUA 1"), QStringLiteral("1"), QString(), QStringLiteral("CENTRO"), QStringLiteral("5208707"),
                             QStringLiteral("-"), QStringLiteral("74000000")))
         << 0 << 0 << "111" << um << "X" << "GOIÂNIA" << "74000-000" << true;
     QTest::newRow("a state that would change the city query stays a value")
         << 200
         << retorno(QStringLiteral("111"), um,
-                   infCad(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("X"),
+                   infCad(QStringLiteral("1"), habilitado, QStringLiteral("X"),
                           ender(QStringLiteral("RUA 1"), QStringLiteral("1"), QString(), QStringLiteral("CENTRO"),
                                 QStringLiteral("5208707"), QString(), QStringLiteral("74000000")),
                           QStringLiteral("GO' OR '1'='1")))
         << 0 << 0 << "111" << um << "X" << "" << "74000-000" << true;
-    QTest::newRow("postcode with a dash") << 200 << umCadastro(QStringLiteral("1"), QStringLiteral("X"), enderecoPadrao(QStringLiteral("74000-000")))
+    QTest::newRow("postcode with a dash") << 200 << umCadastro(habilitado, QStringLiteral("X"), enderecoPadrao(QStringLiteral("74000-000")))
                                           << 0 << 0 << "111" << um << "X" << "GOIANIA" << "74000-000" << true;
     QTest::newRow("HTML references in names")
-        << 200 << umCadastro(QStringLiteral("1"), QStringLiteral("A&amp;B CONCEI&Ccedil;&Atilde;O &#199;&#xE7;"))
+        << 200 << umCadastro(habilitado, QStringLiteral("A&amp;B CONCEI&Ccedil;&Atilde;O &#199;&#xE7;"))
         << 0 << 0 << "111" << um << "A&B CONCEIÇÃO Çç" << "GOIANIA" << "74000-000" << true;
     QTest::newRow("401") << 401 << "negado" << 0 << -1 << "" << "HTTP/1.1 401 Unauthorized" << "" << "" << "" << false;
     QTest::newRow("500") << 500 << "erro" << 0 << 9 << "" << "HTTP/1.1 500 Internal Server Error" << "" << "" << "" << false;
-    QTest::newRow("13 seconds of silence") << 200 << umCadastro(QStringLiteral("1")) << 13000 << 9 << "" << "" << "" << "" << ""
+    QTest::newRow("13 seconds of silence") << 200 << umCadastro(habilitado) << 13000 << 9 << "" << "" << "" << "" << ""
                                            << false;
 }
 
@@ -238,7 +238,7 @@ void TestSefaz::unreachableManager()
     } else {
         server = std::make_unique<LoopbackHttpServer>(LoopbackHttpServer::Tls::SelfSigned, m_pki.get());
         QVERIFY(server->start());
-        server->answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+        server->answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
         pointManagerTo(*server, true);
     }
     // The previous answer does not outlive a failed lookup.
@@ -266,7 +266,7 @@ void TestSefaz::managerRequestCarriesTheSettings()
     QFETCH(bool, authenticated);
     LoopbackHttpServer server;
     QVERIFY(server.start());
-    server.answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+    server.answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
     pointManagerTo(server, true);
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_nfe.parametros SET mensageiro = '%1', edoc_grupo = 'g&1 =+/#?'").arg(mensageiro)),
              QString());
@@ -305,7 +305,7 @@ void TestSefaz::cachedAnswerNeedsNoNetwork()
     LoopbackHttpServer server;
     QVERIFY(server.start());
     pointManagerTo(server);
-    const QString cached = umCadastro(QStringLiteral("2"), QStringLiteral("DO CACHE"));
+    const QString cached = umCadastro(naoHabilitado, QStringLiteral("DO CACHE"));
     QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.cache_cadastro (cnpj, uf, xml, data) VALUES ('%1', 'GO', '%2', "
                                         "localtimestamp(0) - interval '23 hours')")
                              .arg(kCnpj, cached)),
@@ -322,7 +322,7 @@ void TestSefaz::cacheRowsThatDoNotCount_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("age");
     QTest::newRow("no status in the cached text") << "<retConsCad><xMotivo>sem status</xMotivo></retConsCad>" << "1 hour";
-    QTest::newRow("older than a day") << umCadastro(QStringLiteral("2")) << "25 hours";
+    QTest::newRow("older than a day") << umCadastro(naoHabilitado) << "25 hours";
     QTest::newRow("another state") << "" << "1 hour";
 }
 
@@ -332,13 +332,13 @@ void TestSefaz::cacheRowsThatDoNotCount()
     QFETCH(QString, age);
     LoopbackHttpServer server;
     QVERIFY(server.start());
-    const QString fresh = umCadastro(QStringLiteral("1"), QStringLiteral("DA REDE"));
+    const QString fresh = umCadastro(habilitado, QStringLiteral("DA REDE"));
     server.answer(LoopbackHttpServer::ok(fresh.toUtf8()));
     pointManagerTo(server);
     const QString uf = xml.isEmpty() ? QStringLiteral("SP") : QStringLiteral("GO");
     QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.cache_cadastro (cnpj, uf, xml, data) VALUES ('%1', '%2', '%3', "
                                         "localtimestamp(0) - interval '%4')")
-                             .arg(kCnpj, uf, xml.isEmpty() ? umCadastro(QStringLiteral("2")) : xml, age)),
+                             .arg(kCnpj, uf, xml.isEmpty() ? umCadastro(naoHabilitado) : xml, age)),
              QString());
     QCOMPARE(m_form->ConsultaCNPJ(1, kCnpj, QStringLiteral("GO")), 0);
     QCOMPARE(m_form->XMLCadastro.Nome, QStringLiteral("DA REDE"));
@@ -352,7 +352,7 @@ void TestSefaz::storePurgesOldRows()
 {
     LoopbackHttpServer server;
     QVERIFY(server.start());
-    server.answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+    server.answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
     pointManagerTo(server);
     const QString insert = QStringLiteral("INSERT INTO kovra.cache_cadastro (cnpj, uf, xml, data) VALUES ('%1', 'GO', 'x', %2)");
     const QString midnightTwoDaysAgo = QStringLiteral("date_trunc('day', localtimestamp(0)) - interval '2 days'");
@@ -379,10 +379,10 @@ void TestSefaz::severalRegistrations_data()
     const QString semCidade = ender(QStringLiteral("RUA 3"), QStringLiteral("3"), QString(), QStringLiteral("B"),
                                     QStringLiteral("5208707"), QStringLiteral("-"), QStringLiteral("74100100"));
     // The client's stored registration is "10.111.222-3".
-    const QString cliente = infCad(QStringLiteral("101112223"), QStringLiteral("2"), QStringLiteral("DO CLIENTE"), e);
-    const QString a = infCad(QStringLiteral("111"), QStringLiteral("2"), QStringLiteral("PRIMEIRA"), e);
-    const QString b = infCad(QStringLiteral("222"), QStringLiteral("1"), QStringLiteral("SEGUNDA"), e);
-    const QString c = infCad(QStringLiteral("333"), QStringLiteral("4"), QStringLiteral("TERCEIRA"), semCidade);
+    const QString cliente = infCad(QStringLiteral("101112223"), naoHabilitado, QStringLiteral("DO CLIENTE"), e);
+    const QString a = infCad(QStringLiteral("111"), naoHabilitado, QStringLiteral("PRIMEIRA"), e);
+    const QString b = infCad(QStringLiteral("222"), habilitado, QStringLiteral("SEGUNDA"), e);
+    const QString c = infCad(QStringLiteral("333"), naoHabilitado, QStringLiteral("TERCEIRA"), semCidade);
     QTest::newRow("three, the second enabled: the walk stops at it") << a + b + c << 0 << "222" << "SEGUNDA" << "GOIANIA" << "74000-000";
     QTest::newRow("none enabled, none the client's: the third") << a + c + c << 1 << "333" << "TERCEIRA" << "GOIÂNIA" << "74100-100";
     QTest::newRow("the client's, not enabled, ends the walk") << cliente + b << 1 << "101112223" << "DO CLIENTE" << "GOIANIA"
@@ -435,7 +435,7 @@ void TestSefaz::registryWebService()
                                                                : LoopbackHttpServer::Tls::RequireClientCertificate,
                               m_pki.get());
     QVERIFY(server.start());
-    CannedAnswer answer = LoopbackHttpServer::ok(soapRegistro(umCadastro(QStringLiteral("1"), QStringLiteral("M&amp;M LTDA"))),
+    CannedAnswer answer = LoopbackHttpServer::ok(soapRegistro(umCadastro(habilitado, QStringLiteral("M&amp;M LTDA"))),
                                                  "application/soap+xml; charset=utf-8");
     if (registry == Registry::Fault500) {
         answer.status = 500;
@@ -512,7 +512,7 @@ void TestSefaz::dialog()
     LoopbackHttpServer sefaz, cepService;
     QVERIFY(sefaz.start());
     QVERIFY(cepService.start());
-    sefaz.answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+    sefaz.answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
     cepService.answer(LoopbackHttpServer::ok(
         ceptest::answer(QStringLiteral("ConsultaCep"), postcode == Postcode::Found ? QStringList{ceptest::centro()} : QStringList{}),
         "text/xml; charset=utf-8"));
