@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -44,6 +45,28 @@ QByteArray soapRegistro(const QString &retorno)
                            "<env:Body><r:nfeResultMsg xmlns:r=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\">")
             + prefixed + QStringLiteral("</r:nfeResultMsg></env:Body></env:Envelope>"))
         .toUtf8();
+}
+
+// Every element of an XML text in document order: "{namespace}name", with
+// its attributes ("name=value") and its text (": text") when it has them.
+QStringList elementsOf(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            QString e = QStringLiteral("{%1}%2").arg(r.namespaceUri(), r.name());
+            for (const QXmlStreamAttribute &a : r.attributes())
+                e += QStringLiteral(" %1=%2").arg(a.qualifiedName(), a.value());
+            out << e;
+        } else if (r.isCharacters() && !r.isWhitespace() && !out.isEmpty()) {
+            out.last() += QStringLiteral(": %1").arg(r.text());
+        }
+    }
+    if (r.hasError())
+        out << QStringLiteral("error: ") + r.errorString();
+    return out;
 }
 
 } // namespace
@@ -468,7 +491,23 @@ void TestSefaz::registryWebService()
         const RecordedRequest &r = server.requests.first();
         QVERIFY(r.clientCertificate);
         QCOMPARE(r.method, QByteArray("POST"));
-        QVERIFY2(r.header("Content-Type").startsWith("application/soap+xml; charset=utf-8; action="), r.header("Content-Type").constData());
+        // SOAP 1.2 carries the action in the media type.
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/soap+xml; charset=utf-8; "
+                                                      "action=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4/consultaCadastro\""));
+        // Each element by its namespace, whatever prefixes the text uses.
+        const QString soap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
+        const QString wsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4");
+        const QString nfe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+        QCOMPARE(elementsOf(r.body), (QStringList{
+                                         QLatin1Char('{') + soap12 + QStringLiteral("}Envelope"),
+                                         QLatin1Char('{') + soap12 + QStringLiteral("}Body"),
+                                         QLatin1Char('{') + wsdl + QStringLiteral("}nfeDadosMsg"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}ConsCad versao=2.00"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}infCons"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}xServ: CONS-CAD"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}UF: GO"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}CNPJ: 22333444000155"),
+                                     }));
         QVERIFY2(r.body.contains("<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons><xServ>CONS-CAD"
                                  "</xServ><UF>GO</UF><CNPJ>22333444000155</CNPJ></infCons></ConsCad>"),
                  r.body.constData());
