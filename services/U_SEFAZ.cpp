@@ -297,7 +297,7 @@ TF_SEFAZ::Desfecho TF_SEFAZ::ConsultaCadastroSefaz(const QString &CNPJ, const QS
                 return Desfecho::SemServico;
             }
             const SefazRegistryClient cliente(certificado, senhaCertificado,
-                                              librarySetting(QStringLiteral("KOVRA_SEFAZ_CA_CERTIFICATES")));
+                                              librarySetting(QString::fromLatin1(SefazRegistryClient::kTrustSetting)));
             const SefazRegistryClient::Answer resposta = cliente.consultaCadastro(
                 QUrl(servico.fieldByName(QStringLiteral("URL")).asString().trimmed()), UF, sefaz::nomeDocumento(tdCNPJ), CNPJ,
                 kTempoLimite);

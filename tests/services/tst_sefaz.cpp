@@ -12,12 +12,15 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QXmlStreamReader>
 
@@ -439,21 +442,49 @@ void TestSefaz::severalRegistrations()
 enum class Registry { Answers, NoServiceForTheState, WrongCertificatePassword, Fault500, SelfSigned };
 Q_DECLARE_METATYPE(Registry)
 
+// What KOVRA_SEFAZ_CA_CERTIFICATES names.
+enum class Trust { Unset, ServerCertificate, NoCertificates };
+Q_DECLARE_METATYPE(Trust)
+
 void TestSefaz::registryWebService_data()
 {
     QTest::addColumn<Registry>("registry");
+    QTest::addColumn<Trust>("trust");
     QTest::addColumn<int>("result");
-    QTest::newRow("answers the client certificate's holder") << Registry::Answers << 0;
-    QTest::newRow("a state without a service") << Registry::NoServiceForTheState << 2;
-    QTest::newRow("certificate that cannot be opened") << Registry::WrongCertificatePassword << -1;
-    QTest::newRow("SOAP fault with 500") << Registry::Fault500 << 9;
-    QTest::newRow("self-signed server certificate") << Registry::SelfSigned << 9;
+    // A piece of the lookup's message.
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("answers the client certificate's holder") << Registry::Answers << Trust::Unset << 0 << QString();
+    QTest::newRow("a state without a service") << Registry::NoServiceForTheState << Trust::Unset << 2 << QString();
+    QTest::newRow("certificate that cannot be opened") << Registry::WrongCertificatePassword << Trust::Unset << -1
+                                                       << QStringLiteral("certificado");
+    QTest::newRow("SOAP fault with 500") << Registry::Fault500 << Trust::Unset << 9 << QStringLiteral("Servico paralisado");
+    QTest::newRow("unknown server authority, setting unset: the setting named")
+        << Registry::SelfSigned << Trust::Unset << 9
+        << QStringLiteral("Causa provável: a configuração KOVRA_SEFAZ_CA_CERTIFICATES não está definida");
+    QTest::newRow("the setting's file holds no certificate: the file named")
+        << Registry::SelfSigned << Trust::NoCertificates << 9
+        << QStringLiteral("da configuração KOVRA_SEFAZ_CA_CERTIFICATES não pôde ser lido");
+    QTest::newRow("the server's authority given by the setting") << Registry::SelfSigned << Trust::ServerCertificate << 0
+                                                                 << QString();
 }
 
 void TestSefaz::registryWebService()
 {
     QFETCH(Registry, registry);
+    QFETCH(Trust, trust);
     QFETCH(int, result);
+    QFETCH(QString, motivo);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString trustFile = folder.filePath(QStringLiteral("autoridades.pem"));
+    if (trust != Trust::Unset) {
+        QFile pem(trustFile);
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(trust == Trust::ServerCertificate ? m_pki->selfSignedCertificate().toPem() : QByteArray("sem certificados\n"));
+        pem.close();
+        qputenv("KOVRA_SEFAZ_CA_CERTIFICATES", QFile::encodeName(trustFile));
+    }
+    const auto unsetTrust = qScopeGuard([] { qunsetenv("KOVRA_SEFAZ_CA_CERTIFICATES"); });
     LoopbackHttpServer server(registry == Registry::SelfSigned ? LoopbackHttpServer::Tls::SelfSigned
                                                                : LoopbackHttpServer::Tls::RequireClientCertificate,
                               m_pki.get());
@@ -480,6 +511,18 @@ void TestSefaz::registryWebService()
 
     QCOMPARE(m_form->ConsultaCNPJ(1, QStringLiteral("22.333.444/0001-55"), QStringLiteral("GO")), result);
     const TXMLCadastro &x = m_form->XMLCadastro;
+    QVERIFY2(x.MotivoRetorno.contains(motivo), qPrintable(x.MotivoRetorno));
+    if (registry == Registry::SelfSigned) {
+        QCOMPARE(server.requests.size(), result == 0 ? 1 : 0);
+        if (result == 0)
+            QCOMPARE(x.Nome, QStringLiteral("M&M LTDA"));
+        else
+            QVERIFY2(x.MotivoRetorno.contains(QStringLiteral("cadeia de certificados das autoridades certificadoras da SEFAZ")),
+                     qPrintable(x.MotivoRetorno));
+        if (trust == Trust::NoCertificates)
+            QVERIFY2(x.MotivoRetorno.contains(trustFile), qPrintable(x.MotivoRetorno));
+        return;
+    }
     switch (registry) {
     case Registry::Answers: {
         QCOMPARE(x.Nome, QStringLiteral("M&M LTDA"));
@@ -517,17 +560,13 @@ void TestSefaz::registryWebService()
     case Registry::WrongCertificatePassword:
         QVERIFY(server.requests.isEmpty());
         QVERIFY(x.XML.isEmpty());
-        if (registry == Registry::WrongCertificatePassword) {
-            QVERIFY2(x.MotivoRetorno.contains(QStringLiteral("certificado")), qPrintable(x.MotivoRetorno));
+        if (registry == Registry::WrongCertificatePassword)
             QVERIFY(!x.MotivoRetorno.contains(QStringLiteral("errada")));
-        }
         break;
     case Registry::Fault500:
-        QVERIFY2(x.MotivoRetorno.contains(QLatin1String("Servico paralisado")), qPrintable(x.MotivoRetorno));
         QCOMPARE(cacheRows(), 0);
         break;
     case Registry::SelfSigned:
-        QVERIFY(server.requests.isEmpty());
         break;
     }
 }
