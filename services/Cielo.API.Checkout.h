@@ -37,7 +37,8 @@ public:
     // The text of the first pair named value in the JSON object text json.
     static QString getCamposJsonString(const QString &json, const QString &value);
 
-    // The longest silence of the API for the operations that follow (30 s unless set).
+    // The longest wait for the API's whole answer in the operations that follow
+    // (30 s unless set).
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
 
 private:

@@ -241,7 +241,7 @@ QString TQuelvaraCheckoutConn::RequestJson(const QString &AIdAPI, const QString 
         request.url = QUrl(url + QLatin1Char('/') + recurso, QUrl::TolerantMode);
         request.body = AJson.toUtf8();
         request.contentType = "application/json";
-        request.timeout = m_timeout;
+        request.timeouts.answer = m_timeout;
         request.credentials = AAutenticacao == OAUTH2 ? http::Credentials::bearer(token)
                                                       : http::Credentials::basic(usuario, senha);
 

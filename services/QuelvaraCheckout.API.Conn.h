@@ -60,7 +60,7 @@ public:
     // {"documento": ..., "operacao": ..., "id_integracao": <number>}
     static QString RetornaHeadJson(const QString &ADocumento, const QString &AOperacao, const QString &Aid_integracao);
 
-    // The longest silence of the API (30 s unless set).
+    // The longest wait for the API's whole answer (30 s unless set).
     void setTimeout(int milliseconds) { m_timeout = milliseconds; }
 
 private:

@@ -16,6 +16,25 @@ const QString kNfe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 const QString kWsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4");
 const QString kSoap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
 
+// Why the server's certificate could not be verified, most likely.
+QString trustHint(const QString &authorities, bool read)
+{
+    const QString setting = QString::fromLatin1(SefazRegistryClient::kTrustSetting);
+    if (authorities.isEmpty())
+        return QStringLiteral(". Causa provável: a configuração %1 não está definida. Ela deve indicar um arquivo PEM "
+                              "com a cadeia de certificados das autoridades certificadoras da SEFAZ, que o repositório "
+                              "de certificados do sistema não traz.")
+            .arg(setting);
+    if (!read)
+        return QStringLiteral(". Causa provável: o arquivo \"%1\" da configuração %2 não pôde ser lido ou não contém "
+                              "certificados PEM. Ele deve conter a cadeia de certificados das autoridades certificadoras "
+                              "da SEFAZ.")
+            .arg(authorities, setting);
+    return QStringLiteral(". Causa provável: o arquivo \"%1\" da configuração %2 não contém a cadeia de certificados das "
+                          "autoridades certificadoras deste servidor da SEFAZ.")
+        .arg(authorities, setting);
+}
+
 QString digits(const QString &text)
 {
     QString out;
@@ -83,21 +102,22 @@ SefazRegistryClient::Answer SefazRegistryClient::consultaCadastro(const QUrl &en
     tls.setLocalCertificate(certificate);
     tls.setLocalCertificateChain(QList<QSslCertificate>{certificate} + chain);
     tls.setPrivateKey(key);
-    if (!m_trustedAuthorities.isEmpty())
-        tls.addCaCertificates(m_trustedAuthorities);
+    const bool authoritiesRead = m_trustedAuthorities.isEmpty() || tls.addCaCertificates(m_trustedAuthorities);
 
     http::Request request;
     request.method = "POST";
     request.url = endpoint;
     request.contentType = "application/soap+xml; charset=utf-8; action=\"" + kWsdl.toUtf8() + "/consultaCadastro\"";
     request.body = envelope(uf, documentKind, document);
-    request.timeout = timeout;
+    request.timeouts.answer = timeout;
     request.tls = tls;
     http::Client client;
     const http::Response response = client.send(request);
     if (!response.answered()) {
         answer.outcome = Outcome::Unreachable;
         answer.message = response.error;
+        if (response.failure == http::Failure::Tls)
+            answer.message += trustHint(m_trustedAuthorities, authoritiesRead);
         return answer;
     }
     QString fault;

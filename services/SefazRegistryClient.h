@@ -22,10 +22,15 @@ public:
         QString message;
     };
 
+    // The setting that names the PEM file of the state authorities'
+    // certificate chain, which the system store does not carry.
+    static constexpr const char *kTrustSetting = "KOVRA_SEFAZ_CA_CERTIFICATES";
+
     // The certificate file and its password; trustedAuthorities, when not
     // empty, names a PEM file of further authorities to trust for the
-    // registry's servers (the registries' own chain is not in every system
-    // store).
+    // registry's servers (the value of kTrustSetting). When the server's
+    // certificate cannot be verified, the answer's message says that this
+    // setting is the likely cause.
     SefazRegistryClient(QString certificatePath, QString certificatePassword, QString trustedAuthorities = QString());
 
     // Asks endpoint for the registration of the document (kind "CNPJ", "IE"

@@ -35,7 +35,7 @@ namespace {
 
 const QString kBancoPadrao = QStringLiteral("Data_Base");
 
-// The postcode service's longest silence: the form waits for it.
+// The longest wait for the postcode service's whole answer: the form waits for it.
 constexpr int kTempoLimite = 15000;
 
 QString hifenado(const QString &cep)

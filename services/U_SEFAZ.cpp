@@ -29,7 +29,8 @@ namespace {
 
 const QString kBanco = QStringLiteral("Data_Base");
 
-// The registry and the manager answer within this silence or count as unreachable.
+// The registry and the manager answer within this time (the whole answer) or
+// count as unreachable.
 constexpr int kTempoLimite = 12000;
 
 // An answer longer than this is used but not cached.
@@ -251,7 +252,7 @@ TF_SEFAZ::Desfecho TF_SEFAZ::ConsultaCadastroSefaz(const QString &CNPJ, const QS
     http::Request pedido;
     pedido.headers << qMakePair(QByteArray("Accept"), QByteArray("text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8"))
                    << qMakePair(QByteArray("User-Agent"), QByteArray("Mozilla/3.0 (compatible; Indy Library)"));
-    pedido.timeout = kTempoLimite;
+    pedido.timeouts.answer = kTempoLimite;
     if (mensageiro == QLatin1String("M")) {
         pedido.headers << qMakePair(QByteArray("encode"), QByteArray("true"))
                        << qMakePair(QByteArray("cnpj"), cgcEmpresa.toUtf8())
@@ -296,7 +297,7 @@ TF_SEFAZ::Desfecho TF_SEFAZ::ConsultaCadastroSefaz(const QString &CNPJ, const QS
                 return Desfecho::SemServico;
             }
             const SefazRegistryClient cliente(certificado, senhaCertificado,
-                                              librarySetting(QStringLiteral("KOVRA_SEFAZ_CA_CERTIFICATES")));
+                                              librarySetting(QString::fromLatin1(SefazRegistryClient::kTrustSetting)));
             const SefazRegistryClient::Answer resposta = cliente.consultaCadastro(
                 QUrl(servico.fieldByName(QStringLiteral("URL")).asString().trimmed()), UF, sefaz::nomeDocumento(tdCNPJ), CNPJ,
                 kTempoLimite);

@@ -1,12 +1,15 @@
 #include "HttpClient.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcHttp, "kovra.http", QtWarningMsg)
 
@@ -32,6 +35,9 @@ bool carriesBody(const QByteArray &method)
     return method != "GET" && method != "HEAD" && method != "DELETE";
 }
 
+// Which limit cut an exchange.
+enum class Cut { None, Connect, Answer };
+
 // One exchange without redirects.
 struct Exchange
 {
@@ -40,13 +46,16 @@ struct Exchange
     QByteArray body;
     HeaderList headers;
     Failure failure = Failure::None;
-    QString error;
+    Cut cut = Cut::None;
+    // Qt's error code and, for TLS, the verification errors.
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QString detail;
 };
 
-QString failureText(Failure failure, const QUrl &url, int timeout, const QString &detail)
+QString failureText(const Exchange &ex, const QUrl &url, const Timeouts &timeouts)
 {
     const QString where = displayUrl(url);
-    switch (failure) {
+    switch (ex.failure) {
     case Failure::None:
         return QString();
     case Failure::InvalidUrl:
@@ -56,17 +65,108 @@ QString failureText(Failure failure, const QUrl &url, int timeout, const QString
     case Failure::ConnectionRefused:
         return QStringLiteral("Conexão recusada por %1").arg(where);
     case Failure::Timeout:
-        return QStringLiteral("Sem resposta de %1 em %2 ms").arg(where).arg(timeout);
+        switch (ex.cut) {
+        case Cut::Connect:
+            return QStringLiteral("Sem conexão com %1 em %2 ms").arg(where).arg(timeouts.connect);
+        case Cut::Answer:
+            return QStringLiteral("Sem resposta completa de %1 em %2 ms").arg(where).arg(timeouts.answer);
+        case Cut::None:
+            break;
+        }
+        return QStringLiteral("Tempo esgotado na comunicação com %1").arg(where);
     case Failure::Tls:
-        return QStringLiteral("Falha na conexão segura com %1: %2").arg(where, detail);
+        return QStringLiteral("Falha na conexão segura com %1: %2").arg(where, ex.detail);
     case Failure::TooManyRedirects:
         return QStringLiteral("Redirecionamentos demais a partir de %1").arg(where);
     case Failure::UnsafeRedirect:
         return QStringLiteral("Redirecionamento de conexão segura para %1 recusado").arg(where);
     case Failure::Network:
-        return QStringLiteral("Falha de comunicação com %1: %2").arg(where, detail);
+        // Qt's own error texts repeat the whole address; ours do not.
+        return QStringLiteral("Falha de comunicação com %1: erro %2").arg(where).arg(int(ex.error));
     }
     return QString();
+}
+
+Exchange failed(Failure failure)
+{
+    Exchange ex;
+    ex.failure = failure;
+    return ex;
+}
+
+// Waits for reply until it finishes or a limit cuts it: the connection must
+// stand within timeouts.connect, the whole answer come before deadline.
+Cut waitFor(QNetworkReply &reply, const Timeouts &timeouts, const QDeadlineTimer &deadline)
+{
+    Cut cut = Cut::None;
+    if (reply.isFinished())
+        return cut;
+    QEventLoop loop;
+    QTimer connectLimit, answerLimit;
+    const auto arm = [&](QTimer &timer, Cut why, qint64 milliseconds) {
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&reply, &cut, why] {
+            if (cut == Cut::None)
+                cut = why;
+            reply.abort();
+        });
+        timer.start(int(std::clamp<qint64>(milliseconds, 0, std::numeric_limits<int>::max())));
+    };
+    arm(answerLimit, Cut::Answer, deadline.remainingTime());
+    arm(connectLimit, Cut::Connect, timeouts.connect);
+    // Any of these says the connection stands (a reused one at once).
+    const auto connected = [&connectLimit] { connectLimit.stop(); };
+    QObject::connect(&reply, &QNetworkReply::encrypted, &loop, connected);
+    QObject::connect(&reply, &QNetworkReply::requestSent, &loop, connected);
+    QObject::connect(&reply, &QNetworkReply::uploadProgress, &loop, connected);
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &loop, connected);
+    QObject::connect(&reply, &QNetworkReply::downloadProgress, &loop, connected);
+    QObject::connect(&reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return cut;
+}
+
+Exchange outcome(QNetworkReply &reply, Cut cut, const QString &tlsErrors)
+{
+    Exchange ex;
+    ex.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    ex.error = reply.error();
+    if (cut != Cut::None) {
+        ex.status = 0;
+        ex.failure = Failure::Timeout;
+        ex.cut = cut;
+        return ex;
+    }
+    if (ex.status != 0) {
+        ex.reason = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        ex.body = reply.readAll();
+        for (const auto &h : reply.rawHeaderPairs())
+            ex.headers << h;
+        return ex;
+    }
+    ex.detail = tlsErrors;
+    switch (ex.error) {
+    case QNetworkReply::ConnectionRefusedError:
+        ex.failure = Failure::ConnectionRefused;
+        break;
+    case QNetworkReply::HostNotFoundError:
+        ex.failure = Failure::HostNotFound;
+        break;
+    case QNetworkReply::TimeoutError:
+        ex.failure = Failure::Timeout;
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        ex.failure = Failure::Tls;
+        if (ex.detail.isEmpty())
+            ex.detail = reply.errorString();
+        break;
+    default:
+        ex.failure = tlsErrors.isEmpty() ? Failure::Network : Failure::Tls;
+        break;
+    }
+    return ex;
 }
 
 } // namespace
@@ -108,13 +208,20 @@ QByteArray Client::authorization(const Credentials &credentials)
 
 Response Client::send(const Request &request)
 {
+    // The whole answer's time starts now, before anything can fail or wait.
+    const QDeadlineTimer deadline(request.timeouts.answer, Qt::PreciseTimer);
+    QElapsedTimer clock;
+    clock.start();
+
     Response response;
     response.url = request.url;
-    if (!isHttpUrl(request.url)) {
-        response.failure = Failure::InvalidUrl;
-        response.error = failureText(Failure::InvalidUrl, request.url, request.timeout, QString());
+    const auto fail = [&](const Exchange &ex, const QUrl &url) {
+        response.failure = ex.failure;
+        response.error = failureText(ex, url, request.timeouts);
         return response;
-    }
+    };
+    if (!isHttpUrl(request.url))
+        return fail(failed(Failure::InvalidUrl), request.url);
     if (!m_manager) {
         m_manager = std::make_unique<QNetworkAccessManager>();
         // Redirects are followed here, so that credentials can be dropped.
@@ -126,8 +233,6 @@ Response Client::send(const Request &request)
     QUrl url = request.url;
     QByteArray method = request.method.toUpper();
     QByteArray body = carriesBody(method) ? request.body : QByteArray();
-    QElapsedTimer clock;
-    clock.start();
 
     for (int hop = 0;; ++hop) {
         QNetworkRequest req(url);
@@ -145,67 +250,15 @@ Response Client::send(const Request &request)
         QNetworkReply *raw = (method == "GET" && body.isEmpty()) ? m_manager->get(req)
                                                                  : m_manager->sendCustomRequest(req, method, body);
         std::unique_ptr<QNetworkReply> reply(raw);
-        bool timedOut = false;
-        QString tlsDetail;
-        QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&tlsDetail](const QList<QSslError> &errors) {
+        QString tlsErrors;
+        QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&tlsErrors](const QList<QSslError> &errors) {
             QStringList texts;
             for (const QSslError &e : errors)
                 texts << e.errorString();
-            tlsDetail = texts.join(QStringLiteral("; "));
+            tlsErrors = texts.join(QStringLiteral("; "));
         });
-        if (!reply->isFinished()) {
-            QEventLoop loop;
-            QTimer silence;
-            silence.setSingleShot(true);
-            // A coarse timer may fire up to 5 % early; the stated timeout is a promise.
-            silence.setTimerType(Qt::PreciseTimer);
-            QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-                timedOut = true;
-                reply->abort();
-            });
-            const auto activity = [&silence, &request] { silence.start(request.timeout); };
-            QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &loop, activity);
-            QObject::connect(reply.get(), &QNetworkReply::uploadProgress, &loop, activity);
-            QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, activity);
-            QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            silence.start(request.timeout);
-            if (!reply->isFinished())
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
-        }
-
-        Exchange ex;
-        ex.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (timedOut) {
-            ex.status = 0;
-            ex.failure = Failure::Timeout;
-        } else if (ex.status == 0) {
-            switch (reply->error()) {
-            case QNetworkReply::ConnectionRefusedError:
-                ex.failure = Failure::ConnectionRefused;
-                break;
-            case QNetworkReply::HostNotFoundError:
-                ex.failure = Failure::HostNotFound;
-                break;
-            case QNetworkReply::TimeoutError:
-                ex.failure = Failure::Timeout;
-                break;
-            case QNetworkReply::SslHandshakeFailedError:
-                ex.failure = Failure::Tls;
-                if (tlsDetail.isEmpty())
-                    tlsDetail = reply->errorString();
-                break;
-            default:
-                ex.failure = tlsDetail.isEmpty() ? Failure::Network : Failure::Tls;
-                break;
-            }
-        } else {
-            ex.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-            ex.body = reply->readAll();
-            for (const auto &h : reply->rawHeaderPairs())
-                ex.headers << h;
-        }
-
-        const QString detail = ex.failure == Failure::Tls ? tlsDetail : reply->errorString();
+        const Cut cut = waitFor(*reply, request.timeouts, deadline);
+        const Exchange ex = outcome(*reply, cut, tlsErrors);
         qCDebug(lcHttp).noquote() << method << displayUrl(url) << "->" << ex.status << "in" << clock.elapsed()
                                   << "ms," << body.size() << "bytes sent," << ex.body.size() << "bytes received";
 
@@ -214,37 +267,22 @@ Response Client::send(const Request &request)
         response.reason = ex.reason;
         response.body = ex.body;
         response.headers = ex.headers;
-        response.failure = ex.failure;
-        if (ex.failure != Failure::None) {
-            // Qt's own error texts repeat the whole address; ours do not.
-            response.error = failureText(ex.failure, url, request.timeout,
-                                         ex.failure == Failure::Network ? QStringLiteral("erro %1").arg(int(reply->error()))
-                                                                        : detail);
-            return response;
-        }
+        if (ex.failure != Failure::None)
+            return fail(ex, url);
 
         const bool redirect = ex.status == 301 || ex.status == 302 || ex.status == 303 || ex.status == 307
             || ex.status == 308;
         const QByteArray location = response.header("Location");
         if (!redirect || location.isEmpty())
             return response;
-        if (hop >= request.maxRedirects) {
-            response.failure = Failure::TooManyRedirects;
-            response.error = failureText(Failure::TooManyRedirects, origin, request.timeout, QString());
-            return response;
-        }
+        if (hop >= request.maxRedirects)
+            return fail(failed(Failure::TooManyRedirects), origin);
         const QUrl next = url.resolved(QUrl::fromEncoded(location));
-        if (!isHttpUrl(next)) {
-            response.failure = Failure::InvalidUrl;
-            response.error = failureText(Failure::InvalidUrl, next, request.timeout, QString());
-            return response;
-        }
+        if (!isHttpUrl(next))
+            return fail(failed(Failure::InvalidUrl), next);
         if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
-            && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
-            response.failure = Failure::UnsafeRedirect;
-            response.error = failureText(Failure::UnsafeRedirect, next, request.timeout, QString());
-            return response;
-        }
+            && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+            return fail(failed(Failure::UnsafeRedirect), next);
         if (ex.status == 303 || ((ex.status == 301 || ex.status == 302) && method == "POST")) {
             method = "GET";
             body.clear();

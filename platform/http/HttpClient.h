@@ -37,6 +37,20 @@ struct Credentials
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
+// How long a request may take. Both limits run on precise timers: a coarse
+// timer may fire up to 5 % early, and the stated times are promises.
+struct Timeouts
+{
+    // Longest wait for the connection to stand and the request to go out
+    // (name lookup, TCP and TLS handshakes), from the start of each exchange:
+    // a redirect starts a new one.
+    int connect = 10000;
+    // Longest wait for the whole answer, from the start of the request to the
+    // last byte of the answer, redirects included. A peer that keeps sending,
+    // however slowly, does not extend it.
+    int answer = 30000;
+};
+
 struct Request
 {
     QByteArray method = "GET";
@@ -48,9 +62,7 @@ struct Request
     // Sent for POST, PUT and PATCH (and any other verb but GET, HEAD and DELETE).
     QByteArray body;
     Credentials credentials;
-    // Longest silence of the peer, from the connection attempt to the last
-    // byte: any byte received or sent starts the wait again.
-    int timeout = 30000;
+    Timeouts timeouts;
     int maxRedirects = 5;
     // TLS settings for this request (a client certificate, for instance);
     // the process's default configuration when absent. Peers are always verified.
@@ -63,7 +75,7 @@ enum class Failure {
     InvalidUrl,
     HostNotFound,
     ConnectionRefused,
-    Timeout,
+    Timeout, // the connection or the whole answer took longer than its timeout
     Tls,
     TooManyRedirects,
     UnsafeRedirect,
@@ -90,9 +102,11 @@ struct Response
     QByteArray header(const QByteArray &name) const;
 };
 
-// Sends one request and waits for its answer. The library runs on the host's
-// UI thread, so the wait is a local event loop that keeps timers, sockets and
-// painting alive but holds back user input until the answer is complete.
+// Sends one request and waits for its answer: the one HTTP exchange of the
+// library, under the REST clients and the SOAP transport alike. The library
+// runs on the host's UI thread, so the wait is a local event loop that keeps
+// timers, sockets and painting alive but holds back user input until the
+// answer is complete or a timeout (Timeouts) cuts it.
 //
 // Redirects (301, 302, 303, 307, 308) are followed up to maxRedirects: a 303,
 // and a 301 or 302 answering a POST, continue as GET without a body; the

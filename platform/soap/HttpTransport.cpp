@@ -2,11 +2,6 @@
 
 #include "SoapErrors.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
 namespace soap {
 
 HttpTransport::HttpTransport(QUrl endpoint) : m_endpoint(std::move(endpoint)) {}
@@ -16,58 +11,42 @@ HttpTransport::~HttpTransport() = default;
 HttpTransport::Response HttpTransport::post(const QByteArray &body, const QByteArray &contentType,
                                             const QString &soapAction)
 {
-    return send(Verb::Post, m_endpoint, body, contentType, &soapAction);
+    http::Request request;
+    request.method = "POST";
+    request.url = m_endpoint;
+    request.body = body;
+    request.contentType = contentType;
+    request.headers << qMakePair(QByteArray("SOAPAction"), '"' + soapAction.toUtf8() + '"');
+    return send(std::move(request));
 }
 
 HttpTransport::Response HttpTransport::get(const QUrl &url)
 {
-    return send(Verb::Get, url, {}, {}, nullptr);
+    http::Request request;
+    request.url = url;
+    return send(std::move(request));
 }
 
 HttpTransport::Response HttpTransport::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
 {
-    return send(Verb::Post, url, body, contentType, nullptr);
+    http::Request request;
+    request.method = "POST";
+    request.url = url;
+    request.body = body;
+    request.contentType = contentType;
+    return send(std::move(request));
 }
 
-HttpTransport::Response HttpTransport::send(Verb verb, const QUrl &url, const QByteArray &body,
-                                            const QByteArray &contentType, const QString *soapAction)
+HttpTransport::Response HttpTransport::send(http::Request request)
 {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
-        throw SoapTransportError(QStringLiteral("Invalid service address: %1")
-                                     .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
-
-    if (!m_manager)
-        m_manager = std::make_unique<QNetworkAccessManager>();
-
-    QNetworkRequest request(url);
-    if (verb == Verb::Post)
-        request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    if (soapAction)
-        request.setRawHeader("SOAPAction", '"' + soapAction->toUtf8() + '"');
-    request.setTransferTimeout(m_timeout);
-
-    std::unique_ptr<QNetworkReply> reply(verb == Verb::Post ? m_manager->post(request, body) : m_manager->get(request));
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-
-    Response response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    response.body = reply->readAll();
-    if (response.status == 0) {
-        const QString why = reply->error() == QNetworkReply::OperationCanceledError
-                || reply->error() == QNetworkReply::TimeoutError
-            ? QStringLiteral("no answer within %1 ms").arg(m_timeout)
-            : reply->errorString();
+    request.timeouts = m_timeouts;
+    const http::Response answer = m_client.send(request);
+    if (answer.failure == http::Failure::InvalidUrl)
+        throw SoapTransportError(QStringLiteral("Invalid service address: %1").arg(http::displayUrl(answer.url)));
+    if (!answer.answered())
         throw SoapTransportError(QStringLiteral("The service at %1 could not be reached: %2")
-                                     .arg(url.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery), why));
-    }
-    return response;
+                                     .arg(http::displayUrl(request.url), answer.error));
+    return {answer.status, answer.header("Content-Type"), answer.body};
 }
 
 } // namespace soap

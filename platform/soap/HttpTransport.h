@@ -1,20 +1,18 @@
 #pragma once
 
+#include "platform/http/HttpClient.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
 
-#include <memory>
-
-class QNetworkAccessManager;
-
 namespace soap {
 
-// Posts SOAP messages over HTTP(S) and waits for the answer. The library's
-// calls are synchronous and run on the host's UI thread, so post() runs a
-// local event loop that keeps painting but ignores user input until the
-// answer is complete. TLS certificates are verified; a failed verification
-// fails the call.
+// Posts SOAP messages over HTTP(S) and waits for the answer, through the
+// library's one HTTP exchange (http::Client): its timeouts, its redirect
+// policy and its TLS policy (peers verified against the configured
+// authorities; a failed verification fails the call). The calls are
+// synchronous and run on the host's UI thread.
 class HttpTransport
 {
 public:
@@ -31,14 +29,17 @@ public:
 
     const QUrl &endpoint() const { return m_endpoint; }
     void setEndpoint(const QUrl &endpoint) { m_endpoint = endpoint; }
-    // Longest wait for the whole answer, 60 s unless set.
-    void setTimeout(int milliseconds) { m_timeout = milliseconds; }
-    int timeout() const { return m_timeout; }
+    // The limits of every call; the whole answer 60 s unless set.
+    const http::Timeouts &timeouts() const { return m_timeouts; }
+    void setTimeouts(const http::Timeouts &timeouts) { m_timeouts = timeouts; }
+    // Longest wait for the whole answer, from the start of the call.
+    void setTimeout(int milliseconds) { m_timeouts.answer = milliseconds; }
+    int timeout() const { return m_timeouts.answer; }
 
     // Sends body with the given Content-Type and SOAPAction (written quoted).
     // Returns whatever HTTP answer came back, fault statuses included;
     // throws SoapTransportError when none came (refused, timed out, TLS,
-    // not an http or https address).
+    // redirects refused, not an http or https address).
     Response post(const QByteArray &body, const QByteArray &contentType, const QString &soapAction);
 
     // Plain HTTP exchanges without a SOAP action, to url (the endpoint with
@@ -48,13 +49,17 @@ public:
     Response post(const QUrl &url, const QByteArray &body, const QByteArray &contentType);
 
 private:
-    enum class Verb { Get, Post };
-    Response send(Verb verb, const QUrl &url, const QByteArray &body, const QByteArray &contentType,
-                  const QString *soapAction);
+    Response send(http::Request request);
+    static http::Timeouts defaultTimeouts()
+    {
+        http::Timeouts timeouts;
+        timeouts.answer = 60000;
+        return timeouts;
+    }
 
     QUrl m_endpoint;
-    int m_timeout = 60000;
-    std::unique_ptr<QNetworkAccessManager> m_manager;
+    http::Timeouts m_timeouts = defaultTimeouts();
+    http::Client m_client;
 };
 
 } // namespace soap

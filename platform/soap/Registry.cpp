@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace soap {
 
 namespace {
@@ -186,6 +188,17 @@ RegisteredInterface InvokableRegistry::find(const InterfaceType &portType) const
 {
     QMutexLocker lock(&m_mutex);
     return m_interfaces.value(&portType);
+}
+
+QList<const InterfaceType *> InvokableRegistry::interfaces() const
+{
+    QMutexLocker lock(&m_mutex);
+    QList<const InterfaceType *> out;
+    for (auto it = m_interfaces.cbegin(); it != m_interfaces.cend(); ++it)
+        if (it->type)
+            out.append(it.key());
+    std::sort(out.begin(), out.end(), [](const InterfaceType *a, const InterfaceType *b) { return a->name < b->name; });
+    return out;
 }
 
 // ---- remotable-type registry

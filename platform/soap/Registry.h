@@ -89,6 +89,8 @@ public:
     // A copy of what was registered for the port type; type is null when the
     // port type was never registered.
     RegisteredInterface find(const InterfaceType &portType) const;
+    // Every registered port type, ordered by name.
+    QList<const InterfaceType *> interfaces() const;
 
     void setObserver(RegistrationObserver *observer);
 

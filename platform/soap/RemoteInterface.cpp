@@ -38,6 +38,9 @@ QString readInnerXml(QXmlStreamReader &r)
     int depth = 1;
     while (!r.atEnd() && depth > 0) {
         r.readNext();
+        // A message that breaks off ends the detail with what came before.
+        if (r.hasError())
+            break;
         if (r.isStartElement())
             ++depth;
         else if (r.isEndElement() && --depth == 0)

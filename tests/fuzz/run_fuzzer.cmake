@@ -12,5 +12,5 @@ execute_process(
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   file(GLOB found "${WORK}/artifacts/*")
-  message(FATAL_ERROR "the parser fuzz target failed (exit ${result}); failing input: ${found}")
+  message(FATAL_ERROR "the fuzz target ${FUZZER} failed (exit ${result}); failing input: ${found}")
 endif()

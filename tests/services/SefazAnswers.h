@@ -5,6 +5,11 @@
 // Registry answers as the SEFAZ registration query writes them.
 namespace sefaztest {
 
+// The registration situations an answer may carry (cSit): the schema allows
+// these two values only.
+inline const QString naoHabilitado = QStringLiteral("0");
+inline const QString habilitado = QStringLiteral("1");
+
 inline QString ender(const QString &xLgr, const QString &nro, const QString &xCpl, const QString &xBairro,
                      const QString &cMun, const QString &xMun, const QString &cep)
 {

@@ -12,13 +12,17 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -44,6 +48,28 @@ QByteArray soapRegistro(const QString &retorno)
                            "<env:Body><r:nfeResultMsg xmlns:r=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4\">")
             + prefixed + QStringLiteral("</r:nfeResultMsg></env:Body></env:Envelope>"))
         .toUtf8();
+}
+
+// Every element of an XML text in document order: "{namespace}name", with
+// its attributes ("name=value") and its text (": text") when it has them.
+QStringList elementsOf(const QByteArray &xml)
+{
+    QStringList out;
+    QXmlStreamReader r(xml);
+    while (!r.atEnd()) {
+        r.readNext();
+        if (r.isStartElement()) {
+            QString e = QStringLiteral("{%1}%2").arg(r.namespaceUri(), r.name());
+            for (const QXmlStreamAttribute &a : r.attributes())
+                e += QStringLiteral(" %1=%2").arg(a.qualifiedName(), a.value());
+            out << e;
+        } else if (r.isCharacters() && !r.isWhitespace() && !out.isEmpty()) {
+            out.last() += QStringLiteral(": %1").arg(r.text());
+        }
+    }
+    if (r.hasError())
+        out << QStringLiteral("error: ") + r.errorString();
+    return out;
 }
 
 } // namespace
@@ -137,9 +163,9 @@ void TestSefaz::managerAnswers_data()
     QTest::addColumn<bool>("cached");
 
     const QString um = QStringLiteral("Consulta cadastro com uma ocorrência");
-    QTest::newRow("111 enabled") << 200 << umCadastro(QStringLiteral("1")) << 0 << 0 << "111" << um
+    QTest::newRow("111 enabled") << 200 << umCadastro(habilitado) << 0 << 0 << "111" << um
                                  << "ATACADO DO CENTRO LTDA" << "GOIANIA" << "74000-000" << true;
-    QTest::newRow("111 not enabled") << 200 << umCadastro(QStringLiteral("2")) << 0 << 1 << "111" << um
+    QTest::newRow("111 not enabled") << 200 << umCadastro(naoHabilitado) << 0 << 1 << "111" << um
                                      << "ATACADO DO CENTRO LTDA" << "GOIANIA" << "74000-000" << true;
     QTest::newRow("unknown status") << 200
                                     << retorno(QStringLiteral("259"), QStringLiteral("Rejeição: CNPJ da consulta não cadastrado"))
@@ -148,30 +174,30 @@ void TestSefaz::managerAnswers_data()
                                     << ": Certificado vencido" << "" << "" << "" << false;
     QTest::newRow("over 4000 characters: used, not cached")
         << 200
-        << retorno(QStringLiteral("111"), um, longo(4100) + infCad(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("LONGA"), enderecoPadrao()))
+        << retorno(QStringLiteral("111"), um, longo(4100) + infCad(QStringLiteral("1"), habilitado, QStringLiteral("LONGA"), enderecoPadrao()))
         << 0 << 0 << "111" << um << "LONGA" << "GOIANIA" << "74000-000" << false;
     QTest::newRow("city \"-\" taken by its code in the registration's state")
         << 200
-        << umCadastro(QStringLiteral("1"), QStringLiteral("X"),
+        << umCadastro(habilitado, QStringLiteral("X"),
                       ender(QStringLiteral("RUA 1"), QStringLiteral("1"), QString(), QStringLiteral("CENTRO"), QStringLiteral("5208707"),
                             QStringLiteral("-"), QStringLiteral("74000000")))
         << 0 << 0 << "111" << um << "X" << "GOIÂNIA" << "74000-000" << true;
     QTest::newRow("a state that would change the city query stays a value")
         << 200
         << retorno(QStringLiteral("111"), um,
-                   infCad(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("X"),
+                   infCad(QStringLiteral("1"), habilitado, QStringLiteral("X"),
                           ender(QStringLiteral("RUA 1"), QStringLiteral("1"), QString(), QStringLiteral("CENTRO"),
                                 QStringLiteral("5208707"), QString(), QStringLiteral("74000000")),
                           QStringLiteral("GO' OR '1'='1")))
         << 0 << 0 << "111" << um << "X" << "" << "74000-000" << true;
-    QTest::newRow("postcode with a dash") << 200 << umCadastro(QStringLiteral("1"), QStringLiteral("X"), enderecoPadrao(QStringLiteral("74000-000")))
+    QTest::newRow("postcode with a dash") << 200 << umCadastro(habilitado, QStringLiteral("X"), enderecoPadrao(QStringLiteral("74000-000")))
                                           << 0 << 0 << "111" << um << "X" << "GOIANIA" << "74000-000" << true;
     QTest::newRow("HTML references in names")
-        << 200 << umCadastro(QStringLiteral("1"), QStringLiteral("A&amp;B CONCEI&Ccedil;&Atilde;O &#199;&#xE7;"))
+        << 200 << umCadastro(habilitado, QStringLiteral("A&amp;B CONCEI&Ccedil;&Atilde;O &#199;&#xE7;"))
         << 0 << 0 << "111" << um << "A&B CONCEIÇÃO Çç" << "GOIANIA" << "74000-000" << true;
     QTest::newRow("401") << 401 << "negado" << 0 << -1 << "" << "HTTP/1.1 401 Unauthorized" << "" << "" << "" << false;
     QTest::newRow("500") << 500 << "erro" << 0 << 9 << "" << "HTTP/1.1 500 Internal Server Error" << "" << "" << "" << false;
-    QTest::newRow("13 seconds of silence") << 200 << umCadastro(QStringLiteral("1")) << 13000 << 9 << "" << "" << "" << "" << ""
+    QTest::newRow("13 seconds of silence") << 200 << umCadastro(habilitado) << 13000 << 9 << "" << "" << "" << "" << ""
                                            << false;
 }
 
@@ -238,7 +264,7 @@ void TestSefaz::unreachableManager()
     } else {
         server = std::make_unique<LoopbackHttpServer>(LoopbackHttpServer::Tls::SelfSigned, m_pki.get());
         QVERIFY(server->start());
-        server->answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+        server->answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
         pointManagerTo(*server, true);
     }
     // The previous answer does not outlive a failed lookup.
@@ -266,7 +292,7 @@ void TestSefaz::managerRequestCarriesTheSettings()
     QFETCH(bool, authenticated);
     LoopbackHttpServer server;
     QVERIFY(server.start());
-    server.answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+    server.answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
     pointManagerTo(server, true);
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_nfe.parametros SET mensageiro = '%1', edoc_grupo = 'g&1 =+/#?'").arg(mensageiro)),
              QString());
@@ -305,7 +331,7 @@ void TestSefaz::cachedAnswerNeedsNoNetwork()
     LoopbackHttpServer server;
     QVERIFY(server.start());
     pointManagerTo(server);
-    const QString cached = umCadastro(QStringLiteral("2"), QStringLiteral("DO CACHE"));
+    const QString cached = umCadastro(naoHabilitado, QStringLiteral("DO CACHE"));
     QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.cache_cadastro (cnpj, uf, xml, data) VALUES ('%1', 'GO', '%2', "
                                         "localtimestamp(0) - interval '23 hours')")
                              .arg(kCnpj, cached)),
@@ -322,7 +348,7 @@ void TestSefaz::cacheRowsThatDoNotCount_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QString>("age");
     QTest::newRow("no status in the cached text") << "<retConsCad><xMotivo>sem status</xMotivo></retConsCad>" << "1 hour";
-    QTest::newRow("older than a day") << umCadastro(QStringLiteral("2")) << "25 hours";
+    QTest::newRow("older than a day") << umCadastro(naoHabilitado) << "25 hours";
     QTest::newRow("another state") << "" << "1 hour";
 }
 
@@ -332,13 +358,13 @@ void TestSefaz::cacheRowsThatDoNotCount()
     QFETCH(QString, age);
     LoopbackHttpServer server;
     QVERIFY(server.start());
-    const QString fresh = umCadastro(QStringLiteral("1"), QStringLiteral("DA REDE"));
+    const QString fresh = umCadastro(habilitado, QStringLiteral("DA REDE"));
     server.answer(LoopbackHttpServer::ok(fresh.toUtf8()));
     pointManagerTo(server);
     const QString uf = xml.isEmpty() ? QStringLiteral("SP") : QStringLiteral("GO");
     QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.cache_cadastro (cnpj, uf, xml, data) VALUES ('%1', '%2', '%3', "
                                         "localtimestamp(0) - interval '%4')")
-                             .arg(kCnpj, uf, xml.isEmpty() ? umCadastro(QStringLiteral("2")) : xml, age)),
+                             .arg(kCnpj, uf, xml.isEmpty() ? umCadastro(naoHabilitado) : xml, age)),
              QString());
     QCOMPARE(m_form->ConsultaCNPJ(1, kCnpj, QStringLiteral("GO")), 0);
     QCOMPARE(m_form->XMLCadastro.Nome, QStringLiteral("DA REDE"));
@@ -352,7 +378,7 @@ void TestSefaz::storePurgesOldRows()
 {
     LoopbackHttpServer server;
     QVERIFY(server.start());
-    server.answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+    server.answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
     pointManagerTo(server);
     const QString insert = QStringLiteral("INSERT INTO kovra.cache_cadastro (cnpj, uf, xml, data) VALUES ('%1', 'GO', 'x', %2)");
     const QString midnightTwoDaysAgo = QStringLiteral("date_trunc('day', localtimestamp(0)) - interval '2 days'");
@@ -379,10 +405,10 @@ void TestSefaz::severalRegistrations_data()
     const QString semCidade = ender(QStringLiteral("RUA 3"), QStringLiteral("3"), QString(), QStringLiteral("B"),
                                     QStringLiteral("5208707"), QStringLiteral("-"), QStringLiteral("74100100"));
     // The client's stored registration is "10.111.222-3".
-    const QString cliente = infCad(QStringLiteral("101112223"), QStringLiteral("2"), QStringLiteral("DO CLIENTE"), e);
-    const QString a = infCad(QStringLiteral("111"), QStringLiteral("2"), QStringLiteral("PRIMEIRA"), e);
-    const QString b = infCad(QStringLiteral("222"), QStringLiteral("1"), QStringLiteral("SEGUNDA"), e);
-    const QString c = infCad(QStringLiteral("333"), QStringLiteral("4"), QStringLiteral("TERCEIRA"), semCidade);
+    const QString cliente = infCad(QStringLiteral("101112223"), naoHabilitado, QStringLiteral("DO CLIENTE"), e);
+    const QString a = infCad(QStringLiteral("111"), naoHabilitado, QStringLiteral("PRIMEIRA"), e);
+    const QString b = infCad(QStringLiteral("222"), habilitado, QStringLiteral("SEGUNDA"), e);
+    const QString c = infCad(QStringLiteral("333"), naoHabilitado, QStringLiteral("TERCEIRA"), semCidade);
     QTest::newRow("three, the second enabled: the walk stops at it") << a + b + c << 0 << "222" << "SEGUNDA" << "GOIANIA" << "74000-000";
     QTest::newRow("none enabled, none the client's: the third") << a + c + c << 1 << "333" << "TERCEIRA" << "GOIÂNIA" << "74100-100";
     QTest::newRow("the client's, not enabled, ends the walk") << cliente + b << 1 << "101112223" << "DO CLIENTE" << "GOIANIA"
@@ -416,26 +442,54 @@ void TestSefaz::severalRegistrations()
 enum class Registry { Answers, NoServiceForTheState, WrongCertificatePassword, Fault500, SelfSigned };
 Q_DECLARE_METATYPE(Registry)
 
+// What KOVRA_SEFAZ_CA_CERTIFICATES names.
+enum class Trust { Unset, ServerCertificate, NoCertificates };
+Q_DECLARE_METATYPE(Trust)
+
 void TestSefaz::registryWebService_data()
 {
     QTest::addColumn<Registry>("registry");
+    QTest::addColumn<Trust>("trust");
     QTest::addColumn<int>("result");
-    QTest::newRow("answers the client certificate's holder") << Registry::Answers << 0;
-    QTest::newRow("a state without a service") << Registry::NoServiceForTheState << 2;
-    QTest::newRow("certificate that cannot be opened") << Registry::WrongCertificatePassword << -1;
-    QTest::newRow("SOAP fault with 500") << Registry::Fault500 << 9;
-    QTest::newRow("self-signed server certificate") << Registry::SelfSigned << 9;
+    // A piece of the lookup's message.
+    QTest::addColumn<QString>("motivo");
+    QTest::newRow("answers the client certificate's holder") << Registry::Answers << Trust::Unset << 0 << QString();
+    QTest::newRow("a state without a service") << Registry::NoServiceForTheState << Trust::Unset << 2 << QString();
+    QTest::newRow("certificate that cannot be opened") << Registry::WrongCertificatePassword << Trust::Unset << -1
+                                                       << QStringLiteral("certificado");
+    QTest::newRow("SOAP fault with 500") << Registry::Fault500 << Trust::Unset << 9 << QStringLiteral("Servico paralisado");
+    QTest::newRow("unknown server authority, setting unset: the setting named")
+        << Registry::SelfSigned << Trust::Unset << 9
+        << QStringLiteral("Causa provável: a configuração KOVRA_SEFAZ_CA_CERTIFICATES não está definida");
+    QTest::newRow("the setting's file holds no certificate: the file named")
+        << Registry::SelfSigned << Trust::NoCertificates << 9
+        << QStringLiteral("da configuração KOVRA_SEFAZ_CA_CERTIFICATES não pôde ser lido");
+    QTest::newRow("the server's authority given by the setting") << Registry::SelfSigned << Trust::ServerCertificate << 0
+                                                                 << QString();
 }
 
 void TestSefaz::registryWebService()
 {
     QFETCH(Registry, registry);
+    QFETCH(Trust, trust);
     QFETCH(int, result);
+    QFETCH(QString, motivo);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString trustFile = folder.filePath(QStringLiteral("autoridades.pem"));
+    if (trust != Trust::Unset) {
+        QFile pem(trustFile);
+        QVERIFY(pem.open(QIODevice::WriteOnly));
+        pem.write(trust == Trust::ServerCertificate ? m_pki->selfSignedCertificate().toPem() : QByteArray("sem certificados\n"));
+        pem.close();
+        qputenv("KOVRA_SEFAZ_CA_CERTIFICATES", QFile::encodeName(trustFile));
+    }
+    const auto unsetTrust = qScopeGuard([] { qunsetenv("KOVRA_SEFAZ_CA_CERTIFICATES"); });
     LoopbackHttpServer server(registry == Registry::SelfSigned ? LoopbackHttpServer::Tls::SelfSigned
                                                                : LoopbackHttpServer::Tls::RequireClientCertificate,
                               m_pki.get());
     QVERIFY(server.start());
-    CannedAnswer answer = LoopbackHttpServer::ok(soapRegistro(umCadastro(QStringLiteral("1"), QStringLiteral("M&amp;M LTDA"))),
+    CannedAnswer answer = LoopbackHttpServer::ok(soapRegistro(umCadastro(habilitado, QStringLiteral("M&amp;M LTDA"))),
                                                  "application/soap+xml; charset=utf-8");
     if (registry == Registry::Fault500) {
         answer.status = 500;
@@ -457,6 +511,18 @@ void TestSefaz::registryWebService()
 
     QCOMPARE(m_form->ConsultaCNPJ(1, QStringLiteral("22.333.444/0001-55"), QStringLiteral("GO")), result);
     const TXMLCadastro &x = m_form->XMLCadastro;
+    QVERIFY2(x.MotivoRetorno.contains(motivo), qPrintable(x.MotivoRetorno));
+    if (registry == Registry::SelfSigned) {
+        QCOMPARE(server.requests.size(), result == 0 ? 1 : 0);
+        if (result == 0)
+            QCOMPARE(x.Nome, QStringLiteral("M&M LTDA"));
+        else
+            QVERIFY2(x.MotivoRetorno.contains(QStringLiteral("cadeia de certificados das autoridades certificadoras da SEFAZ")),
+                     qPrintable(x.MotivoRetorno));
+        if (trust == Trust::NoCertificates)
+            QVERIFY2(x.MotivoRetorno.contains(trustFile), qPrintable(x.MotivoRetorno));
+        return;
+    }
     switch (registry) {
     case Registry::Answers: {
         QCOMPARE(x.Nome, QStringLiteral("M&M LTDA"));
@@ -468,7 +534,23 @@ void TestSefaz::registryWebService()
         const RecordedRequest &r = server.requests.first();
         QVERIFY(r.clientCertificate);
         QCOMPARE(r.method, QByteArray("POST"));
-        QVERIFY2(r.header("Content-Type").startsWith("application/soap+xml; charset=utf-8; action="), r.header("Content-Type").constData());
+        // SOAP 1.2 carries the action in the media type.
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/soap+xml; charset=utf-8; "
+                                                      "action=\"http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4/consultaCadastro\""));
+        // Each element by its namespace, whatever prefixes the text uses.
+        const QString soap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope");
+        const QString wsdl = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro4");
+        const QString nfe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+        QCOMPARE(elementsOf(r.body), (QStringList{
+                                         QLatin1Char('{') + soap12 + QStringLiteral("}Envelope"),
+                                         QLatin1Char('{') + soap12 + QStringLiteral("}Body"),
+                                         QLatin1Char('{') + wsdl + QStringLiteral("}nfeDadosMsg"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}ConsCad versao=2.00"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}infCons"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}xServ: CONS-CAD"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}UF: GO"),
+                                         QLatin1Char('{') + nfe + QStringLiteral("}CNPJ: 22333444000155"),
+                                     }));
         QVERIFY2(r.body.contains("<ConsCad xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"2.00\"><infCons><xServ>CONS-CAD"
                                  "</xServ><UF>GO</UF><CNPJ>22333444000155</CNPJ></infCons></ConsCad>"),
                  r.body.constData());
@@ -478,17 +560,13 @@ void TestSefaz::registryWebService()
     case Registry::WrongCertificatePassword:
         QVERIFY(server.requests.isEmpty());
         QVERIFY(x.XML.isEmpty());
-        if (registry == Registry::WrongCertificatePassword) {
-            QVERIFY2(x.MotivoRetorno.contains(QStringLiteral("certificado")), qPrintable(x.MotivoRetorno));
+        if (registry == Registry::WrongCertificatePassword)
             QVERIFY(!x.MotivoRetorno.contains(QStringLiteral("errada")));
-        }
         break;
     case Registry::Fault500:
-        QVERIFY2(x.MotivoRetorno.contains(QLatin1String("Servico paralisado")), qPrintable(x.MotivoRetorno));
         QCOMPARE(cacheRows(), 0);
         break;
     case Registry::SelfSigned:
-        QVERIFY(server.requests.isEmpty());
         break;
     }
 }
@@ -512,7 +590,7 @@ void TestSefaz::dialog()
     LoopbackHttpServer sefaz, cepService;
     QVERIFY(sefaz.start());
     QVERIFY(cepService.start());
-    sefaz.answer(LoopbackHttpServer::ok(umCadastro(QStringLiteral("1")).toUtf8()));
+    sefaz.answer(LoopbackHttpServer::ok(umCadastro(habilitado).toUtf8()));
     cepService.answer(LoopbackHttpServer::ok(
         ceptest::answer(QStringLiteral("ConsultaCep"), postcode == Postcode::Found ? QStringList{ceptest::centro()} : QStringList{}),
         "text/xml; charset=utf-8"));

@@ -95,9 +95,9 @@ void TestSefazAnswer::oneRegistration()
         asked << codigo + QLatin1Char('/') + uf;
         return QStringLiteral("GOIÂNIA");
     };
-    sefaz::preencheCadastro(umCadastro(QStringLiteral("1"), QStringLiteral("A &amp; B")), c, cidade);
+    sefaz::preencheCadastro(umCadastro(habilitado, QStringLiteral("A &amp; B")), c, cidade);
     QCOMPARE(c.SituacaoRetorno, QStringLiteral("111"));
-    QCOMPARE(c.SituacaoCadastro, QStringLiteral("1"));
+    QCOMPARE(c.SituacaoCadastro, habilitado);
     QCOMPARE(c.Nome, QStringLiteral("A & B"));
     QCOMPARE(c.Endereco, QStringLiteral("RUA 10, QD 5 LT 7"));
     QCOMPARE(c.Cidade, QStringLiteral("GOIANIA"));
@@ -105,7 +105,7 @@ void TestSefazAnswer::oneRegistration()
     QCOMPARE(c.UF, QStringLiteral("GO"));
     QVERIFY(asked.isEmpty());
 
-    sefaz::preencheCadastro(umCadastro(QStringLiteral("1"), QStringLiteral("X"),
+    sefaz::preencheCadastro(umCadastro(habilitado, QStringLiteral("X"),
                                        ender(QStringLiteral("R"), QStringLiteral("1"), QString(), QStringLiteral("B"),
                                              QStringLiteral("5208707"), QStringLiteral("-"), QStringLiteral("74000-000"))),
                             c, cidade);
@@ -123,10 +123,10 @@ void TestSefazAnswer::severalRegistrations_data()
     QTest::addColumn<QString>("ie");
     QTest::addColumn<QString>("cep");
     const QString e = enderecoPadrao(QStringLiteral("74000-000"));
-    const QString a = infCad(QStringLiteral("111"), QStringLiteral("2"), QStringLiteral("PRIMEIRA"), e);
-    const QString b = infCad(QStringLiteral("222"), QStringLiteral("1"), QStringLiteral("SEGUNDA"), e);
-    const QString c = infCad(QStringLiteral("333"), QStringLiteral("4"), QStringLiteral("TERCEIRA"), e);
-    const QString c2 = infCad(QStringLiteral("333"), QStringLiteral("4"), QStringLiteral("TERCEIRA"), e);
+    const QString a = infCad(QStringLiteral("111"), naoHabilitado, QStringLiteral("PRIMEIRA"), e);
+    const QString b = infCad(QStringLiteral("222"), habilitado, QStringLiteral("SEGUNDA"), e);
+    const QString c = infCad(QStringLiteral("333"), naoHabilitado, QStringLiteral("TERCEIRA"), e);
+    const QString c2 = infCad(QStringLiteral("333"), naoHabilitado, QStringLiteral("TERCEIRA"), e);
     QTest::newRow("the second is enabled: the walk stops there") << a + b + c << "999" << 0 << "222" << "74000-000";
     QTest::newRow("none enabled, none of the client: the last") << a + c << "999" << 1 << "333" << "74000-000";
     QTest::newRow("the client's registration, not enabled, stops the walk") << a + b + c2 << "111" << 1 << "111" << "74000-000";

@@ -96,6 +96,20 @@ QByteArray reasonOf(int status)
     }
 }
 
+// Writes rest one byte every interval milliseconds, then closes; stops when
+// the peer has gone.
+void trickle(QPointer<QSslSocket> socket, QByteArray rest, int interval)
+{
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    if (rest.isEmpty()) {
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(rest.left(1));
+    QTimer::singleShot(interval, socket, [socket, rest = rest.mid(1), interval] { trickle(socket, rest, interval); });
+}
+
 // Returns true and fills request when buffer holds a whole request.
 bool parseRequest(QByteArray &buffer, RecordedRequest &request)
 {
@@ -162,9 +176,14 @@ void LoopbackHttpServer::incomingConnection(qintptr descriptor)
             if (!hasType && !answer.body.isEmpty())
                 out += "Content-Type: text/plain; charset=utf-8\r\n";
             out += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n";
-            out += answer.body;
-            guard->write(out);
-            guard->disconnectFromHost();
+            if (answer.trickle <= 0) {
+                guard->write(out + answer.body);
+                guard->disconnectFromHost();
+                return;
+            }
+            if (answer.headAtOnce)
+                guard->write(out);
+            trickle(guard, answer.headAtOnce ? answer.body : out + answer.body, answer.trickle);
         };
         if (answer.delay > 0)
             QTimer::singleShot(answer.delay, socket, reply);

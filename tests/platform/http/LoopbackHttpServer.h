@@ -38,6 +38,11 @@ struct CannedAnswer
     QByteArray body;
     // Milliseconds of silence before the answer.
     int delay = 0;
+    // Writes the answer one byte at a time, this many milliseconds apart
+    // (0: all at once); with headAtOnce the status line and headers go at
+    // once and only the body trickles.
+    int trickle = 0;
+    bool headAtOnce = false;
     // Closes the connection without any answer.
     bool hangUp = false;
 };

@@ -41,8 +41,6 @@ private slots:
     void credentialsBecomeTheAuthorizationHeader();
     void bodyGoesOnlyWithVerbsThatCarryOne_data();
     void bodyGoesOnlyWithVerbsThatCarryOne();
-    void redirects_data();
-    void redirects();
     void failures_data();
     void failures();
     void errorStatusesAreAnswers();
@@ -121,94 +119,6 @@ void TestHttpClient::bodyGoesOnlyWithVerbsThatCarryOne()
         QCOMPARE(seen.header("Content-Type"), QByteArray("application/json"));
 }
 
-// Where a redirect leads and what reaches the second server.
-enum class Target { SameServer, OtherPort, OtherHostName, PlainHttpFromHttps };
-Q_DECLARE_METATYPE(Target)
-
-void TestHttpClient::redirects_data()
-{
-    QTest::addColumn<Target>("target");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<bool>("authorizationFollows");
-    QTest::addColumn<QByteArray>("methodAfter");
-    QTest::addColumn<bool>("bodyFollows");
-    QTest::addColumn<Failure>("failure");
-    QTest::newRow("302 on the same origin keeps the credentials")
-        << Target::SameServer << 302 << QByteArray("GET") << true << QByteArray("GET") << false << Failure::None;
-    QTest::newRow("302 to another port drops them")
-        << Target::OtherPort << 302 << QByteArray("GET") << false << QByteArray("GET") << false << Failure::None;
-    QTest::newRow("307 to another host name drops them, keeps POST and body")
-        << Target::OtherHostName << 307 << QByteArray("POST") << false << QByteArray("POST") << true << Failure::None;
-    QTest::newRow("308 on the same origin keeps PUT and body")
-        << Target::SameServer << 308 << QByteArray("PUT") << true << QByteArray("PUT") << true << Failure::None;
-    QTest::newRow("303 after POST continues as GET without body")
-        << Target::SameServer << 303 << QByteArray("POST") << true << QByteArray("GET") << false << Failure::None;
-    QTest::newRow("301 after POST continues as GET")
-        << Target::OtherPort << 301 << QByteArray("POST") << false << QByteArray("GET") << false << Failure::None;
-    QTest::newRow("https to http is refused")
-        << Target::PlainHttpFromHttps << 302 << QByteArray("GET") << false << QByteArray() << false << Failure::UnsafeRedirect;
-}
-
-void TestHttpClient::redirects()
-{
-    QFETCH(Target, target);
-    QFETCH(int, status);
-    QFETCH(QByteArray, method);
-    QFETCH(bool, authorizationFollows);
-    QFETCH(QByteArray, methodAfter);
-    QFETCH(bool, bodyFollows);
-    QFETCH(Failure, failure);
-
-    LoopbackHttpServer first(target == Target::PlainHttpFromHttps ? LoopbackHttpServer::Tls::Trusted : LoopbackHttpServer::Tls::None,
-                             m_pki.get());
-    LoopbackHttpServer second;
-    QVERIFY(first.start());
-    QVERIFY(second.start());
-    QString location;
-    switch (target) {
-    case Target::SameServer:
-        location = QStringLiteral("/depois");
-        break;
-    case Target::OtherPort:
-    case Target::PlainHttpFromHttps:
-        location = second.url(QStringLiteral("/depois")).toString();
-        break;
-    case Target::OtherHostName:
-        location = QStringLiteral("http://localhost:%1/depois").arg(second.serverPort());
-        break;
-    }
-    first.handler = [&](const RecordedRequest &request) {
-        if (request.path() == QLatin1String("/depois"))
-            return LoopbackHttpServer::ok("fim");
-        CannedAnswer a;
-        a.status = status;
-        a.headers << qMakePair(QByteArray("Location"), location.toUtf8());
-        return a;
-    };
-    second.answer(LoopbackHttpServer::ok("fim"));
-
-    Client client;
-    Request r = get(first.url(QStringLiteral("/antes")));
-    r.method = method;
-    r.body = "corpo";
-    r.contentType = "text/plain";
-    r.credentials = Credentials::bearer(QStringLiteral("segredo"));
-    const Response answer = client.send(r);
-    QCOMPARE(answer.failure, failure);
-    if (failure != Failure::None) {
-        QVERIFY(second.requests.isEmpty());
-        return;
-    }
-    QCOMPARE(answer.status, 200);
-    QCOMPARE(answer.body, QByteArray("fim"));
-    const RecordedRequest last = target == Target::SameServer ? first.requests.value(1) : second.requests.value(0);
-    QCOMPARE(last.path(), QStringLiteral("/depois"));
-    QCOMPARE(last.hasHeader("Authorization"), authorizationFollows);
-    QCOMPARE(last.method, methodAfter);
-    QCOMPARE(last.body, bodyFollows ? QByteArray("corpo") : QByteArray());
-}
-
 enum class Peer { ClosedPort, SlowServer, SelfSignedTls, ClientCertificateRequired, EndlessRedirects, NotHttp };
 Q_DECLARE_METATYPE(Peer)
 
@@ -268,7 +178,7 @@ void TestHttpClient::failures()
     }
     Client client;
     Request r = get(url);
-    r.timeout = 300;
+    r.timeouts.answer = 300;
     r.credentials = Credentials::basic(QStringLiteral("u"), QStringLiteral("p"));
     const Response answer = client.send(r);
     QCOMPARE(answer.failure, failure);

@@ -8,6 +8,7 @@
 #include "platform/soap/SoapErrors.h"
 #include "platform/soap/SoapSerializer.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -316,6 +317,18 @@ void TestSoapRuntime::faultDetail()
         QCOMPARE(f.faultCode(), QStringLiteral("s:Server"));
         QCOMPARE(f.message(), QStringLiteral("Falhou"));
         QVERIFY2(f.detail().contains(QLatin1String(">42</")), qPrintable(f.detail()));
+    }
+    // A fault that breaks off inside its detail is still the fault, with the
+    // detail read up to the break.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    try {
+        client.reply(u"Texto", (kEnvelopeStart + "<s:Fault><faultcode>s:Server</faultcode><faultstring>Falhou</faultstring>"
+                                                  "<detail><erro>42</erro><a:x>")
+                                   .toUtf8());
+        QFAIL("no fault");
+    } catch (const SoapFault &f) {
+        QCOMPARE(f.message(), QStringLiteral("Falhou"));
+        QVERIFY2(f.detail().startsWith(QLatin1String("<erro>42</erro>")), qPrintable(f.detail()));
     }
     QVERIFY_THROWS_EXCEPTION(SoapTransportError, client.reply(u"Texto", "<html/>"));
     QVERIFY_THROWS_EXCEPTION(SoapError, client.request(u"Inexistente", {}));
