@@ -1,6 +1,34 @@
 #include "OracleDialect.h"
 
 #include "SqlLexer.h"
+#include "platform/db/Database.h"
+#include "platform/db/SqlExecutor.h"
+
+namespace {
+
+class OracleExecutor : public SqlExecutor
+{
+public:
+    using SqlExecutor::SqlExecutor;
+
+    int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) override
+    {
+        QSqlDatabase connection = database().connection();
+        return exec(connection, plan, plan.statement, params, nullptr, onRows);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SqlExecutor> OracleDialect::createExecutor(Database &database) const
+{
+    return std::make_unique<OracleExecutor>(database, *this);
+}
+
+QString OracleDialect::savepointStatement(SavepointStep step, const QString &name) const
+{
+    return step == SavepointStep::Release ? QString() : SqlDialect::savepointStatement(step, name);
+}
 
 QString OracleDialect::placeholder(FieldType) const
 {

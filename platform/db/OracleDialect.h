@@ -12,7 +12,10 @@ public:
     QString placeholder(FieldType type) const override;
     QVariant driverValue(FieldType type, const QVariant &value) const override;
     QString fieldName(const QString &columnName) const override { return columnName; }
-    bool needsStatementSavepoints() const override { return false; }
+    // Statements run as they are: Oracle undoes a failing statement on its own.
+    std::unique_ptr<SqlExecutor> createExecutor(Database &database) const override;
+    // Oracle has no RELEASE SAVEPOINT: a savepoint lives until its transaction ends.
+    QString savepointStatement(SavepointStep step, const QString &name) const override;
 
 protected:
     SqlPlan buildPlan(const QString &text) const override;

@@ -2,6 +2,7 @@
 
 #include "SqlLexer.h"
 #include "platform/core/Errors.h"
+#include "platform/db/PostgresExecutor.h"
 
 #include <QDate>
 #include <algorithm>
@@ -676,6 +677,11 @@ QString PostgresDialect::fieldName(const QString &columnName) const
             return columnName;
     }
     return columnName.toUpper();
+}
+
+std::unique_ptr<SqlExecutor> PostgresDialect::createExecutor(Database &database) const
+{
+    return std::make_unique<PostgresExecutor>(database, *this);
 }
 
 SqlPlan PostgresDialect::buildPlan(const QString &text) const

@@ -37,7 +37,7 @@ public:
     // Oracle reports unquoted names in upper case: a column name without any
     // upper-case letter is upper-cased; a mixed-case alias keeps its case.
     QString fieldName(const QString &columnName) const override;
-    bool needsStatementSavepoints() const override { return true; }
+    std::unique_ptr<SqlExecutor> createExecutor(Database &database) const override;
 
 protected:
     SqlPlan buildPlan(const QString &text) const override;

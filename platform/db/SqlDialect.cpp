@@ -23,6 +23,16 @@ std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
     return result;
 }
 
+QString SqlDialect::savepointStatement(SavepointStep step, const QString &name) const
+{
+    switch (step) {
+    case SavepointStep::Set: return QStringLiteral("SAVEPOINT ") + name;
+    case SavepointStep::RollBackTo: return QStringLiteral("ROLLBACK TO SAVEPOINT ") + name;
+    case SavepointStep::Release: return QStringLiteral("RELEASE SAVEPOINT ") + name;
+    }
+    return QString();
+}
+
 const SqlDialect &SqlDialect::forDriver(const QString &driverName)
 {
     static const PostgresDialect postgres;

@@ -8,9 +8,16 @@
 #include <QVariant>
 #include <memory>
 
+class Database;
+class SqlExecutor;
+
+// The statements of a savepoint's life.
+enum class SavepointStep { Set, RollBackTo, Release };
+
 // The seam between the library's Oracle SQL texts and the database it runs
-// on. A dialect turns a text into a plan, says how a typed value is bound
-// and how the driver's column names become field names.
+// on. A dialect turns a text into a plan, returns the executor that runs its
+// plans, says how a typed value is bound and how the driver's column names
+// become field names.
 class SqlDialect
 {
 public:
@@ -34,9 +41,13 @@ public:
     // driver reports as columnName.
     virtual QString fieldName(const QString &columnName) const = 0;
 
-    // True when a failing statement inside a transaction must be undone by a
-    // savepoint of its own, so that the transaction survives as on Oracle.
-    virtual bool needsStatementSavepoints() const = 0;
+    // Returns the object that runs this dialect's plans on database's
+    // connection, as a Qt driver returns its result objects.
+    virtual std::unique_ptr<SqlExecutor> createExecutor(Database &database) const = 0;
+
+    // Returns the statement of a step of the savepoint name; empty when the
+    // database has no statement for that step.
+    virtual QString savepointStatement(SavepointStep step, const QString &name) const;
 
     // Returns the dialect for a Qt SQL driver name: PostgreSQL for "QPSQL",
     // Oracle (the texts run unchanged) for every other driver.

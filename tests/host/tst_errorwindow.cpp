@@ -4,6 +4,7 @@
 // inconsistencies instead.
 
 #include "HostFixture.h"
+#include "SessionKiller.h"
 #include "WindowDriver.h"
 
 #include "LibraryEntry.h"
@@ -12,6 +13,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HandlerGuard.h"
@@ -63,6 +65,8 @@ private slots:
     void handlerErrorIsWordedAndShown();
     void databaseErrorOfAHandler();
     void technicalInformationGoesToTheClipboard();
+    void lostConnectionReachesTheWindow_data();
+    void lostConnectionReachesTheWindow();
 
     void accountingErrorListsAndClearsTheInconsistencies();
     void accountingErrorWithoutInconsistenciesShowsNoWindow();
@@ -195,6 +199,50 @@ void TestErrorWindow::technicalInformationGoesToTheClipboard()
                             "\n"
                             "****** Mensagem Técnica ******\n"
                             "ORA-20002: Limite de crédito excedido\n"));
+}
+
+void TestErrorWindow::lostConnectionReachesTheWindow_data()
+{
+    QTest::addColumn<QString>("held"); // the text whose row a trigger holds in flight
+    QTest::newRow("INSERT in flight") << "espera";
+    QTest::newRow("COMMIT in flight") << "espera no commit";
+}
+
+void TestErrorWindow::lostConnectionReachesTheWindow()
+{
+    QFETCH(QString, held);
+    // A record save: a transaction, its writes, the commit; a trigger holds
+    // the INSERT or the COMMIT while the session is ended.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE TABLE kovra.tst_espera (texto varchar(40));"
+                 "GRANT ALL ON kovra.tst_espera TO PUBLIC;"
+                 "CREATE FUNCTION kovra.tst_espera_dorme() RETURNS trigger LANGUAGE plpgsql AS"
+                 " $$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$;"
+                 "CREATE TRIGGER tst_espera_insert BEFORE INSERT ON kovra.tst_espera FOR EACH ROW"
+                 " WHEN (NEW.texto = 'espera') EXECUTE FUNCTION kovra.tst_espera_dorme();"
+                 "CREATE CONSTRAINT TRIGGER tst_espera_commit AFTER INSERT ON kovra.tst_espera"
+                 " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"
+                 " WHEN (NEW.texto = 'espera no commit') EXECUTE FUNCTION kovra.tst_espera_dorme();")),
+             QString());
+    QString memo;
+    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
+    SessionKiller killer(m_fx->test());
+    const bool ok = guarded(nullptr, [&] {
+        Database &db = Database::byName(QStringLiteral("Data_Base"));
+        db.startTransaction();
+        runOnLibraryConnection(QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('antes')"));
+        runOnLibraryConnection(QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('%1')").arg(held));
+        db.commit();
+    });
+
+    QVERIFY(!ok);
+    QVERIFY(killer.killed());
+    QVERIFY2(memo.startsWith(QLatin1String("terminating connection due to administrator command")), qPrintable(memo));
+    QCOMPARE(F_Erro->sMensagemTecnica, memo);
+    QCOMPARE(m_fx->adminScalar(QStringLiteral("SELECT count(*) FROM kovra.tst_espera")).toInt(), 0);
 }
 
 void TestErrorWindow::accountingErrorListsAndClearsTheInconsistencies()

@@ -3,6 +3,7 @@
 
 #include "DbFixture.h"
 #include "Query.h"
+#include "SessionKiller.h"
 #include "SqlLexer.h"
 #include "platform/core/Errors.h"
 
@@ -66,6 +67,8 @@ private slots:
     void blockCommitEndsTransaction();
     void blockNotFound();
     void blockVariablesAndRaise();
+    void lostConnectionKeepsTheOriginalError_data();
+    void lostConnectionKeepsTheOriginalError();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -506,6 +509,67 @@ void TestDatabase_::blockVariablesAndRaise()
     QCOMPARE(m_fx->scalar(QStringLiteral("select valor::text from kovra.tst_linha where codigo_linha = 2")).toString(),
              QStringLiteral("1.0000"));
     QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log where texto = 'fechada'")).toInt(), 1);
+}
+
+void TestDatabase_::lostConnectionKeepsTheOriginalError_data()
+{
+    QTest::addColumn<bool>("transaction"); // an explicit transaction around the work
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("how"); // "run" each, "atomically" all, "commit" after running each
+
+    const QString first = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('antes')");
+    const QString held = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('espera')");
+    const QString heldAtCommit = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('espera no commit')");
+    const QString block = QStringLiteral("BEGIN %1; %2; END;").arg(first, held);
+
+    QTest::newRow("INSERT on its own") << false << QStringList{held} << "run";
+    QTest::newRow("INSERT in a transaction") << true << QStringList{first, held} << "run";
+    QTest::newRow("block on its own") << false << QStringList{block} << "run";
+    QTest::newRow("block in a transaction") << true << QStringList{block} << "run";
+    QTest::newRow("atomic work on its own") << false << QStringList{first, held} << "atomically";
+    QTest::newRow("atomic work in a transaction") << true << QStringList{first, held} << "atomically";
+    QTest::newRow("COMMIT") << true << QStringList{first, heldAtCommit} << "commit";
+    QTest::newRow("a block's COMMIT") << true << QStringList{QStringLiteral("BEGIN %1; COMMIT; END;").arg(heldAtCommit)}
+                                      << "run";
+}
+
+void TestDatabase_::lostConnectionKeepsTheOriginalError()
+{
+    QFETCH(bool, transaction);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, how);
+    Database &db = m_fx->db();
+    if (transaction)
+        db.startTransaction();
+
+    QString message = QStringLiteral("(no error)");
+    {
+        SessionKiller killer(m_fx->test());
+        try {
+            auto runAll = [&] {
+                for (const QString &sql : statements)
+                    db.execSql(sql);
+            };
+            if (how == QLatin1String("atomically"))
+                db.atomically(runAll);
+            else
+                runAll();
+            if (how == QLatin1String("commit"))
+                db.commit();
+        } catch (const Error &e) {
+            message = e.message();
+        }
+        QVERIFY(killer.killed());
+    }
+
+    // The failure the server reported, not what the clean-up met afterwards.
+    QVERIFY2(message.startsWith(QLatin1String("terminating connection due to administrator command")),
+             qPrintable(message));
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_espera")).toInt(), 0);
+    if (db.inTransaction()) {
+        QVERIFY_THROWS_EXCEPTION(Error, db.rollback());
+        QVERIFY(!db.inTransaction());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase_)

@@ -1,0 +1,75 @@
+#include "platform/db/SqlExecutor.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DriverError.h"
+#include "platform/db/Params.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqlPlan.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
+                      const QVariantList *variables, const RowReader &onRows)
+{
+    if (text.isBlank())
+        return 0;
+    QString sql = text.pieces.first();
+    QVariantList values;
+    for (int i = 0; i < text.placeholders.size(); ++i) {
+        const SqlPlaceholder &ph = text.placeholders.at(i);
+        FieldType type = FieldType::Unknown;
+        QVariant value;
+        if (ph.constant >= 0) {
+            type = plan.constants.at(ph.constant).type;
+            value = plan.constants.at(ph.constant).value;
+        } else if (ph.variable >= 0) {
+            type = plan.variables.at(ph.variable).type;
+            value = variables ? variables->at(ph.variable) : QVariant();
+        } else {
+            const QString &name = plan.parameterNames.at(ph.parameter);
+            const Param *p = params.findParam(name);
+            if (!p)
+                throw Error(QStringLiteral("No value for parameter '%1'").arg(name));
+            type = p->dataType();
+            value = p->value();
+            if (type == FieldType::Unknown && !value.isNull())
+                type = Param::typeOf(value);
+        }
+        // Oracle stores the empty string as NULL, and the texts rely on it.
+        if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull() && value.toString().isEmpty())
+            value = QVariant();
+        sql += m_dialect.placeholder(type);
+        sql += text.pieces.at(i + 1);
+        values.append(m_dialect.driverValue(type, value));
+    }
+
+    auto query = std::make_unique<QSqlQuery>(connection);
+    QSqlQuery &q = *query;
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const DatabaseError error = driverError(q.lastError());
+        m_database.holdFailedQuery(std::move(query));
+        throw error;
+    }
+    if (q.isSelect()) {
+        if (onRows)
+            onRows(q);
+        q.finish();
+        return -1;
+    }
+    return q.numRowsAffected();
+}
