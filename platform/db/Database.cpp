@@ -269,15 +269,14 @@ void Database::unregisterDataset(Query *query)
 
 QSqlDatabase Database::connection()
 {
-    if (isAttached()) {
-        QSqlDatabase db = QSqlDatabase::database(m_attachedName, false);
-        if (!db.isOpen())
-            throw Error(QStringLiteral("The connection '%1' is not open").arg(m_attachedName));
-        return db;
-    }
-    if (m_ownName.isEmpty())
+    if (m_ownName.isEmpty() && !isAttached())
         open();
-    return QSqlDatabase::database(m_ownName, false);
+    const QString name = isAttached() ? m_attachedName : m_ownName;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    // The driver closes a connection whose session it lost.
+    if (!db.isOpen())
+        throw ConnectionLostError(QStringLiteral("The connection '%1' is not open").arg(name));
+    return db;
 }
 
 SqlExecutor &Database::executor()
@@ -310,7 +309,7 @@ void Database::startTransaction()
         throw Error(QStringLiteral("A transaction is already active"));
     QSqlDatabase db = connection();
     if (!db.transaction())
-        throw driverError(db.lastError());
+        throwDriverError(db.lastError(), dialect(), db.isOpen());
     m_inTransaction = true;
 }
 
@@ -324,7 +323,7 @@ void Database::commit()
     releaseFailedQueries();
     endTransaction(ok);
     if (!ok)
-        throw driverError(db.lastError());
+        throwDriverError(db.lastError(), dialect(), db.isOpen());
 }
 
 void Database::rollback()
@@ -336,7 +335,7 @@ void Database::rollback()
     releaseFailedQueries();
     endTransaction(false);
     if (!ok)
-        throw driverError(db.lastError());
+        throwDriverError(db.lastError(), dialect(), db.isOpen());
 }
 
 QSqlDatabase Database::liveConnectionOrEndTransaction()

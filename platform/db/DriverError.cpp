@@ -1,5 +1,7 @@
 #include "platform/db/DriverError.h"
 
+#include "platform/db/SqlDialect.h"
+
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -13,4 +15,22 @@ DatabaseError driverError(const QSqlError &error)
     static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL):\\s+"));
     text.remove(prefix);
     return DatabaseError(text.trimmed(), error.nativeErrorCode());
+}
+
+void throwDriverError(const QSqlError &error, const SqlDialect &dialect, bool connectionOpen)
+{
+    DatabaseError e = driverError(error);
+    if (!connectionOpen || dialect.isConnectionLost(e.nativeCode())) {
+        // A statement sent on a connection the driver already closed fails
+        // without any text of its own.
+        throw ConnectionLostError(e.message().isEmpty() ? QStringLiteral("The connection to the database is closed")
+                                                        : e.message(),
+                                  e.nativeCode());
+    }
+    throw e;
+}
+
+bool isConnectionLost(const std::exception &error)
+{
+    return dynamic_cast<const ConnectionLostError *>(&error) != nullptr;
 }

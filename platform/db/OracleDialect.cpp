@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/SqlExecutor.h"
 
+#include <algorithm>
+
 namespace {
 
 class OracleExecutor : public SqlExecutor
@@ -23,6 +25,14 @@ public:
 std::unique_ptr<SqlExecutor> OracleDialect::createExecutor(Database &database) const
 {
     return std::make_unique<OracleExecutor>(database, *this);
+}
+
+bool OracleDialect::isConnectionLost(const QString &nativeCode) const
+{
+    bool ok = false;
+    const int code = nativeCode.toInt(&ok);
+    static const std::initializer_list<int> lost = {28, 1012, 1089, 1092, 3113, 3114, 3135, 12537, 12570, 12571};
+    return ok && std::find(lost.begin(), lost.end(), code) != lost.end();
 }
 
 QString OracleDialect::savepointStatement(SavepointStep step, const QString &name) const

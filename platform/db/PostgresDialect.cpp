@@ -684,6 +684,12 @@ std::unique_ptr<SqlExecutor> PostgresDialect::createExecutor(Database &database)
     return std::make_unique<PostgresExecutor>(database, *this);
 }
 
+bool PostgresDialect::isConnectionLost(const QString &nativeCode) const
+{
+    return nativeCode.startsWith(QLatin1String("08")) || nativeCode == QLatin1String("57P01")
+        || nativeCode == QLatin1String("57P02") || nativeCode == QLatin1String("57P03");
+}
+
 SqlPlan PostgresDialect::buildPlan(const QString &text) const
 {
     return Translator(text).run();

@@ -42,7 +42,7 @@ void SavepointGuard::beginOwnTransaction()
 {
     if (!m_connection.transaction()) {
         m_state = State::Done;
-        throw driverError(m_connection.lastError());
+        throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
     }
     ++m_database.m_ownTransactions;
     m_state = State::OwnTransaction;
@@ -60,7 +60,7 @@ void SavepointGuard::runOrThrow(const QString &sql)
         return;
     QSqlQuery q(m_connection);
     if (!q.exec(sql))
-        throw driverError(q.lastError());
+        throwDriverError(q.lastError(), m_dialect, m_connection.isOpen());
 }
 
 void SavepointGuard::release()
@@ -76,7 +76,7 @@ void SavepointGuard::release()
         // PostgreSQL ends the transaction even when COMMIT fails (it rolls back).
         m_database.releaseFailedQueries();
         if (!committed)
-            throw driverError(m_connection.lastError());
+            throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
         break;
     }
     case State::Idle:
@@ -98,7 +98,7 @@ void SavepointGuard::commitAll()
         const bool committed = m_connection.commit();
         m_database.releaseFailedQueries();
         if (!committed)
-            throw driverError(m_connection.lastError());
+            throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
     }
     beginOwnTransaction();
 }

@@ -45,6 +45,10 @@ public:
     // connection, as a Qt driver returns its result objects.
     virtual std::unique_ptr<SqlExecutor> createExecutor(Database &database) const = 0;
 
+    // True when nativeCode, the code of a failure as the driver reports it,
+    // says that the session with the database is gone.
+    virtual bool isConnectionLost(const QString &nativeCode) const = 0;
+
     // Returns the statement of a step of the savepoint name; empty when the
     // database has no statement for that step.
     virtual QString savepointStatement(SavepointStep step, const QString &name) const;

@@ -61,9 +61,9 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         }
     }
     if (!ok) {
-        const DatabaseError error = driverError(q.lastError());
+        const QSqlError error = q.lastError();
         m_database.holdFailedQuery(std::move(query));
-        throw error;
+        throwDriverError(error, m_dialect, connection.isOpen());
     }
     if (q.isSelect()) {
         if (onRows)

@@ -2,6 +2,7 @@
 // after-connect hook, transactions, typed binds and PL/SQL blocks.
 
 #include "DbFixture.h"
+#include "DriverError.h"
 #include "Query.h"
 #include "SessionKiller.h"
 #include "SqlLexer.h"
@@ -543,6 +544,7 @@ void TestDatabase_::lostConnectionKeepsTheOriginalError()
         db.startTransaction();
 
     QString message = QStringLiteral("(no error)");
+    bool lost = false;
     {
         SessionKiller killer(m_fx->test());
         try {
@@ -558,6 +560,7 @@ void TestDatabase_::lostConnectionKeepsTheOriginalError()
                 db.commit();
         } catch (const Error &e) {
             message = e.message();
+            lost = isConnectionLost(e);
         }
         QVERIFY(killer.killed());
     }
@@ -565,11 +568,14 @@ void TestDatabase_::lostConnectionKeepsTheOriginalError()
     // The failure the server reported, not what the clean-up met afterwards.
     QVERIFY2(message.startsWith(QLatin1String("terminating connection due to administrator command")),
              qPrintable(message));
+    QVERIFY(lost);
     QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_espera")).toInt(), 0);
     if (db.inTransaction()) {
-        QVERIFY_THROWS_EXCEPTION(Error, db.rollback());
+        QVERIFY_THROWS_EXCEPTION(ConnectionLostError, db.rollback());
         QVERIFY(!db.inTransaction());
     }
+    // The next statement meets the closed connection.
+    QVERIFY_THROWS_EXCEPTION(ConnectionLostError, db.execSql(QStringLiteral("SELECT 1 FROM DUAL")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase_)

@@ -2,11 +2,13 @@
 // run against the stand-in database; every refused construct fails loudly.
 
 #include "DbFixture.h"
+#include "DriverError.h"
 #include "OracleDialect.h"
 #include "PostgresDialect.h"
 #include "SqlLexer.h"
 #include "platform/core/Errors.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -91,6 +93,8 @@ private slots:
     void oraclePassesTextsThrough();
     void fieldNamesFoldAsOracle_data();
     void fieldNamesFoldAsOracle();
+    void lostConnectionIsRecognisedLocally_data();
+    void lostConnectionIsRecognisedLocally();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -362,6 +366,56 @@ void TestSqlDialect::fieldNamesFoldAsOracle()
     QFETCH(QString, reported);
     QFETCH(QString, field);
     QCOMPARE(postgres().fieldName(reported), field);
+}
+
+void TestSqlDialect::lostConnectionIsRecognisedLocally_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("code"); // the native code as the driver reports it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("open"); // the connection after the failure
+    QTest::addColumn<bool>("lost");
+
+    const QString ended = QStringLiteral("FATAL:  terminating connection due to administrator command");
+    QTest::newRow("PostgreSQL: administrator ended the session") << "QPSQL" << "57P01" << ended << false << true;
+    QTest::newRow("PostgreSQL: server crashed") << "QPSQL" << "57P02" << "FATAL:  terminating connection because of crash of another server process" << false << true;
+    QTest::newRow("PostgreSQL: server starting or stopping") << "QPSQL" << "57P03" << "FATAL:  the database system is shutting down" << true << true;
+    QTest::newRow("PostgreSQL: connection failure") << "QPSQL" << "08006" << "could not receive data from server" << true << true;
+    QTest::newRow("PostgreSQL: connection does not exist") << "QPSQL" << "08003" << "no connection to the server" << true << true;
+    QTest::newRow("PostgreSQL: protocol violation") << "QPSQL" << "08P01" << "insufficient data left in message" << true << true;
+    QTest::newRow("PostgreSQL: no code, driver closed the connection") << "QPSQL" << "" << "server closed the connection unexpectedly" << false << true;
+    QTest::newRow("PostgreSQL: no text, driver closed the connection") << "QPSQL" << "" << "" << false << true;
+    QTest::newRow("PostgreSQL: statement cancelled") << "QPSQL" << "57014" << "canceling statement due to statement timeout" << true << false;
+    QTest::newRow("PostgreSQL: unique key") << "QPSQL" << "23505" << "duplicate key value violates unique constraint" << true << false;
+    QTest::newRow("PostgreSQL: deadlock") << "QPSQL" << "40P01" << "deadlock detected" << true << false;
+    QTest::newRow("PostgreSQL: no code, connection open") << "QPSQL" << "" << "something failed" << true << false;
+    QTest::newRow("Oracle: end-of-file on channel") << "QOCI" << "3113" << "ORA-03113: end-of-file on communication channel" << true << true;
+    QTest::newRow("Oracle: session killed") << "QOCI" << "28" << "ORA-00028: your session has been killed" << true << true;
+    QTest::newRow("Oracle: not connected") << "QOCI" << "3114" << "ORA-03114: not connected to ORACLE" << true << true;
+    QTest::newRow("Oracle: unique key") << "QOCI" << "1" << "ORA-00001: unique constraint violated" << true << false;
+    QTest::newRow("Oracle: a system message") << "QOCI" << "20001" << "ORA-20001: Pedido fechado" << true << false;
+}
+
+void TestSqlDialect::lostConnectionIsRecognisedLocally()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(bool, open);
+    QFETCH(bool, lost);
+    const QSqlError error(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, code);
+    try {
+        throwDriverError(error, SqlDialect::forDriver(driver), open);
+    } catch (const DatabaseError &e) {
+        QCOMPARE(isConnectionLost(e), lost);
+        QCOMPARE(e.nativeCode(), code);
+        // The technical text stays for the details; the driver's own words stand in for a missing one.
+        QVERIFY(!e.message().isEmpty());
+        if (!text.isEmpty())
+            QVERIFY2(text.endsWith(e.message()), qPrintable(e.message()));
+        return;
+    }
+    QFAIL("nothing was thrown");
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)
