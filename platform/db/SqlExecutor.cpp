@@ -10,6 +10,21 @@
 #include <QSqlQuery>
 #include <memory>
 
+namespace {
+
+// Refuses a text holding a NUL character. No database stores one in a text
+// column, and PostgreSQL's driver, which sends values as quoted literals,
+// would end the value there and fail with a parser error the user cannot read.
+void checkText(const QVariant &value, const QString &label)
+{
+    if (value.toString().contains(QChar(u'\0')))
+        throw Error(QStringLiteral("O valor de %1 contém um caractere nulo (código 0), que não pode ser enviado ao "
+                                   "banco de dados. Apague o caractere e tente novamente.")
+                        .arg(label));
+}
+
+} // namespace
+
 int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
                       const QVariantList *variables, const RowReader &onRows)
 {
@@ -21,12 +36,15 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         const SqlPlaceholder &ph = text.placeholders.at(i);
         FieldType type = FieldType::Unknown;
         QVariant value;
+        QString label;
         if (ph.constant >= 0) {
             type = plan.constants.at(ph.constant).type;
             value = plan.constants.at(ph.constant).value;
+            label = QStringLiteral("um valor do comando");
         } else if (ph.variable >= 0) {
             type = plan.variables.at(ph.variable).type;
             value = variables ? variables->at(ph.variable) : QVariant();
+            label = plan.variables.at(ph.variable).name;
         } else {
             const QString &name = plan.parameterNames.at(ph.parameter);
             const Param *p = params.findParam(name);
@@ -36,10 +54,14 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             value = p->value();
             if (type == FieldType::Unknown && !value.isNull())
                 type = Param::typeOf(value);
+            label = name;
         }
-        // Oracle stores the empty string as NULL, and the texts rely on it.
-        if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull() && value.toString().isEmpty())
-            value = QVariant();
+        if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull()) {
+            checkText(value, label);
+            // Oracle stores the empty string as NULL, and the texts rely on it.
+            if (value.toString().isEmpty())
+                value = QVariant();
+        }
         sql += m_dialect.placeholder(type);
         sql += text.pieces.at(i + 1);
         values.append(m_dialect.driverValue(type, value));

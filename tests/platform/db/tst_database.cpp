@@ -54,6 +54,8 @@ private slots:
     void bindsAreTyped_data();
     void bindsAreTyped();
     void bindsCarryAnyText();
+    void nulCharacterIsRefusedAtBinding_data();
+    void nulCharacterIsRefusedAtBinding();
     void blobsRoundTrip();
     void textAndNumbersCompare_data();
     void textAndNumbersCompare();
@@ -296,6 +298,66 @@ void TestDatabase_::bindsCarryAnyText()
     m_fx->db().run(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (:ID, :T)"), p);
     QCOMPARE(m_fx->scalar(QStringLiteral("select texto from kovra.tst_log where id = 5")).toString(), nasty);
     QCOMPARE(scalar(m_fx->db(), QStringLiteral("SELECT COUNT(*) FROM KOVRA.TST_LOG WHERE TEXTO = :T"), p).toInt(), 1);
+}
+
+void TestDatabase_::nulCharacterIsRefusedAtBinding_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("type"); // how the text is bound: "string", "memo" or "untyped"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+
+    const QString insert = QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (1, :TEXTO)");
+    const QChar nul(u'\0');
+    QTest::newRow("NUL first") << insert << "string" << QString(nul) + "abc" << true;
+    QTest::newRow("NUL inside") << insert << "string" << "ab" + QString(nul) + "c" << true;
+    QTest::newRow("NUL last, as pasted") << insert << "string" << "abc" + QString(nul) << true;
+    QTest::newRow("NUL alone") << insert << "string" << QString(nul) << true;
+    QTest::newRow("NUL in a memo") << insert << "memo" << "linha 1\n" + QString(nul) + "linha 2" << true;
+    QTest::newRow("NUL in an untyped text") << insert << "untyped" << "x" + QString(nul) << true;
+    QTest::newRow("NUL in a search filter")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LOG WHERE TEXTO LIKE :TEXTO" << "string" << "%" + QString(nul) + "%" << true;
+    QTest::newRow("NUL in a block, after a write")
+        << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (2); INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (3, :TEXTO); END;"
+        << "string" << "a" + QString(nul) << true;
+    QTest::newRow("other control characters pass") << insert << "string" << QStringLiteral("a\x01b\tc\x1f\x7f") << false;
+    QTest::newRow("U+0100 passes") << insert << "string" << QStringLiteral("\u0100") << false;
+}
+
+void TestDatabase_::nulCharacterIsRefusedAtBinding()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    Params p;
+    Param &param = p.add(QStringLiteral("TEXTO"));
+    if (type == QLatin1String("memo"))
+        param.setAsMemo(text);
+    else if (type == QLatin1String("untyped"))
+        param.setValue(text);
+    else
+        param.setAsString(text);
+
+    Database &db = m_fx->db();
+    db.startTransaction();
+    try {
+        db.run(sql, p, [](QSqlQuery &) {});
+        QVERIFY2(!refused, "a text with a NUL character was bound");
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(QStringLiteral("the database met the text: ") + e.message()));
+    } catch (const Error &e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("caractere nulo (código 0)"))
+                     && e.message().contains(QLatin1String("TEXTO")),
+                 qPrintable(e.message()));
+    }
+    // The transaction goes on; nothing of a refused statement was written.
+    db.commit();
+    if (refused)
+        QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log")).toInt(), 0);
+    else
+        QCOMPARE(m_fx->scalar(QStringLiteral("select texto from kovra.tst_log")).toString(), text);
 }
 
 void TestDatabase_::blobsRoundTrip()
