@@ -377,3 +377,9 @@ int Database::execSql(const QString &sql)
     const Params none;
     return run(sql, none);
 }
+
+void Database::callProcedure(const QString &procedure, Params &params)
+{
+    SqlExecutor &executor = this->executor();
+    executor.call(*executor.dialect().callPlan(procedure, params), params);
+}

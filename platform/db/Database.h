@@ -105,6 +105,12 @@ public:
     // Runs an SQL text without parameters; returns the rows affected.
     int execSql(const QString &sql);
 
+    // Calls the stored procedure named procedure (PROCEDURE, SCHEMA.PROCEDURE
+    // or SCHEMA.PACKAGE.PROCEDURE) with params in the order the procedure
+    // declares them: input and in-out values go, and the output and in-out
+    // parameters receive what it returns. Throws DatabaseError.
+    void callProcedure(const QString &procedure, Params &params);
+
     // Runs work so that it takes effect whole or not at all: inside a
     // savepoint within an explicit transaction, else in a transaction of its own.
     void atomically(const std::function<void()> &work);

@@ -2,6 +2,7 @@
 
 #include "SqlLexer.h"
 #include "platform/db/Database.h"
+#include "platform/db/Params.h"
 #include "platform/db/SqlExecutor.h"
 
 #include <algorithm>
@@ -17,6 +18,12 @@ public:
     {
         QSqlDatabase connection = database().connection();
         return exec(connection, plan, plan.statement, params, nullptr, onRows);
+    }
+
+    void call(const SqlPlan &plan, Params &params) override
+    {
+        QSqlDatabase connection = database().connection();
+        exec(connection, plan, plan.statement, params, nullptr, {}, &params);
     }
 };
 
@@ -88,4 +95,9 @@ SqlPlan OracleDialect::buildPlan(const QString &text) const
     if (!significant)
         plan.statement = SqlText();
     return plan;
+}
+
+QString OracleDialect::callText(const QString &procedure, const Params &params) const
+{
+    return QStringLiteral("BEGIN %1(%2); END;").arg(procedure, argumentMarkers(params, true));
 }

@@ -24,4 +24,7 @@ public:
 
 protected:
     SqlPlan buildPlan(const QString &text) const override;
+    // BEGIN procedure(:p1, :p2, ...); END; with every parameter, the output
+    // ones bound for output.
+    QString callText(const QString &procedure, const Params &params) const override;
 };

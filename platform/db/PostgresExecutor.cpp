@@ -2,10 +2,11 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
-#include "platform/db/Param.h"
+#include "platform/db/Params.h"
 #include "platform/db/SavepointGuard.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowReader &onRows)
 {
@@ -20,6 +21,24 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
     const int rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
     scope.release();
     return rows;
+}
+
+void PostgresExecutor::call(const SqlPlan &plan, Params &params)
+{
+    QSqlDatabase connection = database().connection();
+    SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
+    QSqlRecord row;
+    exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+        if (q.next())
+            row = q.record();
+    });
+    scope.release();
+    for (const QString &name : plan.outputs) {
+        const int column = row.indexOf(name);
+        if (column < 0)
+            throw DatabaseError(QStringLiteral("The procedure returned no value for its parameter %1").arg(name));
+        params.paramByName(name).setValue(row.value(column));
+    }
 }
 
 void PostgresExecutor::runBlock(QSqlDatabase &connection, const SqlPlan &plan, const Params &params)

@@ -17,6 +17,8 @@ public:
     using SqlExecutor::SqlExecutor;
 
     int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) override;
+    // Reads the outputs from the row the function returns, by their names.
+    void call(const SqlPlan &plan, Params &params) override;
 
 private:
     // What one run of a block carries from step to step.

@@ -9,6 +9,7 @@
 #include <memory>
 
 class Database;
+class Params;
 class SqlExecutor;
 
 // The statements of a savepoint's life.
@@ -29,6 +30,13 @@ public:
     // Returns the plan of text; plans are cached by text. Throws DatabaseError
     // naming the construct when text holds one that the dialect cannot run.
     std::shared_ptr<const SqlPlan> plan(const QString &text) const;
+
+    // Returns the plan that calls the stored procedure named procedure
+    // (PROCEDURE, SCHEMA.PROCEDURE or SCHEMA.PACKAGE.PROCEDURE) with params,
+    // in the order the procedure declares them; each parameter's direction
+    // says whether its value goes, comes back or both. Throws Error for a
+    // procedure or parameter name that is no plain name.
+    std::shared_ptr<const SqlPlan> callPlan(const QString &procedure, const Params &params) const;
 
     // Returns the statement text that stands for a parameter of the given type.
     virtual QString placeholder(FieldType type) const = 0;
@@ -60,6 +68,14 @@ public:
 protected:
     // Builds the plan of text; throws DatabaseError for an unsupported construct.
     virtual SqlPlan buildPlan(const QString &text) const = 0;
+
+    // Returns the text, in the library's Oracle syntax with ":name" markers,
+    // that this dialect plans for a call of procedure with params.
+    virtual QString callText(const QString &procedure, const Params &params) const = 0;
+
+    // ":a, :b, ..." for the parameters of params, the output-only ones only
+    // when withOutputs is true.
+    static QString argumentMarkers(const Params &params, bool withOutputs);
 
 private:
     mutable QHash<QString, std::shared_ptr<const SqlPlan>> m_cache;

@@ -26,12 +26,14 @@ void checkText(const QVariant &value, const QString &label)
 } // namespace
 
 int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
-                      const QVariantList *variables, const RowReader &onRows)
+                      const QVariantList *variables, const RowReader &onRows, Params *outputs)
 {
     if (text.isBlank())
         return 0;
     QString sql = text.pieces.first();
     QVariantList values;
+    QList<QSql::ParamType> directions;
+    QList<std::pair<int, Param *>> returned; // placeholder, the parameter it comes back into
     for (int i = 0; i < text.placeholders.size(); ++i) {
         const SqlPlaceholder &ph = text.placeholders.at(i);
         FieldType type = FieldType::Unknown;
@@ -55,7 +57,14 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             if (type == FieldType::Unknown && !value.isNull())
                 type = Param::typeOf(value);
             label = name;
+            if (outputs && plan.outputs.contains(name, Qt::CaseInsensitive)) {
+                Param &target = outputs->paramByName(name);
+                returned.append({i, &target});
+                directions.append(target.direction() == ParamDirection::Output ? QSql::Out : QSql::InOut);
+            }
         }
+        if (directions.size() < i + 1)
+            directions.append(QSql::In);
         if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull()) {
             checkText(value, label);
             // Oracle stores the empty string as NULL, and the texts rely on it.
@@ -77,8 +86,8 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     } else {
         ok = q.prepare(sql);
         if (ok) {
-            for (const QVariant &v : values)
-                q.addBindValue(v);
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i), directions.at(i));
             ok = q.exec();
         }
     }
@@ -87,6 +96,8 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         m_database.holdFailedQuery(std::move(query));
         throwDriverError(error, m_dialect, connection.isOpen());
     }
+    for (const auto &[index, target] : returned)
+        target->setValue(q.boundValue(index));
     if (q.isSelect()) {
         if (onRows)
             onRows(q);

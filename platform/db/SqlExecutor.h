@@ -32,15 +32,22 @@ public:
     // Throws DatabaseError.
     virtual int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) = 0;
 
+    // Runs a plan of SqlDialect::callPlan: the input values of params go to
+    // the procedure, and what it returns comes back into the parameters
+    // named in plan.outputs. Throws DatabaseError.
+    virtual void call(const SqlPlan &plan, Params &params) = 0;
+
 protected:
     Database &database() const { return m_database; }
 
     // Binds the values of text's placeholders (parameters from params,
     // constants of plan, variables from variables) and runs it on connection.
     // Returns what run() returns; a blank text does nothing and returns 0.
+    // With outputs, the parameters named in plan.outputs are bound for output
+    // (or both ways, as their direction says) and read back into outputs.
     // Throws DatabaseError, or Error when a parameter has no value.
     int exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
-             const QVariantList *variables, const RowReader &onRows);
+             const QVariantList *variables, const RowReader &onRows, Params *outputs = nullptr);
 
 private:
     Database &m_database;
