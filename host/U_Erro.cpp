@@ -3,6 +3,7 @@
 #include "U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "platform/core/Errors.h"
+#include "platform/db/DriverError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/SpeedButton.h"
@@ -36,6 +37,9 @@ void runBlock(const QString &text)
     q.sql().setLines({text});
     q.execSql();
 }
+
+// What the user reads when the session with the database is gone.
+const QString ConexaoPerdida = QStringLiteral("Conexão com o banco de dados perdida.");
 
 const QString GravaInconsistencia =
     QStringLiteral("BEGIN") + QStringLiteral("  KOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
@@ -118,6 +122,14 @@ void TF_Erro::installAsExceptionHandler()
 void TF_Erro::Translate(QObject *, const std::exception &E)
 {
     const QString text = messageOf(E);
+    if (isConnectionLost(E)) {
+        // The database cannot word it, nor hold any inconsistency: the
+        // session is gone. The server's own text stays for the details.
+        sMensagemTecnica = text;
+        Memo1->setPlainText(ConexaoPerdida);
+        showModal();
+        return;
+    }
     if (!text.contains(QLatin1String("CTB_ONLINE"))) {
         sMensagemTecnica = text;
         QString shown;

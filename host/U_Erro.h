@@ -13,9 +13,10 @@ class SpeedButton;
 // The error window "Mensagem": every exception that escapes a handler of the
 // library ends here once DBSync installed Translate. It shows the user's
 // wording of the error (the database's kovra.pkg_erro.mensagem_erro) and keeps
-// the original text for "Copiar informações técnicas". An error of the on-line
-// accounting (its text holds "CTB_ONLINE") lists the accounting
-// inconsistencies instead.
+// the original text for "Copiar informações técnicas". A lost connection is
+// worded here, without the database: "Conexão com o banco de dados perdida.".
+// An error of the on-line accounting (its text holds "CTB_ONLINE") lists the
+// accounting inconsistencies instead.
 class TF_Erro : public Form
 {
     Q_OBJECT

@@ -1,12 +1,14 @@
 #include "Database.h"
 
 #include "Query.h"
-#include "SqlDialect.h"
-#include "SqlPlan.h"
 #include "platform/core/Errors.h"
+#include "platform/db/DriverError.h"
+#include "platform/db/SavepointGuard.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqlExecutor.h"
+#include "platform/db/SqlPlan.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -16,19 +18,6 @@ QHash<QString, Database *> &registry()
 {
     static QHash<QString, Database *> databases;
     return databases;
-}
-
-// The database's own message, without the driver's decoration.
-DatabaseError databaseError(const QSqlError &error)
-{
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.driverText().trimmed();
-    static const QRegularExpression sqlState(QStringLiteral("\\s*\\(\\w{5}\\)$"));
-    text.remove(sqlState);
-    static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL):\\s+"));
-    text.remove(prefix);
-    return DatabaseError(text.trimmed(), error.nativeErrorCode());
 }
 
 // Splits a libpq connection list ("host=/tmp port=5432 dbname='x y'").
@@ -138,12 +127,20 @@ void Database::attach(const QString &qtConnectionName)
         close();
     m_attachedName = qtConnectionName;
     m_inTransaction = false;
+    adoptDialect(QSqlDatabase::database(qtConnectionName, false).driverName());
 }
 
 void Database::detach()
 {
     m_attachedName.clear();
     m_inTransaction = false;
+    m_executor.reset();
+}
+
+void Database::adoptDialect(const QString &driverName)
+{
+    const SqlDialect &dialect = SqlDialect::forDriver(driverName);
+    m_executor = dialect.createExecutor(*this);
 }
 
 bool Database::isConnected() const
@@ -206,7 +203,7 @@ void Database::open()
         QSqlDatabase db = QSqlDatabase::addDatabase(m_driverName, connectionName);
         configure(db);
         if (!db.open()) {
-            const DatabaseError e = databaseError(db.lastError());
+            const DatabaseError e = driverError(db.lastError());
             failure = e.message().isEmpty() ? QStringLiteral("Cannot connect to the database") : e.message();
             code = e.nativeCode();
         }
@@ -217,6 +214,7 @@ void Database::open()
     }
     m_ownName = connectionName;
     m_inTransaction = false;
+    adoptDialect(m_driverName);
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);
@@ -246,6 +244,7 @@ void Database::close()
         return;
     const QString name = m_ownName;
     m_ownName.clear();
+    m_executor.reset();
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);
 }
@@ -270,27 +269,33 @@ void Database::unregisterDataset(Query *query)
 
 QSqlDatabase Database::connection()
 {
-    if (isAttached()) {
-        QSqlDatabase db = QSqlDatabase::database(m_attachedName, false);
-        if (!db.isOpen())
-            throw Error(QStringLiteral("The connection '%1' is not open").arg(m_attachedName));
-        return db;
-    }
-    if (m_ownName.isEmpty())
+    if (m_ownName.isEmpty() && !isAttached())
         open();
-    return QSqlDatabase::database(m_ownName, false);
+    const QString name = isAttached() ? m_attachedName : m_ownName;
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    // The driver closes a connection whose session it lost.
+    if (!db.isOpen())
+        throw ConnectionLostError(QStringLiteral("The connection '%1' is not open").arg(name));
+    return db;
+}
+
+SqlExecutor &Database::executor()
+{
+    if (!m_executor)
+        open();
+    return *m_executor;
 }
 
 const SqlDialect &Database::dialect()
 {
-    return SqlDialect::forDriver(connection().driverName());
+    return executor().dialect();
 }
 
-void Database::execRaw(QSqlDatabase &db, const QString &sql)
+void Database::holdFailedQuery(std::unique_ptr<QSqlQuery> query)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw databaseError(q.lastError());
+    // A failed prepared statement cannot be freed in an aborted transaction.
+    if (m_inTransaction || m_ownTransactions > 0)
+        m_failedQueries.push_back(std::move(query));
 }
 
 void Database::releaseFailedQueries()
@@ -304,7 +309,7 @@ void Database::startTransaction()
         throw Error(QStringLiteral("A transaction is already active"));
     QSqlDatabase db = connection();
     if (!db.transaction())
-        throw databaseError(db.lastError());
+        throwDriverError(db.lastError(), dialect(), db.isOpen());
     m_inTransaction = true;
 }
 
@@ -318,7 +323,7 @@ void Database::commit()
     releaseFailedQueries();
     endTransaction(ok);
     if (!ok)
-        throw databaseError(db.lastError());
+        throwDriverError(db.lastError(), dialect(), db.isOpen());
 }
 
 void Database::rollback()
@@ -330,7 +335,7 @@ void Database::rollback()
     releaseFailedQueries();
     endTransaction(false);
     if (!ok)
-        throw databaseError(db.lastError());
+        throwDriverError(db.lastError(), dialect(), db.isOpen());
 }
 
 QSqlDatabase Database::liveConnectionOrEndTransaction()
@@ -356,228 +361,25 @@ void Database::endTransaction(bool committed)
 
 void Database::atomically(const std::function<void()> &work)
 {
-    QSqlDatabase db = connection();
-    const bool savepoint = m_inTransaction;
-    if (savepoint) {
-        if (dialect().needsStatementSavepoints())
-            execRaw(db, QStringLiteral("SAVEPOINT kovra_atomic"));
-    } else if (!db.transaction()) {
-        throw databaseError(db.lastError());
-    }
-    ++m_ownTransactions;
-    try {
-        work();
-    } catch (...) {
-        --m_ownTransactions;
-        if (savepoint) {
-            if (dialect().needsStatementSavepoints()) {
-                execRaw(db, QStringLiteral("ROLLBACK TO SAVEPOINT kovra_atomic"));
-                execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_atomic"));
-            }
-        } else {
-            db.rollback();
-        }
-        releaseFailedQueries();
-        throw;
-    }
-    --m_ownTransactions;
-    if (savepoint) {
-        if (dialect().needsStatementSavepoints())
-            execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_atomic"));
-    } else if (!db.commit()) {
-        throw databaseError(db.lastError());
-    }
-}
-
-int Database::runText(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
-                      const QVariantList *variables, const std::function<void(QSqlQuery &)> &onRows)
-{
-    if (text.isBlank())
-        return 0;
-    const SqlDialect &d = SqlDialect::forDriver(db.driverName());
-    QString sql = text.pieces.first();
-    QVariantList values;
-    for (int i = 0; i < text.placeholders.size(); ++i) {
-        const SqlPlaceholder &ph = text.placeholders.at(i);
-        FieldType type = FieldType::Unknown;
-        QVariant value;
-        if (ph.constant >= 0) {
-            type = plan.constants.at(ph.constant).type;
-            value = plan.constants.at(ph.constant).value;
-        } else if (ph.variable >= 0) {
-            type = plan.variables.at(ph.variable).type;
-            value = variables ? variables->at(ph.variable) : QVariant();
-        } else {
-            const QString &name = plan.parameterNames.at(ph.parameter);
-            const Param *p = params.findParam(name);
-            if (!p)
-                throw Error(QStringLiteral("No value for parameter '%1'").arg(name));
-            type = p->dataType();
-            value = p->value();
-            if (type == FieldType::Unknown && !value.isNull())
-                type = Param::typeOf(value);
-        }
-        // Oracle stores the empty string as NULL, and the texts rely on it.
-        if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull() && value.toString().isEmpty())
-            value = QVariant();
-        sql += d.placeholder(type);
-        sql += text.pieces.at(i + 1);
-        values.append(d.driverValue(type, value));
-    }
-
-    auto query = std::make_unique<QSqlQuery>(db);
-    QSqlQuery &q = *query;
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    bool ok;
-    if (values.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant &v : values)
-                q.addBindValue(v);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        const DatabaseError error = databaseError(q.lastError());
-        if (m_inTransaction || m_ownTransactions > 0)
-            m_failedQueries.push_back(std::move(query));
-        throw error;
-    }
-    if (q.isSelect()) {
-        if (onRows)
-            onRows(q);
-        q.finish();
-        return -1;
-    }
-    return q.numRowsAffected();
-}
-
-QVariant Database::evaluate(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
-                           const QVariantList &variables)
-{
-    QVariant value;
-    runText(db, plan, text, params, &variables, [&](QSqlQuery &q) {
-        if (q.next())
-            value = q.value(0);
-    });
-    return value;
-}
-
-void Database::runSteps(QSqlDatabase &db, const SqlPlan &plan, const QList<SqlStep> &steps, const Params &params,
-                        QVariantList &variables, int &lastChanged, bool &ownTransaction)
-{
-    auto branch = [&](bool condition, const SqlStep &step) {
-        runSteps(db, plan, condition ? step.thenSteps : step.elseSteps, params, variables, lastChanged, ownTransaction);
-    };
-    for (const SqlStep &step : steps) {
-        switch (step.kind) {
-        case SqlStep::Kind::Execute: {
-            const int rows = runText(db, plan, step.sql, params, &variables, {});
-            if (step.changesRows)
-                lastChanged = rows;
-            break;
-        }
-        case SqlStep::Kind::IfNotFound:
-            branch(lastChanged == 0, step);
-            break;
-        case SqlStep::Kind::IfFound:
-            branch(lastChanged > 0, step);
-            break;
-        case SqlStep::Kind::IfCondition:
-            branch(evaluate(db, plan, step.sql, params, variables).toInt() == 1, step);
-            break;
-        case SqlStep::Kind::Assign:
-            variables[step.variable] =
-                Param::convert(evaluate(db, plan, step.sql, params, variables), plan.variables.at(step.variable).type);
-            break;
-        case SqlStep::Kind::Raise: {
-            // Oracle's own form, which the error window recognises as the system's message.
-            const QString message = evaluate(db, plan, step.sql, params, variables).toString();
-            throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(qAbs(step.errorCode)).arg(message),
-                                QString::number(step.errorCode));
-        }
-        case SqlStep::Kind::Commit:
-            if (ownTransaction) {
-                if (!db.commit())
-                    throw databaseError(db.lastError());
-            } else {
-                // The block's COMMIT ends the caller's transaction, as on Oracle.
-                execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_block"));
-                commit();
-                ownTransaction = true;
-            }
-            if (!db.transaction())
-                throw databaseError(db.lastError());
-            break;
-        }
-    }
-}
-
-void Database::runBlock(QSqlDatabase &db, const SqlPlan &plan, const Params &params)
-{
-    bool ownTransaction = !m_inTransaction;
-    if (ownTransaction) {
-        if (!db.transaction())
-            throw databaseError(db.lastError());
-    } else {
-        execRaw(db, QStringLiteral("SAVEPOINT kovra_block"));
-    }
-    int lastChanged = -1; // SQL%FOUND and SQL%NOTFOUND are null before the first change
-    QVariantList variables(plan.variables.size());
-    ++m_ownTransactions;
-    try {
-        runSteps(db, plan, plan.steps, params, variables, lastChanged, ownTransaction);
-    } catch (...) {
-        --m_ownTransactions;
-        if (ownTransaction) {
-            db.rollback();
-        } else {
-            execRaw(db, QStringLiteral("ROLLBACK TO SAVEPOINT kovra_block"));
-            execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_block"));
-        }
-        releaseFailedQueries();
-        throw;
-    }
-    --m_ownTransactions;
-    if (ownTransaction) {
-        if (!db.commit())
-            throw databaseError(db.lastError());
-    } else {
-        execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_block"));
-    }
+    SavepointGuard scope(*this, QStringLiteral("kovra_atomic"), SavepointGuard::Outside::OwnTransaction);
+    work();
+    scope.release();
 }
 
 int Database::run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &onRows)
 {
-    QSqlDatabase db = connection();
-    const SqlDialect &d = SqlDialect::forDriver(db.driverName());
-    const std::shared_ptr<const SqlPlan> plan = d.plan(sql);
-    if (plan->kind == SqlPlan::Kind::Block) {
-        runBlock(db, *plan, params);
-        return 0;
-    }
-    if (!m_inTransaction || !d.needsStatementSavepoints() || plan->statement.isBlank())
-        return runText(db, *plan, plan->statement, params, nullptr, onRows);
-    // A failing statement leaves the transaction usable, as on Oracle.
-    execRaw(db, QStringLiteral("SAVEPOINT kovra_statement"));
-    int rows = 0;
-    try {
-        rows = runText(db, *plan, plan->statement, params, nullptr, onRows);
-    } catch (...) {
-        execRaw(db, QStringLiteral("ROLLBACK TO SAVEPOINT kovra_statement"));
-        execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_statement"));
-        releaseFailedQueries();
-        throw;
-    }
-    execRaw(db, QStringLiteral("RELEASE SAVEPOINT kovra_statement"));
-    return rows;
+    SqlExecutor &executor = this->executor();
+    return executor.run(*executor.dialect().plan(sql), params, onRows);
 }
 
 int Database::execSql(const QString &sql)
 {
     const Params none;
     return run(sql, none);
+}
+
+void Database::callProcedure(const QString &procedure, Params &params)
+{
+    SqlExecutor &executor = this->executor();
+    executor.call(*executor.dialect().callPlan(procedure, params), params);
 }

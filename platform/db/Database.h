@@ -10,11 +10,10 @@
 #include <vector>
 
 class Query;
+class SavepointGuard;
 class SqlDialect;
+class SqlExecutor;
 class QSqlQuery;
-struct SqlPlan;
-class SqlText;
-struct SqlStep;
 
 // A named database connection that queries reach by name (matched without
 // regard to case: "Data_Base" and "data_base" are one). It either adopts an
@@ -91,9 +90,11 @@ public:
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
 
-    // The connection, opening it when neither attached nor open.
+    // The connection, opening it when neither attached nor open. Throws
+    // Error when the adopted connection is not open.
     QSqlDatabase connection();
-    // The dialect of the connection's driver.
+    // The dialect of the connection's driver, opening the connection when
+    // neither attached nor open.
     const SqlDialect &dialect();
 
     // Runs one SQL text of the library with params bound. When the statement
@@ -104,12 +105,20 @@ public:
     // Runs an SQL text without parameters; returns the rows affected.
     int execSql(const QString &sql);
 
+    // Calls the stored procedure named procedure (PROCEDURE, SCHEMA.PROCEDURE
+    // or SCHEMA.PACKAGE.PROCEDURE) with params in the order the procedure
+    // declares them: input and in-out values go, and the output and in-out
+    // parameters receive what it returns. Throws DatabaseError.
+    void callProcedure(const QString &procedure, Params &params);
+
     // Runs work so that it takes effect whole or not at all: inside a
     // savepoint within an explicit transaction, else in a transaction of its own.
     void atomically(const std::function<void()> &work);
 
 private:
     friend class Query;
+    friend class SavepointGuard;
+    friend class SqlExecutor;
 
     void registerDataset(Query *query);
     void unregisterDataset(Query *query);
@@ -117,15 +126,15 @@ private:
     // The connection for ending the transaction; when the connection is lost,
     // ends the transaction as rolled back and rethrows.
     QSqlDatabase liveConnectionOrEndTransaction();
-    int runText(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
-                const QVariantList *variables, const std::function<void(QSqlQuery &)> &onRows);
-    QVariant evaluate(QSqlDatabase &db, const SqlPlan &plan, const SqlText &text, const Params &params,
-                      const QVariantList &variables);
-    void runSteps(QSqlDatabase &db, const SqlPlan &plan, const QList<SqlStep> &steps, const Params &params,
-                  QVariantList &variables, int &lastChanged, bool &ownTransaction);
-    void runBlock(QSqlDatabase &db, const SqlPlan &plan, const Params &params);
-    void execRaw(QSqlDatabase &db, const QString &sql);
+    // The executor of the connection's dialect, opening the connection when
+    // neither attached nor open.
+    SqlExecutor &executor();
+    // Takes the dialect of the connection's driver and its executor.
+    void adoptDialect(const QString &driverName);
     void configure(QSqlDatabase &db) const;
+    // Keeps a query that failed inside a transaction until the transaction
+    // (or the savepoint) has rolled back; frees it at once otherwise.
+    void holdFailedQuery(std::unique_ptr<QSqlQuery> query);
     void releaseFailedQueries();
 
     QString m_name;
@@ -139,5 +148,7 @@ private:
     // A failed prepared statement can only be freed once its transaction has
     // rolled back; it waits here until then.
     std::vector<std::unique_ptr<QSqlQuery>> m_failedQueries;
+    // Transactions that savepoint guards began outside an explicit one.
     int m_ownTransactions = 0;
+    std::unique_ptr<SqlExecutor> m_executor;
 };

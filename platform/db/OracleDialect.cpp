@@ -1,6 +1,51 @@
 #include "OracleDialect.h"
 
 #include "SqlLexer.h"
+#include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/SqlExecutor.h"
+
+#include <algorithm>
+
+namespace {
+
+class OracleExecutor : public SqlExecutor
+{
+public:
+    using SqlExecutor::SqlExecutor;
+
+    int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) override
+    {
+        QSqlDatabase connection = database().connection();
+        return exec(connection, plan, plan.statement, params, nullptr, onRows);
+    }
+
+    void call(const SqlPlan &plan, Params &params) override
+    {
+        QSqlDatabase connection = database().connection();
+        exec(connection, plan, plan.statement, params, nullptr, {}, &params);
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SqlExecutor> OracleDialect::createExecutor(Database &database) const
+{
+    return std::make_unique<OracleExecutor>(database, *this);
+}
+
+bool OracleDialect::isConnectionLost(const QString &nativeCode) const
+{
+    bool ok = false;
+    const int code = nativeCode.toInt(&ok);
+    static const std::initializer_list<int> lost = {28, 1012, 1089, 1092, 3113, 3114, 3135, 12537, 12570, 12571};
+    return ok && std::find(lost.begin(), lost.end(), code) != lost.end();
+}
+
+QString OracleDialect::savepointStatement(SavepointStep step, const QString &name) const
+{
+    return step == SavepointStep::Release ? QString() : SqlDialect::savepointStatement(step, name);
+}
 
 QString OracleDialect::placeholder(FieldType) const
 {
@@ -50,4 +95,9 @@ SqlPlan OracleDialect::buildPlan(const QString &text) const
     if (!significant)
         plan.statement = SqlText();
     return plan;
+}
+
+QString OracleDialect::callText(const QString &procedure, const Params &params) const
+{
+    return QStringLiteral("BEGIN %1(%2); END;").arg(procedure, argumentMarkers(params, true));
 }

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+// Which way a parameter of a stored procedure carries its value.
+enum class ParamDirection { Input, Output, InputOutput };
+
 // One named, typed value of a query (":name" in its SQL). A null value keeps
 // its type; setting a value through a typed setter also sets the type.
 class Param
@@ -17,6 +20,10 @@ public:
 
     // The name as first written in the SQL text.
     const QString &name() const { return m_name; }
+
+    // Input unless set: only a stored procedure's parameters go out or both ways.
+    ParamDirection direction() const { return m_direction; }
+    void setDirection(ParamDirection direction) { m_direction = direction; }
 
     FieldType dataType() const { return m_type; }
     // Sets the type; a value already held is converted to it (null when it cannot be).
@@ -62,5 +69,6 @@ private:
 
     QString m_name;
     FieldType m_type;
+    ParamDirection m_direction = ParamDirection::Input;
     QVariant m_value;
 };

@@ -2,6 +2,7 @@
 
 #include "SqlLexer.h"
 #include "platform/core/Errors.h"
+#include "platform/db/PostgresExecutor.h"
 
 #include <QDate>
 #include <algorithm>
@@ -114,6 +115,7 @@ private:
     void checkRefused(int begin, int end) const;
     SqlText translate(int begin, int end, Mode mode, const QString &prefix = QString());
     void markDerivedTables(int begin, int end, QList<Action> &actions);
+    void tableFunction(int k, int begin, QList<Action> &actions);
     void setRole();
     QList<SqlStep> parseSteps(int &pos, bool inIf);
     QList<SqlStep> parseDeclarations(int &pos);
@@ -210,6 +212,8 @@ void Translator::checkRefused(int begin, int end) const
                 unsupported(QStringLiteral("a q'...' literal"));
             if (t.isWord(QLatin1StringView("SQL")) && symbol(k + 1, "%"))
                 unsupported(QStringLiteral("SQL% outside IF SQL%NOTFOUND / SQL%FOUND"));
+            if (symbol(k + 1, "(") && word(k + 2, "DISTINCT") && word(closingParen(k + 1) + 1, "OVER"))
+                unsupported(QStringLiteral("%1(DISTINCT ...) OVER (...)").arg(t.text.toUpper()));
         } else if (t.isSymbol(QLatin1StringView("(")) && symbol(k + 1, "+") && symbol(k + 2, ")")) {
             unsupported(QStringLiteral("the (+) outer join"));
         } else if (t.isSymbol(QLatin1StringView("@"))) {
@@ -257,6 +261,29 @@ void Translator::markDerivedTables(int begin, int end, QList<Action> &actions)
     }
 }
 
+// TABLE(routine(args)) in a FROM list: PostgreSQL calls a set-returning
+// function in FROM as it is, so TABLE and its parentheses go; the routine's
+// name then follows the usual rules. A function in FROM may refer to the FROM
+// items before it, as TABLE() may on Oracle.
+void Translator::tableFunction(int k, int begin, QList<Action> &actions)
+{
+    if (k == begin || !(word(k - 1, "FROM") || word(k - 1, "JOIN") || symbol(k - 1, ",")))
+        unsupported(QStringLiteral("TABLE() outside a FROM list"));
+    const int close = closingParen(k + 1);
+    int last = k + 2;
+    if (!isName(sig(last)))
+        unsupported(QStringLiteral("TABLE() of anything but a routine call"));
+    while (symbol(last + 1, ".") && isName(sig(last + 2)))
+        last += 2;
+    if (symbol(last + 1, "("))
+        last = closingParen(last + 1);
+    if (last + 1 != close)
+        unsupported(QStringLiteral("TABLE() of anything but a routine call"));
+    for (int j : {k, k + 1, close}) {
+        actions[j - begin].drop = true;
+    }
+}
+
 SqlText Translator::translate(int begin, int end, Mode mode, const QString &prefix)
 {
     checkRefused(begin, end);
@@ -272,6 +299,13 @@ SqlText Translator::translate(int begin, int end, Mode mode, const QString &pref
         switch (t.kind) {
         case Kind::Parameter:
             action(k).parameter = m_plan.parameterIndex(t.parameterName());
+            break;
+        case Kind::String:
+            // Oracle's empty text is NULL.
+            if (t.text == QLatin1String("''")) {
+                action(k).replace = true;
+                action(k).text = QStringLiteral("NULL");
+            }
             break;
         case Kind::EscapedColon:
             unsupported(mode == Mode::Statement ? QStringLiteral("a literal colon (\"::\")")
@@ -319,8 +353,12 @@ SqlText Translator::translate(int begin, int end, Mode mode, const QString &pref
                     action(last).after += QStringLiteral("()");
             } else if (parts.size() == 1 && t.kind == Kind::Identifier && variableIndex(t) >= 0) {
                 action(k).variable = variableIndex(t);
+            } else if (parts.size() == 1 && t.kind == Kind::Identifier && called && t.isWord(QLatin1StringView("TABLE"))) {
+                tableFunction(k, begin, actions);
             } else if (parts.size() == 1 && t.kind == Kind::Identifier) {
-                if (t.isWord(QLatin1StringView("SYSDATE")))
+                if (called && isAnyWord(t, {"GREATEST", "LEAST"}))
+                    collapse(QStringLiteral("oracle.%1_or_null").arg(t.text.toLower()));
+                else if (t.isWord(QLatin1StringView("SYSDATE")))
                     collapse(QStringLiteral("CAST(STATEMENT_TIMESTAMP() AS TIMESTAMP(0))"));
                 else if (t.isWord(QLatin1StringView("USER")) && !called)
                     collapse(QStringLiteral("SESSION_USER"));
@@ -676,6 +714,22 @@ QString PostgresDialect::fieldName(const QString &columnName) const
             return columnName;
     }
     return columnName.toUpper();
+}
+
+std::unique_ptr<SqlExecutor> PostgresDialect::createExecutor(Database &database) const
+{
+    return std::make_unique<PostgresExecutor>(database, *this);
+}
+
+bool PostgresDialect::isConnectionLost(const QString &nativeCode) const
+{
+    return nativeCode.startsWith(QLatin1String("08")) || nativeCode == QLatin1String("57P01")
+        || nativeCode == QLatin1String("57P02") || nativeCode == QLatin1String("57P03");
+}
+
+QString PostgresDialect::callText(const QString &procedure, const Params &params) const
+{
+    return QStringLiteral("SELECT * FROM %1(%2)").arg(procedure, argumentMarkers(params, false));
 }
 
 SqlPlan PostgresDialect::buildPlan(const QString &text) const

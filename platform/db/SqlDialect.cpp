@@ -2,6 +2,10 @@
 
 #include "OracleDialect.h"
 #include "PostgresDialect.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Params.h"
+
+#include <QRegularExpression>
 
 namespace {
 // Texts are few and repeat (markers are replaced by bound conditions), so the
@@ -21,6 +25,49 @@ std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
         m_cache.insert(text, result);
     }
     return result;
+}
+
+std::shared_ptr<const SqlPlan> SqlDialect::callPlan(const QString &procedure, const Params &params) const
+{
+    // The names become SQL text: nothing but plain names may pass.
+    static const QRegularExpression procedureName(
+        QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*(\\.[A-Za-z][A-Za-z0-9_$#]*){0,2}$"));
+    static const QRegularExpression parameterName(QStringLiteral("^[A-Za-z0-9_$#]+$"));
+    if (!procedureName.match(procedure).hasMatch())
+        throw Error(QStringLiteral("Invalid stored procedure name '%1'").arg(procedure));
+    auto plan = std::make_shared<SqlPlan>();
+    for (int i = 0; i < params.count(); ++i) {
+        const Param &p = params.at(i);
+        if (!parameterName.match(p.name()).hasMatch())
+            throw Error(QStringLiteral("Invalid parameter name '%1' of %2").arg(p.name(), procedure));
+        if (p.direction() != ParamDirection::Input)
+            plan->outputs << p.name();
+    }
+    const QStringList outputs = plan->outputs;
+    *plan = buildPlan(callText(procedure, params));
+    plan->kind = SqlPlan::Kind::Call;
+    plan->outputs = outputs;
+    return plan;
+}
+
+QString SqlDialect::argumentMarkers(const Params &params, bool withOutputs)
+{
+    QStringList markers;
+    for (int i = 0; i < params.count(); ++i) {
+        if (withOutputs || params.at(i).direction() != ParamDirection::Output)
+            markers << QLatin1Char(':') + params.at(i).name();
+    }
+    return markers.join(QStringLiteral(", "));
+}
+
+QString SqlDialect::savepointStatement(SavepointStep step, const QString &name) const
+{
+    switch (step) {
+    case SavepointStep::Set: return QStringLiteral("SAVEPOINT ") + name;
+    case SavepointStep::RollBackTo: return QStringLiteral("ROLLBACK TO SAVEPOINT ") + name;
+    case SavepointStep::Release: return QStringLiteral("RELEASE SAVEPOINT ") + name;
+    }
+    return QString();
 }
 
 const SqlDialect &SqlDialect::forDriver(const QString &driverName)

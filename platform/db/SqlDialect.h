@@ -8,9 +8,17 @@
 #include <QVariant>
 #include <memory>
 
+class Database;
+class Params;
+class SqlExecutor;
+
+// The statements of a savepoint's life.
+enum class SavepointStep { Set, RollBackTo, Release };
+
 // The seam between the library's Oracle SQL texts and the database it runs
-// on. A dialect turns a text into a plan, says how a typed value is bound
-// and how the driver's column names become field names.
+// on. A dialect turns a text into a plan, returns the executor that runs its
+// plans, says how a typed value is bound and how the driver's column names
+// become field names.
 class SqlDialect
 {
 public:
@@ -23,6 +31,13 @@ public:
     // naming the construct when text holds one that the dialect cannot run.
     std::shared_ptr<const SqlPlan> plan(const QString &text) const;
 
+    // Returns the plan that calls the stored procedure named procedure
+    // (PROCEDURE, SCHEMA.PROCEDURE or SCHEMA.PACKAGE.PROCEDURE) with params,
+    // in the order the procedure declares them; each parameter's direction
+    // says whether its value goes, comes back or both. Throws Error for a
+    // procedure or parameter name that is no plain name.
+    std::shared_ptr<const SqlPlan> callPlan(const QString &procedure, const Params &params) const;
+
     // Returns the statement text that stands for a parameter of the given type.
     virtual QString placeholder(FieldType type) const = 0;
 
@@ -34,9 +49,17 @@ public:
     // driver reports as columnName.
     virtual QString fieldName(const QString &columnName) const = 0;
 
-    // True when a failing statement inside a transaction must be undone by a
-    // savepoint of its own, so that the transaction survives as on Oracle.
-    virtual bool needsStatementSavepoints() const = 0;
+    // Returns the object that runs this dialect's plans on database's
+    // connection, as a Qt driver returns its result objects.
+    virtual std::unique_ptr<SqlExecutor> createExecutor(Database &database) const = 0;
+
+    // True when nativeCode, the code of a failure as the driver reports it,
+    // says that the session with the database is gone.
+    virtual bool isConnectionLost(const QString &nativeCode) const = 0;
+
+    // Returns the statement of a step of the savepoint name; empty when the
+    // database has no statement for that step.
+    virtual QString savepointStatement(SavepointStep step, const QString &name) const;
 
     // Returns the dialect for a Qt SQL driver name: PostgreSQL for "QPSQL",
     // Oracle (the texts run unchanged) for every other driver.
@@ -45,6 +68,14 @@ public:
 protected:
     // Builds the plan of text; throws DatabaseError for an unsupported construct.
     virtual SqlPlan buildPlan(const QString &text) const = 0;
+
+    // Returns the text, in the library's Oracle syntax with ":name" markers,
+    // that this dialect plans for a call of procedure with params.
+    virtual QString callText(const QString &procedure, const Params &params) const = 0;
+
+    // ":a, :b, ..." for the parameters of params, the output-only ones only
+    // when withOutputs is true.
+    static QString argumentMarkers(const Params &params, bool withOutputs);
 
 private:
     mutable QHash<QString, std::shared_ptr<const SqlPlan>> m_cache;

@@ -76,6 +76,7 @@ struct SqlPlan
     enum class Kind {
         Statement, // one statement for the driver
         Block,     // a PL/SQL block run step by step
+        Call,      // a stored procedure's call: statement, and outputs read back
     };
 
     Kind kind = Kind::Statement;
@@ -85,6 +86,9 @@ struct SqlPlan
     QStringList parameterNames;
     QList<SqlConstant> constants;
     QList<SqlVariable> variables;
+    // Call: the parameters that receive what the procedure returns (output
+    // and in-out ones), in the order of the call.
+    QStringList outputs;
     // False when the plan holds a secret and must not be kept.
     bool cacheable = true;
 

@@ -4,6 +4,7 @@
 // inconsistencies instead.
 
 #include "HostFixture.h"
+#include "SessionKiller.h"
 #include "WindowDriver.h"
 
 #include "LibraryEntry.h"
@@ -12,6 +13,8 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/DriverError.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HandlerGuard.h"
@@ -63,6 +66,10 @@ private slots:
     void handlerErrorIsWordedAndShown();
     void databaseErrorOfAHandler();
     void technicalInformationGoesToTheClipboard();
+    void lostConnectionReachesTheWindow_data();
+    void lostConnectionReachesTheWindow();
+    void lostConnectionIsWordedWithoutTheDatabase_data();
+    void lostConnectionIsWordedWithoutTheDatabase();
 
     void accountingErrorListsAndClearsTheInconsistencies();
     void accountingErrorWithoutInconsistenciesShowsNoWindow();
@@ -195,6 +202,105 @@ void TestErrorWindow::technicalInformationGoesToTheClipboard()
                             "\n"
                             "****** Mensagem Técnica ******\n"
                             "ORA-20002: Limite de crédito excedido\n"));
+}
+
+void TestErrorWindow::lostConnectionReachesTheWindow_data()
+{
+    QTest::addColumn<QString>("held"); // the text whose row a trigger holds in flight
+    QTest::newRow("INSERT in flight") << "espera";
+    QTest::newRow("COMMIT in flight") << "espera no commit";
+}
+
+void TestErrorWindow::lostConnectionReachesTheWindow()
+{
+    QFETCH(QString, held);
+    // A record save: a transaction, its writes, the commit; a trigger holds
+    // the INSERT or the COMMIT while the session is ended.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE TABLE kovra.tst_espera (texto varchar(40));"
+                 "GRANT ALL ON kovra.tst_espera TO PUBLIC;"
+                 "CREATE FUNCTION kovra.tst_espera_dorme() RETURNS trigger LANGUAGE plpgsql AS"
+                 " $$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$;"
+                 "CREATE TRIGGER tst_espera_insert BEFORE INSERT ON kovra.tst_espera FOR EACH ROW"
+                 " WHEN (NEW.texto = 'espera') EXECUTE FUNCTION kovra.tst_espera_dorme();"
+                 "CREATE CONSTRAINT TRIGGER tst_espera_commit AFTER INSERT ON kovra.tst_espera"
+                 " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"
+                 " WHEN (NEW.texto = 'espera no commit') EXECUTE FUNCTION kovra.tst_espera_dorme();")),
+             QString());
+    QString memo;
+    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
+    SessionKiller killer(m_fx->test());
+    const bool ok = guarded(nullptr, [&] {
+        Database &db = Database::byName(QStringLiteral("Data_Base"));
+        db.startTransaction();
+        runOnLibraryConnection(QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('antes')"));
+        runOnLibraryConnection(QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('%1')").arg(held));
+        db.commit();
+    });
+
+    QVERIFY(!ok);
+    QVERIFY(killer.killed());
+    QCOMPARE(memo, QStringLiteral("Conexão com o banco de dados perdida."));
+    QVERIFY2(F_Erro->sMensagemTecnica.startsWith(QLatin1String("terminating connection due to administrator command")),
+             qPrintable(F_Erro->sMensagemTecnica));
+    QCOMPARE(m_fx->adminScalar(QStringLiteral("SELECT count(*) FROM kovra.tst_espera")).toInt(), 0);
+
+    // The next action meets the closed connection, and the user reads the same.
+    memo.clear();
+    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
+    guarded(nullptr, [] { runOnLibraryConnection(QStringLiteral("SELECT 1 FROM DUAL")); });
+    QCOMPARE(memo, QStringLiteral("Conexão com o banco de dados perdida."));
+    QVERIFY2(F_Erro->sMensagemTecnica.contains(QLatin1String("is not open")), qPrintable(F_Erro->sMensagemTecnica));
+}
+
+void TestErrorWindow::lostConnectionIsWordedWithoutTheDatabase_data()
+{
+    QTest::addColumn<bool>("lost"); // thrown as a lost connection, or as any database error
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString ended = QStringLiteral("terminating connection due to administrator command");
+    QTest::newRow("server ended the session") << true << ended << "Conexão com o banco de dados perdida.";
+    QTest::newRow("connection closed") << true << "The connection 'ERP_HOST' is not open"
+                                       << "Conexão com o banco de dados perdida.";
+    QTest::newRow("any other error is the database's to word")
+        << false << "ERROR:  duplicate key value violates unique constraint \"uk_qualquer\""
+        << "Registro já cadastrado.";
+}
+
+void TestErrorWindow::lostConnectionIsWordedWithoutTheDatabase()
+{
+    QFETCH(bool, lost);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    // Counts the database's wordings.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE TABLE kovra.tst_wording_log (chamada serial);"
+                 "GRANT ALL ON kovra.tst_wording_log, kovra.tst_wording_log_chamada_seq TO PUBLIC;"
+                 "ALTER FUNCTION kovra.pkg_erro__mensagem_erro(text) RENAME TO pkg_erro__mensagem_erro_original;"
+                 "CREATE FUNCTION kovra.pkg_erro__mensagem_erro(p text) RETURNS text LANGUAGE sql AS $$"
+                 "  INSERT INTO kovra.tst_wording_log DEFAULT VALUES;"
+                 "  SELECT kovra.pkg_erro__mensagem_erro_original(p) $$;"
+                 "GRANT EXECUTE ON FUNCTION kovra.pkg_erro__mensagem_erro(text) TO PUBLIC;")),
+             QString());
+    QString memo;
+    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
+    guarded(nullptr, [&] {
+        if (lost)
+            throw ConnectionLostError(text, QStringLiteral("57P01"));
+        throw DatabaseError(text);
+    });
+    QCOMPARE(memo, shown);
+    QCOMPARE(F_Erro->sMensagemTecnica, text);
+    QCOMPARE(m_fx->adminScalar(QStringLiteral("SELECT count(*) FROM kovra.tst_wording_log")).toInt(), lost ? 0 : 1);
 }
 
 void TestErrorWindow::accountingErrorListsAndClearsTheInconsistencies()

@@ -108,6 +108,11 @@ QSqlDatabase TestDatabase::connect(const QString &connectionName, const QString 
     return db;
 }
 
+QSqlDatabase TestDatabase::connectAdmin(const QString &connectionName) const
+{
+    return openAdmin(connectionName, m_name);
+}
+
 QString TestDatabase::execAdmin(const QString &sql) const
 {
     QSqlQuery q(QSqlDatabase::database(m_adminConnection));

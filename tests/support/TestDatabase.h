@@ -25,6 +25,10 @@ public:
     QSqlDatabase connect(const QString &connectionName, const QString &user = QStringLiteral("VENDEDOR1"),
                          const QString &password = QString()) const;
 
+    // Opens a Qt connection named connectionName to this database as the
+    // cluster's administrator, for use on the calling thread only.
+    QSqlDatabase connectAdmin(const QString &connectionName) const;
+
     // Runs statements as the cluster's administrator; returns the error text, empty on success.
     QString execAdmin(const QString &sql) const;
     // Runs a whole SQL file (psql syntax) as the administrator; returns the error text.

@@ -46,6 +46,30 @@ CREATE FUNCTION kovra.pkg_tst__valida(p_linha numeric) RETURNS text
 CREATE FUNCTION kovra.pkg_tst__falha(p_texto text) RETURNS void
   LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'falha: %', p_texto; END $$;
 
+-- A set-returning package routine (TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(n))).
+CREATE FUNCTION kovra.pkg_tst__itens_da_linha(p_linha numeric)
+  RETURNS TABLE (codigo_item numeric, codigo_linha numeric, descricao varchar)
+  LANGUAGE sql STABLE AS $$
+  SELECT i.codigo_item, i.codigo_linha, i.descricao FROM kovra.tst_item i WHERE i.codigo_linha = p_linha $$;
+-- Procedures with OUT and IN OUT parameters: KOVRA.PKG_TST.DOBRA(P_VALOR in,
+-- P_DOBRO out, P_CONTADOR in out) doubles P_VALOR and counts its calls;
+-- KOVRA.TST_CONTA(P_N in out) counts, and refuses to count past 2.
+CREATE FUNCTION kovra.pkg_tst__dobra(p_valor numeric, OUT p_dobro numeric, INOUT p_contador numeric)
+  LANGUAGE plpgsql AS $$
+BEGIN
+  p_dobro := p_valor * 2;
+  p_contador := coalesce(p_contador, 0) + 1;
+END $$;
+CREATE FUNCTION kovra.tst_conta(INOUT p_n numeric)
+  LANGUAGE plpgsql AS $$
+BEGIN
+  IF p_n >= 2 THEN
+    RAISE EXCEPTION 'contou demais';
+  END IF;
+  INSERT INTO kovra.tst_log (id, texto) VALUES (p_n, 'conta');
+  p_n := p_n + 1;
+END $$;
+
 -- The role routine, with a password known to the tests; the role name
 -- arrives as written and folds as on Oracle.
 DROP FUNCTION IF EXISTS kovra.set_role_identified(text, text);
@@ -59,6 +83,18 @@ BEGIN
   END IF;
   PERFORM set_config('role', r, false);
 END $$;
+
+-- Holds a statement in flight so that a test can end the session meanwhile:
+-- inserting 'espera' sleeps before the row is written, and a transaction that
+-- inserted 'espera no commit' sleeps in its COMMIT.
+CREATE TABLE kovra.tst_espera (texto varchar(40));
+CREATE FUNCTION kovra.tst_espera_dorme() RETURNS trigger
+  LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$;
+CREATE TRIGGER tst_espera_insert BEFORE INSERT ON kovra.tst_espera
+  FOR EACH ROW WHEN (NEW.texto = 'espera') EXECUTE FUNCTION kovra.tst_espera_dorme();
+CREATE CONSTRAINT TRIGGER tst_espera_commit AFTER INSERT ON kovra.tst_espera
+  DEFERRABLE INITIALLY DEFERRED
+  FOR EACH ROW WHEN (NEW.texto = 'espera no commit') EXECUTE FUNCTION kovra.tst_espera_dorme();
 
 GRANT ALL ON ALL TABLES IN SCHEMA kovra TO "KOVRA_USER";
 GRANT ALL ON ALL SEQUENCES IN SCHEMA kovra TO "KOVRA_USER";

@@ -2,7 +2,9 @@
 // after-connect hook, transactions, typed binds and PL/SQL blocks.
 
 #include "DbFixture.h"
+#include "DriverError.h"
 #include "Query.h"
+#include "SessionKiller.h"
 #include "SqlLexer.h"
 #include "platform/core/Errors.h"
 
@@ -52,6 +54,8 @@ private slots:
     void bindsAreTyped_data();
     void bindsAreTyped();
     void bindsCarryAnyText();
+    void nulCharacterIsRefusedAtBinding_data();
+    void nulCharacterIsRefusedAtBinding();
     void blobsRoundTrip();
     void textAndNumbersCompare_data();
     void textAndNumbersCompare();
@@ -66,6 +70,8 @@ private slots:
     void blockCommitEndsTransaction();
     void blockNotFound();
     void blockVariablesAndRaise();
+    void lostConnectionKeepsTheOriginalError_data();
+    void lostConnectionKeepsTheOriginalError();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -294,6 +300,66 @@ void TestDatabase_::bindsCarryAnyText()
     QCOMPARE(scalar(m_fx->db(), QStringLiteral("SELECT COUNT(*) FROM KOVRA.TST_LOG WHERE TEXTO = :T"), p).toInt(), 1);
 }
 
+void TestDatabase_::nulCharacterIsRefusedAtBinding_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("type"); // how the text is bound: "string", "memo" or "untyped"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("refused");
+
+    const QString insert = QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (1, :TEXTO)");
+    const QChar nul(u'\0');
+    QTest::newRow("NUL first") << insert << "string" << QString(nul) + "abc" << true;
+    QTest::newRow("NUL inside") << insert << "string" << "ab" + QString(nul) + "c" << true;
+    QTest::newRow("NUL last, as pasted") << insert << "string" << "abc" + QString(nul) << true;
+    QTest::newRow("NUL alone") << insert << "string" << QString(nul) << true;
+    QTest::newRow("NUL in a memo") << insert << "memo" << "linha 1\n" + QString(nul) + "linha 2" << true;
+    QTest::newRow("NUL in an untyped text") << insert << "untyped" << "x" + QString(nul) << true;
+    QTest::newRow("NUL in a search filter")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LOG WHERE TEXTO LIKE :TEXTO" << "string" << "%" + QString(nul) + "%" << true;
+    QTest::newRow("NUL in a block, after a write")
+        << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (2); INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (3, :TEXTO); END;"
+        << "string" << "a" + QString(nul) << true;
+    QTest::newRow("other control characters pass") << insert << "string" << QStringLiteral("a\x01b\tc\x1f\x7f") << false;
+    QTest::newRow("U+0100 passes") << insert << "string" << QStringLiteral("\u0100") << false;
+}
+
+void TestDatabase_::nulCharacterIsRefusedAtBinding()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, type);
+    QFETCH(QString, text);
+    QFETCH(bool, refused);
+    Params p;
+    Param &param = p.add(QStringLiteral("TEXTO"));
+    if (type == QLatin1String("memo"))
+        param.setAsMemo(text);
+    else if (type == QLatin1String("untyped"))
+        param.setValue(text);
+    else
+        param.setAsString(text);
+
+    Database &db = m_fx->db();
+    db.startTransaction();
+    try {
+        db.run(sql, p, [](QSqlQuery &) {});
+        QVERIFY2(!refused, "a text with a NUL character was bound");
+    } catch (const DatabaseError &e) {
+        QFAIL(qPrintable(QStringLiteral("the database met the text: ") + e.message()));
+    } catch (const Error &e) {
+        QVERIFY2(refused, qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("caractere nulo (código 0)"))
+                     && e.message().contains(QLatin1String("TEXTO")),
+                 qPrintable(e.message()));
+    }
+    // The transaction goes on; nothing of a refused statement was written.
+    db.commit();
+    if (refused)
+        QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log")).toInt(), 0);
+    else
+        QCOMPARE(m_fx->scalar(QStringLiteral("select texto from kovra.tst_log")).toString(), text);
+}
+
 void TestDatabase_::blobsRoundTrip()
 {
     QByteArray bytes;
@@ -506,6 +572,72 @@ void TestDatabase_::blockVariablesAndRaise()
     QCOMPARE(m_fx->scalar(QStringLiteral("select valor::text from kovra.tst_linha where codigo_linha = 2")).toString(),
              QStringLiteral("1.0000"));
     QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log where texto = 'fechada'")).toInt(), 1);
+}
+
+void TestDatabase_::lostConnectionKeepsTheOriginalError_data()
+{
+    QTest::addColumn<bool>("transaction"); // an explicit transaction around the work
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("how"); // "run" each, "atomically" all, "commit" after running each
+
+    const QString first = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('antes')");
+    const QString held = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('espera')");
+    const QString heldAtCommit = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('espera no commit')");
+    const QString block = QStringLiteral("BEGIN %1; %2; END;").arg(first, held);
+
+    QTest::newRow("INSERT on its own") << false << QStringList{held} << "run";
+    QTest::newRow("INSERT in a transaction") << true << QStringList{first, held} << "run";
+    QTest::newRow("block on its own") << false << QStringList{block} << "run";
+    QTest::newRow("block in a transaction") << true << QStringList{block} << "run";
+    QTest::newRow("atomic work on its own") << false << QStringList{first, held} << "atomically";
+    QTest::newRow("atomic work in a transaction") << true << QStringList{first, held} << "atomically";
+    QTest::newRow("COMMIT") << true << QStringList{first, heldAtCommit} << "commit";
+    QTest::newRow("a block's COMMIT") << true << QStringList{QStringLiteral("BEGIN %1; COMMIT; END;").arg(heldAtCommit)}
+                                      << "run";
+}
+
+void TestDatabase_::lostConnectionKeepsTheOriginalError()
+{
+    QFETCH(bool, transaction);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, how);
+    Database &db = m_fx->db();
+    if (transaction)
+        db.startTransaction();
+
+    QString message = QStringLiteral("(no error)");
+    bool lost = false;
+    {
+        SessionKiller killer(m_fx->test());
+        try {
+            auto runAll = [&] {
+                for (const QString &sql : statements)
+                    db.execSql(sql);
+            };
+            if (how == QLatin1String("atomically"))
+                db.atomically(runAll);
+            else
+                runAll();
+            if (how == QLatin1String("commit"))
+                db.commit();
+        } catch (const Error &e) {
+            message = e.message();
+            lost = isConnectionLost(e);
+        }
+        QVERIFY(killer.killed());
+    }
+
+    // The failure the server reported, not what the clean-up met afterwards.
+    QVERIFY2(message.startsWith(QLatin1String("terminating connection due to administrator command")),
+             qPrintable(message));
+    QVERIFY(lost);
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_espera")).toInt(), 0);
+    if (db.inTransaction()) {
+        QVERIFY_THROWS_EXCEPTION(ConnectionLostError, db.rollback());
+        QVERIFY(!db.inTransaction());
+    }
+    // The next statement meets the closed connection.
+    QVERIFY_THROWS_EXCEPTION(ConnectionLostError, db.execSql(QStringLiteral("SELECT 1 FROM DUAL")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase_)

@@ -2,11 +2,15 @@
 // run against the stand-in database; every refused construct fails loudly.
 
 #include "DbFixture.h"
+#include "DriverError.h"
 #include "OracleDialect.h"
 #include "PostgresDialect.h"
+#include "Query.h"
 #include "SqlLexer.h"
+#include "StoredProcedure.h"
 #include "platform/core/Errors.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -71,6 +75,45 @@ const SqlDialect &postgres()
     return SqlDialect::forDriver(QStringLiteral("QPSQL"));
 }
 
+// Binds each value under its name, typed by the value's kind (a null value
+// of a kind keeps that kind).
+void bind(Params &params, const QVariantMap &values)
+{
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        Param &p = params.add(it.key());
+        p.setDataType(Param::typeOf(it.value()));
+        p.setValue(it.value());
+    }
+}
+
+// Runs sql on db with binds and compares the first column of its first row
+// with what Oracle gives (an invalid expected value stands for NULL).
+void compareWithOracle(Database &db, const QString &sql, const QVariantMap &binds, const QVariant &expected)
+{
+    Params params;
+    bind(params, binds);
+    QVariant got;
+    db.run(sql, params, [&](QSqlQuery &q) {
+        if (q.next())
+            got = q.value(0);
+    });
+    if (!expected.isValid())
+        QVERIFY2(got.isNull(), qPrintable(QStringLiteral("NULL expected, got ") + got.toString()));
+    else if (expected.metaType().id() == QMetaType::QDateTime)
+        QCOMPARE(got.toDateTime(), expected.toDateTime());
+    else if (expected.metaType().id() == QMetaType::Double)
+        QCOMPARE(got.toDouble(), expected.toDouble());
+    else
+        QCOMPARE(got.toString(), expected.toString());
+}
+
+void addOracleColumns()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantMap>("binds");
+    QTest::addColumn<QVariant>("oracle"); // Oracle's result; invalid for NULL
+}
+
 } // namespace
 
 class TestSqlDialect : public QObject
@@ -91,6 +134,22 @@ private slots:
     void oraclePassesTextsThrough();
     void fieldNamesFoldAsOracle_data();
     void fieldNamesFoldAsOracle();
+    void lostConnectionIsRecognisedLocally_data();
+    void lostConnectionIsRecognisedLocally();
+
+    void integerDivision_data();
+    void integerDivision();
+    void greatestAndLeastWithNull_data();
+    void greatestAndLeastWithNull();
+    void emptyTextIsNull_data();
+    void emptyTextIsNull();
+    void dateBindArithmetic_data();
+    void dateBindArithmetic();
+    void tableFunctionReturnsItsRows();
+    void procedureCallTexts_data();
+    void procedureCallTexts();
+    void procedureReturnsOutAndInOutValues();
+    void procedureNamesArePlainNames();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -175,6 +234,28 @@ void TestSqlDialect::rewrites_data()
         << "SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA\n \n \nORDER BY \"codigo_linha\"" << QVariantMap();
     QTest::newRow("trailing semicolon") << "DELETE KOVRA.TST_LOG WHERE 1 = 0;"
                                         << "DELETE FROM KOVRA.TST_LOG WHERE 1 = 0" << QVariantMap();
+    QTest::newRow("empty text literal") << "SELECT NVL('', 'vazio') X, 'it''s' Y, '''' Z FROM DUAL"
+                                        << "SELECT NVL(NULL, 'vazio') X, 'it''s' Y, '''' Z FROM DUAL" << QVariantMap();
+    QTest::newRow("GREATEST and LEAST") << "SELECT GREATEST(1, 2) G, LEAST(:A, 3) L FROM DUAL"
+                                        << "SELECT oracle.greatest_or_null(1, 2) G, oracle.least_or_null($A, 3) L FROM DUAL"
+                                        << QVariantMap{{QStringLiteral("A"), 1.5}};
+    QTest::newRow("TABLE() of a package function")
+        << "SELECT PPL.* FROM TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(:LINHA)) PPL"
+        << "SELECT PPL.* FROM kovra.pkg_tst__itens_da_linha($LINHA) PPL" << QVariantMap{{QStringLiteral("LINHA"), 1.0}};
+    QTest::newRow("TABLE() after a comma, on an earlier table's column")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA L, TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(L.CODIGO_LINHA)) I"
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA L, kovra.pkg_tst__itens_da_linha(L.CODIGO_LINHA) I" << QVariantMap();
+    QTest::newRow("TABLE() in a JOIN")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA L JOIN TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(1)) I ON I.CODIGO_LINHA = L.CODIGO_LINHA"
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA L JOIN kovra.pkg_tst__itens_da_linha(1) I ON I.CODIGO_LINHA = L.CODIGO_LINHA"
+        << QVariantMap();
+    QTest::newRow("LOCK TABLE in a block is no TABLE()")
+        << "BEGIN LOCK TABLE KOVRA.TST_LOG IN EXCLUSIVE MODE; END;" << "LOCK TABLE KOVRA.TST_LOG IN EXCLUSIVE MODE"
+        << QVariantMap();
+    QTest::newRow("COUNT(DISTINCT ...) without OVER, COUNT(...) OVER ()")
+        << "SELECT COUNT(DISTINCT CODIGO_LINHA), MAX(COUNT(CODIGO_ITEM)) OVER () FROM KOVRA.TST_ITEM GROUP BY CODIGO_LINHA"
+        << "SELECT COUNT(DISTINCT CODIGO_LINHA), MAX(COUNT(CODIGO_ITEM)) OVER () FROM KOVRA.TST_ITEM GROUP BY CODIGO_LINHA"
+        << QVariantMap();
     QTest::newRow("block calling a two-part procedure") << "BEGIN KOVRA.TST_MARCA; END;"
                                                         << "SELECT kovra.tst_marca()" << QVariantMap();
     QTest::newRow("block calling a package procedure")
@@ -270,6 +351,19 @@ void TestSqlDialect::refused_data()
     QTest::newRow("RAISE") << "BEGIN RAISE_APPLICATION_ERROR(-20001, 'x'); RAISE; END;" << "RAISE";
     QTest::newRow("block without END") << "BEGIN KOVRA.TST_MARCA;" << "without END";
     QTest::newRow("SQL% outside IF") << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (SQL%ROWCOUNT); END;" << "SQL%";
+    QTest::newRow("COUNT(DISTINCT ...) OVER ()")
+        << "SELECT COUNT(DISTINCT(I.CODIGO_LINHA)) OVER () N, I.DESCRICAO FROM KOVRA.TST_ITEM I"
+        << "COUNT(DISTINCT ...) OVER (...)";
+    QTest::newRow("COUNT(DISTINCT ...) OVER (PARTITION BY ...)")
+        << "SELECT count(distinct I.DESCRICAO) over (partition by I.CODIGO_LINHA) FROM KOVRA.TST_ITEM I"
+        << "COUNT(DISTINCT ...) OVER (...)";
+    QTest::newRow("SUM(DISTINCT ...) OVER ()") << "SELECT SUM(DISTINCT VALOR) OVER () FROM KOVRA.TST_LINHA"
+                                               << "SUM(DISTINCT ...) OVER (...)";
+    QTest::newRow("TABLE() outside FROM") << "SELECT TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(1)) FROM DUAL"
+                                          << "TABLE() outside a FROM list";
+    QTest::newRow("TABLE() of a subquery") << "SELECT * FROM TABLE(SELECT 1 FROM DUAL)" << "TABLE() of anything but";
+    QTest::newRow("TABLE() of a call and more") << "SELECT * FROM TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(1) + 1)"
+                                                << "TABLE() of anything but";
 }
 
 void TestSqlDialect::refused()
@@ -362,6 +456,282 @@ void TestSqlDialect::fieldNamesFoldAsOracle()
     QFETCH(QString, reported);
     QFETCH(QString, field);
     QCOMPARE(postgres().fieldName(reported), field);
+}
+
+void TestSqlDialect::lostConnectionIsRecognisedLocally_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("code"); // the native code as the driver reports it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("open"); // the connection after the failure
+    QTest::addColumn<bool>("lost");
+
+    const QString ended = QStringLiteral("FATAL:  terminating connection due to administrator command");
+    QTest::newRow("PostgreSQL: administrator ended the session") << "QPSQL" << "57P01" << ended << false << true;
+    QTest::newRow("PostgreSQL: server crashed") << "QPSQL" << "57P02" << "FATAL:  terminating connection because of crash of another server process" << false << true;
+    QTest::newRow("PostgreSQL: server starting or stopping") << "QPSQL" << "57P03" << "FATAL:  the database system is shutting down" << true << true;
+    QTest::newRow("PostgreSQL: connection failure") << "QPSQL" << "08006" << "could not receive data from server" << true << true;
+    QTest::newRow("PostgreSQL: connection does not exist") << "QPSQL" << "08003" << "no connection to the server" << true << true;
+    QTest::newRow("PostgreSQL: protocol violation") << "QPSQL" << "08P01" << "insufficient data left in message" << true << true;
+    QTest::newRow("PostgreSQL: no code, driver closed the connection") << "QPSQL" << "" << "server closed the connection unexpectedly" << false << true;
+    QTest::newRow("PostgreSQL: no text, driver closed the connection") << "QPSQL" << "" << "" << false << true;
+    QTest::newRow("PostgreSQL: statement cancelled") << "QPSQL" << "57014" << "canceling statement due to statement timeout" << true << false;
+    QTest::newRow("PostgreSQL: unique key") << "QPSQL" << "23505" << "duplicate key value violates unique constraint" << true << false;
+    QTest::newRow("PostgreSQL: deadlock") << "QPSQL" << "40P01" << "deadlock detected" << true << false;
+    QTest::newRow("PostgreSQL: no code, connection open") << "QPSQL" << "" << "something failed" << true << false;
+    QTest::newRow("Oracle: end-of-file on channel") << "QOCI" << "3113" << "ORA-03113: end-of-file on communication channel" << true << true;
+    QTest::newRow("Oracle: session killed") << "QOCI" << "28" << "ORA-00028: your session has been killed" << true << true;
+    QTest::newRow("Oracle: not connected") << "QOCI" << "3114" << "ORA-03114: not connected to ORACLE" << true << true;
+    QTest::newRow("Oracle: unique key") << "QOCI" << "1" << "ORA-00001: unique constraint violated" << true << false;
+    QTest::newRow("Oracle: a system message") << "QOCI" << "20001" << "ORA-20001: Pedido fechado" << true << false;
+}
+
+void TestSqlDialect::lostConnectionIsRecognisedLocally()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, code);
+    QFETCH(QString, text);
+    QFETCH(bool, open);
+    QFETCH(bool, lost);
+    const QSqlError error(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, code);
+    try {
+        throwDriverError(error, SqlDialect::forDriver(driver), open);
+    } catch (const DatabaseError &e) {
+        QCOMPARE(isConnectionLost(e), lost);
+        QCOMPARE(e.nativeCode(), code);
+        // The technical text stays for the details; the driver's own words stand in for a missing one.
+        QVERIFY(!e.message().isEmpty());
+        if (!text.isEmpty())
+            QVERIFY2(text.endsWith(e.message()), qPrintable(e.message()));
+        return;
+    }
+    QFAIL("nothing was thrown");
+}
+
+void TestSqlDialect::integerDivision_data()
+{
+    addOracleColumns();
+    const QVariantMap none;
+    QTest::newRow("7/2") << "SELECT 7/2 FROM DUAL" << none << QVariant(3.5);
+    QTest::newRow("150/100") << "SELECT 150/100 FROM DUAL" << none << QVariant(1.5);
+    QTest::newRow("-7/2") << "SELECT -7/2 FROM DUAL" << none << QVariant(-3.5);
+    QTest::newRow("4/2 stays whole") << "SELECT 4/2 FROM DUAL" << none << QVariant(2.0);
+    QTest::newRow("integer binds") << "SELECT :A / :B FROM DUAL"
+                                   << QVariantMap{{QStringLiteral("A"), 7}, {QStringLiteral("B"), 2}} << QVariant(3.5);
+    QTest::newRow("integer bind by a literal") << "SELECT :A / 100 FROM DUAL" << QVariantMap{{QStringLiteral("A"), 150}}
+                                               << QVariant(1.5);
+    QTest::newRow("a count halved") << "SELECT COUNT(*) / 2 FROM KOVRA.TST_LINHA" << none << QVariant(1.5);
+    QTest::newRow("a length by 4") << "SELECT LENGTH(DESCRICAO) / 4 FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = 2" << none
+                                   << QVariant(1.5);
+    QTest::newRow("inside an expression") << "SELECT 1 + 7/2 * 2 FROM DUAL" << none << QVariant(8.0);
+    QTest::newRow("as text, no trailing zeros") << "SELECT 7/2 || '' FROM DUAL" << none << QVariant(QStringLiteral("3.5"));
+    QTest::newRow("decimals untouched") << "SELECT 7.5/2 FROM DUAL" << none << QVariant(3.75);
+}
+
+void TestSqlDialect::integerDivision()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, binds);
+    QFETCH(QVariant, oracle);
+    compareWithOracle(m_fx->db(), sql, binds, oracle);
+}
+
+void TestSqlDialect::greatestAndLeastWithNull_data()
+{
+    addOracleColumns();
+    const QVariantMap none;
+    const QVariant null;
+    QTest::newRow("GREATEST with NULL") << "SELECT GREATEST(1, NULL) FROM DUAL" << none << null;
+    QTest::newRow("LEAST with NULL") << "SELECT LEAST(NULL, 2) FROM DUAL" << none << null;
+    QTest::newRow("GREATEST with a null bind")
+        << "SELECT GREATEST(:A, 2) FROM DUAL" << QVariantMap{{QStringLiteral("A"), QVariant(QMetaType::fromType<double>())}}
+        << null;
+    QTest::newRow("LEAST of dates with a null date")
+        << "SELECT LEAST(SYSDATE, :D) FROM DUAL"
+        << QVariantMap{{QStringLiteral("D"), QVariant(QMetaType::fromType<QDateTime>())}} << null;
+    QTest::newRow("GREATEST of a column with NULLs")
+        << "SELECT COUNT(*) FROM KOVRA.TST_LINHA WHERE GREATEST(VALOR, 0) IS NULL" << none << QVariant(1.0);
+    QTest::newRow("GREATEST without NULL") << "SELECT GREATEST(1, 5, 3) FROM DUAL" << none << QVariant(5.0);
+    QTest::newRow("LEAST of numbers of two kinds") << "SELECT LEAST(2, 1.5) FROM DUAL" << none << QVariant(1.5);
+    QTest::newRow("GREATEST of four") << "SELECT GREATEST(1, 4, 2, 3) FROM DUAL" << none << QVariant(4.0);
+    QTest::newRow("LEAST of texts") << "SELECT LEAST('b', 'a') FROM DUAL" << none << QVariant(QStringLiteral("a"));
+}
+
+void TestSqlDialect::greatestAndLeastWithNull()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, binds);
+    QFETCH(QVariant, oracle);
+    compareWithOracle(m_fx->db(), sql, binds, oracle);
+}
+
+void TestSqlDialect::emptyTextIsNull_data()
+{
+    addOracleColumns();
+    const QVariantMap none;
+    QTest::newRow("'' IS NULL") << "SELECT CASE WHEN '' IS NULL THEN 'nulo' ELSE 'valor' END FROM DUAL" << none
+                                << QVariant(QStringLiteral("nulo"));
+    QTest::newRow("NVL('', x)") << "SELECT NVL('', 'vazio') FROM DUAL" << none << QVariant(QStringLiteral("vazio"));
+    QTest::newRow("'' = '' is not true") << "SELECT COUNT(*) FROM DUAL WHERE '' = ''" << none << QVariant(0.0);
+    QTest::newRow("a column <> '' is not true") << "SELECT COUNT(*) FROM KOVRA.TST_LINHA WHERE DESCRICAO <> ''" << none
+                                                << QVariant(0.0);
+    QTest::newRow("LENGTH('')") << "SELECT LENGTH('') FROM DUAL" << none << QVariant();
+    QTest::newRow("'a' || ''") << "SELECT 'a' || '' FROM DUAL" << none << QVariant(QStringLiteral("a"));
+    QTest::newRow("'' as a number") << "SELECT NVL(CAST('' AS NUMERIC), 7) FROM DUAL" << none << QVariant(7.0);
+    QTest::newRow("doubled quote inside a text stays") << "SELECT 'it''s' FROM DUAL" << none
+                                                       << QVariant(QStringLiteral("it's"));
+    QTest::newRow("a text of one quote stays") << "SELECT '''' FROM DUAL" << none << QVariant(QStringLiteral("'"));
+}
+
+void TestSqlDialect::emptyTextIsNull()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, binds);
+    QFETCH(QVariant, oracle);
+    compareWithOracle(m_fx->db(), sql, binds, oracle);
+}
+
+void TestSqlDialect::dateBindArithmetic_data()
+{
+    addOracleColumns();
+    const QVariantMap binds{{QStringLiteral("D"), QDateTime(QDate(2024, 1, 10), QTime(10, 30))},
+                            {QStringLiteral("D2"), QDateTime(QDate(2024, 1, 1), QTime(0, 0))},
+                            {QStringLiteral("DIA"), QDate(2024, 1, 10)},
+                            {QStringLiteral("N"), 2.25},
+                            {QStringLiteral("NADA"), QVariant(QMetaType::fromType<QDateTime>())}};
+    auto at = [](int day, int hour, int minute) { return QVariant(QDateTime(QDate(2024, 1, day), QTime(hour, minute))); };
+    QTest::newRow("TRUNC(:d)") << "SELECT TRUNC(:D) FROM DUAL" << binds << at(10, 0, 0);
+    QTest::newRow(":d + 1") << "SELECT :D + 1 FROM DUAL" << binds << at(11, 10, 30);
+    QTest::newRow("1 + :d") << "SELECT 1 + :D FROM DUAL" << binds << at(11, 10, 30);
+    QTest::newRow(":d + 0.5") << "SELECT :D + 0.5 FROM DUAL" << binds << at(10, 22, 30);
+    QTest::newRow(":d - 1") << "SELECT :D - 1 FROM DUAL" << binds << at(9, 10, 30);
+    QTest::newRow(":d + a number bind") << "SELECT :D + :N FROM DUAL" << binds << at(12, 16, 30);
+    QTest::newRow("TRUNC(:d) + 1") << "SELECT TRUNC(:D) + 1 FROM DUAL" << binds << at(11, 0, 0);
+    QTest::newRow(":d - :d2 in days") << "SELECT :D - :D2 FROM DUAL" << binds << QVariant(9.4375);
+    QTest::newRow("TRUNC(:d) - TRUNC(:d2)") << "SELECT TRUNC(:D) - TRUNC(:D2) FROM DUAL" << binds << QVariant(9.0);
+    QTest::newRow("a date bind + 1") << "SELECT :DIA + 1 FROM DUAL" << binds << at(11, 0, 0);
+    QTest::newRow("a date bind - a date-time bind") << "SELECT :DIA - :D FROM DUAL" << binds << QVariant(-0.4375);
+    QTest::newRow("TRUNC(:d) = a date bind") << "SELECT COUNT(*) FROM DUAL WHERE TRUNC(:D) = :DIA" << binds
+                                             << QVariant(1.0);
+    QTest::newRow("a date column - :d2") << "SELECT DATA_CADASTRO - :D2 FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = 2"
+                                         << binds << QVariant(19.0);
+    QTest::newRow("a null date + 1") << "SELECT :NADA + 1 FROM DUAL" << binds << QVariant();
+}
+
+void TestSqlDialect::dateBindArithmetic()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, binds);
+    QFETCH(QVariant, oracle);
+    compareWithOracle(m_fx->db(), sql, binds, oracle);
+}
+
+void TestSqlDialect::tableFunctionReturnsItsRows()
+{
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().add(QStringLiteral("SELECT PPL.* FROM TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(:LINHA)) PPL ORDER BY 1"));
+    q.paramByName(QStringLiteral("LINHA")).setAsFloat(1);
+    q.open();
+    QStringList rows;
+    for (q.first(); !q.eof(); q.next())
+        rows << q.fieldByName(QStringLiteral("CODIGO_ITEM")).asString() + QLatin1Char(' ')
+                + q.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    QCOMPARE(rows, (QStringList{QStringLiteral("11 Picanha"), QStringLiteral("12 Alcatra")}));
+
+    // Called once per row of the table before it, as Oracle's TABLE() is.
+    q.close();
+    q.sql().setLines({QStringLiteral("SELECT L.DESCRICAO, COUNT(*) N FROM KOVRA.TST_LINHA L, "
+                                     "TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(L.CODIGO_LINHA)) I "
+                                     "GROUP BY L.DESCRICAO ORDER BY 1")});
+    q.open();
+    rows.clear();
+    for (q.first(); !q.eof(); q.next())
+        rows << q.fieldByName(QStringLiteral("DESCRICAO")).asString() + QLatin1Char(' ')
+                + q.fieldByName(QStringLiteral("N")).asString();
+    QCOMPARE(rows, (QStringList{QStringLiteral("Aves 1"), QStringLiteral("Bovinos 2"), QStringLiteral("Suínos 1")}));
+}
+
+void TestSqlDialect::procedureCallTexts_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("PostgreSQL, package procedure") << "QPSQL" << "KOVRA.PKG_TST.DOBRA"
+                                                   << "SELECT * FROM kovra.pkg_tst__dobra($P_VALOR, $P_CONTADOR)";
+    QTest::newRow("PostgreSQL, schema procedure") << "QPSQL" << "KOVRA_VEN.ATUALIZA_HIST"
+                                                  << "SELECT * FROM KOVRA_VEN.ATUALIZA_HIST($P_VALOR, $P_CONTADOR)";
+    QTest::newRow("Oracle") << "QOCI" << "KOVRA.PKG_TST.DOBRA"
+                            << "BEGIN KOVRA.PKG_TST.DOBRA($P_VALOR, $P_DOBRO, $P_CONTADOR); END;";
+}
+
+void TestSqlDialect::procedureCallTexts()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, procedure);
+    QFETCH(QString, text);
+    Params params;
+    params.add(QStringLiteral("P_VALOR"), FieldType::Float);
+    params.add(QStringLiteral("P_DOBRO"), FieldType::Float).setDirection(ParamDirection::Output);
+    params.add(QStringLiteral("P_CONTADOR"), FieldType::Float).setDirection(ParamDirection::InputOutput);
+    const auto plan = SqlDialect::forDriver(driver).callPlan(procedure, params);
+    QCOMPARE(plan->kind, SqlPlan::Kind::Call);
+    QCOMPARE(render(*plan, plan->statement), text);
+    QCOMPARE(plan->outputs, (QStringList{QStringLiteral("P_DOBRO"), QStringLiteral("P_CONTADOR")}));
+}
+
+void TestSqlDialect::procedureReturnsOutAndInOutValues()
+{
+    StoredProcedure dobra;
+    dobra.setProcedureName(QStringLiteral("KOVRA.PKG_TST.DOBRA"));
+    dobra.addParam(QStringLiteral("P_VALOR"), ParamDirection::Input, FieldType::Float).setAsFloat(2.25);
+    dobra.addParam(QStringLiteral("P_DOBRO"), ParamDirection::Output, FieldType::Float);
+    dobra.addParam(QStringLiteral("P_CONTADOR"), ParamDirection::InputOutput, FieldType::Float).setAsFloat(0);
+    dobra.execProc();
+    QCOMPARE(dobra.paramByName(QStringLiteral("P_DOBRO")).asFloat(), 4.5);
+    QCOMPARE(dobra.paramByName(QStringLiteral("P_CONTADOR")).asFloat(), 1.0);
+    // An in-out value goes back as it came.
+    dobra.paramByName(QStringLiteral("P_VALOR")).setAsFloat(10);
+    dobra.execProc();
+    QCOMPARE(dobra.paramByName(QStringLiteral("P_DOBRO")).asFloat(), 20.0);
+    QCOMPARE(dobra.paramByName(QStringLiteral("P_CONTADOR")).asFloat(), 2.0);
+
+    // A schema-level procedure; a failing call inside a transaction leaves it usable.
+    StoredProcedure conta;
+    conta.setProcedureName(QStringLiteral("KOVRA.TST_CONTA"));
+    conta.addParam(QStringLiteral("P_N"), ParamDirection::InputOutput, FieldType::Integer).setAsInteger(1);
+    Database &db = m_fx->db();
+    db.startTransaction();
+    conta.execProc();
+    QCOMPARE(conta.paramByName(QStringLiteral("P_N")).asInteger(), 2);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, conta.execProc());
+    QCOMPARE(conta.paramByName(QStringLiteral("P_N")).asInteger(), 2);
+    db.commit();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log where texto = 'conta'")).toInt(), 1);
+
+    // A parameter the procedure does not return is an error, not a silent null.
+    StoredProcedure wrong;
+    wrong.setProcedureName(QStringLiteral("KOVRA.PKG_TST.DOBRA"));
+    wrong.addParam(QStringLiteral("P_VALOR"), ParamDirection::Input, FieldType::Float).setAsFloat(1);
+    wrong.addParam(QStringLiteral("P_TRIPLO"), ParamDirection::Output, FieldType::Float);
+    wrong.addParam(QStringLiteral("P_CONTADOR"), ParamDirection::InputOutput, FieldType::Float).setAsFloat(0);
+    try {
+        wrong.execProc();
+        QFAIL("a missing output was taken as null");
+    } catch (const DatabaseError &e) {
+        QVERIFY2(e.message().contains(QLatin1String("P_TRIPLO")), qPrintable(e.message()));
+    }
+}
+
+void TestSqlDialect::procedureNamesArePlainNames()
+{
+    for (const QString &name : {QStringLiteral("KOVRA.TST_CONTA(1); DROP TABLE KOVRA.TST_LOG; --"),
+                                QStringLiteral("A.B.C.D"), QStringLiteral(""), QStringLiteral("KOVRA..X")}) {
+        Params params;
+        QVERIFY_THROWS_EXCEPTION(Error, postgres().callPlan(name, params));
+    }
+    Params params;
+    params.add(QStringLiteral("P_N) ; DROP TABLE X; --"));
+    QVERIFY_THROWS_EXCEPTION(Error, postgres().callPlan(QStringLiteral("KOVRA.TST_CONTA"), params));
 }
 
 QTEST_GUILESS_MAIN(TestSqlDialect)

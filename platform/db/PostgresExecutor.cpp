@@ -1,0 +1,99 @@
+#include "platform/db/PostgresExecutor.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Params.h"
+#include "platform/db/SavepointGuard.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowReader &onRows)
+{
+    QSqlDatabase connection = database().connection();
+    if (plan.kind == SqlPlan::Kind::Block) {
+        runBlock(connection, plan, params);
+        return 0;
+    }
+    if (plan.statement.isBlank())
+        return 0;
+    SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
+    const int rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
+    scope.release();
+    return rows;
+}
+
+void PostgresExecutor::call(const SqlPlan &plan, Params &params)
+{
+    QSqlDatabase connection = database().connection();
+    SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
+    QSqlRecord row;
+    exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+        if (q.next())
+            row = q.record();
+    });
+    scope.release();
+    for (const QString &name : plan.outputs) {
+        const int column = row.indexOf(name);
+        if (column < 0)
+            throw DatabaseError(QStringLiteral("The procedure returned no value for its parameter %1").arg(name));
+        params.paramByName(name).setValue(row.value(column));
+    }
+}
+
+void PostgresExecutor::runBlock(QSqlDatabase &connection, const SqlPlan &plan, const Params &params)
+{
+    SavepointGuard scope(database(), QStringLiteral("kovra_block"), SavepointGuard::Outside::OwnTransaction);
+    BlockRun block{connection, plan, params, scope, QVariantList(plan.variables.size())};
+    runSteps(block, plan.steps);
+    scope.release();
+}
+
+QVariant PostgresExecutor::evaluate(BlockRun &block, const SqlText &text)
+{
+    QVariant value;
+    exec(block.connection, block.plan, text, block.params, &block.variables, [&](QSqlQuery &q) {
+        if (q.next())
+            value = q.value(0);
+    });
+    return value;
+}
+
+void PostgresExecutor::runSteps(BlockRun &block, const QList<SqlStep> &steps)
+{
+    auto branch = [&](bool condition, const SqlStep &step) {
+        runSteps(block, condition ? step.thenSteps : step.elseSteps);
+    };
+    for (const SqlStep &step : steps) {
+        switch (step.kind) {
+        case SqlStep::Kind::Execute: {
+            const int rows = exec(block.connection, block.plan, step.sql, block.params, &block.variables, {});
+            if (step.changesRows)
+                block.lastChanged = rows;
+            break;
+        }
+        case SqlStep::Kind::IfNotFound:
+            branch(block.lastChanged == 0, step);
+            break;
+        case SqlStep::Kind::IfFound:
+            branch(block.lastChanged > 0, step);
+            break;
+        case SqlStep::Kind::IfCondition:
+            branch(evaluate(block, step.sql).toInt() == 1, step);
+            break;
+        case SqlStep::Kind::Assign:
+            block.variables[step.variable] =
+                Param::convert(evaluate(block, step.sql), block.plan.variables.at(step.variable).type);
+            break;
+        case SqlStep::Kind::Raise: {
+            // Oracle's own form, which the error window recognises as the system's message.
+            const QString message = evaluate(block, step.sql).toString();
+            throw DatabaseError(QStringLiteral("ORA-%1: %2").arg(qAbs(step.errorCode)).arg(message),
+                                QString::number(step.errorCode));
+        }
+        case SqlStep::Kind::Commit:
+            block.scope.commitAll();
+            break;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/db/SqlExecutor.h"
+#include "platform/db/SqlPlan.h"
+
+class SavepointGuard;
+
+// Runs the PostgreSQL dialect's plans. A statement inside an explicit
+// transaction runs in a savepoint of its own, so that a failing statement
+// leaves the transaction usable, as on Oracle. A PL/SQL block runs step by
+// step inside a savepoint (or a transaction of its own when none is active),
+// so a failing block undoes itself; its COMMIT commits, and ends, the
+// caller's transaction too.
+class PostgresExecutor : public SqlExecutor
+{
+public:
+    using SqlExecutor::SqlExecutor;
+
+    int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) override;
+    // Reads the outputs from the row the function returns, by their names.
+    void call(const SqlPlan &plan, Params &params) override;
+
+private:
+    // What one run of a block carries from step to step.
+    struct BlockRun
+    {
+        QSqlDatabase &connection;
+        const SqlPlan &plan;
+        const Params &params;
+        SavepointGuard &scope;
+        QVariantList variables;
+        int lastChanged = -1; // SQL%FOUND and SQL%NOTFOUND are null before the first change
+    };
+
+    void runBlock(QSqlDatabase &connection, const SqlPlan &plan, const Params &params);
+    void runSteps(BlockRun &block, const QList<SqlStep> &steps);
+    QVariant evaluate(BlockRun &block, const SqlText &text);
+};

@@ -1,0 +1,124 @@
+#include "platform/db/SavepointGuard.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DriverError.h"
+#include "platform/db/SqlDialect.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Runs sql when the connection is still open; true when it ran without error.
+bool runQuietly(QSqlDatabase &connection, const QString &sql)
+{
+    if (sql.isEmpty())
+        return true;
+    if (!connection.isOpen())
+        return false;
+    QSqlQuery q(connection);
+    return q.exec(sql);
+}
+
+} // namespace
+
+SavepointGuard::SavepointGuard(Database &database, const QString &name, Outside outside)
+    : m_database(database), m_dialect(database.dialect()), m_connection(database.connection()), m_name(name)
+{
+    if (m_database.inTransaction()) {
+        runOrThrow(m_dialect.savepointStatement(SavepointStep::Set, m_name));
+        m_state = State::Savepoint;
+    } else if (outside == Outside::OwnTransaction) {
+        beginOwnTransaction();
+    }
+}
+
+SavepointGuard::~SavepointGuard()
+{
+    undo();
+}
+
+void SavepointGuard::beginOwnTransaction()
+{
+    if (!m_connection.transaction()) {
+        m_state = State::Done;
+        throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
+    }
+    ++m_database.m_ownTransactions;
+    m_state = State::OwnTransaction;
+}
+
+void SavepointGuard::endOwnTransaction()
+{
+    --m_database.m_ownTransactions;
+    m_state = State::Done;
+}
+
+void SavepointGuard::runOrThrow(const QString &sql)
+{
+    if (sql.isEmpty())
+        return;
+    QSqlQuery q(m_connection);
+    if (!q.exec(sql))
+        throwDriverError(q.lastError(), m_dialect, m_connection.isOpen());
+}
+
+void SavepointGuard::release()
+{
+    switch (m_state) {
+    case State::Savepoint:
+        m_state = State::Done;
+        runOrThrow(m_dialect.savepointStatement(SavepointStep::Release, m_name));
+        break;
+    case State::OwnTransaction: {
+        endOwnTransaction();
+        const bool committed = m_connection.commit();
+        // PostgreSQL ends the transaction even when COMMIT fails (it rolls back).
+        m_database.releaseFailedQueries();
+        if (!committed)
+            throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
+        break;
+    }
+    case State::Idle:
+    case State::Done:
+        m_state = State::Done;
+        break;
+    }
+}
+
+void SavepointGuard::commitAll()
+{
+    if (m_state == State::Savepoint) {
+        // The caller's transaction ends here; the database tells its datasets.
+        m_state = State::Done;
+        runOrThrow(m_dialect.savepointStatement(SavepointStep::Release, m_name));
+        m_database.commit();
+    } else if (m_state == State::OwnTransaction) {
+        endOwnTransaction();
+        const bool committed = m_connection.commit();
+        m_database.releaseFailedQueries();
+        if (!committed)
+            throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
+    }
+    beginOwnTransaction();
+}
+
+void SavepointGuard::undo() noexcept
+{
+    switch (m_state) {
+    case State::Savepoint:
+        if (runQuietly(m_connection, m_dialect.savepointStatement(SavepointStep::RollBackTo, m_name)))
+            runQuietly(m_connection, m_dialect.savepointStatement(SavepointStep::Release, m_name));
+        break;
+    case State::OwnTransaction:
+        endOwnTransaction();
+        if (m_connection.isOpen())
+            m_connection.rollback();
+        break;
+    case State::Idle:
+    case State::Done:
+        return;
+    }
+    m_state = State::Done;
+    m_database.releaseFailedQueries();
+}

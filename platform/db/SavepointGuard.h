@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class Database;
+class SqlDialect;
+
+// Makes a piece of work on a Database take effect whole or not at all.
+//
+// Inside the database's explicit transaction the guard sets a savepoint.
+// Outside one it either begins a transaction of its own (Outside::OwnTransaction)
+// or does nothing (Outside::Nothing: the work commits on its own, statement
+// by statement).
+//
+// release() keeps the work. Leaving the scope without release() undoes it:
+// back to the savepoint, which is then released, or the own transaction
+// rolled back. That clean-up is best effort and never throws: when it fails
+// (the connection is gone, say) the error unwinding through the guard is still
+// the one the caller sees.
+class SavepointGuard
+{
+public:
+    enum class Outside { Nothing, OwnTransaction };
+
+    // Begins the savepoint or the own transaction; throws DatabaseError when
+    // the database refuses, Error when the connection is not open.
+    SavepointGuard(Database &database, const QString &name, Outside outside);
+    // Undoes the work unless it was released.
+    ~SavepointGuard();
+    Q_DISABLE_COPY_MOVE(SavepointGuard)
+
+    // Keeps the work: releases the savepoint or commits the own transaction.
+    // Throws DatabaseError when that fails (an own transaction is then over).
+    void release();
+
+    // Commits the work so far, and with it the caller's transaction when the
+    // guard holds a savepoint in it (a PL/SQL block's COMMIT); the guard goes
+    // on in a transaction of its own. Throws DatabaseError when that fails.
+    void commitAll();
+
+private:
+    enum class State { Idle, Savepoint, OwnTransaction, Done };
+
+    void beginOwnTransaction();
+    void endOwnTransaction();
+    void runOrThrow(const QString &sql);
+    void undo() noexcept;
+
+    Database &m_database;
+    const SqlDialect &m_dialect;
+    QSqlDatabase m_connection;
+    QString m_name;
+    State m_state = State::Idle;
+};

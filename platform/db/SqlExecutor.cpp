@@ -1,0 +1,108 @@
+#include "platform/db/SqlExecutor.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DriverError.h"
+#include "platform/db/Params.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/db/SqlPlan.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <memory>
+
+namespace {
+
+// Refuses a text holding a NUL character. No database stores one in a text
+// column, and PostgreSQL's driver, which sends values as quoted literals,
+// would end the value there and fail with a parser error the user cannot read.
+void checkText(const QVariant &value, const QString &label)
+{
+    if (value.toString().contains(QChar(u'\0')))
+        throw Error(QStringLiteral("O valor de %1 contém um caractere nulo (código 0), que não pode ser enviado ao "
+                                   "banco de dados. Apague o caractere e tente novamente.")
+                        .arg(label));
+}
+
+} // namespace
+
+int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
+                      const QVariantList *variables, const RowReader &onRows, Params *outputs)
+{
+    if (text.isBlank())
+        return 0;
+    QString sql = text.pieces.first();
+    QVariantList values;
+    QList<QSql::ParamType> directions;
+    QList<std::pair<int, Param *>> returned; // placeholder, the parameter it comes back into
+    for (int i = 0; i < text.placeholders.size(); ++i) {
+        const SqlPlaceholder &ph = text.placeholders.at(i);
+        FieldType type = FieldType::Unknown;
+        QVariant value;
+        QString label;
+        if (ph.constant >= 0) {
+            type = plan.constants.at(ph.constant).type;
+            value = plan.constants.at(ph.constant).value;
+            label = QStringLiteral("um valor do comando");
+        } else if (ph.variable >= 0) {
+            type = plan.variables.at(ph.variable).type;
+            value = variables ? variables->at(ph.variable) : QVariant();
+            label = plan.variables.at(ph.variable).name;
+        } else {
+            const QString &name = plan.parameterNames.at(ph.parameter);
+            const Param *p = params.findParam(name);
+            if (!p)
+                throw Error(QStringLiteral("No value for parameter '%1'").arg(name));
+            type = p->dataType();
+            value = p->value();
+            if (type == FieldType::Unknown && !value.isNull())
+                type = Param::typeOf(value);
+            label = name;
+            if (outputs && plan.outputs.contains(name, Qt::CaseInsensitive)) {
+                Param &target = outputs->paramByName(name);
+                returned.append({i, &target});
+                directions.append(target.direction() == ParamDirection::Output ? QSql::Out : QSql::InOut);
+            }
+        }
+        if (directions.size() < i + 1)
+            directions.append(QSql::In);
+        if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull()) {
+            checkText(value, label);
+            // Oracle stores the empty string as NULL, and the texts rely on it.
+            if (value.toString().isEmpty())
+                value = QVariant();
+        }
+        sql += m_dialect.placeholder(type);
+        sql += text.pieces.at(i + 1);
+        values.append(m_dialect.driverValue(type, value));
+    }
+
+    auto query = std::make_unique<QSqlQuery>(connection);
+    QSqlQuery &q = *query;
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i), directions.at(i));
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        const QSqlError error = q.lastError();
+        m_database.holdFailedQuery(std::move(query));
+        throwDriverError(error, m_dialect, connection.isOpen());
+    }
+    for (const auto &[index, target] : returned)
+        target->setValue(q.boundValue(index));
+    if (q.isSelect()) {
+        if (onRows)
+            onRows(q);
+        q.finish();
+        return -1;
+    }
+    return q.numRowsAffected();
+}

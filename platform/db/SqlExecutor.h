@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QVariantList>
+#include <functional>
+
+class Database;
+class Params;
+class QSqlQuery;
+class SqlDialect;
+class SqlText;
+struct SqlPlan;
+
+// Receives the executed query of a statement that returns rows (forward
+// only); it must read the rows before it returns.
+using RowReader = std::function<void(QSqlQuery &)>;
+
+// Runs a dialect's plans on a Database's connection, as a Qt driver's result
+// object runs its statements. Each dialect returns its own executor
+// (SqlDialect::createExecutor); the Database keeps one per connection.
+class SqlExecutor
+{
+public:
+    SqlExecutor(Database &database, const SqlDialect &dialect) : m_database(database), m_dialect(dialect) {}
+    virtual ~SqlExecutor() = default;
+    Q_DISABLE_COPY_MOVE(SqlExecutor)
+
+    const SqlDialect &dialect() const { return m_dialect; }
+
+    // Runs plan with params bound. A statement that returns rows hands its
+    // query to onRows and returns -1; any other returns the rows it changed.
+    // Throws DatabaseError.
+    virtual int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) = 0;
+
+    // Runs a plan of SqlDialect::callPlan: the input values of params go to
+    // the procedure, and what it returns comes back into the parameters
+    // named in plan.outputs. Throws DatabaseError.
+    virtual void call(const SqlPlan &plan, Params &params) = 0;
+
+protected:
+    Database &database() const { return m_database; }
+
+    // Binds the values of text's placeholders (parameters from params,
+    // constants of plan, variables from variables) and runs it on connection.
+    // Returns what run() returns; a blank text does nothing and returns 0.
+    // With outputs, the parameters named in plan.outputs are bound for output
+    // (or both ways, as their direction says) and read back into outputs.
+    // Throws DatabaseError, or Error when a parameter has no value.
+    int exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
+             const QVariantList *variables, const RowReader &onRows, Params *outputs = nullptr);
+
+private:
+    Database &m_database;
+    const SqlDialect &m_dialect;
+};
