@@ -49,6 +49,15 @@ QString pdfText(const QString &path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// When the error window shows, memo receives its text and OK closes it.
+void readErrorWindow(QString &memo)
+{
+    whenVisible(QStringLiteral("F_Erro"), [&memo](QWidget *) {
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->SpeedButton1->click();
+    });
+}
+
 const QString LongDescription = QStringLiteral("Conta contábil não encontrada para o CFOP 5101 ").repeated(6)
     + QStringLiteral("FIMDADESCRICAO");
 
@@ -216,22 +225,11 @@ void TestErrorWindow::lostConnectionReachesTheWindow()
     QFETCH(QString, held);
     // A record save: a transaction, its writes, the commit; a trigger holds
     // the INSERT or the COMMIT while the session is ended.
-    QCOMPARE(m_fx->admin(QStringLiteral(
-                 "CREATE TABLE kovra.tst_espera (texto varchar(40));"
-                 "GRANT ALL ON kovra.tst_espera TO PUBLIC;"
-                 "CREATE FUNCTION kovra.tst_espera_dorme() RETURNS trigger LANGUAGE plpgsql AS"
-                 " $$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$;"
-                 "CREATE TRIGGER tst_espera_insert BEFORE INSERT ON kovra.tst_espera FOR EACH ROW"
-                 " WHEN (NEW.texto = 'espera') EXECUTE FUNCTION kovra.tst_espera_dorme();"
-                 "CREATE CONSTRAINT TRIGGER tst_espera_commit AFTER INSERT ON kovra.tst_espera"
-                 " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW"
-                 " WHEN (NEW.texto = 'espera no commit') EXECUTE FUNCTION kovra.tst_espera_dorme();")),
+    QCOMPARE(m_fx->test().execFileAdmin(qEnvironmentVariable("KOVRA_SOURCE_DIR")
+                                        + QStringLiteral("/tests/support/held_statement.sql")),
              QString());
     QString memo;
-    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
-        memo = F_Erro->Memo1->toPlainText();
-        F_Erro->SpeedButton1->click();
-    });
+    readErrorWindow(memo);
     SessionKiller killer(m_fx->test());
     const bool ok = guarded(nullptr, [&] {
         Database &db = Database::byName(QStringLiteral("Data_Base"));
@@ -250,10 +248,7 @@ void TestErrorWindow::lostConnectionReachesTheWindow()
 
     // The next action meets the closed connection, and the user reads the same.
     memo.clear();
-    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
-        memo = F_Erro->Memo1->toPlainText();
-        F_Erro->SpeedButton1->click();
-    });
+    readErrorWindow(memo);
     guarded(nullptr, [] { runOnLibraryConnection(QStringLiteral("SELECT 1 FROM DUAL")); });
     QCOMPARE(memo, QStringLiteral("Conexão com o banco de dados perdida."));
     QVERIFY2(F_Erro->sMensagemTecnica.contains(QLatin1String("is not open")), qPrintable(F_Erro->sMensagemTecnica));
@@ -289,10 +284,7 @@ void TestErrorWindow::lostConnectionIsWordedWithoutTheDatabase()
                  "GRANT EXECUTE ON FUNCTION kovra.pkg_erro__mensagem_erro(text) TO PUBLIC;")),
              QString());
     QString memo;
-    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
-        memo = F_Erro->Memo1->toPlainText();
-        F_Erro->SpeedButton1->click();
-    });
+    readErrorWindow(memo);
     guarded(nullptr, [&] {
         if (lost)
             throw ConnectionLostError(text, QStringLiteral("57P01"));

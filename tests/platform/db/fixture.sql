@@ -84,17 +84,7 @@ BEGIN
   PERFORM set_config('role', r, false);
 END $$;
 
--- Holds a statement in flight so that a test can end the session meanwhile:
--- inserting 'espera' sleeps before the row is written, and a transaction that
--- inserted 'espera no commit' sleeps in its COMMIT.
-CREATE TABLE kovra.tst_espera (texto varchar(40));
-CREATE FUNCTION kovra.tst_espera_dorme() RETURNS trigger
-  LANGUAGE plpgsql AS $$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$;
-CREATE TRIGGER tst_espera_insert BEFORE INSERT ON kovra.tst_espera
-  FOR EACH ROW WHEN (NEW.texto = 'espera') EXECUTE FUNCTION kovra.tst_espera_dorme();
-CREATE CONSTRAINT TRIGGER tst_espera_commit AFTER INSERT ON kovra.tst_espera
-  DEFERRABLE INITIALLY DEFERRED
-  FOR EACH ROW WHEN (NEW.texto = 'espera no commit') EXECUTE FUNCTION kovra.tst_espera_dorme();
+\ir ../../support/held_statement.sql
 
 GRANT ALL ON ALL TABLES IN SCHEMA kovra TO "KOVRA_USER";
 GRANT ALL ON ALL SEQUENCES IN SCHEMA kovra TO "KOVRA_USER";

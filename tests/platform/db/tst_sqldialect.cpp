@@ -86,27 +86,7 @@ void bind(Params &params, const QVariantMap &values)
     }
 }
 
-// Runs sql on db with binds and compares the first column of its first row
-// with what Oracle gives (an invalid expected value stands for NULL).
-void compareWithOracle(Database &db, const QString &sql, const QVariantMap &binds, const QVariant &expected)
-{
-    Params params;
-    bind(params, binds);
-    QVariant got;
-    db.run(sql, params, [&](QSqlQuery &q) {
-        if (q.next())
-            got = q.value(0);
-    });
-    if (!expected.isValid())
-        QVERIFY2(got.isNull(), qPrintable(QStringLiteral("NULL expected, got ") + got.toString()));
-    else if (expected.metaType().id() == QMetaType::QDateTime)
-        QCOMPARE(got.toDateTime(), expected.toDateTime());
-    else if (expected.metaType().id() == QMetaType::Double)
-        QCOMPARE(got.toDouble(), expected.toDouble());
-    else
-        QCOMPARE(got.toString(), expected.toString());
-}
-
+// The columns of a table of Oracle-versus-PostgreSQL cases.
 void addOracleColumns()
 {
     QTest::addColumn<QString>("sql");
@@ -152,8 +132,34 @@ private slots:
     void procedureNamesArePlainNames();
 
 private:
+    // Runs the current row's sql with its binds and compares the first column
+    // of the first row with Oracle's result.
+    void compareRowWithOracle();
+
     std::unique_ptr<DbFixture> m_fx;
 };
+
+void TestSqlDialect::compareRowWithOracle()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantMap, binds);
+    QFETCH(QVariant, oracle);
+    Params params;
+    bind(params, binds);
+    QVariant got;
+    m_fx->db().run(sql, params, [&](QSqlQuery &q) {
+        if (q.next())
+            got = q.value(0);
+    });
+    if (!oracle.isValid())
+        QVERIFY2(got.isNull(), qPrintable(QStringLiteral("NULL expected, got ") + got.toString()));
+    else if (oracle.metaType().id() == QMetaType::QDateTime)
+        QCOMPARE(got.toDateTime(), oracle.toDateTime());
+    else if (oracle.metaType().id() == QMetaType::Double)
+        QCOMPARE(got.toDouble(), oracle.toDouble());
+    else
+        QCOMPARE(got.toString(), oracle.toString());
+}
 
 void TestSqlDialect::initTestCase()
 {
@@ -530,10 +536,7 @@ void TestSqlDialect::integerDivision_data()
 
 void TestSqlDialect::integerDivision()
 {
-    QFETCH(QString, sql);
-    QFETCH(QVariantMap, binds);
-    QFETCH(QVariant, oracle);
-    compareWithOracle(m_fx->db(), sql, binds, oracle);
+    compareRowWithOracle();
 }
 
 void TestSqlDialect::greatestAndLeastWithNull_data()
@@ -559,10 +562,7 @@ void TestSqlDialect::greatestAndLeastWithNull_data()
 
 void TestSqlDialect::greatestAndLeastWithNull()
 {
-    QFETCH(QString, sql);
-    QFETCH(QVariantMap, binds);
-    QFETCH(QVariant, oracle);
-    compareWithOracle(m_fx->db(), sql, binds, oracle);
+    compareRowWithOracle();
 }
 
 void TestSqlDialect::emptyTextIsNull_data()
@@ -585,10 +585,7 @@ void TestSqlDialect::emptyTextIsNull_data()
 
 void TestSqlDialect::emptyTextIsNull()
 {
-    QFETCH(QString, sql);
-    QFETCH(QVariantMap, binds);
-    QFETCH(QVariant, oracle);
-    compareWithOracle(m_fx->db(), sql, binds, oracle);
+    compareRowWithOracle();
 }
 
 void TestSqlDialect::dateBindArithmetic_data()
@@ -620,10 +617,7 @@ void TestSqlDialect::dateBindArithmetic_data()
 
 void TestSqlDialect::dateBindArithmetic()
 {
-    QFETCH(QString, sql);
-    QFETCH(QVariantMap, binds);
-    QFETCH(QVariant, oracle);
-    compareWithOracle(m_fx->db(), sql, binds, oracle);
+    compareRowWithOracle();
 }
 
 void TestSqlDialect::tableFunctionReturnsItsRows()
