@@ -1,0 +1,487 @@
+#pragma once
+
+// The order detail: the screen on which one sales order is read or edited.
+// Its edited record is the order list's header row (MainTable), handed over
+// through NovoRegistro / AlteraRegistro of the record-edit base.
+//
+// The class is declared once, here; its members are defined by theme in
+// separate files, so work on one theme never touches another's file:
+//   U_DigitacaoPedidoDetalhe.cpp            construction and destruction (the base handlers
+//                                           pass through until the life cycle is built)
+//   U_DigitacaoPedidoDetalhe_Ciclo.cpp      creation, show steps, tab change, destruction handlers
+//   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  header fields: client, category, price table,
+//                                           payment, agent, defaults, discounts tab
+//   U_DigitacaoPedidoDetalhe_Regras.cpp     rules and state: control state, credit, minimum
+//                                           order value, save, close and reopen, card link,
+//                                           the leaving handlers
+//   U_DigitacaoPedidoDetalhe_Itens.cpp      items: validation and pricing on save, after
+//                                           save and delete, item grid and actions, price
+//                                           release from an item, cuts, rounding routines
+//   U_DigitacaoPedidoDetalhe_Entrega.cpp    delivery data, re-invoicing, composition, SINTEGRA release
+//   U_DigitacaoPedidoDetalhe_Distribuicao.cpp store-network and child-order distribution
+// A method is defined only once its theme is built; nothing calls the others.
+//
+// Dialogs never include this header: they read the order through
+// OrderDetailSeam (OrderSeams.h), which the form registers while it lives.
+
+#include "framework/C_DetailGrid5.h"
+
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+class DataGrid;
+class DataSource;
+class DBCheckBox;
+class DBDateEdit;
+class DBEdit;
+class DBLookupComboBox;
+class DBMemo;
+class DBText;
+class Decimal;
+class Query;
+class QAction;
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QWidget;
+class SpeedButton;
+class UpdateSql;
+
+class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5
+{
+    Q_OBJECT
+public:
+    explicit TF_DigitacaoPedidoDetalhe(QObject *owner = nullptr);
+    ~TF_DigitacaoPedidoDetalhe() override;
+
+    // ---- Screen -----------------------------------------------------------
+    // Tool bar: the base's B_Novo, B_Grava, B_Sair and the close button
+    // ("&Fechar", "&Reabrir" on a closed order).
+    SpeedButton *B_FecharPedido = nullptr;
+
+    // Order number and status.
+    QFrame *Panel7 = nullptr;
+    DBText *txtSituacaoPedido = nullptr;
+
+    // Region, company, dates (read-only texts).
+    QFrame *Panel_Agente_Cliente = nullptr;
+
+    // Commercial section.
+    QFrame *Panel_Secao = nullptr;
+    DBEdit *DBEdit9 = nullptr;
+    SpeedButton *b_secao = nullptr;
+
+    // Return note, delivery date, category, price table, payment.
+    QFrame *Panel_Categoria_Tabela_Condi_Esp = nullptr;
+    QFrame *pnlNotaDevolucao = nullptr;
+    DBEdit *DBNotaDevolucao = nullptr;
+    SpeedButton *b_nota_dev = nullptr;
+    QFrame *pnlDataEntrega = nullptr;
+    QCheckBox *CheckBox1 = nullptr;
+    DBDateEdit *AdrockDBDateTimeEdit1 = nullptr;
+    QFrame *Panel4 = nullptr;
+    DBEdit *DBEdit3 = nullptr;   // SEQUENCIAL_CATEGORIA_PEDIDO
+    SpeedButton *B_Categoria = nullptr;
+    DBEdit *DBEdit5 = nullptr;   // NUMERO_TABELA
+    SpeedButton *B_TabelaPreco = nullptr;
+    DBEdit *DBEdit6 = nullptr;   // CODIGO_CONDICAO_PAGAMENTO
+    SpeedButton *B_CondicaoPagamento = nullptr;
+    DBEdit *DBEdit11 = nullptr;  // ID_ESPECIE_COBRANCA
+    SpeedButton *B_EspeciePagamento = nullptr;
+
+    // Client and agent.
+    QFrame *Panel_AgenteCliente = nullptr;
+    DBEdit *DBEdit4 = nullptr;   // CODIGO_ENTIDADE_CLIENTE
+    SpeedButton *B_Cliente = nullptr;
+    DBEdit *DBEdit1 = nullptr;   // CODIGO_ENTIDADE_REPRESENTANTE
+    SpeedButton *b_representante = nullptr;
+
+    // Sales team.
+    QFrame *Panel_EquipeVenda = nullptr;
+    DBEdit *dbEquipeVenda = nullptr;
+    SpeedButton *b_EquipeVenda = nullptr;
+
+    QTabWidget *PageControl1 = nullptr;
+
+    // Tab "&Produtos".
+    QWidget *Tab_Produto = nullptr;
+    DBDateEdit *cxDBDateEdit1 = nullptr;  // DATA_EMBARQUE
+    QGroupBox *gbQtdeNegociadaMixProduto = nullptr;
+    DBEdit *edtQuantidadePrevista = nullptr;
+    SpeedButton *btnCalcular = nullptr;
+    QCheckBox *ckbDistribuicaoRede = nullptr;
+    DataGrid *cxGridItens = nullptr;  // the view cxGridItensDBTV on DSQ_Item_Pedido
+    SpeedButton *B_Adiciona = nullptr;
+    SpeedButton *B_Altera = nullptr;
+    SpeedButton *B_Exclui = nullptr;
+    SpeedButton *btnListaCortesProdutos = nullptr;
+    SpeedButton *btnCortarProdutoPedido = nullptr;
+    SpeedButton *btnLiberarPrecoVenda = nullptr;
+    QGroupBox *gbAdicionaItensBO = nullptr;
+    SpeedButton *b_Composicao = nullptr;
+    SpeedButton *B_AdicionaItens = nullptr;
+    QFrame *pnlMensagemGrid = nullptr;
+
+    // Tab "&Descontos".
+    QWidget *TabSheet1 = nullptr;
+
+    // Tab "&Entrega".
+    QWidget *Tab_LocalEntrega = nullptr;
+    QFrame *pnlOrdem = nullptr;
+    QFrame *panelPedidoCliente = nullptr;
+    DBEdit *DBEdit12 = nullptr;  // PEDIDO_CLIENTE
+    DBEdit *DBEdit16 = nullptr;  // OBS_CONT
+    QFrame *pnlNumeroReservado = nullptr;
+    QTabWidget *PgC_LocalEntrega = nullptr;
+    QWidget *TbS_Local = nullptr;
+    DBLookupComboBox *DBLookupComboBox2 = nullptr;  // SEQUENCIAL_LOCAL_ENTREGA
+    QCheckBox *check_enderecoprincipal = nullptr;
+    QCheckBox *check_outro = nullptr;
+    QWidget *TbS_HistoricoReentrega = nullptr;
+    QFrame *pnlDistribuirPedidoFilho = nullptr;
+    QCheckBox *ckbDistribuirPedidoFilho = nullptr;
+
+    // Tab "&Fretes".
+    QWidget *TabFretes = nullptr;
+    QLabel *lblValorFrete = nullptr;
+    DBEdit *edtValorFrete = nullptr;
+    DBLookupComboBox *dblkModalidadeFrete = nullptr;
+    DBCheckBox *chkCobrarFrete = nullptr;
+
+    // Tab "E&xportação".
+    QWidget *Tab_Exp = nullptr;
+    DBEdit *DBEdit14 = nullptr;  // SEQUENCIAL_PORTO
+    SpeedButton *b_porto = nullptr;
+
+    // Tab "Remessa por Conta e Ordem".
+    QWidget *tabRemessaContaOrdem = nullptr;
+    DBEdit *DBEdit15 = nullptr;  // CODIGO_CLIENTE_REMESSA
+    SpeedButton *SpeedButton4 = nullptr;
+    QFrame *tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
+    DBMemo *DBMemo6 = nullptr;   // OBSERVACAO_NOTA_REMESSA
+
+    // Tab "Distribuição Rede".
+    QWidget *tabDistribuicaoRede = nullptr;
+    SpeedButton *btnDestinos = nullptr;
+    SpeedButton *btnEntregas = nullptr;
+    DataGrid *cxGridDistribuicaoRede = nullptr;
+
+    // Tab "Comissão".
+    QWidget *tabComissao = nullptr;
+
+    // The client's credit position ("Situação do Cliente ").
+    QGroupBox *gbSituacaoCliente = nullptr;
+    DBText *dbLimiteCreditoC = nullptr;
+    DBText *dbLimiteCreditoR = nullptr;
+    DBText *dbTolLimiteCreditoC = nullptr;
+    DBText *dbTolLimiteCreditoR = nullptr;
+    DBText *dbDebitoC = nullptr;
+    DBText *dbDebitoR = nullptr;
+    DBText *dbPedPendenteC = nullptr;
+    DBText *dbPedPendenteR = nullptr;
+    DBText *dbSaldoC = nullptr;
+    DBText *dbSaldoR = nullptr;
+    DBText *dbLimitePedidoC = nullptr;
+    DBText *dbLimitePedidoR = nullptr;
+    DBText *dbObsAtualizacaoLimiteCredito = nullptr;
+    QFrame *pnlSituacao = nullptr;
+    QFrame *pnlVencimentos = nullptr;
+    QFrame *pnlSituacaoPagamento = nullptr;
+    QFrame *pnlLogoAnaliseCredito = nullptr;
+    QLabel *imgFoto = nullptr;
+    SpeedButton *btnSituacaoPagamento = nullptr;
+    SpeedButton *B_SolicitaCredito = nullptr;
+    SpeedButton *btnAtualizaLimiteCredito = nullptr;
+
+    // SEFAZ situation of the client.
+    QGroupBox *gbConsultaSefaz = nullptr;
+    QLabel *txtSituacaoConsultaSefaz = nullptr;
+    SpeedButton *btnHabilitaPedido = nullptr;
+
+    // Observation memos (on the list's DS_Observacoes).
+    QFrame *pnObervacao = nullptr;
+    QGroupBox *gbObservacaoPedido = nullptr;
+    DBMemo *DBMemo5 = nullptr;   // OBSERVACAO_PEDIDO
+    QGroupBox *gbObservacaoCorpoNota = nullptr;
+    DBMemo *DBMemo2 = nullptr;   // OBSERVACAO_CORPO_NOTA
+    QGroupBox *gbObservacaoExpedicao = nullptr;
+    DBMemo *DBMemo1 = nullptr;   // OBSERVACAO
+    QGroupBox *gbObservacaoFaturamento = nullptr;
+    DBMemo *DBMemo3 = nullptr;   // OBSERVACAO_NOTA
+
+    // Item pop-up menu, each entry bound to the button of the same role.
+    QMenu *PopupMenu5 = nullptr;
+    QAction *Adiciona2 = nullptr;
+    QAction *Modifica2 = nullptr;
+    QAction *Exclui2 = nullptr;
+    QAction *ListadeCortesdeProdutos1 = nullptr;
+    QAction *CortarProduto1 = nullptr;
+    QAction *IncluirProdutodoBoletimOcorrncia1 = nullptr;
+    QAction *IncluirProdutoComposio1 = nullptr;
+
+    // ---- Datasets (all on the shared connection "Data_Base") ---------------
+    Query *Q_Item_Pedido = nullptr;
+    UpdateSql *UpdQ_Item_Pedido = nullptr;
+    DataSource *DSQ_Item_Pedido = nullptr;
+    Query *Q_UpdateItemPedido = nullptr;  // never opened: the alternative item update
+    Query *Q_Peso = nullptr;
+    DataSource *DSQ_Peso = nullptr;
+    Query *Q_Cliente = nullptr;
+    Query *Q_Entidade = nullptr;
+    Query *Q_Categoria = nullptr;
+    Query *Q_Credito_Cliente = nullptr;
+    DataSource *DsQ_Credito_Cliente = nullptr;
+    Query *Q_CreditoCliente = nullptr;     // never opened: online credit statement
+    Query *Q_CreditoClienteRPL = nullptr;  // never opened: replicated credit statement
+    // KOVRA_VEN.ATUALIZA_HIST_CREDITO_CLIENTE: P_CODIGO_CLIENTE in,
+    // P_ATUALIZOU in/out (starts 0), P_EMPRESA_LOCAL in.
+    Query *prcAtualizaHistCreditoCliente = nullptr;
+    Query *Q_Pedidos_Dia = nullptr;
+    Query *Q_ValidaBotaoSolicitaCredito = nullptr;
+    Query *Q_LogoAnaliseCredito = nullptr;
+    DataSource *DsLogoAnaliseCredito = nullptr;
+    Query *Q_ExcluirPedido = nullptr;
+    Query *Q_BuscaSituacao = nullptr;
+    Query *Q_LocalEntrega = nullptr;
+    DataSource *DS_LocalEntrega = nullptr;
+    Query *Q_ModalidadePadrao = nullptr;
+    DataSource *DS_ModalidadePadrao = nullptr;
+    Query *Q_VerificaTabelaPrecoCliente = nullptr;
+    Query *Q_TabelaPreco = nullptr;
+    Query *Q_PPL_TABELA_PRECO = nullptr;
+    Query *Q_CALCULA_FATOR = nullptr;
+    Query *Q_Valor = nullptr;
+    Query *Q_PercentualAgente = nullptr;
+    Query *Q_TipoComissao = nullptr;
+    Query *Q_VerificaExpedicao = nullptr;
+    Query *Q_CondicaoDesconto = nullptr;
+    Query *Q_LiberacaoPreco = nullptr;
+    Query *Q_EspecieCobranca = nullptr;
+    // Re-invoicing from a return bulletin and product composition.
+    Query *Q_boletim_ocorrencia_dev_item = nullptr;
+    Query *spQuantidadeRefaturar = nullptr;  // KOVRA_VEN.PKG_BOLETIM_PEDIDO_REFATURADO.QUANTIDADEREFATURAMENTO
+    Query *Q_Composicao = nullptr;
+    Query *Q_IncluirItemRefaturamento = nullptr;
+    UpdateSql *UpdQ_Item_Refaturado = nullptr;  // insert only
+    // Store-network and child-order distribution.
+    Query *Q_ItemDistribuicaoRede = nullptr;
+    UpdateSql *UPD_ItemDistribuicaoRede = nullptr;
+    DataSource *DS_ItemDistribuicaoRede = nullptr;
+    Query *Q_LocalizaColuna = nullptr;
+    Query *Q_Entregas = nullptr;
+    Query *Q_HistoricoReentrega = nullptr;
+    DataSource *DS_HistoricoReentrega = nullptr;
+    Query *Q_ItemComissao = nullptr;
+    DataSource *DS_ItemComissao = nullptr;
+
+    // ---- Header fields and their "complete" flags ----------------------------
+    bool Categoria_OK = false;
+    qint64 vcodClienteAntigo = 0;  // client entity code before the client field changed
+    qint64 vcodClienteNovo = 0;    // and after
+    int vFiltroCategoriaVenda = 0;       // FILTRO_CATEGORIA_PEDIDO of the company
+    QString vFiltro_digitacao_pedido;    // FILTRO_DIGITACAO_PEDIDO ("E" = sales-team scope)
+    int vExigeInfPedidoCompraXML = 0;    // the client requires the purchase-order data
+    int vExigeInfQtdeAuxiliar = 0;       // the auxiliary quantity is required
+    int especie_pagamento_cliente = 0;   // the client's own species the condition allows
+    int especie_pagamento_cliente_padrao = 0;
+
+    // ---- Rules and state ------------------------------------------------------
+    bool GravandoPedido = false;   // a save or the close query is running
+    bool FechandoPedido = false;   // a close of the order is running
+    bool permiteFechar = false;    // the close query's answer when a check decided it
+    bool exibeMensagem = false;    // leaving runs the base's unsaved-changes question
+    bool vExecutouAtualizacaoLimiteCredCliente = false;  // credit history refreshed in this visit
+    QVariant vUtilizaLimiteCreditoRpl;  // 1 = credit position from the replicated history
+    int qtd_item_expedido = 0;     // items marked expedited with no expedited quantity
+    bool vProducaoSobEncomenda = false;
+    bool v_gerado_automatico_ordem_transferencia = false;
+
+    // ---- Items ------------------------------------------------------------------
+    int limite_itens_pedido = 0;   // CONFIG_KOVRA "limite_itens_pedido"
+    int sequencial_linha = 0;      // product line of the item being typed
+    qint64 old_sequencial_produto = 0;  // product of the item before a change
+    bool inseriu = false;          // the item dialog inserted an item
+    bool modifica_item = false;    // an existing item is being changed
+    int realiza_consulta = 0;      // the item actions reopen their data afterwards
+    bool necessitaAprovacao = false;   // the item price needs approval
+    bool vPERMITE_LIBERAR_PRECO_VENDA = false;
+    bool vValidarCotaEstoqueComercial = false;
+
+    // ---- Discounts ----------------------------------------------------------------
+    // Ceilings of the open order's promotional, special and financial discounts.
+    double promocional_ate = 0;
+    double especial_ate = 0;
+    double financeiro_ate = 0;
+
+    // ---- Public methods, by theme ------------------------------------------------
+    // Rules and state.
+    bool UltrapassouLimiteCredito(const Decimal &valorPendente, bool atualizaItem);
+    bool UltrapassouLimitePedido(const Decimal &valorPendente);
+    bool UltrapassouLimiteDia(const Decimal &valorPendente);
+    Decimal QuantidadeItensPedido(qint64 seqPedido);
+    bool ValidaTabelaPreco();
+    void HabilitaCondicaoPagamento();
+    void atualizaSituacao();
+    void atualizaCorSituacaoPedido();
+    bool ativaConsultaSEFAZ(qint64 categoriaPedido);
+    bool alterarPedido();
+    void ValidaFecharAutomatico();
+    bool GeraSuperLinkCartao();
+    bool ExcluiSuperLinkCartao();
+    Decimal Truncar(const Decimal &Valor);
+    // Header fields.
+    qint64 buscaEspecieCobrancaPadrao(qint64 codigoEmpresa, qint64 codigoCliente, qint64 codigoCategoria,
+                                      qint64 sequencialCondicaoPagamento);
+    QString alimentaSqlTabelaPreco(const QString &pTipo);
+    void Visualiza_Descontos();
+    // Delivery.
+    void ValidaIndiceDolar();
+    // Distribution.
+    Decimal calculaTotalDistribuido(const QVariant &novoValor, int coluna);
+    void ckbDistribuicaoRedeClick(QObject *Sender);
+    void ckbDistribuirPedidoFilhoClick(QObject *Sender);
+
+    // ---- Life cycle (the base's handlers declared again) ----------------------
+    void FormCreate(QObject *Sender) override;
+    void FormShow(QObject *Sender) override;
+    void FormActivate(QObject *Sender) override;
+    void FormClose(QObject *Sender, CloseAction &Action) override;
+    void B_NovoClick(QObject *Sender) override;
+    void B_GravaClick(QObject *Sender) override;
+    void B_SairClick(QObject *Sender) override;
+    void FormCloseQuery(QObject *Sender, bool &CanClose);
+    void FormDestroy(QObject *Sender);
+    void PageControl1Change(QObject *Sender);
+    void Q_HistoricoReentregaBeforeOpen(Query &DataSet);
+
+    // ---- Control handlers, by theme -------------------------------------------
+    // Header fields.
+    void DBEdit4Enter(QObject *Sender);
+    void DBEdit4Exit(QObject *Sender);
+    void DBEdit4KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void B_ClienteClick(QObject *Sender);
+    void DBEdit3Exit(QObject *Sender);
+    void DBEdit3KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void B_CategoriaClick(QObject *Sender);
+    void DBEdit5Exit(QObject *Sender);
+    void DBEdit5KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void B_TabelaPrecoClick(QObject *Sender);
+    void DBEdit6Exit(QObject *Sender);
+    void DBEdit6KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void B_CondicaoPagamentoClick(QObject *Sender);
+    void DBEdit11Exit(QObject *Sender);
+    void DBEdit11KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void B_EspeciePagamentoClick(QObject *Sender);
+    void DBEdit1Exit(QObject *Sender);
+    void DBEdit1KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void b_representanteClick(QObject *Sender);
+    void Q_ClienteAfterOpen(Query &DataSet);
+    void Q_CategoriaAfterOpen(Query &DataSet);
+    // Rules and state.
+    void B_FecharPedidoClick(QObject *Sender);
+    void B_SolicitaCreditoClick(QObject *Sender);
+    void btnAtualizaLimiteCreditoClick(QObject *Sender);
+    void btnSituacaoPagamentoClick(QObject *Sender);
+    void Q_Credito_ClienteAfterOpen(Query &DataSet);
+    // Items.
+    void Q_Item_PedidoBeforeOpen(Query &DataSet);
+    void Q_Item_PedidoAfterOpen(Query &DataSet);
+    void Q_Item_PedidoBeforeInsert(Query &DataSet);
+    void Q_Item_PedidoAfterInsert(Query &DataSet);
+    void Q_Item_PedidoBeforePost(Query &DataSet);
+    void Q_Item_PedidoAfterPost(Query &DataSet);
+    void Q_Item_PedidoBeforeDelete(Query &DataSet);
+    void Q_Item_PedidoAfterDelete(Query &DataSet);
+    void Q_Item_PedidoAfterScroll(Query &DataSet);
+    void B_AdicionaClick(QObject *Sender);
+    void B_AlteraClick(QObject *Sender);
+    void B_ExcluiClick(QObject *Sender);
+    void btnListaCortesProdutosClick(QObject *Sender);
+    void btnCortarProdutoPedidoClick(QObject *Sender);
+    void btnLiberarPrecoVendaClick(QObject *Sender);
+    void btnCalcularClick(QObject *Sender);
+    void edtQuantidadePrevistaExit(QObject *Sender);
+    void cxGridItensDBTVDblClick(QObject *Sender);
+    // Delivery.
+    void DBEdit9Exit(QObject *Sender);
+    void DBEdit9KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void b_secaoClick(QObject *Sender);
+    void dbEquipeVendaExit(QObject *Sender);
+    void dbEquipeVendaKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void b_EquipeVendaClick(QObject *Sender);
+    void DBEdit12Exit(QObject *Sender);
+    void DBEdit14Exit(QObject *Sender);
+    void DBEdit14KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void b_portoClick(QObject *Sender);
+    void DBEdit15Exit(QObject *Sender);
+    void DBEdit15KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void SpeedButton4Click(QObject *Sender);
+    void DBNotaDevolucaoExit(QObject *Sender);
+    void DBNotaDevolucaoKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void b_nota_devClick(QObject *Sender);
+    void CheckBox1Click(QObject *Sender);
+    void AdrockDBDateTimeEdit1Enter(QObject *Sender);
+    void AdrockDBDateTimeEdit1Exit(QObject *Sender);
+    void DBLookupComboBox2CloseUp(QObject *Sender);
+    void DBLookupComboBox2Exit(QObject *Sender);
+    void check_enderecoprincipalClick(QObject *Sender);
+    void check_outroClick(QObject *Sender);
+    void dblkModalidadeFreteCloseUp(QObject *Sender);
+    void btnHabilitaPedidoClick(QObject *Sender);
+    void B_AdicionaItensClick(QObject *Sender);
+    void b_ComposicaoClick(QObject *Sender);
+    // Distribution.
+    void cxGridDistribuicaoRedeExit(QObject *Sender);
+
+private:
+    // ---- Header fields ------------------------------------------------------------
+    bool Agente_OK = false;
+    bool Cliente_OK = false;
+    bool TabelaPreco_OK = false;
+    bool CondicaoPagamento_OK = false;
+    bool EspeciePagamento_OK = false;
+    bool Secao_OK = false;
+    bool NotaDevolucao_Ok = false;
+    bool QuantidadePrevista_OK = false;
+    bool DataEntrega_OK = false;
+    QString vUf_Cliente;             // UF of the order's client ("EX" = abroad)
+    bool vRepresentanteDigitando = false;  // the session user is an agent
+    QString vTipoRepresentante;      // that agent's tipo_agente
+
+    // ---- Rules and state ----------------------------------------------------------
+    bool sair = false;               // the user is leaving: save-side checks skip their work
+    void AtualizaEstadoControles();
+    void AtualizaSituacaoCliente();
+    void ExibeLimitesRede();
+    void ExibePainelPedidoFilho();
+    bool ValidaValorMinimoPedido();
+    bool ValidaPedidoClienteObrigatorio();
+
+    // ---- Items --------------------------------------------------------------------
+    QString vUpdateItemPedido;       // the design modify statement of UpdQ_Item_Pedido
+    int v_codigo_pais_empresa = 0;      // CONFIG_KOVRA codigo_pais_empresa
+    int v_total_itens_nota = 0;         // CONFIG_KOVRA total_itens_nota
+    void AtualizaPrecoMinimoGrade();
+    void AtualizaPainelMixFechamento();
+    void VerificaPrecoMaximo();
+    bool ValidaCorteItem();
+    void VerificaGeradoOrdemTransferencia();
+
+    // ---- Delivery -----------------------------------------------------------------
+    void CarregaModalidadeFretePadrao();
+    void HabilitaDataEntrega();
+
+    // ---- Distribution -------------------------------------------------------------
+    void MontaColunasDistribuicao();
+    void SincronizaDistribuicaoRede();
+};
+
+extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
+
+// The index code of the order's price table (KOVRA_FIN.INDICE), the item
+// query's V_INDICE_DOLAR and read by the item dialog.
+extern qint64 CodigoIndiceTabelaPreco;
