@@ -29,7 +29,7 @@
 -- volatile than its mark, and that uses each argument once, is inlined (its
 -- body replaces the call); every function that is safe in a parallel worker
 -- is marked PARALLEL SAFE, since one unmarked function keeps the whole
--- statement out of a parallel plan. tests/platform/db checks the marks.
+-- statement out of a parallel plan. tests/platform/db/tst_oraclecompat checks the marks.
 
 SET client_min_messages = warning;
 
@@ -298,6 +298,24 @@ CREATE FUNCTION oracle.concat_text_any(text, anynonarray) RETURNS text
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle.concat_text);
 CREATE OPERATOR oracle.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.concat_numeric_text);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle.concat_text_numeric);
+-- Integers have || of their own: with the numeric ones above, an integer
+-- operand would fit both those and the generic ones below.
+DO $$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['smallint', 'integer', 'bigint']
+  LOOP
+    EXECUTE format('CREATE FUNCTION oracle.concat_%1$s_text(a %1$s, b text) RETURNS text '
+                   'LANGUAGE sql IMMUTABLE PARALLEL SAFE '
+                   'RETURN NULLIF(COALESCE(a::text, '''') OPERATOR(pg_catalog.||) COALESCE(b, ''''), '''')', t);
+    EXECUTE format('CREATE FUNCTION oracle.concat_text_%1$s(a text, b %1$s) RETURNS text '
+                   'LANGUAGE sql IMMUTABLE PARALLEL SAFE '
+                   'RETURN NULLIF(COALESCE(a, '''') OPERATOR(pg_catalog.||) COALESCE(b::text, ''''), '''')', t);
+    EXECUTE format('CREATE OPERATOR oracle.|| (LEFTARG = %1$s, RIGHTARG = text, FUNCTION = oracle.concat_%1$s_text)', t);
+    EXECUTE format('CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = %1$s, FUNCTION = oracle.concat_text_%1$s)', t);
+  END LOOP;
+END $$;
 CREATE OPERATOR oracle.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = oracle.concat_any_text);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = oracle.concat_text_any);
 
