@@ -18,8 +18,8 @@
 --   ||             a null operand counts as the empty text, as on Oracle;
 --                  a number joins as Oracle writes it (20 || ' kg' is
 --                  '20 kg', not '20.000 kg').
---   number as text TO_CHAR(number), CAST(number AS VARCHAR2/text) and the
---                  concatenation write a number as Oracle does: no trailing
+--   number as text TO_CHAR(number), CAST(number AS VARCHAR), an assignment to
+--                  a varchar column and || write a number as Oracle does: no trailing
 --                  zeros, no zero before the point ('.5'); TO_CHAR(number,
 --                  format, 'NLS_NUMERIC_CHARACTERS=...') takes the decimal and
 --                  group characters from its third argument.
@@ -119,7 +119,7 @@ END $$;
 
 -- A number as Oracle writes it into text: no trailing zeros after the point
 -- and no zero before it (1.50 is '1.5', 0.5 is '.5', -0.5 is '-.5').
--- numeric_out, not a cast: the cast to text below is this function.
+-- numeric_out, not a cast: the cast to varchar below is built on this function.
 CREATE FUNCTION oracle.number_to_text(n numeric) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   RETURN pg_catalog.regexp_replace(pg_catalog.textin(pg_catalog.numeric_out(pg_catalog.trim_scale(n))),
@@ -139,8 +139,9 @@ CREATE FUNCTION oracle.to_char(n numeric) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   RETURN oracle.number_to_text(n);
 
--- A number cast or assigned to a text column is written the same way.
-CREATE CAST (numeric AS text) WITH FUNCTION oracle.number_to_text(numeric) AS ASSIGNMENT;
+-- A number cast to VARCHAR or assigned to a VARCHAR2 (varchar) column is
+-- written the same way. The cast to text stays PostgreSQL's (valor::text
+-- shows the stored scale): Oracle texts have no text type.
 CREATE FUNCTION oracle.number_to_varchar(n numeric) RETURNS varchar
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
   RETURN oracle.number_to_text(n);
