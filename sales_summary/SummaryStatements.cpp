@@ -29,17 +29,21 @@ const QString PeriodColumns = QStringLiteral(R"(
 const QString PeriodDays = QStringLiteral(
     "CASE WHEN DATA_FINAL - DATA_INICIAL = 0 THEN 1 ELSE DATA_FINAL - DATA_INICIAL END");
 
-// The part of the order's invoice discounts (DN) that falls on item I: the
-// discounts times the item's share of the sale value of all the order's items.
+// The sale value of an item as the order's discounts are shared out by it
+// (item is the item's alias).
+QString shareBase(const QString &item)
+{
+    return QStringLiteral("NVL(%1.VALOR_UNITARIO * CASE WHEN %1.TIPO_UNIDADE_MEDIDA = 'P' THEN %1.QUANTIDADE_PESO "
+                          "ELSE %1.QUANTIDADE_EXPEDIDO END, 0)")
+        .arg(item);
+}
+
+// The part of the order's invoice discounts (DN.VALOR) that falls on item I:
+// the discounts times the item's share of the sale value of all the order's
+// items (DN.BASE).
 const QString DiscountShare = QStringLiteral(R"(CASE WHEN NVL(DN.VALOR, 0) = 0 THEN 0
-                    ELSE NVL(DN.VALOR * NVL(I.VALOR_UNITARIO * CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'P'
-                                                                THEN I.QUANTIDADE_PESO
-                                                                ELSE I.QUANTIDADE_EXPEDIDO END, 0)
-                             / NULLIF((SELECT SUM(NVL(I2.VALOR_UNITARIO * CASE WHEN I2.TIPO_UNIDADE_MEDIDA = 'P'
-                                                                              THEN I2.QUANTIDADE_PESO
-                                                                              ELSE I2.QUANTIDADE_EXPEDIDO END, 0))
-                                         FROM KOVRA_VEN.ITEM_PEDIDO I2
-                                        WHERE I2.SEQUENCIAL_PEDIDO = I.SEQUENCIAL_PEDIDO), 0), 0) END)");
+                    ELSE NVL(DN.VALOR * %1 / NULLIF(DN.BASE, 0), 0) END)")
+                                  .arg(shareBase(QStringLiteral("I")));
 
 // The IPI and freight of the item's product on the order's invoices.
 const QString InvoiceIpiAndFreight = QStringLiteral(R"(NVL((SELECT NVL(SUM(S.VALOR_IPI), 0) + NVL(SUM(S.VALOR_FRETE), 0)
@@ -103,11 +107,15 @@ QString salesTables(const QString &productJoin, bool withClient)
           LEFT JOIN KOVRA_FIS.CLASSIFICACAO_FISCAL CF ON CF.ID_CLASSIFICACAO_FISCAL = PR.ID_CLASSIFICACAO_FISCAL
           LEFT JOIN KOVRA_FIN.TIPO_COMISSAO TC ON TC.ID_TIPO_COMISSAO = RE.ID_TIPO_COMISSAO
           LEFT JOIN KOVRA_VEN.EQUIPE_VENDA EV ON EV.ID_EQUIPE_VENDA = P.ID_EQUIPE_VENDA
-          LEFT JOIN (SELECT N.SEQUENCIAL_PEDIDO, SUM(D.VALOR) VALOR
-                       FROM KOVRA_MAT.NOTA_SAIDA N
-                       JOIN KOVRA_MAT.NOTA_SAIDA_DESCONTO D ON D.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
-                      GROUP BY N.SEQUENCIAL_PEDIDO) DN ON DN.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
-          JOIN KOVRA_RH.FUNCIONARIO FU ON FU.USERNAME = USER)");
+          LEFT JOIN (SELECT DS.SEQUENCIAL_PEDIDO, DS.VALOR, SUM(%1) BASE
+                       FROM (SELECT N.SEQUENCIAL_PEDIDO, SUM(D.VALOR) VALOR
+                               FROM KOVRA_MAT.NOTA_SAIDA N
+                               JOIN KOVRA_MAT.NOTA_SAIDA_DESCONTO D ON D.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
+                              GROUP BY N.SEQUENCIAL_PEDIDO) DS
+                       JOIN KOVRA_VEN.ITEM_PEDIDO I2 ON I2.SEQUENCIAL_PEDIDO = DS.SEQUENCIAL_PEDIDO
+                      GROUP BY DS.SEQUENCIAL_PEDIDO, DS.VALOR) DN ON DN.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
+          JOIN KOVRA_RH.FUNCIONARIO FU ON FU.USERNAME = USER)")
+             .arg(shareBase(QStringLiteral("I2")));
     return t;
 }
 

@@ -84,7 +84,21 @@ CONF
   if ! running; then
     as_owner "$pgbin/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 start >/dev/null
   fi
+  tune
   template
+}
+
+# Planner settings for the library's reports, applied to new and existing
+# clusters alike: a custom plan for every execution of a prepared statement
+# (a generic one does not see the period and the filters: about 3 times
+# slower), no JIT compilation (seconds of compiling per report, where the
+# time is not spent), and up to 4 parallel workers per statement.
+tune() {
+  local want="off force_custom_plan 4"
+  [ "$(psql_admin -d postgres -tAc "select current_setting('jit') || ' ' || current_setting('plan_cache_mode')
+        || ' ' || current_setting('max_parallel_workers_per_gather')")" = "$want" ] && return 0
+  psql_admin -d postgres -c "alter system set jit = off" -c "alter system set plan_cache_mode = force_custom_plan" \
+    -c "alter system set max_parallel_workers_per_gather = 4" -c "select pg_reload_conf()" >/dev/null
 }
 
 stop() {

@@ -5,10 +5,17 @@
 // the time psql takes to prepare and execute the very text the library sends,
 // with the same values and the same key lists in its session.
 //
+// In the same run, a floor: the same rows joined and grouped by line, written
+// directly in PostgreSQL without the compatibility layer (the least work the
+// answer needs), timed in psql and checked to give the same figures. Each
+// scenario prints its ratios to psql and to the floor and the number of
+// statements the search ran; the year's plan with its node times (EXPLAIN
+// ANALYZE) goes to a file (--plan-file).
+//
 //   scripts/pg-cluster.sh start <build>/pg
 //   scripts/demo-db.sh <build>/pg large
 //   <build>/bench/summary_search/summary_search [--pg-dir DIR] [--database NAME]
-//       [--user NAME] [--password TEXT] [--runs N] [--print-sql]
+//       [--user NAME] [--password TEXT] [--runs N] [--print-sql] [--plan-file FILE]
 
 #include "sales_summary/U_ResumoVendasLinhaProduto.h"
 
@@ -24,6 +31,9 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlQuery>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -47,6 +57,7 @@ struct Options
     QString password;
     int runs = 3;
     bool printSql = false;
+    QString planFile;
 };
 
 struct Scenario
@@ -55,7 +66,77 @@ struct Scenario
     QDate from;
     QDate to;
     QString companies; // the company memo
+    int company = 0;   // the floor's company, 0 for every one
 };
+
+// The floor: the figures of the summary's lines for a user who sees every
+// region and team, with the default filters (sales, returns counted, no
+// agreement discount), in plain PostgreSQL: $1 and $2 the period, $3 the
+// company (0 for every one).
+const char *const FloorSql = R"(SELECT d.sequencial_linha, sum(d.quantidade) AS quantidade, sum(d.valor) AS valor, sum(d.valorvenda) AS valorvenda,
+       sum(d.peso) AS peso, CASE WHEN sum(d.peso) = 0 THEN 0 ELSE round(avg(d.prazo), 2) END AS prazo_medio
+  FROM (SELECT pr.sequencial_linha, coalesce(cpg.prazo_medio, 0) AS prazo,
+               trunc(coalesce(i.quantidade_expedido, 0), 2) AS quantidade,
+               coalesce(round(i.quantidade_peso, 2), 0) AS peso,
+               coalesce(CASE WHEN pr.codigo_unidade_medida = 'KG' THEN
+                          CASE WHEN coalesce(cf.aliquota_ipi, 0) = 0
+                               THEN round(round(i.quantidade_peso, 2) * i.valor_unitario_tabela, 2)
+                               ELSE round(i.quantidade_peso * i.valor_unitario_tabela, 2)
+                                    + round(round(i.quantidade_peso, 2) * i.valor_unitario_tabela, 2) * cf.aliquota_ipi / 100 END
+                        ELSE i.quantidade_expedido * i.valor_unitario_tabela * (1 + coalesce(cf.aliquota_ipi, 0) / 100) END, 0)
+               - r.parte AS valorvenda,
+               coalesce(CASE WHEN pr.codigo_unidade_medida = 'KG' THEN round(i.quantidade_peso * i.valor_unitario, 2)
+                             ELSE round(round(i.quantidade_expedido, 2) * i.valor_unitario, 2) END
+                        * (1 + coalesce(cf.aliquota_ipi, 0) / 100), 0)
+               - r.parte + coalesce(f.valor, 0) AS valor
+          FROM kovra_ven.pedido p
+          JOIN kovra_ven.categoria_pedido c ON c.sequencial_categoria_pedido = p.sequencial_categoria_pedido
+          JOIN kovra_fin.representante re ON re.codigo_representante = p.codigo_representante
+          JOIN kovra_ven.item_pedido i ON i.sequencial_pedido = p.sequencial_pedido
+          JOIN kovra_ven.produto pr ON pr.sequencial_produto = i.sequencial_produto
+          LEFT JOIN kovra_fis.classificacao_fiscal cf ON cf.id_classificacao_fiscal = pr.id_classificacao_fiscal
+          LEFT JOIN kovra_ven.condicao_pagamento cpg ON cpg.sequencial_condicao_pagamento = p.sequencial_condicao_pagamento
+          LEFT JOIN (SELECT ds.sequencial_pedido, ds.valor,
+                            sum(coalesce(i2.valor_unitario * CASE WHEN i2.tipo_unidade_medida = 'P' THEN i2.quantidade_peso
+                                                                  ELSE i2.quantidade_expedido END, 0)) AS base
+                       FROM (SELECT n.sequencial_pedido, sum(d.valor) AS valor
+                               FROM kovra_mat.nota_saida n
+                               JOIN kovra_mat.nota_saida_desconto d ON d.sequencial_nota_saida = n.sequencial_nota_saida
+                              GROUP BY n.sequencial_pedido) ds
+                       JOIN kovra_ven.item_pedido i2 ON i2.sequencial_pedido = ds.sequencial_pedido
+                      GROUP BY ds.sequencial_pedido, ds.valor) dn ON dn.sequencial_pedido = p.sequencial_pedido
+          LEFT JOIN LATERAL (SELECT coalesce(sum(s.valor_ipi), 0) + coalesce(sum(s.valor_frete), 0) AS valor
+                               FROM kovra_mat.nota_saida n
+                               JOIN kovra_ven.item_saida_produto s ON s.sequencial_nota_saida = n.sequencial_nota_saida
+                              WHERE n.sequencial_pedido = p.sequencial_pedido
+                                AND s.sequencial_produto = i.sequencial_produto) f ON true
+          CROSS JOIN LATERAL (SELECT CASE WHEN coalesce(dn.valor, 0) = 0 THEN 0
+                                          ELSE coalesce(dn.valor * coalesce(i.valor_unitario
+                                                 * CASE WHEN i.tipo_unidade_medida = 'P' THEN i.quantidade_peso
+                                                        ELSE i.quantidade_expedido END, 0) / nullif(dn.base, 0), 0)
+                                     END AS parte) r
+         WHERE oracle.trunc(p.data_faturamento) BETWEEN $1 AND $2
+           AND c.operacao = 'V'
+           AND ($3 = 0 OR p.codigo_empresa = $3)
+           AND p.codigo_empresa IN (SELECT codigo_empresa FROM kovra.empresas_permitidas)
+           AND (coalesce(re.faturar, 0) = 0
+                OR (re.faturar = 1 AND p.sequencial_pedido IN (SELECT ns.sequencial_pedido FROM kovra_mat.nota_saida ns
+                                                                 WHERE ns.situacao = 'I')))
+        UNION ALL
+        SELECT v.sequencial_linha, coalesce(cpg.prazo_medio, 0), -coalesce(v.quantidade, 0),
+               -coalesce(v.devolucao_peso, 0), -coalesce(v.devolucao_venda, 0), -coalesce(v.devolucao_venda, 0)
+          FROM kovra_ven.v_devolucao_venda v
+          JOIN kovra_mat.item_entrada e ON e.sequencial_nota_entrada = v.sequencial_nota_entrada
+                                       AND e.codigo_material = v.codigo_material
+          JOIN kovra_ven.pedido p ON p.sequencial_pedido = v.sequencial_pedido
+          LEFT JOIN kovra_ven.condicao_pagamento cpg ON cpg.sequencial_condicao_pagamento = p.sequencial_condicao_pagamento
+         WHERE v.data_livro BETWEEN $1 AND $2
+           AND v.operacao = 'V'
+           AND ($3 = 0 OR v.codigo_empresa = $3)
+           AND v.codigo_empresa IN (SELECT codigo_empresa FROM kovra.empresas_permitidas)) d
+ WHERE d.valor <> 0 OR d.valorvenda <> 0
+ GROUP BY d.sequencial_linha
+ ORDER BY d.sequencial_linha)";
 
 QString socketDir(const QString &pgDir)
 {
@@ -76,7 +157,7 @@ QString literal(const QVariant &value)
 
 // The psql script that runs the statement the search ran, as the library sent
 // it: the same text and placeholders, the same values, the same key lists.
-QString psqlScript(Database &db, const Query &search)
+QString psqlScript(Database &db, const Query &search, bool explain = false)
 {
     const SqlDialect &dialect = db.dialect();
     const auto plan = dialect.plan(search.sql().text());
@@ -100,13 +181,26 @@ QString psqlScript(Database &db, const Query &search)
         script += QStringLiteral("INSERT INTO kovra.clausula_in (chave, numero) VALUES (%1, %2);\n")
                       .arg(lists.field(0).asInteger())
                       .arg(lists.field(1).asFloat());
-    script += QStringLiteral("\\o /dev/null\n\\timing on\nPREPARE resumo AS ") + sql + QStringLiteral(";\n");
-    script += QStringLiteral("EXECUTE resumo (%1);\n").arg(values.join(QStringLiteral(", ")));
+    script += explain ? QStringLiteral("PREPARE resumo AS ") : QStringLiteral("\\o /dev/null\n\\timing on\nPREPARE resumo AS ");
+    script += sql + QStringLiteral(";\n");
+    script += (explain ? QStringLiteral("EXPLAIN (ANALYZE, VERBOSE, BUFFERS) EXECUTE resumo (%1);\n")
+                       : QStringLiteral("EXECUTE resumo (%1);\n"))
+                  .arg(values.join(QStringLiteral(", ")));
     return script;
 }
 
-// Milliseconds psql reports for the PREPARE and the EXECUTE of the script.
-double psqlRun(const Options &o, const QString &script)
+// The psql script of the floor for a scenario.
+QString floorScript(const Scenario &s)
+{
+    return QStringLiteral("\\set ON_ERROR_STOP 1\n\\o /dev/null\n\\timing on\nPREPARE piso(date, date, numeric) AS %1;\n"
+                          "EXECUTE piso('%2', '%3', %4);\n")
+        .arg(QString::fromUtf8(FloorSql), s.from.toString(Qt::ISODate), s.to.toString(Qt::ISODate))
+        .arg(s.company);
+}
+
+// Milliseconds psql reports for the PREPARE and the EXECUTE of the script;
+// with output, psql's output goes there instead.
+double psqlRun(const Options &o, const QString &script, QString *output = nullptr)
 {
     QTemporaryFile file;
     if (!file.open())
@@ -125,9 +219,12 @@ double psqlRun(const Options &o, const QString &script)
         out << "psql failed: " << QString::fromLocal8Bit(psql.readAllStandardError()) << Qt::endl;
         return -1;
     }
+    const QString printed = QString::fromLocal8Bit(psql.readAllStandardOutput());
+    if (output)
+        *output = printed;
     static const QRegularExpression time(QStringLiteral("Time: ([0-9.]+) ms"));
     double ms = 0;
-    auto it = time.globalMatch(QString::fromLocal8Bit(psql.readAllStandardOutput()));
+    auto it = time.globalMatch(printed);
     while (it.hasNext())
         ms += it.next().captured(1).toDouble();
     return ms;
@@ -144,6 +241,67 @@ double searchRun(TF_ResumoVendasLinhaProduto &form, int *rows)
     const double ms = double(t.nsecsElapsed()) / 1e6;
     *rows = form.grdResumoLinha->rowCount();
     return ms;
+}
+
+// The figures of each line (QUANTIDADE, VALOR, VALORVENDA, PESO, PRAZO_MEDIO)
+// by line key, from the search's rows.
+QMap<int, QList<double>> searchFigures(Query &rows)
+{
+    QMap<int, QList<double>> figures;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        QList<double> &f = figures[rows.fieldByName(QStringLiteral("SEQUENCIAL_LINHA")).asInteger()];
+        for (const char *name : {"QUANTIDADE", "VALOR", "VALORVENDA", "PESO", "PRAZO_MEDIO"})
+            f << rows.fieldByName(QString::fromLatin1(name)).asFloat();
+    }
+    return figures;
+}
+
+// The same figures from the floor, run on the host connection.
+QMap<int, QList<double>> floorFigures(const Scenario &s)
+{
+    QMap<int, QList<double>> figures;
+    // The bench's own dates and company, written into the text.
+    QString sql = QString::fromUtf8(FloorSql);
+    sql.replace(QLatin1String("$1"), QStringLiteral("DATE '%1'").arg(s.from.toString(Qt::ISODate)))
+        .replace(QLatin1String("$2"), QStringLiteral("DATE '%1'").arg(s.to.toString(Qt::ISODate)))
+        .replace(QLatin1String("$3"), QString::number(s.company));
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench_host")));
+    if (!q.exec(sql)) {
+        out << "floor failed: " << q.lastError().text() << Qt::endl;
+        return figures;
+    }
+    while (q.next()) {
+        QList<double> &f = figures[q.value(0).toInt()];
+        for (int i = 1; i <= 5; ++i)
+            f << q.value(i).toDouble();
+    }
+    return figures;
+}
+
+bool sameFigures(const QMap<int, QList<double>> &a, const QMap<int, QList<double>> &b)
+{
+    if (a.keys() != b.keys())
+        return false;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const QList<double> &other = b.value(it.key());
+        for (int i = 0; i < it.value().size(); ++i) {
+            if (!qFuzzyCompare(1.0 + it.value().at(i), 1.0 + other.value(i)))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Transactions committed or rolled back in the database so far, as the
+// statistics see them once this session has flushed its own (each statement
+// outside an explicit transaction is one).
+qint64 transactions()
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench_host")));
+    q.exec(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    q.exec(QStringLiteral("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"));
+    return q.next() ? q.value(0).toLongLong() : -1;
 }
 
 double median(QList<double> values)
@@ -177,7 +335,10 @@ int main(int argc, char **argv)
     const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Timed runs of each side."),
                                      QStringLiteral("n"), QStringLiteral("3"));
     const QCommandLineOption printOpt(QStringLiteral("print-sql"), QStringLiteral("Print the psql scripts too."));
-    parser.addOptions({pgDirOpt, dbOpt, userOpt, passwordOpt, runsOpt, printOpt});
+    const QCommandLineOption planOpt(QStringLiteral("plan-file"),
+                                     QStringLiteral("Where the year's plan with its node times goes."),
+                                     QStringLiteral("file"), QStringLiteral("summary_search_year_plan.txt"));
+    parser.addOptions({pgDirOpt, dbOpt, userOpt, passwordOpt, runsOpt, printOpt, planOpt});
     parser.addHelpOption();
     parser.process(app);
     Options o;
@@ -187,6 +348,7 @@ int main(int argc, char **argv)
     o.password = parser.isSet(passwordOpt) ? parser.value(passwordOpt) : o.user.toLower();
     o.runs = std::max(1, parser.value(runsOpt).toInt());
     o.printSql = parser.isSet(printOpt);
+    o.planFile = parser.value(planOpt);
 
     // A failing search is reported here, never in a message box.
     setExceptionHandler([](QObject *, const std::exception &e) { out << "search failed: " << e.what() << Qt::endl; });
@@ -222,8 +384,8 @@ int main(int argc, char **argv)
         const QDate monthStart = QDate(last.year(), last.month(), 1).addMonths(-1);
         const QList<Scenario> scenarios{
             {QStringLiteral("one month, company 1"), monthStart, monthStart.addMonths(1).addDays(-1),
-             QStringLiteral("1")},
-            {QStringLiteral("one year, all companies"), first, last, QString()},
+             QStringLiteral("1"), 1},
+            {QStringLiteral("one year, all companies"), first, last, QString(), 0},
         };
         out << "summary_search: " << items << " order items in " << o.database << ", user " << o.user << ", "
             << o.runs << " timed runs of each side (median)\n";
@@ -236,19 +398,26 @@ int main(int argc, char **argv)
             form->AdrockDateTimeEdit1->setDate(s.from);
             form->AdrockDateTimeEdit2->setDate(s.to);
             int rows = 0;
-            searchRun(*form, &rows); // warms the caches of both sides alike
+            const qint64 counted = transactions();
+            const qint64 counting = transactions() - counted; // the counting's own
+            const qint64 before = transactions();
+            searchRun(*form, &rows); // warms the caches of all sides alike
+            const qint64 statements = transactions() - before - counting;
             const QString script = psqlScript(db, *form->Q_Consulta);
+            const QString floor = floorScript(s);
             if (o.printSql)
-                out << script << Qt::endl;
-            if (psqlRun(o, script) < 0) {
+                out << script << Qt::endl << floor << Qt::endl;
+            const bool same = sameFigures(searchFigures(*form->Q_Consulta), floorFigures(s));
+            if (psqlRun(o, script) < 0 || psqlRun(o, floor) < 0) {
                 status = 1;
                 break;
             }
-            QList<double> app, psql;
+            QList<double> app, psql, floorMs;
             for (int run = 0; run < o.runs && status == 0; ++run) {
+                floorMs << psqlRun(o, floor);
                 psql << psqlRun(o, script);
                 app << searchRun(*form, &rows);
-                if (psql.last() < 0 || !form->Q_Consulta->isActive())
+                if (psql.last() < 0 || floorMs.last() < 0 || !form->Q_Consulta->isActive())
                     status = 1;
             }
             if (status != 0) {
@@ -257,10 +426,25 @@ int main(int argc, char **argv)
             }
             const double a = median(app);
             const double p = median(psql);
-            out << s.name << " (" << dateText(s.from) << " to " << dateText(s.to) << "): " << rows << " lines\n";
+            const double f = median(floorMs);
+            out << s.name << " (" << dateText(s.from) << " to " << dateText(s.to) << "): " << rows << " lines, "
+                << statements << " statements\n";
+            out << "  floor in psql (plain PostgreSQL, same figures: " << (same ? "yes" : "NO")
+                << "): " << QString::number(f, 'f', 0) << " ms\n";
             out << "  statement in psql (prepare and execute): " << QString::number(p, 'f', 0) << " ms\n";
             out << "  search as the user runs it (click to rows on screen): " << QString::number(a, 'f', 0) << " ms\n";
             out << "  ratio (search / psql): " << QString::number(a / p, 'f', 2) << " (goal <= 1.15)\n";
+            out << "  ratio (statement / floor): " << QString::number(p / f, 'f', 2) << " (goal <= 2)\n";
+            out << "  ratio (search / floor): " << QString::number(a / f, 'f', 2) << "\n";
+            if (s.companies.isEmpty()) {
+                QString plan;
+                psqlRun(o, psqlScript(db, *form->Q_Consulta, true), &plan);
+                QFile file(o.planFile);
+                if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+                    file.write(plan.toUtf8());
+                    out << "  plan with node times: " << QFileInfo(file).absoluteFilePath() << "\n";
+                }
+            }
             out.flush();
         }
         form->free();

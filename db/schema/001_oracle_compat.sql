@@ -15,7 +15,21 @@
 --                  DATE column converts on assignment.
 --   dates          date - date gives days (a number); a number + a date adds
 --                  days (date + number and date - number come from orafce).
---   ||             a null operand counts as the empty text, as on Oracle.
+--   ||             a null operand counts as the empty text, as on Oracle;
+--                  a number joins as Oracle writes it (20 || ' kg' is
+--                  '20 kg', not '20.000 kg').
+--   number as text TO_CHAR(number), CAST(number AS VARCHAR), an assignment to
+--                  a varchar column and || write a number as Oracle does: no trailing
+--                  zeros, no zero before the point ('.5'); TO_CHAR(number,
+--                  format, 'NLS_NUMERIC_CHARACTERS=...') takes the decimal and
+--                  group characters from its third argument.
+--
+-- Plans. The library's reports run these functions once per row of millions,
+-- so each is written for the planner: an SQL function whose body is no more
+-- volatile than its mark, and that uses each argument once, is inlined (its
+-- body replaces the call); every function that is safe in a parallel worker
+-- is marked PARALLEL SAFE, since one unmarked function keeps the whole
+-- statement out of a parallel plan. tests/platform/db/tst_oraclecompat checks the marks.
 
 SET client_min_messages = warning;
 
@@ -103,37 +117,78 @@ EXCEPTION WHEN invalid_text_representation THEN
   RAISE EXCEPTION 'invalid number: "%"', $1 USING ERRCODE = 'invalid_text_representation';
 END $$;
 
--- A number as Oracle writes it into text: no trailing zeros after the point.
-CREATE FUNCTION oracle.number_to_text(numeric) RETURNS text
+-- A number as Oracle writes it into text: no trailing zeros after the point
+-- and no zero before it (1.50 is '1.5', 0.5 is '.5', -0.5 is '-.5').
+-- numeric_out, not a cast: the cast to varchar below is built on this function.
+CREATE FUNCTION oracle.number_to_text(n numeric) RETURNS text
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
-  AS $$ SELECT pg_catalog.trim_scale($1)::text $$;
+  RETURN pg_catalog.regexp_replace(pg_catalog.textin(pg_catalog.numeric_out(pg_catalog.trim_scale(n))),
+                                   '^(-?)0\.', '\1.');
+
+-- TO_CHAR(number): orafce's keeps the zero before the point ('0.5').
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_depend
+              WHERE classid = 'pg_proc'::regclass AND objid = 'oracle.to_char(numeric)'::regprocedure
+                AND deptype = 'e') THEN
+    ALTER EXTENSION orafce DROP FUNCTION oracle.to_char(numeric);
+  END IF;
+  DROP FUNCTION oracle.to_char(numeric);
+END $$;
+CREATE FUNCTION oracle.to_char(n numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  RETURN oracle.number_to_text(n);
+
+-- A number cast to VARCHAR or assigned to a VARCHAR2 (varchar) column is
+-- written the same way. The cast to text stays PostgreSQL's (valor::text
+-- shows the stored scale): Oracle texts have no text type.
+CREATE FUNCTION oracle.number_to_varchar(n numeric) RETURNS varchar
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  RETURN oracle.number_to_text(n);
+CREATE CAST (numeric AS varchar) WITH FUNCTION oracle.number_to_varchar(numeric) AS ASSIGNMENT;
+
+-- TO_CHAR(number, format, 'NLS_NUMERIC_CHARACTERS = ''dg''') (the session's
+-- default is ',.' in Brazil; the library passes the one it wants). The format
+-- elements D and G print the argument's decimal and group characters; the
+-- elements '.' and ',' stay a point and a comma, as on Oracle, which refuses
+-- to mix the two kinds. Without that setting in the third argument the
+-- characters are the point and the comma.
+CREATE FUNCTION oracle.to_char(n numeric, format text, nls text) RETURNS text
+  LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
+  BEGIN ATOMIC
+    SELECT CASE WHEN chars.dg IS NULL OR format !~* '[DG]'
+                THEN pg_catalog.to_char(n, pg_catalog.translate(format, 'DdGg', '..,,'))
+                ELSE pg_catalog.translate(pg_catalog.to_char(n, pg_catalog.translate(format, 'DdGg', '..,,')),
+                                          '.,', chars.dg) END
+      FROM (SELECT (pg_catalog.regexp_match(nls, 'NLS_NUMERIC_CHARACTERS\s*=\s*[''"](..)[''"]', 'i'))[1] AS dg) chars;
+  END;
 
 CREATE CAST (text AS numeric) WITH FUNCTION oracle.text_to_number(text) AS ASSIGNMENT;
 
 CREATE FUNCTION oracle.numeric_eq_text(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT $1 = oracle.text_to_number($2) $$;
+  RETURN $1 = oracle.text_to_number($2);
 CREATE FUNCTION oracle.numeric_ne_text(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT $1 <> oracle.text_to_number($2) $$;
+  RETURN $1 <> oracle.text_to_number($2);
 CREATE FUNCTION oracle.numeric_lt_text(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT $1 < oracle.text_to_number($2) $$;
+  RETURN $1 < oracle.text_to_number($2);
 CREATE FUNCTION oracle.numeric_le_text(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT $1 <= oracle.text_to_number($2) $$;
+  RETURN $1 <= oracle.text_to_number($2);
 CREATE FUNCTION oracle.numeric_gt_text(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT $1 > oracle.text_to_number($2) $$;
+  RETURN $1 > oracle.text_to_number($2);
 CREATE FUNCTION oracle.numeric_ge_text(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT $1 >= oracle.text_to_number($2) $$;
+  RETURN $1 >= oracle.text_to_number($2);
 CREATE FUNCTION oracle.text_eq_numeric(text, numeric) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.text_to_number($1) = $2 $$;
+  RETURN oracle.text_to_number($1) = $2;
 CREATE FUNCTION oracle.text_ne_numeric(text, numeric) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.text_to_number($1) <> $2 $$;
+  RETURN oracle.text_to_number($1) <> $2;
 CREATE FUNCTION oracle.text_lt_numeric(text, numeric) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.text_to_number($1) < $2 $$;
+  RETURN oracle.text_to_number($1) < $2;
 CREATE FUNCTION oracle.text_le_numeric(text, numeric) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.text_to_number($1) <= $2 $$;
+  RETURN oracle.text_to_number($1) <= $2;
 CREATE FUNCTION oracle.text_gt_numeric(text, numeric) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.text_to_number($1) > $2 $$;
+  RETURN oracle.text_to_number($1) > $2;
 CREATE FUNCTION oracle.text_ge_numeric(text, numeric) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.text_to_number($1) >= $2 $$;
+  RETURN oracle.text_to_number($1) >= $2;
 
 CREATE OPERATOR oracle.=  (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.numeric_eq_text,
   COMMUTATOR = OPERATOR(oracle.=), NEGATOR = OPERATOR(oracle.<>), RESTRICT = eqsel, JOIN = eqjoinsel);
@@ -161,9 +216,9 @@ CREATE OPERATOR oracle.>= (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle
   COMMUTATOR = OPERATOR(oracle.<=), NEGATOR = OPERATOR(oracle.<), RESTRICT = scalargesel, JOIN = scalargejoinsel);
 
 CREATE FUNCTION oracle.numeric_like(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.number_to_text($1) LIKE $2 $$;
+  RETURN oracle.number_to_text($1) LIKE $2;
 CREATE FUNCTION oracle.numeric_not_like(numeric, text) RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT oracle.number_to_text($1) NOT LIKE $2 $$;
+  RETURN oracle.number_to_text($1) NOT LIKE $2;
 CREATE OPERATOR oracle.~~  (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.numeric_like,
   NEGATOR = OPERATOR(oracle.!~~));
 CREATE OPERATOR oracle.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.numeric_not_like,
@@ -173,8 +228,9 @@ CREATE OPERATOR oracle.!~~ (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracl
 
 -- A text assigned to a DATE column: the session's date format dd/mm/yyyy,
 -- optionally followed by hh24:mi[:ss], or the ISO form yyyy-mm-dd[ hh24:mi:ss].
+-- STABLE: to_timestamp and timestamp_in are.
 CREATE FUNCTION oracle.text_to_date(text) RETURNS timestamp
-  LANGUAGE plpgsql IMMUTABLE STRICT PARALLEL SAFE
+  LANGUAGE plpgsql STABLE STRICT PARALLEL SAFE
 AS $$
 DECLARE
   t text := btrim($1);
@@ -209,27 +265,90 @@ END $$;
 
 CREATE FUNCTION oracle.date_diff_days(timestamp, timestamp) RETURNS numeric
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
-  AS $$ SELECT pg_catalog.trim_scale(EXTRACT(EPOCH FROM $1 OPERATOR(pg_catalog.-) $2) / 86400) $$;
+  RETURN pg_catalog.trim_scale(EXTRACT(EPOCH FROM $1 OPERATOR(pg_catalog.-) $2) / 86400);
 CREATE OPERATOR oracle.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = oracle.date_diff_days);
 
 CREATE FUNCTION oracle.days_plus_date(numeric, timestamp) RETURNS timestamp
   LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE
-  AS $$ SELECT $2 OPERATOR(pg_catalog.+) $1 * interval '1 day' $$;
+  RETURN $2 OPERATOR(pg_catalog.+) $1 * interval '1 day';
 CREATE OPERATOR oracle.+ (LEFTARG = numeric, RIGHTARG = timestamp, FUNCTION = oracle.days_plus_date);
 
 -- Concatenation -----------------------------------------------------------------
 
-CREATE FUNCTION oracle.concat_text(text, text) RETURNS text
+-- Oracle's || treats a null operand as the empty text, and an empty result is
+-- null (Oracle has no empty text). Each argument is used once, so that the
+-- planner inlines the function even when an argument is itself a
+-- concatenation (a || b || c).
+CREATE FUNCTION oracle.concat_text(a text, b text) RETURNS text
   LANGUAGE sql IMMUTABLE PARALLEL SAFE
-  AS $$ SELECT CASE WHEN $1 IS NULL AND $2 IS NULL THEN NULL ELSE pg_catalog.concat($1, $2) END $$;
+  RETURN NULLIF(COALESCE(a, '') OPERATOR(pg_catalog.||) COALESCE(b, ''), '');
+CREATE FUNCTION oracle.concat_numeric_text(a numeric, b text) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN NULLIF(COALESCE(oracle.number_to_text(a), '') OPERATOR(pg_catalog.||) COALESCE(b, ''), '');
+CREATE FUNCTION oracle.concat_text_numeric(a text, b numeric) RETURNS text
+  LANGUAGE sql IMMUTABLE PARALLEL SAFE
+  RETURN NULLIF(COALESCE(a, '') OPERATOR(pg_catalog.||) COALESCE(oracle.number_to_text(b), ''), '');
+-- Other types (dates, integers) as their output function writes them;
+-- STABLE, as concat() is (a date's text follows the session's DateStyle).
 CREATE FUNCTION oracle.concat_any_text(anynonarray, text) RETURNS text
   LANGUAGE sql STABLE PARALLEL SAFE
-  AS $$ SELECT CASE WHEN $1 IS NULL AND $2 IS NULL THEN NULL ELSE pg_catalog.concat($1, $2) END $$;
+  AS $$ SELECT NULLIF(pg_catalog.concat($1, $2), '') $$;
 CREATE FUNCTION oracle.concat_text_any(text, anynonarray) RETURNS text
   LANGUAGE sql STABLE PARALLEL SAFE
-  AS $$ SELECT CASE WHEN $1 IS NULL AND $2 IS NULL THEN NULL ELSE pg_catalog.concat($1, $2) END $$;
+  AS $$ SELECT NULLIF(pg_catalog.concat($1, $2), '') $$;
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = oracle.concat_text);
+CREATE OPERATOR oracle.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = oracle.concat_numeric_text);
+CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = oracle.concat_text_numeric);
+-- Integers have || of their own: with the numeric ones above, an integer
+-- operand would fit both those and the generic ones below.
+DO $$
+DECLARE
+  t text;
+BEGIN
+  FOREACH t IN ARRAY ARRAY['smallint', 'integer', 'bigint']
+  LOOP
+    EXECUTE format('CREATE FUNCTION oracle.concat_%1$s_text(a %1$s, b text) RETURNS text '
+                   'LANGUAGE sql IMMUTABLE PARALLEL SAFE '
+                   'RETURN NULLIF(COALESCE(a::text, '''') OPERATOR(pg_catalog.||) COALESCE(b, ''''), '''')', t);
+    EXECUTE format('CREATE FUNCTION oracle.concat_text_%1$s(a text, b %1$s) RETURNS text '
+                   'LANGUAGE sql IMMUTABLE PARALLEL SAFE '
+                   'RETURN NULLIF(COALESCE(a, '''') OPERATOR(pg_catalog.||) COALESCE(b::text, ''''), '''')', t);
+    EXECUTE format('CREATE OPERATOR oracle.|| (LEFTARG = %1$s, RIGHTARG = text, FUNCTION = oracle.concat_%1$s_text)', t);
+    EXECUTE format('CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = %1$s, FUNCTION = oracle.concat_text_%1$s)', t);
+  END LOOP;
+END $$;
 CREATE OPERATOR oracle.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = oracle.concat_any_text);
 CREATE OPERATOR oracle.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = oracle.concat_text_any);
+
+-- orafce ------------------------------------------------------------------------
+
+-- The orafce functions the library's statements use. orafce leaves them
+-- PARALLEL UNSAFE although they depend on nothing but their arguments and the
+-- session's settings (which parallel workers share). Its TO_DATE(text, text)
+-- is IMMUTABLE over a STABLE body (to_timestamp), which keeps it from being
+-- inlined, and returns its oracle.date domain, whose coercion the planner
+-- keeps out of parallel workers; this one returns the timestamp that domain
+-- stands for (orafce's date arithmetic takes either).
+ALTER FUNCTION oracle.trunc(timestamp) PARALLEL SAFE;
+ALTER FUNCTION oracle.trunc(timestamp, text) PARALLEL SAFE;
+ALTER FUNCTION oracle.trunc(timestamptz) PARALLEL SAFE;
+ALTER FUNCTION oracle.trunc(timestamptz, text) PARALLEL SAFE;
+ALTER FUNCTION oracle.trunc(pg_catalog.date) PARALLEL SAFE;
+ALTER FUNCTION oracle.trunc(pg_catalog.date, text) PARALLEL SAFE;
+ALTER FUNCTION oracle.round(timestamp, text) PARALLEL SAFE;
+ALTER FUNCTION oracle.to_char(timestamp) PARALLEL SAFE;
+ALTER FUNCTION oracle.to_date(text) PARALLEL SAFE;
+DO $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_depend
+              WHERE classid = 'pg_proc'::regclass AND objid = 'oracle.to_date(text, text)'::regprocedure
+                AND deptype = 'e') THEN
+    ALTER EXTENSION orafce DROP FUNCTION oracle.to_date(text, text);
+  END IF;
+  DROP FUNCTION oracle.to_date(text, text);
+END $$;
+CREATE FUNCTION oracle.to_date(text, text) RETURNS timestamp
+  LANGUAGE sql STABLE STRICT PARALLEL SAFE
+  AS $$ SELECT pg_catalog.to_timestamp($1, $2)::timestamp(0) $$;
 
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA oracle TO PUBLIC;

@@ -16,28 +16,33 @@ RETURNS text
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS $$ SELECT pg_catalog.format('%s@%s', p_pid, (extract(epoch FROM p_inicio) * 1000000)::bigint) $$;
 
--- PARALLEL RESTRICTED: a parallel worker has a pid of its own and must not
--- compute the id.
+-- The id is the same in the parallel workers of a statement: a worker takes
+-- the id of its leader's session, so that the session tables can be read in a
+-- parallel plan. It is remembered in the setting only by the insert trigger
+-- below (no setting may change in a parallel operation); until the session's
+-- first insert into a session table each call looks the backend up.
 CREATE OR REPLACE FUNCTION kovra.sessao_id()
 RETURNS text
-LANGUAGE plpgsql STABLE PARALLEL RESTRICTED SECURITY DEFINER
+LANGUAGE plpgsql STABLE PARALLEL SAFE SECURITY DEFINER
 SET search_path = pg_catalog
 AS $$
 DECLARE
   v text := current_setting('kovra.sessao', true);
+  v_sessao integer;
 BEGIN
-  IF v IS NULL OR v = '' OR split_part(v, '@', 1) <> pg_backend_pid()::text THEN
-    SELECT kovra.sessao_chave(s.pid, s.backend_start) INTO v
-      FROM pg_stat_get_activity(pg_backend_pid()) s;
-    PERFORM set_config('kovra.sessao', v, false);
+  IF v IS NOT NULL AND v <> '' AND split_part(v, '@', 1) = pg_backend_pid()::text THEN
+    RETURN v;
   END IF;
+  SELECT coalesce(s.leader_pid, s.pid) INTO v_sessao FROM pg_stat_get_activity(pg_backend_pid()) s;
+  SELECT kovra.sessao_chave(s.pid, s.backend_start) INTO v FROM pg_stat_get_activity(v_sessao) s;
   RETURN v;
 END;
 $$;
 
 -- Statement trigger of every session-keyed table: the first insert of a session
 -- removes the rows of sessions that no longer exist (Oracle drops them when the
--- session ends). One session cleans a table at a time; the others go on.
+-- session ends). One session cleans a table at a time; the others go on. It
+-- also remembers the session id for the calls of kovra.sessao_id() that follow.
 CREATE OR REPLACE FUNCTION kovra.limpa_sessoes_encerradas()
 RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER
@@ -47,6 +52,7 @@ DECLARE
   v_marca text := 'kovra.limpo_' || TG_RELID::text;
   v_vivas text[];
 BEGIN
+  PERFORM set_config('kovra.sessao', kovra.sessao_id(), false);
   IF current_setting(v_marca, true) IS DISTINCT FROM kovra.sessao_id()
      AND pg_try_advisory_xact_lock(hashtext('kovra.limpa_sessoes'), hashtext(TG_TABLE_SCHEMA || '.' || TG_TABLE_NAME)) THEN
     SELECT array_agg(kovra.sessao_chave(a.pid, a.backend_start)) INTO v_vivas

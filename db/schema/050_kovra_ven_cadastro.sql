@@ -41,6 +41,9 @@ CREATE TABLE kovra_ven.categoria_pedido (
   ativa                       numeric(1)   DEFAULT 1,
   permissao_empresa           numeric(1)   DEFAULT 0  -- 1: only the companies listed for the category
 );
+-- The statements compare OPERACAO with a bound text (:OPERACAO), that is the
+-- column cast to text, which has no statistics of its own.
+CREATE STATISTICS kovra_ven.st_categoria_pedido_operacao ON (operacao::text) FROM kovra_ven.categoria_pedido;
 
 -- KOVRA_VEN.LINHA: product lines.
 CREATE TABLE kovra_ven.linha (

@@ -45,6 +45,9 @@ CREATE TABLE kovra_fin.representante (
   ativo                numeric(1)   DEFAULT 1
 );
 CREATE INDEX ix_representante_entidade ON kovra_fin.representante (id_entidade);
+-- The sales statements select agents by NVL(FATURAR, 0); without statistics
+-- on that expression the planner takes it for rare and misjudges every join.
+CREATE STATISTICS kovra_fin.st_representante_faturar ON (nvl(faturar, 0)) FROM kovra_fin.representante;
 
 -- KOVRA_FIN.REGIAO_REPRESENTANTE: the regions each agent serves.
 CREATE TABLE kovra_fin.regiao_representante (

@@ -96,19 +96,21 @@ INSERT INTO kovra.erro_mensagem (restricao, mensagem) VALUES
   ('fk_pedido_condicao_pagamento', 'Condição de pagamento não cadastrada.');
 
 -- KOVRA_VEN.PRAZO_MEDIO_PEDIDO: the order's average payment term in days, that
--- of its payment condition; 0 without one. The sales queries call it once per
--- order item, so it is kept to one indexed lookup with a cached plan.
+-- of its payment condition; 0 without one. The sales statements call it once
+-- per order item (millions of calls in a year), in parallel workers too. An
+-- SQL function plans its query once per calling statement (a PL/pgSQL one
+-- would plan it on every call in the sessions that keep custom plans), and
+-- the order's condition is read from an index alone.
+CREATE INDEX ix_pedido_condicao_pagamento ON kovra_ven.pedido (sequencial_pedido)
+  INCLUDE (sequencial_condicao_pagamento);
 CREATE OR REPLACE FUNCTION kovra_ven.prazo_medio_pedido(p_sequencial_pedido numeric)
 RETURNS numeric
-LANGUAGE plpgsql STABLE PARALLEL SAFE
+LANGUAGE sql STABLE PARALLEL SAFE
 AS $$
-DECLARE
-  v_prazo numeric;
-BEGIN
-  SELECT cp.prazo_medio INTO v_prazo
-    FROM kovra_ven.pedido p
-    JOIN kovra_ven.condicao_pagamento cp ON cp.sequencial_condicao_pagamento = p.sequencial_condicao_pagamento
-   WHERE p.sequencial_pedido = p_sequencial_pedido;
-  RETURN coalesce(v_prazo, 0);
-END;
+  SELECT coalesce((SELECT cp.prazo_medio
+                     FROM kovra_ven.condicao_pagamento cp
+                    WHERE cp.sequencial_condicao_pagamento =
+                          (SELECT p.sequencial_condicao_pagamento
+                             FROM kovra_ven.pedido p
+                            WHERE p.sequencial_pedido = p_sequencial_pedido)), 0)
 $$;

@@ -222,21 +222,35 @@ void Translator::checkRefused(int begin, int end) const
     }
 }
 
+// Names a subquery in a FROM list that has no alias (PostgreSQL 15 needs
+// one), and fences a derived table whose select list computes a column with a
+// subquery: without the fence (OFFSET 0) the planner merges the derived table
+// into the outer query and copies the subquery into every outer condition on
+// that column ("WHERE VALOR <> 0"), running it twice per row; the price is
+// that outer conditions no longer reach inside such a derived table.
 void Translator::markDerivedTables(int begin, int end, QList<Action> &actions)
 {
     struct Level
     {
         bool inFrom = false;
         bool fromSubquery = false;
+        int query = 0;             // the level of the query this parenthesis belongs to
+        bool inSelectList = false; // of a query level: between SELECT and its FROM
+        bool subqueryInSelectList = false;
+        bool limited = false;      // of a query level: has its own OFFSET, LIMIT or FETCH
     };
     QList<Level> stack{Level{}};
     for (int k = begin; k < end; ++k) {
         const SqlToken &t = sig(k);
         if (t.isSymbol(QLatin1StringView("("))) {
+            const bool subquery = word(k + 1, "SELECT") || word(k + 1, "WITH");
             Level level;
             level.fromSubquery = stack.last().inFrom && k > begin
-                && (word(k - 1, "FROM") || word(k - 1, "JOIN") || symbol(k - 1, ","))
-                && (word(k + 1, "SELECT") || word(k + 1, "WITH"));
+                && (word(k - 1, "FROM") || word(k - 1, "JOIN") || symbol(k - 1, ",")) && subquery;
+            Level &owner = stack[stack.last().query];
+            if (subquery && owner.inSelectList)
+                owner.subqueryInSelectList = true;
+            level.query = subquery ? int(stack.size()) : stack.last().query;
             stack.append(level);
         } else if (t.isSymbol(QLatin1StringView(")"))) {
             if (stack.size() < 2)
@@ -244,6 +258,8 @@ void Translator::markDerivedTables(int begin, int end, QList<Action> &actions)
             const Level level = stack.takeLast();
             if (!level.fromSubquery)
                 continue;
+            if (level.subqueryInSelectList && !level.limited)
+                actions[k - 1 - begin].after += QStringLiteral(" OFFSET 0");
             bool hasAlias = false;
             if (k + 1 < end) {
                 const SqlToken &next = sig(k + 1);
@@ -254,9 +270,16 @@ void Translator::markDerivedTables(int begin, int end, QList<Action> &actions)
                 actions[k - begin].after += QStringLiteral(" AS derived_table_%1").arg(++m_derivedTables);
         } else if (t.isWord(QLatin1StringView("FROM"))) {
             stack.last().inFrom = true;
+            if (stack.last().query == stack.size() - 1)
+                stack.last().inSelectList = false;
         } else if (t.kind == Kind::Identifier && (isAnyWord(t, clauseWords) || t.isWord(QLatin1StringView("SELECT")))
                    && !isAnyWord(t, {"JOIN", "LEFT", "RIGHT", "INNER", "FULL", "CROSS", "NATURAL", "ON", "USING"})) {
             stack.last().inFrom = false;
+            if (stack.last().query == stack.size() - 1) {
+                stack.last().inSelectList = t.isWord(QLatin1StringView("SELECT"));
+                if (isAnyWord(t, {"OFFSET", "LIMIT", "FETCH"}))
+                    stack.last().limited = true;
+            }
         }
     }
 }

@@ -220,6 +220,28 @@ void TestSqlDialect::rewrites_data()
         << QVariantMap();
     QTest::newRow("derived table with alias") << "SELECT T.X FROM (SELECT 1 X FROM DUAL) T"
                                               << "SELECT T.X FROM (SELECT 1 X FROM DUAL) T" << QVariantMap();
+    QTest::newRow("derived table computing a column with a subquery is fenced")
+        << "SELECT * FROM (SELECT L.CODIGO_LINHA, (SELECT COUNT(*) FROM KOVRA.TST_ITEM I "
+           "WHERE I.CODIGO_LINHA = L.CODIGO_LINHA) N FROM KOVRA.TST_LINHA L) WHERE N > 0"
+        << "SELECT * FROM (SELECT L.CODIGO_LINHA, (SELECT COUNT(*) FROM KOVRA.TST_ITEM I "
+           "WHERE I.CODIGO_LINHA = L.CODIGO_LINHA) N FROM KOVRA.TST_LINHA L OFFSET 0) AS derived_table_1 WHERE N > 0"
+        << QVariantMap();
+    QTest::newRow("fence: subquery inside a call in one branch of a union")
+        << "SELECT X FROM (SELECT 1 X FROM DUAL UNION ALL "
+           "SELECT NVL((SELECT MAX(CODIGO_LINHA) FROM KOVRA.TST_LINHA), 0) FROM DUAL) T WHERE X > 0"
+        << "SELECT X FROM (SELECT 1 X FROM DUAL UNION ALL "
+           "SELECT NVL((SELECT MAX(CODIGO_LINHA) FROM KOVRA.TST_LINHA), 0) FROM DUAL OFFSET 0) T WHERE X > 0"
+        << QVariantMap();
+    QTest::newRow("no fence: subquery in the derived table's conditions")
+        << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (SELECT 1 FROM DUAL)) "
+           "WHERE CODIGO_LINHA > 0"
+        << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (SELECT 1 FROM DUAL)) "
+           "AS derived_table_1 WHERE CODIGO_LINHA > 0"
+        << QVariantMap();
+    QTest::newRow("no fence: the derived table limits its rows itself")
+        << "SELECT * FROM (SELECT (SELECT 1 FROM DUAL) X FROM KOVRA.TST_LINHA FETCH FIRST 2 ROWS ONLY) T"
+        << "SELECT * FROM (SELECT (SELECT 1 FROM DUAL) X FROM KOVRA.TST_LINHA FETCH FIRST 2 ROWS ONLY) T"
+        << QVariantMap();
     QTest::newRow("subqueries outside FROM keep no alias")
         << "SELECT (SELECT COUNT(*) FROM KOVRA.TST_ITEM) N FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (SELECT 1 FROM DUAL)"
         << "SELECT (SELECT COUNT(*) FROM KOVRA.TST_ITEM) N FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (SELECT 1 FROM DUAL)"
