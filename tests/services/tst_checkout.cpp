@@ -459,7 +459,7 @@ void TestCheckout::paymentByOrderNumber()
     QCOMPARE(run(Op::PagamentoPedido), QStringLiteral("OK"));
     QCOMPARE(m_api->requests.value(0).method + ' ' + m_api->requests.value(0).target, QByteArray("GET /api/orders/ord-9"));
     QCOMPARE(order(), QStringLiteral("E|A|lnk-1|https://pague.test/AbC|ord-9"));
-    QCOMPARE(value(QStringLiteral("SELECT operacao || '|' || status || '|' || valor || '|' || bandeira || '|' || codigo_autorizacao || '|' "
+    QCOMPARE(value(QStringLiteral("SELECT operacao || '|' || status || '|' || valor::text || '|' || bandeira || '|' || codigo_autorizacao || '|' "
                                   "|| to_char(vigencia_autorizacao, 'YYYY-MM-DD HH24:MI') FROM kovra_ven.historico_transacao_cartao "
                                   "WHERE operacao = 'F'")),
              QStringLiteral("F|7|966.90|Visa|A1B2C3|2024-03-17 10:06"));
