@@ -1,10 +1,9 @@
 #include "DataModule_Library.h"
 
-#include "LibrarySettings.h"
-
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/settings/LibrarySettings.h"
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/LanguageDispatcher.h"
 

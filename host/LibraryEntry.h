@@ -1,7 +1,7 @@
 #pragma once
 
 // What the three exports and the load and unload hooks of the plug-in do. The
-// exports themselves (host/PluginMain.cpp) are thin C wrappers around these.
+// exports themselves (plugin/PluginMain.cpp) are thin C wrappers around these.
 
 #include "LibraryApplication.h"
 

@@ -1,12 +1,12 @@
 #include "QuelvaraCheckout.API.Conn.h"
 
 #include "CheckoutAnswers.h"
-#include "host/LibrarySettings.h"
 
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/http/Json.h"
+#include "platform/settings/LibrarySettings.h"
 
 #include <QAtomicInt>
 #include <QDateTime>

@@ -3,12 +3,12 @@
 #include "CepContracts.h"
 #include "CepPorts.h"
 #include "CepRegistration.h"
-#include "ServiceSettings.h"
 
 #include "framework/FuncoesBanco.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/settings/ServiceSettings.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/SpeedButton.h"

@@ -1,13 +1,13 @@
 #include "U_SEFAZ.h"
 
 #include "SefazRegistryClient.h"
-#include "ServiceSettings.h"
 #include "U_CEP.h"
 
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/http/HttpClient.h"
+#include "platform/settings/ServiceSettings.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"

@@ -7,7 +7,6 @@
 
 #include "DataModule_Library.h"
 #include "LibraryEntry.h"
-#include "LibrarySettings.h"
 #include "U_Erro.h"
 
 #include "framework/C_PesquisaGlobal.h"
@@ -20,6 +19,7 @@
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/settings/LibrarySettings.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/LanguageDispatcher.h"
 #include "platform/ui/MessageService.h"

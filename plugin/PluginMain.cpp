@@ -1,9 +1,9 @@
 // The plug-in's entry points: the three C exports the ERP host binds by name,
 // and the hooks that run when the host loads and unloads the library.
 
-#include "LibraryEntry.h"
 #include "ServiceUnits.h"
 
+#include "host/LibraryEntry.h"
 #include "sales_summary/U_ResumoVendasLinhaProduto.h"
 
 #include "platform/core/Errors.h"

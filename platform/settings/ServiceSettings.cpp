@@ -1,6 +1,6 @@
 #include "ServiceSettings.h"
 
-#include "host/LibrarySettings.h"
+#include "LibrarySettings.h"
 
 #include <QSettings>
 
