@@ -2,11 +2,14 @@
 
 set(KOVRA_PG_DIR ${CMAKE_BINARY_DIR}/pg CACHE PATH "Where the private PostgreSQL cluster of the tests lives")
 
-# kovra_module(<name> SOURCES ... [LIBS ...])
-# A static library, compiled position-independent so that it can go into the plug-in.
+# kovra_module(<name> [SOURCES ...] [LIBS ...])
+# A static library, compiled position-independent so that it can go into the
+# plug-in. A module is its folder: every .h and .cpp file of the folder (not of
+# its subfolders) belongs to it; SOURCES adds only generated files.
 function(kovra_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${own} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   set_property(GLOBAL APPEND PROPERTY KOVRA_MODULES ${name})
