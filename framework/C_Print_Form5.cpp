@@ -4,10 +4,10 @@
 #include "U_Preview.h"
 #include "U_RelatorioExportar.h"
 
-#include "Field.h"
-#include "Query.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/SpreadsheetFormats.h"

@@ -1,9 +1,9 @@
 #include "U_ExportaGrid.h"
 
-#include "Field.h"
-#include "Query.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/report/SpreadsheetFormats.h"
 #include "platform/report/XlsWriter.h"
 #include "platform/report/XlsxWriter.h"

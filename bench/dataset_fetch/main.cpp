@@ -2,9 +2,9 @@
 // forward-only QSqlQuery loop that reads every value, and memory per row
 // against the raw size of the values.
 
-#include "Query.h"
 #include "bench/common/BenchDatabase.h"
 #include "bench/common/BestOf.h"
+#include "platform/db/Query.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

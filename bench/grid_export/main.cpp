@@ -4,12 +4,12 @@
 // writing the same cells directly from values already in memory. Prints the
 // time ratio; the goal is 1.2 at most.
 
-#include "DataSource.h"
-#include "Field.h"
-#include "Query.h"
-#include "U_ExportaGrid.h"
 #include "bench/common/BenchDatabase.h"
 #include "bench/common/BestOf.h"
+#include "framework/U_ExportaGrid.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 //   bench_soap_serialise --register one cold registration, prints microseconds
 
 #include "TmsContracts.h"
-#include "TransportManagementClients.h"
+#include "tms/TransportManagementClients.h"
 
 #include "bench/common/BestOf.h"
 #include "platform/soap/SoapSerializer.h"

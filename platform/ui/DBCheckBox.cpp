@@ -1,6 +1,6 @@
 #include "platform/ui/DBCheckBox.h"
 
-#include "Field.h"
+#include "platform/db/Field.h"
 #include "platform/ui/HandlerGuard.h"
 
 namespace {

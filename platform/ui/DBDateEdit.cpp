@@ -1,7 +1,7 @@
 #include "platform/ui/DBDateEdit.h"
 
-#include "Field.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Field.h"
 #include "platform/ui/DataControlKeys.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"

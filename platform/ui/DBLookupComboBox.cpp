@@ -1,10 +1,10 @@
 #include "platform/ui/DBLookupComboBox.h"
 
-#include "DataEvent.h"
-#include "DataSource.h"
-#include "DatasetModel.h"
-#include "Field.h"
-#include "Query.h"
+#include "platform/db/DataEvent.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/HandlerGuard.h"
 
 #include <QStandardItemModel>

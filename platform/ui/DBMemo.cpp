@@ -1,6 +1,6 @@
 #include "platform/ui/DBMemo.h"
 
-#include "Field.h"
+#include "platform/db/Field.h"
 #include "platform/ui/DataControlKeys.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"

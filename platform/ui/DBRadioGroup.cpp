@@ -1,6 +1,6 @@
 #include "platform/ui/DBRadioGroup.h"
 
-#include "Field.h"
+#include "platform/db/Field.h"
 #include "platform/ui/HandlerGuard.h"
 
 DBRadioGroup::DBRadioGroup(QWidget *parent) : DBRadioGroup(QString(), parent)

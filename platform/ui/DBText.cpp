@@ -1,6 +1,6 @@
 #include "platform/ui/DBText.h"
 
-#include "Field.h"
+#include "platform/db/Field.h"
 
 DBText::DBText(QWidget *parent) : QLabel(parent)
 {

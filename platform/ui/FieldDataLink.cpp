@@ -1,9 +1,9 @@
 #include "platform/ui/FieldDataLink.h"
 
-#include "DataEvent.h"
-#include "DataSource.h"
-#include "Field.h"
-#include "Query.h"
+#include "platform/db/DataEvent.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 
 FieldDataLink::FieldDataLink() = default;
 

@@ -1,6 +1,6 @@
-#include "C_Consult_Form5.h"
-#include "C_Single_Form5.h"
-#include "NumEdit.h"
+#include "framework/C_Consult_Form5.h"
+#include "framework/C_Single_Form5.h"
+#include "framework/NumEdit.h"
 
 #include "platform/core/Errors.h"
 #include "platform/ui/MessageService.h"

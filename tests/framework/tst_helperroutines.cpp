@@ -1,5 +1,5 @@
-#include "HelperRoutines.h"
-#include "NumEdit.h"
+#include "framework/HelperRoutines.h"
+#include "framework/NumEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

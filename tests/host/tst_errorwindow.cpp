@@ -7,9 +7,9 @@
 #include "SessionKiller.h"
 #include "WindowDriver.h"
 
-#include "LibraryEntry.h"
-#include "U_Erro.h"
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "host/LibraryEntry.h"
+#include "host/U_Erro.h"
+#include "host/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"

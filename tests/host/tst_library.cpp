@@ -5,9 +5,9 @@
 #include "HostFixture.h"
 #include "WindowDriver.h"
 
-#include "DataModule_Library.h"
-#include "LibraryEntry.h"
-#include "U_Erro.h"
+#include "host/DataModule_Library.h"
+#include "host/LibraryEntry.h"
+#include "host/U_Erro.h"
 
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"

@@ -1,4 +1,4 @@
-#include "PartnerServices.h"
+#include "services/partner/PartnerServices.h"
 
 #include "platform/core/Errors.h"
 

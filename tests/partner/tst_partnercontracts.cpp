@@ -1,9 +1,9 @@
 #include "FreightPorts.h"
 #include "InterfacesPorts.h"
-#include "PartnerServices.h"
 #include "PartnerTestSupport.h"
 #include "RiskPorts.h"
 #include "TrackingPorts.h"
+#include "services/partner/PartnerServices.h"
 
 #include "platform/soap/SoapDeserializer.h"
 #include "platform/soap/SoapErrors.h"

@@ -1,6 +1,6 @@
 #include "FreightPorts.h"
-#include "PartnerServices.h"
 #include "TrackingPorts.h"
+#include "services/partner/PartnerServices.h"
 
 #include "platform/soap/SoapErrors.h"
 

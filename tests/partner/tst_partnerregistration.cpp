@@ -1,8 +1,8 @@
 #include "FreightPorts.h"
 #include "InterfacesPorts.h"
-#include "PartnerServices.h"
 #include "RiskPorts.h"
 #include "TrackingPorts.h"
+#include "services/partner/PartnerServices.h"
 
 #include "platform/soap/Registry.h"
 

@@ -2,7 +2,7 @@
 
 #include "TmsContracts.h"
 #include "TmsPorts.h"
-#include "TransportManagementClients.h"
+#include "tms/TransportManagementClients.h"
 
 #include "platform/soap/SoapErrors.h"
 

@@ -1,6 +1,6 @@
 #include "TmsContracts.h"
 #include "TmsPorts.h"
-#include "TransportManagementClients.h"
+#include "tms/TransportManagementClients.h"
 
 #include "platform/soap/SoapErrors.h"
 

@@ -1,7 +1,7 @@
 #include "TmsContracts.h"
 #include "TmsPorts.h"
 #include "TmsRegistration.h"
-#include "TransportManagementClients.h"
+#include "tms/TransportManagementClients.h"
 
 #include "platform/soap/Registry.h"
 

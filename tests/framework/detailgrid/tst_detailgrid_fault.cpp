@@ -7,8 +7,8 @@
 #include "HostFixture.h"
 #include "WindowDriver.h"
 
-#include "LibraryEntry.h"
-#include "U_Erro.h"
+#include "host/LibraryEntry.h"
+#include "host/U_Erro.h"
 
 #include "platform/db/Database.h"
 #include "platform/ui/MessageService.h"

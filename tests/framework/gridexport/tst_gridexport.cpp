@@ -5,7 +5,7 @@
 #include "tests/framework/preview/ModalSteps.h"
 #include "tests/platform/grid/GridFixture.h"
 
-#include "U_ExportaGrid.h"
+#include "framework/U_ExportaGrid.h"
 #include "platform/core/Errors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HandlerGuard.h"

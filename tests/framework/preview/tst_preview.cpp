@@ -3,8 +3,8 @@
 
 #include "ModalSteps.h"
 
-#include "NumEdit.h"
-#include "U_Preview.h"
+#include "framework/NumEdit.h"
+#include "framework/U_Preview.h"
 #include "platform/core/Errors.h"
 #include "platform/report/ReportDataSource.h"
 #include "platform/report/ReportLayout.h"

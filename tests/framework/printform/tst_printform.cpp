@@ -6,9 +6,9 @@
 #include "tests/framework/preview/ModalSteps.h"
 #include "tests/platform/grid/GridFixture.h"
 
-#include "C_Print_Form5.h"
-#include "U_Preview.h"
-#include "U_RelatorioExportar.h"
+#include "framework/C_Print_Form5.h"
+#include "framework/U_Preview.h"
+#include "framework/U_RelatorioExportar.h"
 #include "platform/core/Errors.h"
 #include "platform/report/TabularReport.h"
 #include "platform/ui/ControlEvents.h"

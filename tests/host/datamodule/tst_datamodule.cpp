@@ -1,7 +1,7 @@
 // The data module's grid localizer: the translation file beside the host's
 // executable, read when present, translating the grid's built-in texts.
 
-#include "DataModule_Library.h"
+#include "host/DataModule_Library.h"
 
 #include "platform/db/Database.h"
 #include "platform/ui/GridLocalizer.h"

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "platform/core/Format.h"
 
 #include <QTest>
 

@@ -1,11 +1,11 @@
 // The grid model over a data source: it shows the dataset without copying
 // it, follows its changes and keeps the view's current row and the cursor in step.
 
-#include "DataSource.h"
-#include "DatasetModel.h"
 #include "DbFixture.h"
-#include "Query.h"
 #include "platform/core/Errors.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/DatasetModel.h"
+#include "platform/db/Query.h"
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>

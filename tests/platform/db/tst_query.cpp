@@ -1,11 +1,11 @@
 // The dataset: fields, cursor, states and events, cached updates with their
 // update statements, the record-edit save protocol, master and detail.
 
-#include "DataSource.h"
 #include "DbFixture.h"
-#include "Query.h"
-#include "UpdateSql.h"
 #include "platform/core/Errors.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -2,13 +2,13 @@
 // run against the stand-in database; every refused construct fails loudly.
 
 #include "DbFixture.h"
-#include "DriverError.h"
-#include "OracleDialect.h"
-#include "PostgresDialect.h"
-#include "Query.h"
-#include "SqlLexer.h"
-#include "StoredProcedure.h"
 #include "platform/core/Errors.h"
+#include "platform/db/DriverError.h"
+#include "platform/db/OracleDialect.h"
+#include "platform/db/PostgresDialect.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlLexer.h"
+#include "platform/db/StoredProcedure.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DataSource.h"
-#include "Query.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
 #include "tests/platform/db/DbFixture.h"
 
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ReportDataSource.h"
-#include "ReportLayout.h"
-#include "ReportRenderer.h"
-#include "TabularReport.h"
 #include "platform/core/Errors.h"
+#include "platform/report/ReportDataSource.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/ReportRenderer.h"
+#include "platform/report/TabularReport.h"
 
 #include <QPrinter>
 #include <QProcess>

@@ -1,7 +1,7 @@
-#include "PreviewDialog.h"
-#include "ReportDataSource.h"
-#include "ReportLayout.h"
-#include "TabularReport.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/ReportDataSource.h"
+#include "platform/report/ReportLayout.h"
+#include "platform/report/TabularReport.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "SpreadsheetFormats.h"
-#include "XlsWriter.h"
-#include "XlsxWriter.h"
 #include "platform/core/Errors.h"
+#include "platform/report/SpreadsheetFormats.h"
+#include "platform/report/XlsWriter.h"
+#include "platform/report/XlsxWriter.h"
 
 #include <QFile>
 #include <QJsonArray>
