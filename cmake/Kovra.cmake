@@ -2,17 +2,97 @@
 
 set(KOVRA_PG_DIR ${CMAKE_BINARY_DIR}/pg CACHE PATH "Where the private PostgreSQL cluster of the tests lives")
 
+# Layers. KOVRA_LAYERS (top-level CMakeLists.txt) lists the folders bottom-up;
+# a folder uses only the folders before it. Each module and support library
+# publishes its headers through an include root of its own, under the build
+# tree, holding only its folder's path ("platform/db/Query.h"). A target thus
+# sees exactly the headers of what it links, transitively, and an include of a
+# module it does not link does not compile.
+
+# The index in KOVRA_LAYERS of the folder being configured, which must be listed.
+function(_kovra_layer out)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  list(FIND KOVRA_LAYERS "${folder}" index)
+  if(index LESS 0)
+    message(FATAL_ERROR "${folder} is not in the layer list KOVRA_LAYERS of the top-level CMakeLists.txt")
+  endif()
+  set(${out} ${index} PARENT_SCOPE)
+endfunction()
+
+# Writes the include root of <target>: one forwarding header per header, at the
+# header's path from the source root (a generated header takes the path of the
+# folder that generates it), and adds the root to the target's include path.
+function(_kovra_publish_headers target scope)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(forwards)
+  foreach(header ${ARGN})
+    get_filename_component(header ${header} ABSOLUTE)
+    get_filename_component(name ${header} NAME)
+    file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${header})
+    string(FIND "${header}" "${CMAKE_BINARY_DIR}/" in_build)
+    if(path MATCHES "^\\.\\./" OR in_build EQUAL 0)
+      set(path ${folder}/${name})
+    endif()
+    file(CONFIGURE OUTPUT ${root}/${path} CONTENT "#include \"${header}\"\n" @ONLY)
+    list(APPEND forwards ${root}/${path})
+  endforeach()
+  # A header removed from the target loses its forwarding header.
+  file(GLOB_RECURSE present ${root}/*)
+  foreach(file ${present})
+    if(NOT file IN_LIST forwards)
+      file(REMOVE ${file})
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+endfunction()
+
 # kovra_module(<name> [SOURCES ...] [LIBS ...])
 # A static library, compiled position-independent so that it can go into the
-# plug-in. A module is its folder: every .h and .cpp file of the folder (not of
-# its subfolders) belongs to it; SOURCES adds only generated files.
+# plug-in. A module is its folder, which must be in KOVRA_LAYERS: every .h and
+# .cpp file of the folder (not of its subfolders) belongs to it; SOURCES adds
+# only generated files. LIBS may name only modules of layers below its own.
 function(kovra_module name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  _kovra_layer(layer)
+  foreach(lib ${ARG_LIBS})
+    if(lib MATCHES "^kovra_")
+      get_property(below GLOBAL PROPERTY KOVRA_LAYER_OF_${lib})
+      if(below STREQUAL "" OR NOT below LESS layer)
+        list(GET KOVRA_LAYERS ${layer} folder)
+        message(FATAL_ERROR "${name} (${folder}) links ${lib}, which is not a module of a layer below ${folder}")
+      endif()
+    endif()
+  endforeach()
+  set_property(GLOBAL PROPERTY KOVRA_LAYER_OF_${name} ${layer})
+
   file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${own} ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  set_property(GLOBAL APPEND PROPERTY KOVRA_MODULES ${name})
+  set(headers ${own} ${ARG_SOURCES})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  _kovra_publish_headers(${name} PUBLIC ${headers})
+endfunction()
+
+# kovra_support_library(<name> SOURCES ... [LIBS ...])
+# A library the tests or benchmarks share (fixtures, loopback servers): static
+# when it has .cpp files, else header-only. Its headers are included by their
+# path from the source root ("tests/support/TestDatabase.h"), like a module's.
+function(kovra_support_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(headers ${ARG_SOURCES})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set(cpps ${ARG_SOURCES})
+  list(FILTER cpps INCLUDE REGEX "\\.cpp$")
+  if(cpps)
+    add_library(${name} STATIC ${ARG_SOURCES})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE ${ARG_SOURCES})
+    set(scope INTERFACE)
+  endif()
+  target_link_libraries(${name} ${scope} ${ARG_LIBS})
+  _kovra_publish_headers(${name} ${scope} ${headers})
 endfunction()
 
 # kovra_test(<name> SOURCES ... [LIBS ...] [DATABASE] [TIMEOUT s] [LABELS ...])

@@ -1,8 +1,8 @@
 #include "U_CEP.h"
 
-#include "CepContracts.h"
-#include "CepPorts.h"
-#include "CepRegistration.h"
+#include "services/CepContracts.h"
+#include "services/CepPorts.h"
+#include "services/CepRegistration.h"
 
 #include "framework/FuncoesBanco.h"
 #include "platform/core/Errors.h"

@@ -1,6 +1,6 @@
 #include "TransportManagementClients.h"
 
-#include "TmsRegistration.h"
+#include "tms/TmsRegistration.h"
 
 void registerTransportManagementClients()
 {

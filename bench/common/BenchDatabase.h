@@ -10,7 +10,7 @@
 // else the build's), a fresh database copied from the template is filled by
 // a statement run as the administrator, and a Qt connection "bench" to it is
 // attached to a Database of the given name. All of it goes with the object.
-// Needs the compile definitions KOVRA_DEFAULT_PG_DIR and KOVRA_DEFAULT_SOURCE_DIR.
+// KOVRA_DEFAULT_PG_DIR and KOVRA_DEFAULT_SOURCE_DIR come with kovra_benchsupport.
 class BenchDatabase
 {
 public:

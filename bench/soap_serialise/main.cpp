@@ -7,7 +7,7 @@
 //   bench_soap_serialise            both measurements
 //   bench_soap_serialise --register one cold registration, prints microseconds
 
-#include "TmsContracts.h"
+#include "tms/TmsContracts.h"
 #include "tms/TransportManagementClients.h"
 
 #include "bench/common/BestOf.h"

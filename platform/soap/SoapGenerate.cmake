@@ -2,13 +2,20 @@
 # of their own that build generated clients (the fuzz targets).
 set(KOVRA_SOAPGEN ${CMAKE_CURRENT_LIST_DIR}/soapgen.py CACHE INTERNAL "SOAP client generator")
 
-# kovra_soap_generate(<out-var> SCHEMA <file> PREFIX <name>)
-# Runs soapgen.py on a schema at build time; the generated sources land in the
-# build tree and their paths go into <out-var>.
+# kovra_soap_generate(<out-var> SCHEMA <file> PREFIX <name> [FOLDER <path>])
+# Runs soapgen.py on a schema at build time. The generated sources count as
+# files of the folder <path> (by default the folder being configured, from the
+# source root): they land in the build tree under soapgen/<path>/ and are
+# included as "<path>/<name>Contracts.h". Their paths go into <out-var>, the
+# soapgen folder to include them from into <out-var>_DIR.
 function(kovra_soap_generate out)
-  cmake_parse_arguments(ARG "" "SCHEMA;PREFIX" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "SCHEMA;PREFIX;FOLDER" "" ${ARGN})
   get_filename_component(schema ${ARG_SCHEMA} ABSOLUTE)
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/soapgen)
+  if(NOT ARG_FOLDER)
+    file(RELATIVE_PATH ARG_FOLDER ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  set(root ${CMAKE_CURRENT_BINARY_DIR}/soapgen)
+  set(dir ${root}/${ARG_FOLDER})
   set(files)
   foreach(part Contracts Ports Registration)
     list(APPEND files ${dir}/${ARG_PREFIX}${part}.h ${dir}/${ARG_PREFIX}${part}.cpp)
@@ -22,5 +29,5 @@ function(kovra_soap_generate out)
   # Generated code declares no QObject; moc need not read it.
   set_source_files_properties(${files} PROPERTIES SKIP_AUTOMOC ON SKIP_AUTOUIC ON)
   set(${out} ${files} PARENT_SCOPE)
-  set(${out}_DIR ${dir} PARENT_SCOPE)
+  set(${out}_DIR ${root} PARENT_SCOPE)
 endfunction()

@@ -10,7 +10,7 @@
 // type or one derived from it; whatever it built is freed with the reply, or
 // at once when it fails.
 
-#include "CepRegistration.h"
+#include "services/CepRegistration.h"
 
 #include "services/partner/PartnerServices.h"
 #include "tms/TransportManagementClients.h"

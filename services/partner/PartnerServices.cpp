@@ -1,9 +1,9 @@
 #include "PartnerServices.h"
 
-#include "FreightRegistration.h"
-#include "InterfacesRegistration.h"
-#include "RiskRegistration.h"
-#include "TrackingRegistration.h"
+#include "services/partner/FreightRegistration.h"
+#include "services/partner/InterfacesRegistration.h"
+#include "services/partner/RiskRegistration.h"
+#include "services/partner/TrackingRegistration.h"
 
 void registerPartnerServices()
 {

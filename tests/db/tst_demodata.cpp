@@ -4,7 +4,7 @@
 // day give the same rows.
 
 #include "DbSession.h"
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QFile>
 #include <QImage>

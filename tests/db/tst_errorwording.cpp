@@ -3,7 +3,7 @@
 // recorded, listed and cleared per session.
 
 #include "DbSession.h"
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QTest>
 

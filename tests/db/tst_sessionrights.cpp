@@ -3,7 +3,7 @@
 // password check of SET ROLE ... IDENTIFIED BY and the NLS set-up.
 
 #include "DbSession.h"
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QTest>
 

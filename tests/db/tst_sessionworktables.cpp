@@ -3,7 +3,7 @@
 // session temporary tables.
 
 #include "DbSession.h"
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 // profile, loads the built plug-in, hands the connection over, asks for the
 // sales summary and unloads the library; offscreen it writes a screenshot.
 
-#include "TestDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QImage>
 #include <QLibraryInfo>

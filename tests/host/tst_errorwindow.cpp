@@ -4,8 +4,8 @@
 // inconsistencies instead.
 
 #include "HostFixture.h"
-#include "SessionKiller.h"
 #include "WindowDriver.h"
+#include "tests/support/SessionKiller.h"
 
 #include "host/LibraryEntry.h"
 #include "host/U_Erro.h"

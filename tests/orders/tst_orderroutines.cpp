@@ -1,8 +1,8 @@
 // The stand-in routines of the order screens, each called with known answers
 // over the seeded registers and orders, as the session user VENDEDOR1.
 
-#include "HostSessionFixture.h"
-#include "SeededOrder.h"
+#include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -3,8 +3,8 @@
 // small dialog that reads a seeded order through the order-detail seam with no
 // order form open.
 
-#include "HostSessionFixture.h"
-#include "SeededOrder.h"
+#include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
 
 #include "orders/OrderDialogs.h"
 #include "orders/OrderSeams.h"

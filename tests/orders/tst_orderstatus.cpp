@@ -2,8 +2,8 @@
 // SITUACAO_PED, SITUACAO_PEDIDO and CONDICAO_PEDIDO, the order detail's own
 // wording of the status, the code texts, and the colours each screen paints.
 
-#include "HostSessionFixture.h"
-#include "SeededOrder.h"
+#include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
 
 #include "orders/OrderRecord.h"
 #include "orders/OrderStatusSql.h"

@@ -1,9 +1,9 @@
-#include "FreightPorts.h"
-#include "InterfacesPorts.h"
 #include "PartnerTestSupport.h"
-#include "RiskPorts.h"
-#include "TrackingPorts.h"
+#include "services/partner/FreightPorts.h"
+#include "services/partner/InterfacesPorts.h"
 #include "services/partner/PartnerServices.h"
+#include "services/partner/RiskPorts.h"
+#include "services/partner/TrackingPorts.h"
 
 #include "platform/soap/SoapDeserializer.h"
 #include "platform/soap/SoapErrors.h"

@@ -1,6 +1,6 @@
-#include "FreightPorts.h"
-#include "TrackingPorts.h"
+#include "services/partner/FreightPorts.h"
 #include "services/partner/PartnerServices.h"
+#include "services/partner/TrackingPorts.h"
 
 #include "platform/soap/SoapErrors.h"
 

@@ -1,8 +1,8 @@
-#include "FreightPorts.h"
-#include "InterfacesPorts.h"
-#include "RiskPorts.h"
-#include "TrackingPorts.h"
+#include "services/partner/FreightPorts.h"
+#include "services/partner/InterfacesPorts.h"
 #include "services/partner/PartnerServices.h"
+#include "services/partner/RiskPorts.h"
+#include "services/partner/TrackingPorts.h"
 
 #include "platform/soap/Registry.h"
 

@@ -1,6 +1,6 @@
 #include "CepAnswers.h"
-#include "LoopbackHttpServer.h"
 #include "ServicesFixture.h"
+#include "tests/platform/http/LoopbackHttpServer.h"
 
 #include "services/U_CEP.h"
 

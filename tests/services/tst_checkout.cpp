@@ -1,6 +1,6 @@
-#include "LoopbackHttpServer.h"
 #include "ServicesFixture.h"
-#include "TestPki.h"
+#include "tests/platform/http/LoopbackHttpServer.h"
+#include "tests/platform/http/TestPki.h"
 
 #include "services/Cielo.API.Checkout.h"
 #include "services/QuelvaraCheckout.API.Conn.h"

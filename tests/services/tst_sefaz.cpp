@@ -1,8 +1,8 @@
 #include "CepAnswers.h"
-#include "LoopbackHttpServer.h"
 #include "SefazAnswers.h"
 #include "ServicesFixture.h"
-#include "TestPki.h"
+#include "tests/platform/http/LoopbackHttpServer.h"
+#include "tests/platform/http/TestPki.h"
 
 #include "services/U_CEP.h"
 #include "services/U_SEFAZ.h"

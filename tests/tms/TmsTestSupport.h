@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TmsContracts.h"
+#include "tms/TmsContracts.h"
 
 #include "tests/support/PopulateTree.h"
 #include "tests/support/SoapTestSupport.h"

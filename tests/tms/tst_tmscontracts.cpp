@@ -1,7 +1,7 @@
 #include "TmsTestSupport.h"
 
-#include "TmsContracts.h"
-#include "TmsPorts.h"
+#include "tms/TmsContracts.h"
+#include "tms/TmsPorts.h"
 #include "tms/TransportManagementClients.h"
 
 #include "platform/soap/SoapErrors.h"

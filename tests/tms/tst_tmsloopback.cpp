@@ -1,5 +1,5 @@
-#include "TmsContracts.h"
-#include "TmsPorts.h"
+#include "tms/TmsContracts.h"
+#include "tms/TmsPorts.h"
 #include "tms/TransportManagementClients.h"
 
 #include "platform/soap/SoapErrors.h"

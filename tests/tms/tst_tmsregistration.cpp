@@ -1,6 +1,6 @@
-#include "TmsContracts.h"
-#include "TmsPorts.h"
-#include "TmsRegistration.h"
+#include "tms/TmsContracts.h"
+#include "tms/TmsPorts.h"
+#include "tms/TmsRegistration.h"
 #include "tms/TransportManagementClients.h"
 
 #include "platform/soap/Registry.h"

@@ -4,8 +4,8 @@
 
 #include "EditScreen.h"
 
-#include "HostFixture.h"
-#include "WindowDriver.h"
+#include "tests/host/HostFixture.h"
+#include "tests/host/WindowDriver.h"
 
 #include "host/LibraryEntry.h"
 #include "host/U_Erro.h"

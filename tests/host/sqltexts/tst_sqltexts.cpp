@@ -3,7 +3,7 @@
 // as the library writes them, run on the stand-in database through the
 // database layer: the dialect takes each one and the database accepts it.
 
-#include "HostFixture.h"
+#include "tests/host/HostFixture.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

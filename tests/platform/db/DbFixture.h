@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HostSessionFixture.h"
+#include "tests/support/HostSessionFixture.h"
 
 // The host session over the objects of fixture.sql.
 class DbFixture : public HostSessionFixture

@@ -2,11 +2,11 @@
 // after-connect hook, transactions, typed binds and PL/SQL blocks.
 
 #include "DbFixture.h"
-#include "SessionKiller.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DriverError.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlLexer.h"
+#include "tests/support/SessionKiller.h"
 
 #include <QSqlQuery>
 #include <QTest>

@@ -2,8 +2,8 @@
 // (http::Client) and the SOAP transport (soap::HttpTransport) keep the same
 // timeouts, the same TLS policy and follow redirects alike.
 
-#include "LoopbackHttpServer.h"
-#include "TestPki.h"
+#include "tests/platform/http/LoopbackHttpServer.h"
+#include "tests/platform/http/TestPki.h"
 
 #include "platform/http/HttpClient.h"
 #include "platform/soap/HttpTransport.h"

@@ -1,7 +1,7 @@
 #include "LoopbackServer.h"
-#include "RtContracts.h"
-#include "RtPorts.h"
-#include "RtRegistration.h"
+#include "tests/platform/soap/RtContracts.h"
+#include "tests/platform/soap/RtPorts.h"
+#include "tests/platform/soap/RtRegistration.h"
 
 #include "platform/soap/Registry.h"
 #include "platform/soap/SoapDeserializer.h"
