@@ -128,6 +128,10 @@ endfunction()
 # A QtTest executable run by CTest, headless. DATABASE tests need the private
 # PostgreSQL cluster; they get its location in KOVRA_PG_DIR and create a fresh
 # database of their own from the template.
+# CTest labels (README, "Other things"): DATABASE tests carry "database";
+# LABELS adds "gui" (builds and drives windows), "e2e" (the built plug-in in a
+# host) or "layers"; a test that is neither "database" nor "e2e" carries
+# "unit", the fast loop.
 function(kovra_test name)
   cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -155,7 +159,17 @@ function(kovra_test name)
   else()
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
   endif()
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  set(labels ${ARG_LABELS})
+  foreach(label ${labels})
+    if(NOT label MATCHES "^(gui|e2e|layers)$")
+      message(FATAL_ERROR "${name}: unknown test label ${label} (gui, e2e, layers)")
+    endif()
+  endforeach()
+  if(ARG_DATABASE)
+    list(APPEND labels database)
   endif()
+  if(NOT ARG_DATABASE AND NOT "e2e" IN_LIST labels)
+    list(APPEND labels unit)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}")
 endfunction()
