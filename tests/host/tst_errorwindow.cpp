@@ -4,7 +4,7 @@
 // inconsistencies instead.
 
 #include "HostFixture.h"
-#include "WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SessionKiller.h"
 
 #include "host/LibraryEntry.h"
@@ -337,12 +337,12 @@ void TestErrorWindow::accountingErrorListsAndClearsTheInconsistencies()
 void TestErrorWindow::accountingErrorWithoutInconsistenciesShowsNoWindow()
 {
     bool windowShown = false;
-    whenVisible(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"), [&](QWidget *w) {
+    const QPointer<QTimer> step = whenVisible(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"), [&](QWidget *w) {
         windowShown = true;
         w->close();
     }, 300);
     guarded(nullptr, [] { throw Error(QStringLiteral("CTB_ONLINE")); });
-    QTest::qWait(400);
+    QTRY_VERIFY(!step);
     QVERIFY(!windowShown);
     QVERIFY(!F_Erro->isVisible());
     QCOMPARE(zeraCalls(), 1);

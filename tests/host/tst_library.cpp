@@ -3,7 +3,7 @@
 // clock check, and the shut-down order.
 
 #include "HostFixture.h"
-#include "WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 
 #include "host/DataModule_Library.h"
 #include "host/LibraryEntry.h"

@@ -4,7 +4,7 @@
 // sees the library only through the exports and the windows it shows.
 
 #include "HostFixture.h"
-#include "WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -5,7 +5,7 @@
 #include "SummaryDriver.h"
 #include "SummaryFixture.h"
 
-#include "tests/host/WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 
 #include "sales_summary/U_ResumoVendasLinhaProdutoConsultaLinha.h"
 

@@ -6,7 +6,7 @@
 #include "SummaryDriver.h"
 #include "SummaryFixture.h"
 
-#include "tests/host/WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 
 #include "sales_summary/SummaryReports.h"
 #include "sales_summary/U_ResumoVendasLinhaProdutoDetalhe.h"

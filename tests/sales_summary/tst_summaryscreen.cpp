@@ -6,7 +6,7 @@
 #include "SummaryDriver.h"
 #include "SummaryFixture.h"
 
-#include "tests/host/WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/FuncoesBanco.h"

@@ -5,8 +5,8 @@
 
 #include "EditScreen.h"
 
-#include "tests/host/WindowDriver.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "platform/core/Errors.h"
 #include "platform/ui/HandlerGuard.h"

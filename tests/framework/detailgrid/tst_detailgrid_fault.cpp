@@ -5,7 +5,7 @@
 #include "EditScreen.h"
 
 #include "tests/host/HostFixture.h"
-#include "tests/host/WindowDriver.h"
+#include "tests/support/ModalSteps.h"
 
 #include "host/LibraryEntry.h"
 #include "host/U_Erro.h"

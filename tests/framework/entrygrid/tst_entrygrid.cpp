@@ -5,8 +5,8 @@
 
 #include "ListScreen.h"
 
-#include "tests/host/WindowDriver.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/C_FiltroGlobal2.h"
 

@@ -3,8 +3,8 @@
 // bound, refused criteria that leave the list as it was, the ORDER BY tail,
 // and the editing of the criteria rows.
 
-#include "tests/host/WindowDriver.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/C_Filter.h"
 #include "framework/C_FiltroGlobal2.h"

@@ -2,8 +2,8 @@
 // and what the file holds, read back with openpyxl (.xlsx) and xlrd (.xls).
 
 #include "SpreadsheetReader.h"
-#include "tests/framework/preview/ModalSteps.h"
 #include "tests/platform/grid/GridFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/U_ExportaGrid.h"
 #include "platform/core/Errors.h"

@@ -2,8 +2,8 @@
 // short-lived connection on the shared connection's server; and the reason
 // dialog of a release without the SINTEGRA check.
 
-#include "tests/host/WindowDriver.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"

@@ -2,8 +2,8 @@
 // values only), the operators and case modes, the one-row choice, the title
 // sort, the keys; and the three variants.
 
-#include "tests/host/WindowDriver.h"
 #include "tests/platform/db/DbFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/C_PesquisaGlobal.h"
 #include "framework/C_PesquisaGlobal2.h"

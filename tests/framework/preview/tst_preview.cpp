@@ -1,7 +1,7 @@
 // The preview window: Execute, the paging buttons, the page box and its keys,
 // the zoom box, the pop-up menu's keys and printing through the print dialog.
 
-#include "ModalSteps.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/NumEdit.h"
 #include "framework/U_Preview.h"
@@ -175,12 +175,12 @@ void TestPreview::executeLaysTheReportOutFirst()
     Report broken = m_listing->report;
     broken.detail.addField(QRectF(0, 0, 10, 4), QStringLiteral("NAO_EXISTE"));
     bool shown = false;
-    whenVisible(QStringLiteral("F_Preview"), [&shown](QWidget *w) {
+    const QPointer<QTimer> step = whenVisible(QStringLiteral("F_Preview"), [&shown](QWidget *w) {
         shown = true;
         w->close();
     }, 300);
     QVERIFY_THROWS_EXCEPTION(Error, F_Preview->Execute(broken, data));
-    QTest::qWait(400);
+    QTRY_VERIFY(!step);
     QVERIFY(!shown);
 }
 

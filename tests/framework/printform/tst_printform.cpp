@@ -3,8 +3,8 @@
 // back with pdftotext, openpyxl and xlrd.
 
 #include "tests/framework/gridexport/SpreadsheetReader.h"
-#include "tests/framework/preview/ModalSteps.h"
 #include "tests/platform/grid/GridFixture.h"
+#include "tests/support/ModalSteps.h"
 
 #include "framework/C_Print_Form5.h"
 #include "framework/U_Preview.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,12 +10,14 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
 // Modal windows block the test while they show; these helpers act on them
 // from inside their event loop. A step that finds nothing within the time
-// closes whatever modal window shows, so a test that waits in vain fails
-// instead of hanging; a step whose checks failed closes its window too.
+// (wall-clock time, however slowly its polls come) closes whatever modal
+// window shows, so a test that waits in vain fails instead of hanging; a step
+// whose checks failed closes its window too. A step is a timer that deletes
+// itself when it ends: a test that expects it to find nothing waits until it
+// has ended (QTRY_VERIFY(!step)), so that it never acts in a later test.
 
 // The visible top-level window named name, or nullptr.
 inline QWidget *visibleWindow(const QString &name)
@@ -25,14 +28,14 @@ inline QWidget *visibleWindow(const QString &name)
     return nullptr;
 }
 
-// Calls act(window) once find() gives a window.
-inline void whenFound(std::function<QWidget *()> find, std::function<void(QWidget *)> act, int timeoutMs = 10000)
+// Calls act(window) once find() gives a window; returns the step.
+inline QPointer<QTimer> whenFound(std::function<QWidget *()> find, std::function<void(QWidget *)> act,
+                                  int timeoutMs = 10000)
 {
     auto *timer = new QTimer;
-    auto elapsed = std::make_shared<int>(0);
+    const QDeadlineTimer deadline(timeoutMs);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, find, act, elapsed, timeoutMs] {
-        *elapsed += 10;
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act, deadline] {
         if (QWidget *w = find()) {
             timer->stop();
             timer->deleteLater();
@@ -40,7 +43,7 @@ inline void whenFound(std::function<QWidget *()> find, std::function<void(QWidge
             act(w);
             if (QTest::currentTestFailed() && window && window->isVisible())
                 window->close();
-        } else if (*elapsed > timeoutMs) {
+        } else if (deadline.hasExpired()) {
             timer->stop();
             timer->deleteLater();
             if (QWidget *modal = QApplication::activeModalWidget())
@@ -48,19 +51,20 @@ inline void whenFound(std::function<QWidget *()> find, std::function<void(QWidge
         }
     });
     timer->start();
+    return timer;
 }
 
 // Calls act(window) once a top-level window named name is visible.
-inline void whenVisible(const QString &name, std::function<void(QWidget *)> act, int timeoutMs = 10000)
+inline QPointer<QTimer> whenVisible(const QString &name, std::function<void(QWidget *)> act, int timeoutMs = 10000)
 {
-    whenFound([name] { return visibleWindow(name); }, std::move(act), timeoutMs);
+    return whenFound([name] { return visibleWindow(name); }, std::move(act), timeoutMs);
 }
 
 // Calls act(dialog) once a visible modal window of class T shows.
 template <class T>
-void whenModal(std::function<void(T *)> act, int timeoutMs = 10000)
+QPointer<QTimer> whenModal(std::function<void(T *)> act, int timeoutMs = 10000)
 {
-    whenFound([] { return static_cast<QWidget *>(qobject_cast<T *>(QApplication::activeModalWidget())); },
+    return whenFound([] { return static_cast<QWidget *>(qobject_cast<T *>(QApplication::activeModalWidget())); },
               [act](QWidget *w) { act(qobject_cast<T *>(w)); }, timeoutMs);
 }
 
