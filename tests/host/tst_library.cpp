@@ -3,6 +3,7 @@
 // clock check, and the shut-down order.
 
 #include "HostFixture.h"
+#include "tests/support/EnvironmentValue.h"
 #include "tests/support/ModalSteps.h"
 
 #include "host/DataModule_Library.h"
@@ -19,44 +20,14 @@
 #include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/settings/LibrarySettings.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/LanguageDispatcher.h"
 #include "platform/ui/MessageService.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-
-// Restores an environment variable when it goes.
-class EnvironmentValue
-{
-public:
-    EnvironmentValue(const char *name, const QByteArray &value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
-    {
-        m_old = qgetenv(name);
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentValue()
-    {
-        if (m_had)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char *m_name;
-    bool m_had;
-    QByteArray m_old;
-};
 
 // The first column of the first row, read through the shared connection.
 QVariant libraryScalar(const QString &sql)
@@ -97,8 +68,6 @@ private slots:
     void ownConnectionSetsUpTheSession_data();
     void ownConnectionSetsUpTheSession();
     void wrongRolePasswordIsRefusedWithoutShowingIt();
-    void rolePasswordSetting_data();
-    void rolePasswordSetting();
 
     void clocksAgree_data();
     void clocksAgree();
@@ -334,52 +303,6 @@ void TestLibrary::wrongRolePasswordIsRefusedWithoutShowingIt()
         QVERIFY(!e.message().contains(QLatin1String("SENHAERRADA123")));
     }
     QVERIFY(!database1().isConnected());
-}
-
-void TestLibrary::rolePasswordSetting_data()
-{
-    QTest::addColumn<QByteArray>("environment"); // null: unset
-    QTest::addColumn<QString>("file");           // null: no file
-    QTest::addColumn<QString>("expected");       // null: refused
-    QTest::newRow("environment") << QByteArray("ENV123") << QString() << "ENV123";
-    QTest::newRow("environment before the file")
-        << QByteArray("ENV123") << "[database]\nrole_password=FILE456\n" << "ENV123";
-    QTest::newRow("file") << QByteArray() << "[database]\nrole_password=FILE456\n" << "FILE456";
-    QTest::newRow("empty environment, file") << QByteArray("") << "[database]\nrole_password=FILE456\n" << "FILE456";
-    QTest::newRow("nowhere") << QByteArray() << QString() << QString();
-    QTest::newRow("not a plain word") << QByteArray("ABC; DROP ROLE X") << QString() << QString();
-    QTest::newRow("quote in the file") << QByteArray() << "[database]\nrole_password=\"AB'C\"\n" << QString();
-}
-
-void TestLibrary::rolePasswordSetting()
-{
-    QFETCH(QByteArray, environment);
-    QFETCH(QString, file);
-    QFETCH(QString, expected);
-    QTemporaryDir config;
-    QVERIFY(config.isValid());
-    const EnvironmentValue home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    const EnvironmentValue password("KOVRA_ROLE_PASSWORD", environment);
-    QCOMPARE(LibrarySettings::settingsFilePath(), config.path() + QStringLiteral("/kovra/resumovendas.ini"));
-    if (!file.isNull()) {
-        QVERIFY(QDir().mkpath(config.path() + QStringLiteral("/kovra")));
-        QFile f(LibrarySettings::settingsFilePath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(file.toUtf8());
-    }
-    if (!expected.isNull()) {
-        QCOMPARE(LibrarySettings::rolePassword(), expected);
-        return;
-    }
-    try {
-        LibrarySettings::rolePassword();
-        QFAIL("a password was accepted");
-    } catch (const Error &e) {
-        if (environment.isEmpty() && file.isNull())
-            QVERIFY(e.message().contains(QLatin1String("KOVRA_ROLE_PASSWORD")));
-        QVERIFY(!e.message().contains(QLatin1String("DROP")));
-        QVERIFY(!e.message().contains(QLatin1String("AB'C")));
-    }
 }
 
 void TestLibrary::clocksAgree_data()
