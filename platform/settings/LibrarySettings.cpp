@@ -3,6 +3,7 @@
 #include "platform/core/Errors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
@@ -13,12 +14,30 @@ QString LibrarySettings::settingsFilePath()
         .filePath(QStringLiteral("kovra/resumovendas.ini"));
 }
 
+namespace {
+
+// A file holding the password must be readable by its user alone, as ssh asks
+// of a private key: when group or others can read it, its password is not used.
+void requireOwnerOnly(const QString &path)
+{
+    if (QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+        throw Error(QStringLiteral("O arquivo de configuração %1 guarda a senha da role KOVRA_USER e pode ser "
+                                   "lido por outros usuários; ele não foi usado. Restrinja o acesso ao seu "
+                                   "usuário com: chmod 600 %1")
+                        .arg(path));
+}
+
+} // namespace
+
 QString LibrarySettings::rolePassword()
 {
     QString password = qEnvironmentVariable("KOVRA_ROLE_PASSWORD");
     if (password.isEmpty()) {
-        const QSettings file(settingsFilePath(), QSettings::IniFormat);
+        const QString path = settingsFilePath();
+        const QSettings file(path, QSettings::IniFormat);
         password = file.value(QStringLiteral("database/role_password")).toString();
+        if (!password.isEmpty())
+            requireOwnerOnly(path);
     }
     if (password.isEmpty())
         throw Error(QStringLiteral("A senha da role KOVRA_USER não está configurada "

@@ -10,7 +10,7 @@
 //   - the environment variable KOVRA_ROLE_PASSWORD, when set and not empty;
 //   - the key "role_password" of the section [database] of the settings file
 //     $XDG_CONFIG_HOME/kovra/resumovendas.ini (~/.config/kovra/resumovendas.ini
-//     when XDG_CONFIG_HOME is unset), which should be readable by its user only.
+//     when XDG_CONFIG_HOME is unset), which must be readable by its user only.
 // It is never written to a log, a message or an error text.
 namespace LibrarySettings {
 
@@ -18,8 +18,10 @@ namespace LibrarySettings {
 QString settingsFilePath();
 
 // The role password. Throws Error, naming where it is looked for but never
-// the value, when it is not set or is not a plain word of letters and digits
-// (it is written into the SET ROLE statement, so nothing else may pass).
+// the value, when it is not set, when it comes from a settings file that group
+// or others can read (the message names the file and the fix, chmod 600), or
+// when it is not a plain word of letters and digits (it is written into the
+// SET ROLE statement, so nothing else may pass).
 QString rolePassword();
 
 } // namespace LibrarySettings
