@@ -1,6 +1,7 @@
 #include "OracleDialect.h"
 
 #include "SqlLexer.h"
+#include "platform/core/Decimal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 #include "platform/db/SqlExecutor.h"
@@ -57,6 +58,12 @@ QVariant OracleDialect::driverValue(FieldType type, const QVariant &value) const
     switch (type) {
     case FieldType::Boolean:
         return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toBool() ? 1 : 0);
+    case FieldType::Float:
+        // The Oracle driver binds no decimal type, and a text would convert
+        // by the session's NLS separators: an exact value goes as a double.
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return value.value<Decimal>().toDouble();
+        return value;
     default:
         return value;
     }

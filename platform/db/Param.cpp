@@ -1,5 +1,6 @@
 #include "Param.h"
 
+#include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
 
 Param::Param(const QString &name, FieldType type) : m_name(name), m_type(type)
@@ -76,14 +77,21 @@ QVariant Param::convert(const QVariant &value, FieldType type)
     if (value.isNull())
         return QVariant();
     bool ok = true;
+    const bool isDecimal = value.metaType() == QMetaType::fromType<Decimal>();
     switch (type) {
     case FieldType::Unknown: return value;
     case FieldType::String:
     case FieldType::Memo:
+        if (isDecimal)
+            return value.value<Decimal>().toString();
         if (value.metaType().id() == QMetaType::Double)
             return floatToText(value.toDouble());
         return value.toString();
     case FieldType::Integer: {
+        if (isDecimal) {
+            const std::optional<qint64> units = value.value<Decimal>().truncated(0).units64();
+            return units ? QVariant(*units) : QVariant();
+        }
         const qint64 v = value.toLongLong(&ok);
         if (!ok) {
             const double d = value.toDouble(&ok);
@@ -92,6 +100,8 @@ QVariant Param::convert(const QVariant &value, FieldType type)
         return v;
     }
     case FieldType::Float: {
+        if (isDecimal)
+            return value; // exact, as it came
         double v = value.toDouble(&ok);
         if (!ok && value.metaType().id() == QMetaType::QString)
             ok = textToFloat(value.toString(), &v);

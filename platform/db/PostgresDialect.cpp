@@ -1,6 +1,7 @@
 #include "PostgresDialect.h"
 
 #include "SqlLexer.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/PostgresExecutor.h"
 
@@ -722,7 +723,10 @@ QVariant PostgresDialect::driverValue(FieldType type, const QVariant &value) con
     switch (type) {
     case FieldType::Integer: return QString::number(value.toLongLong());
     case FieldType::Boolean: return QString::number(value.toBool() ? 1 : 0);
-    case FieldType::Float: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case FieldType::Float:
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return value.value<Decimal>().toString(); // every digit
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case FieldType::Date: return value.toDate().toString(Qt::ISODate);
     case FieldType::DateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

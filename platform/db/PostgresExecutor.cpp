@@ -5,6 +5,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/SavepointGuard.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -53,8 +54,12 @@ QVariant PostgresExecutor::evaluate(BlockRun &block, const SqlText &text)
 {
     QVariant value;
     exec(block.connection, block.plan, text, block.params, &block.variables, [&](QSqlQuery &q) {
-        if (q.next())
+        if (q.next()) {
             value = q.value(0);
+            // Block conditions and variables take numbers as numbers.
+            if (q.record().field(0).metaType().id() == QMetaType::Double && value.metaType().id() == QMetaType::QString)
+                value = value.toDouble();
+        }
     });
     return value;
 }

@@ -31,6 +31,34 @@ bool isLong(FieldType t)
     return t == FieldType::Blob || t == FieldType::Memo;
 }
 
+bool holdsDecimal(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
+// Copies of a record (the edit buffer, the change log) hold Float values
+// exactly, as Decimals in QVariants; the record's accessors hand them out as
+// doubles, like every Float.
+QVariant outward(const QVariant &v)
+{
+    return holdsDecimal(v) ? QVariant(v.value<Decimal>().toDouble()) : v;
+}
+
+// Equal values, a Decimal compared by its number with whatever the other side
+// holds (a double set through setValue, say).
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (!holdsDecimal(a) && !holdsDecimal(b))
+        return a == b;
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    try {
+        return Decimal::fromVariant(a) == Decimal::fromVariant(b);
+    } catch (const Error &) {
+        return false;
+    }
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : QObject(parent), m_sql([this] { sqlChanged(); })
@@ -182,19 +210,34 @@ std::vector<QVariant> Query::rowValues(int row) const
 {
     std::vector<QVariant> values(m_fields.size());
     for (size_t i = 0; i < m_fields.size(); ++i)
-        values[i] = m_store.value(row, int(i));
+        values[i] = m_store.exactValue(row, int(i));
     return values;
 }
 
 QVariant Query::fieldValue(const Field &field) const
 {
     if (m_state == DatasetState::CalcFields)
-        return m_calcBuffer ? (*m_calcBuffer)[size_t(field.m_index)] : m_store.value(m_calcRow, field.m_column);
+        return m_calcBuffer ? outward((*m_calcBuffer)[size_t(field.m_index)]) : m_store.value(m_calcRow, field.m_column);
     if (editing(m_state))
-        return m_buffer[size_t(field.m_index)];
+        return outward(m_buffer[size_t(field.m_index)]);
     if (m_state == DatasetState::Inactive || m_cursor < 0)
         return QVariant();
     return m_store.value(rowAt(m_cursor), field.m_column);
+}
+
+Decimal Query::fieldDecimal(const Field &field) const
+{
+    if (field.dataType() != FieldType::Float)
+        return Decimal::fromVariant(fieldValue(field));
+    if (m_state == DatasetState::CalcFields && m_calcBuffer)
+        return Decimal::fromVariant((*m_calcBuffer)[size_t(field.m_index)]);
+    if (m_state == DatasetState::CalcFields)
+        return m_store.decimal(m_calcRow, field.m_column);
+    if (editing(m_state))
+        return Decimal::fromVariant(m_buffer[size_t(field.m_index)]);
+    if (m_state == DatasetState::Inactive || m_cursor < 0)
+        return Decimal();
+    return m_store.decimal(rowAt(m_cursor), field.m_column);
 }
 
 QVariant Query::valueAt(int row, int fieldIndex) const
@@ -202,7 +245,7 @@ QVariant Query::valueAt(int row, int fieldIndex) const
     if (!isActive() || row < 0 || row >= recordCount())
         return QVariant();
     if (editing(m_state) && row == m_cursor)
-        return m_buffer[size_t(fieldIndex)];
+        return outward(m_buffer[size_t(fieldIndex)]);
     return m_store.value(rowAt(row), fieldIndex);
 }
 
@@ -258,7 +301,7 @@ QVariant Query::fieldOldValue(const Field &field) const
     const auto found = m_changes.find(row);
     if (found != m_changes.end()) {
         const auto &original = found->second.original;
-        return size_t(field.m_index) < original.size() ? original[size_t(field.m_index)] : QVariant();
+        return size_t(field.m_index) < original.size() ? outward(original[size_t(field.m_index)]) : QVariant();
     }
     return m_store.value(row, field.m_column);
 }
@@ -759,7 +802,7 @@ bool Query::rowNeedsWrite(const RowChange &change, int row) const
     if (!change.db.exists)
         return true;
     for (int i = 0; i < m_dataFields; ++i) {
-        if (m_store.value(row, i) != change.db.values[size_t(i)])
+        if (!sameValue(m_store.exactValue(row, i), change.db.values[size_t(i)]))
             return true;
     }
     return false;
@@ -788,7 +831,7 @@ void Query::post()
         } else {
             bool changed = std::any_of(m_blobModified.begin(), m_blobModified.end(), [](bool b) { return b; });
             for (int i = 0; i < m_dataFields && !changed; ++i)
-                changed = m_store.value(row, i) != data[size_t(i)];
+                changed = !sameValue(m_store.exactValue(row, i), data[size_t(i)]);
             if (changed)
                 changeFor(row);
         }

@@ -232,6 +232,7 @@ private:
     void checkWritable() const;
 
     QVariant fieldValue(const Field &field) const;
+    Decimal fieldDecimal(const Field &field) const;
     void setFieldValue(Field &field, const QVariant &value);
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
