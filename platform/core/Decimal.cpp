@@ -141,8 +141,6 @@ Decimal Decimal::fromVariant(const QVariant &value)
     if (value.isNull())
         return Decimal();
     const int type = value.metaType().id();
-    if (value.metaType() == QMetaType::fromType<Decimal>())
-        return value.value<Decimal>();
     switch (type) {
     case QMetaType::QString:
     case QMetaType::QByteArray: {
@@ -343,17 +341,6 @@ double Decimal::toDouble() const
     double value = 0;
     std::from_chars(text.constData(), text.constData() + text.size(), value);
     return value;
-}
-
-QVariant Decimal::toExactVariant() const
-{
-    static const bool registered = [] {
-        QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
-        QMetaType::registerConverter<Decimal, QString>(&Decimal::toString);
-        return true;
-    }();
-    Q_UNUSED(registered);
-    return QVariant::fromValue(*this);
 }
 
 std::optional<qint64> Decimal::units64() const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QMetaType>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -21,6 +20,10 @@
 // rounded or cut silently. The scale is kept as given ("1.50" has scale 2)
 // and grows as exact arithmetic needs (a product has the sum of the scales);
 // comparisons are numeric (1.50 == 1.5).
+//
+// A Decimal never goes into a QVariant as itself (toVariant() gives its text):
+// the host unloads and reloads the plug-in in one process, and Qt's type
+// registry would keep pointing into the unloaded library.
 class Decimal
 {
 public:
@@ -55,9 +58,9 @@ public:
     static std::optional<Decimal> fromString(QStringView text);
     // A value of the database or a control: null or invalid gives zero; a
     // string is read by fromString; integers exactly; a double through its
-    // shortest round-trip text (0.1 becomes 0.1, not 0.1000000000000000055...);
-    // a Decimal held in a QVariant as itself. Throws Error for text that is
-    // no number, a double that is not finite or does not fit, and any other type.
+    // shortest round-trip text (0.1 becomes 0.1, not 0.1000000000000000055...).
+    // Throws Error for text that is no number, a double that is not finite or
+    // does not fit, and any other type.
     static Decimal fromVariant(const QVariant &value);
 
     // The digits as held, keeping the scale: "1.50", "-0.05", "42".
@@ -93,10 +96,6 @@ public:
     double toDouble() const;
     // The value as its text (toString()), for binds.
     QVariant toVariant() const { return QVariant(toString()); }
-    // The value itself in a QVariant, for code that carries values as
-    // QVariant and must not lose digits on the way (a dataset's record).
-    // QVariant::toDouble() and toString() convert it.
-    QVariant toExactVariant() const;
 
     // units at scale() when they fit in 64 bits (compact storage).
     std::optional<qint64> units64() const;
@@ -111,5 +110,3 @@ private:
     Int128 m_units = 0;
     int m_scale = 0;
 };
-
-Q_DECLARE_METATYPE(Decimal)

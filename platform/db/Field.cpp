@@ -122,7 +122,7 @@ Decimal Field::asDecimal() const
 void Field::setAsDecimal(const Decimal &value)
 {
     switch (m_type) {
-    case FieldType::Float: setValue(value.toExactVariant()); return;
+    case FieldType::Float: m_query->setFieldDecimal(*this, value); return;
     case FieldType::Integer: {
         const std::optional<qint64> units = value.truncated(0).units64();
         if (!units || value.truncated(0) != value)

@@ -1,7 +1,5 @@
 #include "FieldType.h"
 
-#include "platform/core/Decimal.h"
-
 QString fieldTypeName(FieldType type)
 {
     switch (type) {
@@ -20,8 +18,6 @@ QString fieldTypeName(FieldType type)
 
 FieldType fieldTypeOf(QMetaType type)
 {
-    if (type == QMetaType::fromType<Decimal>())
-        return FieldType::Float;
     switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::UInt:

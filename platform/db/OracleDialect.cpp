@@ -1,7 +1,6 @@
 #include "OracleDialect.h"
 
 #include "SqlLexer.h"
-#include "platform/core/Decimal.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
 #include "platform/db/SqlExecutor.h"
@@ -61,8 +60,8 @@ QVariant OracleDialect::driverValue(FieldType type, const QVariant &value) const
     case FieldType::Float:
         // The Oracle driver binds no decimal type, and a text would convert
         // by the session's NLS separators: an exact value goes as a double.
-        if (value.metaType() == QMetaType::fromType<Decimal>())
-            return value.value<Decimal>().toDouble();
+        if (value.metaType().id() == QMetaType::QString)
+            return value.toDouble();
         return value;
     default:
         return value;

@@ -1,6 +1,5 @@
 #include "Param.h"
 
-#include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
 
 Param::Param(const QString &name, FieldType type) : m_name(name), m_type(type)
@@ -51,10 +50,15 @@ QString Param::asString() const
 
 void Param::setAsString(const QString &value) { set(FieldType::String, value); }
 void Param::setAsMemo(const QString &value) { set(FieldType::Memo, value); }
-int Param::asInteger() const { return m_value.toInt(); }
+int Param::asInteger() const
+{
+    // An exact number (setAsDecimal) is held as its text.
+    return m_type == FieldType::Float ? QVariant(m_value.toDouble()).toInt() : m_value.toInt();
+}
 void Param::setAsInteger(int value) { set(FieldType::Integer, qint64(value)); }
 double Param::asFloat() const { return m_value.toDouble(); }
 void Param::setAsFloat(double value) { set(FieldType::Float, value); }
+void Param::setAsDecimal(const Decimal &value) { set(FieldType::Float, value.toString()); }
 bool Param::asBoolean() const { return m_value.toBool(); }
 void Param::setAsBoolean(bool value) { set(FieldType::Boolean, value); }
 QDateTime Param::asDateTime() const { return m_value.isNull() ? QDateTime() : m_value.toDateTime(); }
@@ -77,21 +81,14 @@ QVariant Param::convert(const QVariant &value, FieldType type)
     if (value.isNull())
         return QVariant();
     bool ok = true;
-    const bool isDecimal = value.metaType() == QMetaType::fromType<Decimal>();
     switch (type) {
     case FieldType::Unknown: return value;
     case FieldType::String:
     case FieldType::Memo:
-        if (isDecimal)
-            return value.value<Decimal>().toString();
         if (value.metaType().id() == QMetaType::Double)
             return floatToText(value.toDouble());
         return value.toString();
     case FieldType::Integer: {
-        if (isDecimal) {
-            const std::optional<qint64> units = value.value<Decimal>().truncated(0).units64();
-            return units ? QVariant(*units) : QVariant();
-        }
         const qint64 v = value.toLongLong(&ok);
         if (!ok) {
             const double d = value.toDouble(&ok);
@@ -100,8 +97,6 @@ QVariant Param::convert(const QVariant &value, FieldType type)
         return v;
     }
     case FieldType::Float: {
-        if (isDecimal)
-            return value; // exact, as it came
         double v = value.toDouble(&ok);
         if (!ok && value.metaType().id() == QMetaType::QString)
             ok = textToFloat(value.toString(), &v);

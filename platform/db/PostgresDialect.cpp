@@ -724,8 +724,9 @@ QVariant PostgresDialect::driverValue(FieldType type, const QVariant &value) con
     case FieldType::Integer: return QString::number(value.toLongLong());
     case FieldType::Boolean: return QString::number(value.toBool() ? 1 : 0);
     case FieldType::Float:
-        if (value.metaType() == QMetaType::fromType<Decimal>())
-            return value.value<Decimal>().toString(); // every digit
+        // An exact number (Param::setAsDecimal) goes as its digits.
+        if (value.metaType().id() == QMetaType::QString && Decimal::fromString(value.toString()))
+            return value.toString();
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case FieldType::Date: return value.toDate().toString(Qt::ISODate);
     case FieldType::DateTime:

@@ -38,7 +38,17 @@ void PostgresExecutor::call(const SqlPlan &plan, Params &params)
         const int column = row.indexOf(name);
         if (column < 0)
             throw DatabaseError(QStringLiteral("The procedure returned no value for its parameter %1").arg(name));
-        params.paramByName(name).setValue(row.value(column));
+        Param &param = params.paramByName(name);
+        const QVariant value = row.value(column);
+        // A NUMERIC comes back as its text: a Float parameter keeps every digit.
+        const std::optional<Decimal> exact = param.dataType() == FieldType::Float
+                && value.metaType().id() == QMetaType::QString
+            ? Decimal::fromString(value.toString())
+            : std::nullopt;
+        if (exact)
+            param.setAsDecimal(*exact);
+        else
+            param.setValue(value);
     }
 }
 

@@ -31,31 +31,24 @@ bool isLong(FieldType t)
     return t == FieldType::Blob || t == FieldType::Memo;
 }
 
-bool holdsDecimal(const QVariant &v)
+// Copies of a record (the edit buffer, the change log) hold a Float value
+// exactly, as its text (RowStore::exactValue, Field::setAsDecimal), or as the
+// double code set; the record's accessors hand out a double, like every Float.
+QVariant outward(FieldType type, const QVariant &v)
 {
-    return v.metaType() == QMetaType::fromType<Decimal>();
+    return type == FieldType::Float && v.metaType().id() == QMetaType::QString ? QVariant(v.toDouble()) : v;
 }
 
-// Copies of a record (the edit buffer, the change log) hold Float values
-// exactly, as Decimals in QVariants; the record's accessors hand them out as
-// doubles, like every Float.
-QVariant outward(const QVariant &v)
+// Equal values of a field of the type; Floats by their numbers, whatever form
+// each side holds (text or double).
+bool sameValue(FieldType type, const QVariant &a, const QVariant &b)
 {
-    return holdsDecimal(v) ? QVariant(v.value<Decimal>().toDouble()) : v;
-}
-
-// Equal values, a Decimal compared by its number with whatever the other side
-// holds (a double set through setValue, say).
-bool sameValue(const QVariant &a, const QVariant &b)
-{
-    if (!holdsDecimal(a) && !holdsDecimal(b))
+    if (type != FieldType::Float || a.isNull() || b.isNull())
         return a == b;
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
     try {
         return Decimal::fromVariant(a) == Decimal::fromVariant(b);
     } catch (const Error &) {
-        return false;
+        return a == b; // NaN or a number beyond a Decimal, held as a double
     }
 }
 
@@ -217,9 +210,10 @@ std::vector<QVariant> Query::rowValues(int row) const
 QVariant Query::fieldValue(const Field &field) const
 {
     if (m_state == DatasetState::CalcFields)
-        return m_calcBuffer ? outward((*m_calcBuffer)[size_t(field.m_index)]) : m_store.value(m_calcRow, field.m_column);
+        return m_calcBuffer ? outward(field.dataType(), (*m_calcBuffer)[size_t(field.m_index)])
+                            : m_store.value(m_calcRow, field.m_column);
     if (editing(m_state))
-        return outward(m_buffer[size_t(field.m_index)]);
+        return outward(field.dataType(), m_buffer[size_t(field.m_index)]);
     if (m_state == DatasetState::Inactive || m_cursor < 0)
         return QVariant();
     return m_store.value(rowAt(m_cursor), field.m_column);
@@ -245,7 +239,7 @@ QVariant Query::valueAt(int row, int fieldIndex) const
     if (!isActive() || row < 0 || row >= recordCount())
         return QVariant();
     if (editing(m_state) && row == m_cursor)
-        return outward(m_buffer[size_t(fieldIndex)]);
+        return outward(m_fields[size_t(fieldIndex)]->dataType(), m_buffer[size_t(fieldIndex)]);
     return m_store.value(rowAt(row), fieldIndex);
 }
 
@@ -257,6 +251,17 @@ void Query::setFieldValue(Field &field, const QVariant &value)
         converted = QVariant(); // Oracle keeps no empty texts: '' is NULL
     else if (!value.isNull() && converted.isNull())
         throw Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), field.name()));
+    assignFieldValue(field, converted);
+}
+
+void Query::setFieldDecimal(Field &field, const Decimal &value)
+{
+    // Held as its text, so that no digit is lost (see outward()).
+    assignFieldValue(field, QVariant(value.toString()));
+}
+
+void Query::assignFieldValue(Field &field, const QVariant &converted)
+{
     if (m_state == DatasetState::CalcFields) {
         if (!field.isCalculated())
             throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
@@ -301,7 +306,8 @@ QVariant Query::fieldOldValue(const Field &field) const
     const auto found = m_changes.find(row);
     if (found != m_changes.end()) {
         const auto &original = found->second.original;
-        return size_t(field.m_index) < original.size() ? outward(original[size_t(field.m_index)]) : QVariant();
+        return size_t(field.m_index) < original.size() ? outward(field.dataType(), original[size_t(field.m_index)])
+                                                        : QVariant();
     }
     return m_store.value(row, field.m_column);
 }
@@ -790,7 +796,11 @@ void Query::writeRow(UpdateStatus kind, const std::vector<QVariant> &values, con
         const bool fromDb = old && f->name().compare(name, Qt::CaseInsensitive) != 0;
         const std::vector<QVariant> &source = fromDb ? db.values : values;
         Param &p = binds.add(name, f->dataType());
-        p.setValue(size_t(f->index()) < source.size() ? source[size_t(f->index())] : QVariant());
+        const QVariant value = size_t(f->index()) < source.size() ? source[size_t(f->index())] : QVariant();
+        if (f->dataType() == FieldType::Float && value.metaType().id() == QMetaType::QString)
+            p.setAsDecimal(Decimal::fromVariant(value)); // every digit
+        else
+            p.setValue(value);
     }
     database().run(text, binds);
 }
@@ -802,7 +812,7 @@ bool Query::rowNeedsWrite(const RowChange &change, int row) const
     if (!change.db.exists)
         return true;
     for (int i = 0; i < m_dataFields; ++i) {
-        if (!sameValue(m_store.exactValue(row, i), change.db.values[size_t(i)]))
+        if (!sameValue(m_fields[size_t(i)]->dataType(), m_store.exactValue(row, i), change.db.values[size_t(i)]))
             return true;
     }
     return false;
@@ -831,7 +841,7 @@ void Query::post()
         } else {
             bool changed = std::any_of(m_blobModified.begin(), m_blobModified.end(), [](bool b) { return b; });
             for (int i = 0; i < m_dataFields && !changed; ++i)
-                changed = !sameValue(m_store.exactValue(row, i), data[size_t(i)]);
+                changed = !sameValue(m_fields[size_t(i)]->dataType(), m_store.exactValue(row, i), data[size_t(i)]);
             if (changed)
                 changeFor(row);
         }

@@ -105,8 +105,6 @@ std::pair<qint64, qint8> RowStore::encodeNumber(Column &c, const QVariant &value
         const double d = text.toDouble(&ok); // "Infinity", or digits beyond a Decimal
         return encodeDouble(c, ok ? d : std::nan(""));
     }
-    if (type == QMetaType::fromType<Decimal>())
-        return encodeDecimal(c, value.value<Decimal>());
     if (type.id() == QMetaType::LongLong || type.id() == QMetaType::Int)
         return {value.toLongLong(), 0};
     return encodeDouble(c, value.toDouble());
@@ -223,7 +221,7 @@ QVariant RowStore::exactValue(int row, int column) const
     const Column &c = m_columns[size_t(column)];
     if (c.type != FieldType::Float || isNull(row, column) || c.scales[size_t(row)] == inexactNumber)
         return value(row, column);
-    return decimal(row, column).toExactVariant();
+    return QVariant(decimal(row, column).toString());
 }
 
 Decimal RowStore::decimal(int row, int column) const
@@ -246,7 +244,10 @@ void RowStore::setValue(int row, int column, const QVariant &value)
 {
     Column &c = m_columns[size_t(column)];
     const size_t r = size_t(row);
-    const QVariant v = c.type == FieldType::Unknown ? value : Param::convert(value, c.type);
+    // A number's text keeps its digits; anything else converts as a field's value does.
+    const bool exactText = c.type == FieldType::Float && value.metaType().id() == QMetaType::QString
+        && Decimal::fromString(*static_cast<const QString *>(value.constData()));
+    const QVariant v = c.type == FieldType::Unknown || exactText ? value : Param::convert(value, c.type);
     const bool isNull = v.isNull();
     // The double a cell reads as, written back unchanged (a record's edit
     // buffer on post), keeps the cell's exact digits.

@@ -18,9 +18,9 @@ class QSqlQuery;
 // per value. Rows are only ever appended; their ids stay valid until reset().
 //
 // A Float column reads as a double (value()) and exactly (decimal()). It
-// takes a database NUMERIC as its text, a Decimal held in a QVariant as
-// itself, and a double through its shortest round-trip text; writing back
-// the double a cell reads as keeps the cell's exact digits.
+// takes a number's text (a database NUMERIC, Decimal::toString()) digit for
+// digit, and a double through its shortest round-trip text; writing back the
+// double a cell reads as keeps the cell's exact digits.
 class RowStore
 {
 public:
@@ -43,7 +43,7 @@ public:
     QVariant value(int row, int column) const;
     // Stores value, converted to the column's type (null when it cannot be).
     void setValue(int row, int column, const QVariant &value);
-    // value(), but a Float as a Decimal in a QVariant (Decimal::toExactVariant),
+    // value(), but a Float as its exact text (a QString, Decimal::toString()),
     // or as its double when no Decimal holds it: for copies of a record that
     // are written back (edit buffers, change logs, update binds).
     QVariant exactValue(int row, int column) const;

@@ -177,7 +177,6 @@ void TestDecimal::fromVariant_data()
     QTest::newRow("longlong") << QVariant(std::numeric_limits<qint64>::min()) << "-9223372036854775808";
     QTest::newRow("ulonglong") << QVariant(std::numeric_limits<quint64>::max()) << "18446744073709551615";
     QTest::newRow("double") << QVariant(0.1) << "0.1";
-    QTest::newRow("decimal") << dec(QStringLiteral("7.250")).toExactVariant() << "7.250";
     QTest::newRow("localised text") << QVariant(QStringLiteral("1.234,5")) << "";
     QTest::newRow("not a number") << QVariant(QStringLiteral("abc")) << "";
     QTest::newRow("NaN") << QVariant(std::nan("")) << "";
@@ -342,10 +341,7 @@ void TestDecimal::conversions()
     QCOMPARE(dec(QStringLiteral("0.1")).toDouble(), 0.1);
     QCOMPARE(dec("0." + repeated(u'3', 38)).toDouble(), 1.0 / 3.0);
     QCOMPARE(d.toVariant(), QVariant(QStringLiteral("-1234.50")));
-    const QVariant exact = d.toExactVariant();
-    QCOMPARE(exact.toDouble(), -1234.5);
-    QCOMPARE(exact.toString(), QStringLiteral("-1234.50"));
-    QCOMPARE(Decimal::fromVariant(exact), d);
+    QCOMPARE(Decimal::fromVariant(d.toVariant()), d);
     QVERIFY(Decimal().isZero());
     QCOMPARE(Decimal().sign(), 0);
 }
