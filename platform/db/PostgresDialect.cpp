@@ -190,7 +190,8 @@ void Translator::setRole()
     }
     m_plan.constants = {SqlConstant{FieldType::String, roleName}, SqlConstant{FieldType::String, password}};
     m_plan.cacheable = false;
-    m_plan.statement.append(QStringLiteral("SELECT kovra.set_role_identified("));
+    m_plan.refusalInResult = true;
+    m_plan.statement.append(QStringLiteral("SELECT codigo, mensagem FROM kovra.set_role_identified("));
     m_plan.statement.appendConstant(0);
     m_plan.statement.append(QStringLiteral(", "));
     m_plan.statement.appendConstant(1);

@@ -19,7 +19,22 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
     if (plan.statement.isBlank())
         return 0;
     SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
-    const int rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
+    int rows = 0;
+    if (plan.refusalInResult) {
+        // The statement answers its refusal in a row; raised here, as the
+        // driver would have raised it, the server never logs its values.
+        QString code, refusal;
+        rows = exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+            if (q.next()) {
+                code = q.value(0).toString();
+                refusal = q.value(1).toString();
+            }
+        });
+        if (!refusal.isEmpty())
+            throw DatabaseError(refusal, code);
+    } else {
+        rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
+    }
     scope.release();
     return rows;
 }
