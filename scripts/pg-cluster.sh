@@ -9,6 +9,13 @@
 # DIR is the cluster's folder in the build tree. The cluster listens only on a
 # Unix socket; DIR/socket-dir names the socket's folder. PostgreSQL refuses to
 # run as root, so under root the server runs as the system user "kovrapg".
+#
+# Only the cluster's owner reaches it: the socket and the cluster's folder are
+# the owner's alone (root passes too), the administrator role logs in only
+# through the owner's system account (peer authentication; under root, root as
+# well, which runs the tests and can become the owner anyway), and the login
+# roles of the stand-in only by password. This script talks to the server as
+# the owner.
 set -euo pipefail
 
 cmd=${1:?command}; dir=${2:?cluster folder}; shift 2 || true
@@ -23,9 +30,14 @@ as_owner() {
   if [ "$(id -u)" = 0 ]; then runuser -u kovrapg -- "$@"; else "$@"; fi
 }
 
+owner_name() {
+  if [ "$(id -u)" = 0 ]; then echo kovrapg; else id -un; fi
+}
+
 # Where data and socket live: the build tree when the server's user can reach it
 # and the socket path stays within the 107 bytes a Unix socket allows, else a
-# private folder under /tmp named after the build tree.
+# new folder under /tmp with a name nobody can guess beforehand (mktemp),
+# remembered in DIR/base-dir.
 choose_base() {
   if [ -f "$dir/base-dir" ]; then cat "$dir/base-dir"; return; fi
   local base="$dir/cluster"
@@ -35,17 +47,62 @@ choose_base() {
     chown kovrapg "$base"
   fi
   if [ ${#base} -gt 80 ] || ! as_owner test -w "$base"; then
-    base=/tmp/kovra-pg-$(printf '%s' "$dir" | sha1sum | cut -c1-12)
-    mkdir -p "$base"
+    rmdir "$base" 2>/dev/null || true
+    base=$(mktemp -d /tmp/kovra-pg-XXXXXXXXXX)
     [ "$(id -u)" = 0 ] && chown kovrapg "$base"
   fi
-  chmod 755 "$base"
   printf '%s\n' "$base" > "$dir/base-dir"
   printf '%s\n' "$base"
 }
 
+# The cluster's folder must be the owner's alone: refuse one that another
+# account owns or may write into, then close it to everybody else.
+check_base() {
+  local base=$1 owner mode
+  owner=$(stat -c %U "$base")
+  mode=$(stat -c %a "$base")
+  if [ "$owner" != "$(owner_name)" ] || [ $((8#$mode & 8#022)) -ne 0 ]; then
+    echo "pg-cluster.sh: $base belongs to $owner with mode $mode, not to $(owner_name) alone;" \
+         "remove $dir/base-dir to set up a new cluster" >&2
+    exit 1
+  fi
+  chmod 700 "$base"
+}
+
+# Who may log in, written on every start so that an older cluster is closed
+# too: the administrator through the owner's account (and root's, under root),
+# every other role by password; the socket for the owner only.
+secure() {
+  local base=$1 data=$1/data stamp
+  {
+    echo "local all $admin peer map=owner"
+    echo "local all all scram-sha-256"
+  } | as_owner tee "$data/pg_hba.conf" >/dev/null
+  {
+    echo "owner $(owner_name) $admin"
+    if [ "$(id -u)" = 0 ]; then echo "owner root $admin"; fi
+  } | as_owner tee "$data/pg_ident.conf" >/dev/null
+  as_owner sed -i "s/^unix_socket_permissions = .*/unix_socket_permissions = 0700/" "$data/postgresql.conf"
+  stamp=$(cat "$data/pg_hba.conf" "$data/pg_ident.conf" | sha1sum | cut -c1-40)-0700
+  if [ "$(cat "$base/security-stamp" 2>/dev/null)" != "$stamp" ]; then
+    if running; then as_owner "$pgbin/pg_ctl" -D "$data" -l "$base/server.log" -m fast -w -t 60 restart >/dev/null; fi
+    printf '%s\n' "$stamp" > "$base/security-stamp"
+  fi
+}
+
+# psql as the administrator, run as the owner. A file given with -f is read
+# by this script and fed to psql, so it need not be readable by the owner.
 psql_admin() {
-  PGOPTIONS="-c client_min_messages=warning" "$pgbin/psql" -X -q -h "$(cat "$dir/socket-dir")" -p $port -U $admin -v ON_ERROR_STOP=1 "$@"
+  local args=() input=/dev/stdin
+  while [ $# -gt 0 ]; do
+    if [ "$1" = -f ] && [ $# -gt 1 ] && [ "$2" != - ]; then
+      input=$2; args+=(-f -); shift 2
+    else
+      args+=("$1"); shift
+    fi
+  done
+  as_owner env PGOPTIONS="-c client_min_messages=warning" "$pgbin/psql" -X -q -h "$(cat "$dir/socket-dir")" -p $port \
+    -U $admin -v ON_ERROR_STOP=1 "${args[@]}" < "$input"
 }
 
 running() {
@@ -54,20 +111,16 @@ running() {
 
 start() {
   local base; base=$(choose_base)
+  check_base "$base"
   local data=$base/data run=$base/run
   if [ ! -f "$data/PG_VERSION" ]; then
     as_owner mkdir -p "$data" "$run"
     as_owner "$pgbin/initdb" -D "$data" -U $admin --encoding=UTF8 --locale=C.UTF-8 \
-      --auth-local=trust --auth-host=reject >"$base/initdb.log"
-    cat > "$base/pg_hba.conf" <<HBA
-local all $admin trust
-local all all scram-sha-256
-HBA
-    as_owner cp "$base/pg_hba.conf" "$data/pg_hba.conf"
+      --auth-local=peer --auth-host=reject >"$base/initdb.log"
     as_owner tee -a "$data/postgresql.conf" >/dev/null <<CONF
 listen_addresses = ''
 unix_socket_directories = '$run'
-unix_socket_permissions = 0777
+unix_socket_permissions = 0700
 port = $port
 max_connections = 300
 shared_buffers = 256MB
@@ -81,6 +134,7 @@ search_path = '"\$user", public, oracle, pg_catalog'
 CONF
   fi
   printf '%s\n' "$run" > "$dir/socket-dir"
+  secure "$base"
   if ! running; then
     as_owner "$pgbin/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 start >/dev/null
   fi

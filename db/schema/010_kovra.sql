@@ -166,8 +166,13 @@ GRANT EXECUTE ON FUNCTION kovra.confere_senha_role(text, text) TO "KOVRA_USER";
 -- folding: unquoted upper case, a double-quoted name as written. Not SECURITY
 -- DEFINER: the role is set for the calling session (the server refuses SET ROLE
 -- inside a definer function).
-CREATE OR REPLACE FUNCTION kovra.set_role_identified(p_role text, p_senha text)
-RETURNS void
+-- A refusal is answered, never raised: the server logs a failing statement
+-- with its values (Qt's driver sends bound values as literals in its EXECUTE
+-- text), so a raised refusal would write the password into the server's log.
+-- codigo and mensagem are the refusal's SQLSTATE and Oracle text, both null
+-- when the role is set; the library raises the refusal itself.
+CREATE OR REPLACE FUNCTION kovra.set_role_identified(p_role text, p_senha text,
+                                                     OUT codigo text, OUT mensagem text)
 LANGUAGE plpgsql
 AS $$
 DECLARE
@@ -181,13 +186,14 @@ BEGIN
   END IF;
   v_ok := kovra.confere_senha_role(v_role, p_senha);
   IF v_ok IS NULL THEN
-    RAISE EXCEPTION 'ORA-01924: role ''%'' not granted or does not exist', v_role
-      USING ERRCODE = '42704';
+    codigo := '42704';
+    mensagem := format('ORA-01924: role ''%s'' not granted or does not exist', v_role);
   ELSIF NOT v_ok THEN
-    RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', v_role
-      USING ERRCODE = '28P01';
+    codigo := '28P01';
+    mensagem := format('ORA-01979: missing or invalid password for role ''%s''', v_role);
+  ELSE
+    PERFORM set_config('role', v_role, false);
   END IF;
-  PERFORM set_config('role', v_role, false);
 END;
 $$;
 

@@ -99,7 +99,8 @@ public:
 
     // Runs one SQL text of the library with params bound. When the statement
     // returns rows, onRows receives the executed query (forward only) and
-    // must read them before it returns. Returns the number of rows affected
+    // must read them before it returns; a NUMERIC value reads as its text
+    // (exact digits, QSql::HighPrecision), a float column as a double. Returns the number of rows affected
     // (-1 for a statement that returns rows). Throws DatabaseError.
     int run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &onRows = {});
     // Runs an SQL text without parameters; returns the rows affected.

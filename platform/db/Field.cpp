@@ -114,6 +114,26 @@ double Field::asFloat() const
     return value().toDouble();
 }
 
+Decimal Field::asDecimal() const
+{
+    return m_query->fieldDecimal(*this);
+}
+
+void Field::setAsDecimal(const Decimal &value)
+{
+    switch (m_type) {
+    case FieldType::Float: m_query->setFieldDecimal(*this, value); return;
+    case FieldType::Integer: {
+        const std::optional<qint64> units = value.truncated(0).units64();
+        if (!units || value.truncated(0) != value)
+            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(value.toString(), m_name));
+        setValue(*units);
+        return;
+    }
+    default: setValue(value.toVariant()); return;
+    }
+}
+
 int Field::asInteger() const
 {
     const QVariant v = value();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldType.h"
+#include "platform/core/Decimal.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -66,6 +67,14 @@ public:
     // The value as a number (0 for null; a float read as integer rounds halves to even).
     double asFloat() const;
     void setAsFloat(double value) { setValue(value); }
+    // The value exactly (zero for null): a NUMBER column's digits as the
+    // database holds them, never through a double. Throws Error when the
+    // field's value is no number (a text that is none, a date).
+    Decimal asDecimal() const;
+    // Writes the value exactly into a Float field; an Integer field takes a
+    // whole value, a text field its digits. Throws Error as setValue() does,
+    // and for a fraction given to an Integer field.
+    void setAsDecimal(const Decimal &value);
     int asInteger() const;
     void setAsInteger(int value) { setValue(qint64(value)); }
     bool asBoolean() const;

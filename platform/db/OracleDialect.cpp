@@ -57,6 +57,12 @@ QVariant OracleDialect::driverValue(FieldType type, const QVariant &value) const
     switch (type) {
     case FieldType::Boolean:
         return value.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(value.toBool() ? 1 : 0);
+    case FieldType::Float:
+        // The Oracle driver binds no decimal type, and a text would convert
+        // by the session's NLS separators: an exact value goes as a double.
+        if (value.metaType().id() == QMetaType::QString)
+            return value.toDouble();
+        return value;
     default:
         return value;
     }

@@ -50,10 +50,15 @@ QString Param::asString() const
 
 void Param::setAsString(const QString &value) { set(FieldType::String, value); }
 void Param::setAsMemo(const QString &value) { set(FieldType::Memo, value); }
-int Param::asInteger() const { return m_value.toInt(); }
+int Param::asInteger() const
+{
+    // An exact number (setAsDecimal) is held as its text.
+    return m_type == FieldType::Float ? QVariant(m_value.toDouble()).toInt() : m_value.toInt();
+}
 void Param::setAsInteger(int value) { set(FieldType::Integer, qint64(value)); }
 double Param::asFloat() const { return m_value.toDouble(); }
 void Param::setAsFloat(double value) { set(FieldType::Float, value); }
+void Param::setAsDecimal(const Decimal &value) { set(FieldType::Float, value.toString()); }
 bool Param::asBoolean() const { return m_value.toBool(); }
 void Param::setAsBoolean(bool value) { set(FieldType::Boolean, value); }
 QDateTime Param::asDateTime() const { return m_value.isNull() ? QDateTime() : m_value.toDateTime(); }

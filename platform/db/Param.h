@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldType.h"
+#include "platform/core/Decimal.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -48,6 +49,9 @@ public:
     void setAsInteger(int value);
     double asFloat() const;
     void setAsFloat(double value);
+    // A Float value with every digit: held as its text, bound as that text
+    // on PostgreSQL (as a double on Oracle, whose driver has no decimal bind).
+    void setAsDecimal(const Decimal &value);
     bool asBoolean() const;
     void setAsBoolean(bool value);
     // The value as a date-time (invalid for null).

@@ -1,6 +1,7 @@
 #include "PostgresDialect.h"
 
 #include "SqlLexer.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/PostgresExecutor.h"
 
@@ -189,7 +190,8 @@ void Translator::setRole()
     }
     m_plan.constants = {SqlConstant{FieldType::String, roleName}, SqlConstant{FieldType::String, password}};
     m_plan.cacheable = false;
-    m_plan.statement.append(QStringLiteral("SELECT kovra.set_role_identified("));
+    m_plan.refusalInResult = true;
+    m_plan.statement.append(QStringLiteral("SELECT codigo, mensagem FROM kovra.set_role_identified("));
     m_plan.statement.appendConstant(0);
     m_plan.statement.append(QStringLiteral(", "));
     m_plan.statement.appendConstant(1);
@@ -722,7 +724,11 @@ QVariant PostgresDialect::driverValue(FieldType type, const QVariant &value) con
     switch (type) {
     case FieldType::Integer: return QString::number(value.toLongLong());
     case FieldType::Boolean: return QString::number(value.toBool() ? 1 : 0);
-    case FieldType::Float: return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case FieldType::Float:
+        // An exact number (Param::setAsDecimal) goes as its digits.
+        if (value.metaType().id() == QMetaType::QString && Decimal::fromString(value.toString()))
+            return value.toString();
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case FieldType::Date: return value.toDate().toString(Qt::ISODate);
     case FieldType::DateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

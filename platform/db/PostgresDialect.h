@@ -16,7 +16,8 @@
 //   FROM (SELECT ...) without alias  an alias is added
 //   "UPPER_CASE" quoted name         "upper_case"
 //   :name markers                    typed placeholders, CAST(? AS type)
-//   SET ROLE r IDENTIFIED BY p       SELECT kovra.set_role_identified(r, p), both bound
+//   SET ROLE r IDENTIFIED BY p       SELECT codigo, mensagem FROM kovra.set_role_identified(r, p),
+//                                    both bound; a refusal comes back as a row, raised by PostgresExecutor
 //                                    (r as written; the routine folds it)
 //   '' (the empty text)              NULL, as Oracle reads it
 //   GREATEST(...), LEAST(...)        oracle.greatest_or_null(...), oracle.least_or_null(...)

@@ -5,6 +5,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/SavepointGuard.h"
 
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -18,7 +19,22 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
     if (plan.statement.isBlank())
         return 0;
     SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
-    const int rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
+    int rows = 0;
+    if (plan.refusalInResult) {
+        // The statement answers its refusal in a row; raised here, as the
+        // driver would have raised it, the server never logs its values.
+        QString code, refusal;
+        rows = exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+            if (q.next()) {
+                code = q.value(0).toString();
+                refusal = q.value(1).toString();
+            }
+        });
+        if (!refusal.isEmpty())
+            throw DatabaseError(refusal, code);
+    } else {
+        rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
+    }
     scope.release();
     return rows;
 }
@@ -37,7 +53,17 @@ void PostgresExecutor::call(const SqlPlan &plan, Params &params)
         const int column = row.indexOf(name);
         if (column < 0)
             throw DatabaseError(QStringLiteral("The procedure returned no value for its parameter %1").arg(name));
-        params.paramByName(name).setValue(row.value(column));
+        Param &param = params.paramByName(name);
+        const QVariant value = row.value(column);
+        // A NUMERIC comes back as its text: a Float parameter keeps every digit.
+        const std::optional<Decimal> exact = param.dataType() == FieldType::Float
+                && value.metaType().id() == QMetaType::QString
+            ? Decimal::fromString(value.toString())
+            : std::nullopt;
+        if (exact)
+            param.setAsDecimal(*exact);
+        else
+            param.setValue(value);
     }
 }
 
@@ -53,8 +79,12 @@ QVariant PostgresExecutor::evaluate(BlockRun &block, const SqlText &text)
 {
     QVariant value;
     exec(block.connection, block.plan, text, block.params, &block.variables, [&](QSqlQuery &q) {
-        if (q.next())
+        if (q.next()) {
             value = q.value(0);
+            // Block conditions and variables take numbers as numbers.
+            if (q.record().field(0).metaType().id() == QMetaType::Double && value.metaType().id() == QMetaType::QString)
+                value = value.toDouble();
+        }
     });
     return value;
 }

@@ -31,6 +31,27 @@ bool isLong(FieldType t)
     return t == FieldType::Blob || t == FieldType::Memo;
 }
 
+// Copies of a record (the edit buffer, the change log) hold a Float value
+// exactly, as its text (RowStore::exactValue, Field::setAsDecimal), or as the
+// double code set; the record's accessors hand out a double, like every Float.
+QVariant outward(FieldType type, const QVariant &v)
+{
+    return type == FieldType::Float && v.metaType().id() == QMetaType::QString ? QVariant(v.toDouble()) : v;
+}
+
+// Equal values of a field of the type; Floats by their numbers, whatever form
+// each side holds (text or double).
+bool sameValue(FieldType type, const QVariant &a, const QVariant &b)
+{
+    if (type != FieldType::Float || a.isNull() || b.isNull())
+        return a == b;
+    try {
+        return Decimal::fromVariant(a) == Decimal::fromVariant(b);
+    } catch (const Error &) {
+        return a == b; // NaN or a number beyond a Decimal, held as a double
+    }
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : QObject(parent), m_sql([this] { sqlChanged(); })
@@ -182,19 +203,35 @@ std::vector<QVariant> Query::rowValues(int row) const
 {
     std::vector<QVariant> values(m_fields.size());
     for (size_t i = 0; i < m_fields.size(); ++i)
-        values[i] = m_store.value(row, int(i));
+        values[i] = m_store.exactValue(row, int(i));
     return values;
 }
 
 QVariant Query::fieldValue(const Field &field) const
 {
     if (m_state == DatasetState::CalcFields)
-        return m_calcBuffer ? (*m_calcBuffer)[size_t(field.m_index)] : m_store.value(m_calcRow, field.m_column);
+        return m_calcBuffer ? outward(field.dataType(), (*m_calcBuffer)[size_t(field.m_index)])
+                            : m_store.value(m_calcRow, field.m_column);
     if (editing(m_state))
-        return m_buffer[size_t(field.m_index)];
+        return outward(field.dataType(), m_buffer[size_t(field.m_index)]);
     if (m_state == DatasetState::Inactive || m_cursor < 0)
         return QVariant();
     return m_store.value(rowAt(m_cursor), field.m_column);
+}
+
+Decimal Query::fieldDecimal(const Field &field) const
+{
+    if (field.dataType() != FieldType::Float)
+        return Decimal::fromVariant(fieldValue(field));
+    if (m_state == DatasetState::CalcFields && m_calcBuffer)
+        return Decimal::fromVariant((*m_calcBuffer)[size_t(field.m_index)]);
+    if (m_state == DatasetState::CalcFields)
+        return m_store.decimal(m_calcRow, field.m_column);
+    if (editing(m_state))
+        return Decimal::fromVariant(m_buffer[size_t(field.m_index)]);
+    if (m_state == DatasetState::Inactive || m_cursor < 0)
+        return Decimal();
+    return m_store.decimal(rowAt(m_cursor), field.m_column);
 }
 
 QVariant Query::valueAt(int row, int fieldIndex) const
@@ -202,7 +239,7 @@ QVariant Query::valueAt(int row, int fieldIndex) const
     if (!isActive() || row < 0 || row >= recordCount())
         return QVariant();
     if (editing(m_state) && row == m_cursor)
-        return m_buffer[size_t(fieldIndex)];
+        return outward(m_fields[size_t(fieldIndex)]->dataType(), m_buffer[size_t(fieldIndex)]);
     return m_store.value(rowAt(row), fieldIndex);
 }
 
@@ -214,6 +251,17 @@ void Query::setFieldValue(Field &field, const QVariant &value)
         converted = QVariant(); // Oracle keeps no empty texts: '' is NULL
     else if (!value.isNull() && converted.isNull())
         throw Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), field.name()));
+    assignFieldValue(field, converted);
+}
+
+void Query::setFieldDecimal(Field &field, const Decimal &value)
+{
+    // Held as its text, so that no digit is lost (see outward()).
+    assignFieldValue(field, QVariant(value.toString()));
+}
+
+void Query::assignFieldValue(Field &field, const QVariant &converted)
+{
     if (m_state == DatasetState::CalcFields) {
         if (!field.isCalculated())
             throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
@@ -258,7 +306,8 @@ QVariant Query::fieldOldValue(const Field &field) const
     const auto found = m_changes.find(row);
     if (found != m_changes.end()) {
         const auto &original = found->second.original;
-        return size_t(field.m_index) < original.size() ? original[size_t(field.m_index)] : QVariant();
+        return size_t(field.m_index) < original.size() ? outward(field.dataType(), original[size_t(field.m_index)])
+                                                        : QVariant();
     }
     return m_store.value(row, field.m_column);
 }
@@ -747,7 +796,11 @@ void Query::writeRow(UpdateStatus kind, const std::vector<QVariant> &values, con
         const bool fromDb = old && f->name().compare(name, Qt::CaseInsensitive) != 0;
         const std::vector<QVariant> &source = fromDb ? db.values : values;
         Param &p = binds.add(name, f->dataType());
-        p.setValue(size_t(f->index()) < source.size() ? source[size_t(f->index())] : QVariant());
+        const QVariant value = size_t(f->index()) < source.size() ? source[size_t(f->index())] : QVariant();
+        if (f->dataType() == FieldType::Float && value.metaType().id() == QMetaType::QString)
+            p.setAsDecimal(Decimal::fromVariant(value)); // every digit
+        else
+            p.setValue(value);
     }
     database().run(text, binds);
 }
@@ -759,7 +812,7 @@ bool Query::rowNeedsWrite(const RowChange &change, int row) const
     if (!change.db.exists)
         return true;
     for (int i = 0; i < m_dataFields; ++i) {
-        if (m_store.value(row, i) != change.db.values[size_t(i)])
+        if (!sameValue(m_fields[size_t(i)]->dataType(), m_store.exactValue(row, i), change.db.values[size_t(i)]))
             return true;
     }
     return false;
@@ -788,7 +841,7 @@ void Query::post()
         } else {
             bool changed = std::any_of(m_blobModified.begin(), m_blobModified.end(), [](bool b) { return b; });
             for (int i = 0; i < m_dataFields && !changed; ++i)
-                changed = m_store.value(row, i) != data[size_t(i)];
+                changed = !sameValue(m_fields[size_t(i)]->dataType(), m_store.exactValue(row, i), data[size_t(i)]);
             if (changed)
                 changeFor(row);
         }

@@ -232,7 +232,10 @@ private:
     void checkWritable() const;
 
     QVariant fieldValue(const Field &field) const;
+    Decimal fieldDecimal(const Field &field) const;
     void setFieldValue(Field &field, const QVariant &value);
+    void setFieldDecimal(Field &field, const Decimal &value);
+    void assignFieldValue(Field &field, const QVariant &converted);
     QVariant fieldOldValue(const Field &field) const;
     bool fieldModified(const Field &field) const;
     void setFieldModified(Field &field, bool modified);

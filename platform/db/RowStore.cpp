@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 
 #include <QSqlQuery>
+#include <cmath>
 #include <cstring>
 
 void RowStore::reset(const std::vector<FieldType> &types)
@@ -69,6 +70,54 @@ quint32 RowStore::storeText(QStringView text)
     return at;
 }
 
+std::pair<qint64, qint8> RowStore::encodeDecimal(Column &c, const Decimal &value)
+{
+    if (const std::optional<qint64> units = value.units64())
+        return {*units, qint8(value.scale())};
+    c.wide.push_back(value);
+    return {qint64(c.wide.size() - 1), wideNumber};
+}
+
+std::pair<qint64, qint8> RowStore::encodeDouble(Column &c, double value)
+{
+    if (value == std::trunc(value) && std::fabs(value) < 9007199254740992.0)
+        return {qint64(value), 0};
+    try {
+        return encodeDecimal(c, Decimal::fromVariant(value));
+    } catch (const Error &) {
+        // NaN, infinity or more digits than a Decimal holds: kept as it came.
+        c.inexact.push_back(value);
+        return {qint64(c.inexact.size() - 1), inexactNumber};
+    }
+}
+
+std::pair<qint64, qint8> RowStore::encodeNumber(Column &c, const QVariant &value)
+{
+    const QMetaType type = value.metaType();
+    if (type.id() == QMetaType::QString) {
+        // A NUMERIC as the database wrote it.
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (const std::optional<Decimal> d = Decimal::fromString(text))
+            return encodeDecimal(c, *d);
+        if (text == QLatin1String("NaN"))
+            return encodeDouble(c, std::nan(""));
+        bool ok = false;
+        const double d = text.toDouble(&ok); // "Infinity", or digits beyond a Decimal
+        return encodeDouble(c, ok ? d : std::nan(""));
+    }
+    if (type.id() == QMetaType::LongLong || type.id() == QMetaType::Int)
+        return {value.toLongLong(), 0};
+    return encodeDouble(c, value.toDouble());
+}
+
+double RowStore::numberAsDouble(const Column &c, size_t row) const
+{
+    const qint8 scale = c.scales[row];
+    if (scale >= 0)
+        return Decimal(c.ints[row], scale).toDouble();
+    return scale == wideNumber ? c.wide[size_t(c.ints[row])].toDouble() : c.inexact[size_t(c.ints[row])];
+}
+
 QString RowStore::text(const Column &c, int row) const
 {
     const quint32 size = c.textSize[size_t(row)];
@@ -96,9 +145,12 @@ void RowStore::pushValue(Column &c, const QVariant &value)
     case FieldType::DateTime:
         c.dateTimes.push_back(isNull ? QDateTime() : value.toDateTime());
         break;
-    case FieldType::Float:
-        c.doubles.push_back(isNull ? 0.0 : value.toDouble());
+    case FieldType::Float: {
+        const auto [units, scale] = isNull ? std::pair<qint64, qint8>{0, 0} : encodeNumber(c, value);
+        c.ints.push_back(units);
+        c.scales.push_back(scale);
         break;
+    }
     case FieldType::Blob:
         c.blobs.push_back(isNull ? QByteArray() : value.toByteArray());
         break;
@@ -158,25 +210,59 @@ QVariant RowStore::value(int row, int column) const
     case FieldType::Boolean: return QVariant(c.ints[r] != 0);
     case FieldType::Date: return QVariant(QDate::fromJulianDay(c.ints[r]));
     case FieldType::DateTime: return QVariant(c.dateTimes[r]);
-    case FieldType::Float: return QVariant(c.doubles[r]);
+    case FieldType::Float: return QVariant(numberAsDouble(c, r));
     case FieldType::Blob: return QVariant(c.blobs[r]);
     default: return QVariant(text(c, row));
     }
+}
+
+QVariant RowStore::exactValue(int row, int column) const
+{
+    const Column &c = m_columns[size_t(column)];
+    if (c.type != FieldType::Float || isNull(row, column) || c.scales[size_t(row)] == inexactNumber)
+        return value(row, column);
+    return QVariant(decimal(row, column).toString());
+}
+
+Decimal RowStore::decimal(int row, int column) const
+{
+    if (isNull(row, column))
+        return Decimal();
+    const Column &c = m_columns[size_t(column)];
+    const size_t r = size_t(row);
+    if (c.type != FieldType::Float)
+        return Decimal::fromVariant(value(row, column));
+    const qint8 scale = c.scales[r];
+    if (scale >= 0)
+        return Decimal(c.ints[r], scale);
+    if (scale == wideNumber)
+        return c.wide[size_t(c.ints[r])];
+    return Decimal::fromVariant(c.inexact[size_t(c.ints[r])]); // throws: no Decimal holds it
 }
 
 void RowStore::setValue(int row, int column, const QVariant &value)
 {
     Column &c = m_columns[size_t(column)];
     const size_t r = size_t(row);
-    const QVariant v = c.type == FieldType::Unknown ? value : Param::convert(value, c.type);
+    // A number's text keeps its digits; anything else converts as a field's value does.
+    const bool exactText = c.type == FieldType::Float && value.metaType().id() == QMetaType::QString
+        && Decimal::fromString(*static_cast<const QString *>(value.constData()));
+    const QVariant v = c.type == FieldType::Unknown || exactText ? value : Param::convert(value, c.type);
     const bool isNull = v.isNull();
+    // The double a cell reads as, written back unchanged (a record's edit
+    // buffer on post), keeps the cell's exact digits.
+    if (c.type == FieldType::Float && !isNull && !this->isNull(row, column) && v.metaType().id() == QMetaType::Double
+        && v.toDouble() == numberAsDouble(c, r))
+        return;
     setNull(c, row, isNull);
     switch (c.type) {
     case FieldType::Integer: c.ints[r] = isNull ? 0 : v.toLongLong(); break;
     case FieldType::Boolean: c.ints[r] = isNull ? 0 : v.toBool(); break;
     case FieldType::Date: c.ints[r] = isNull ? 0 : v.toDate().toJulianDay(); break;
     case FieldType::DateTime: c.dateTimes[r] = isNull ? QDateTime() : v.toDateTime(); break;
-    case FieldType::Float: c.doubles[r] = isNull ? 0.0 : v.toDouble(); break;
+    case FieldType::Float:
+        std::tie(c.ints[r], c.scales[r]) = isNull ? std::pair<qint64, qint8>{0, 0} : encodeNumber(c, v);
+        break;
     case FieldType::Blob: c.blobs[r] = isNull ? QByteArray() : v.toByteArray(); break;
     default: {
         const QString s = isNull ? QString() : v.toString();
@@ -192,7 +278,8 @@ size_t RowStore::memoryUsage() const
     size_t bytes = 0;
     for (const Column &c : m_columns) {
         bytes += c.nulls.capacity() * sizeof(quint64) + c.ints.capacity() * sizeof(qint64)
-            + c.doubles.capacity() * sizeof(double) + c.dateTimes.capacity() * sizeof(QDateTime)
+            + c.scales.capacity() + c.wide.capacity() * sizeof(Decimal) + c.inexact.capacity() * sizeof(double)
+            + c.dateTimes.capacity() * sizeof(QDateTime)
             + c.textAt.capacity() * sizeof(quint32)
             + c.textSize.capacity() * sizeof(quint32) + c.blobs.capacity() * sizeof(QByteArray);
         for (const QByteArray &b : c.blobs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FieldType.h"
+#include "platform/core/Decimal.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -11,9 +12,15 @@
 
 class QSqlQuery;
 
-// The rows of a dataset, kept column by column in typed arrays: numbers and
-// dates as 8-byte values, texts as UTF-16 in shared chunks, one null bit per
-// value. Rows are only ever appended; their ids stay valid until reset().
+// The rows of a dataset, kept column by column in typed arrays: dates as
+// 8-byte values, numbers exactly as 64-bit units and a scale byte (the few
+// that need more digits aside), texts as UTF-16 in shared chunks, one null bit
+// per value. Rows are only ever appended; their ids stay valid until reset().
+//
+// A Float column reads as a double (value()) and exactly (decimal()). It
+// takes a number's text (a database NUMERIC, Decimal::toString()) digit for
+// digit, and a double through its shortest round-trip text; writing back the
+// double a cell reads as keeps the cell's exact digits.
 class RowStore
 {
 public:
@@ -36,6 +43,13 @@ public:
     QVariant value(int row, int column) const;
     // Stores value, converted to the column's type (null when it cannot be).
     void setValue(int row, int column, const QVariant &value);
+    // value(), but a Float as its exact text (a QString, Decimal::toString()),
+    // or as its double when no Decimal holds it: for copies of a record that
+    // are written back (edit buffers, change logs, update binds).
+    QVariant exactValue(int row, int column) const;
+    // The exact value of a Float column's cell; zero when null. Throws Error
+    // for a value no Decimal holds (more than 38 digits, NaN, infinity).
+    Decimal decimal(int row, int column) const;
 
     // Bytes held by the store (arrays and text chunks, as allocated).
     size_t memoryUsage() const;
@@ -45,8 +59,12 @@ private:
     {
         FieldType type = FieldType::Unknown;
         std::vector<quint64> nulls; // bit set = null
-        std::vector<qint64> ints; // Integer, Boolean, Date (Julian day)
-        std::vector<double> doubles;
+        std::vector<qint64> ints; // Integer, Boolean, Date (Julian day); Float: units
+        // Float: the scale of ints[row], or wideNumber (ints[row] indexes
+        // wide) or inexactNumber (ints[row] indexes inexact).
+        std::vector<qint8> scales;
+        std::vector<Decimal> wide;
+        std::vector<double> inexact;
         // A QDateTime is 8 bytes and copies without work; rebuilding one from
         // parts would ask the C library for the time zone on every read.
         std::vector<QDateTime> dateTimes;
@@ -55,12 +73,20 @@ private:
         std::vector<QByteArray> blobs;
     };
 
+    static constexpr qint8 wideNumber = -1;
+    static constexpr qint8 inexactNumber = -2;
     static constexpr int chunkBits = 20;
     static constexpr quint32 chunkSize = 1u << chunkBits;
 
     void pushNull(Column &c, bool isNull);
     void pushValue(Column &c, const QVariant &value);
     void setNull(Column &c, int row, bool isNull);
+    // The units and scale code of a number for column c (adding to its side
+    // arrays when needed).
+    static std::pair<qint64, qint8> encodeNumber(Column &c, const QVariant &value);
+    static std::pair<qint64, qint8> encodeDecimal(Column &c, const Decimal &value);
+    static std::pair<qint64, qint8> encodeDouble(Column &c, double value);
+    double numberAsDouble(const Column &c, size_t row) const;
     quint32 storeText(QStringView text);
     QString text(const Column &c, int row) const;
 

@@ -79,7 +79,8 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     auto query = std::make_unique<QSqlQuery>(connection);
     QSqlQuery &q = *query;
     q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    // A NUMERIC arrives as its text, so that datasets keep its exact digits.
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (values.isEmpty()) {
         ok = q.exec(sql);

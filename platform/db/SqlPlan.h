@@ -91,6 +91,11 @@ struct SqlPlan
     QStringList outputs;
     // False when the plan holds a secret and must not be kept.
     bool cacheable = true;
+    // The statement answers a refusal instead of failing, so that the server
+    // (which logs a failing statement with its values) never logs the secret
+    // it carries: its one row holds the refusal's SQLSTATE and message, both
+    // null when it went through. Its executor raises the refusal.
+    bool refusalInResult = false;
 
     // Returns the index of name in parameterNames, adding it when new.
     int parameterIndex(const QString &name);

@@ -1,5 +1,7 @@
 #include "XsDecimal.h"
 
+#include "platform/core/Errors.h"
+
 #include <atomic>
 
 namespace soap {
@@ -58,19 +60,13 @@ XsDecimal::XsDecimal() : m_text(QStringLiteral("0"))
     ++g_live;
 }
 
-XsDecimal::XsDecimal(qint64 units, int scale)
+XsDecimal::XsDecimal(qint64 units, int scale) : XsDecimal(Decimal(units, scale))
+{
+}
+
+XsDecimal::XsDecimal(const Decimal &value) : m_text(value.toString())
 {
     ++g_live;
-    const bool negative = units < 0;
-    // Through the unsigned value so that the most negative qint64 keeps its digits.
-    quint64 magnitude = negative ? quint64(0) - quint64(units) : quint64(units);
-    QString digits = QString::number(magnitude);
-    if (scale > 0) {
-        if (digits.size() <= scale)
-            digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
-        digits.insert(digits.size() - scale, QLatin1Char('.'));
-    }
-    m_text = negative ? QLatin1Char('-') + digits : digits;
 }
 
 XsDecimal::XsDecimal(const XsDecimal &other) : m_text(other.m_text)
@@ -110,6 +106,13 @@ std::optional<XsDecimal> XsDecimal::fromString(QStringView text)
     XsDecimal d;
     d.m_text = (negative ? QStringLiteral("-") : QString()) + t.mid(i).toString();
     return d;
+}
+
+Decimal XsDecimal::value() const
+{
+    if (const std::optional<Decimal> d = Decimal::fromString(m_text))
+        return *d;
+    throw Error(QStringLiteral("The decimal %1 has more digits than a computation can hold").arg(m_text));
 }
 
 double XsDecimal::toDouble() const

@@ -82,6 +82,9 @@ void TestErrorWording::wording_data()
     QTest::newRow("number too large") << "ORA-01438: value larger than specified precision allowed for this column"
                                       << "Valor maior que o permitido para o campo.";
     QTest::newRow("invalid number") << "ORA-01722: invalid number" << "Número inválido.";
+    // The role check answers its refusal and the library raises this text.
+    QTest::newRow("wrong role password") << "ORA-01979: missing or invalid password for role 'KOVRA_USER'"
+                                         << "Senha da role do sistema inválida. Verifique a configuração.";
     QTest::newRow("invalid date") << "ORA-01843: not a valid month" << "Data inválida.";
     QTest::newRow("locked record") << "ORA-00054: resource busy and acquire with NOWAIT specified"
                                    << "Registro em uso por outro usuário. Tente novamente.";
@@ -126,8 +129,6 @@ void TestErrorWording::wordingOfRealErrors_data()
                                         << "Texto maior que o tamanho permitido para o campo.";
     QTest::newRow("text that is no date") << "SELECT '31/02/2024'::timestamp"
                                           << "Data inválida.";
-    QTest::newRow("wrong role password") << "SELECT kovra.set_role_identified('KOVRA_USER', 'errada')"
-                                         << "Senha da role do sistema inválida. Verifique a configuração.";
     QTest::newRow("no permission") << "SELECT * FROM kovra.senha_role" << "Usuário sem permissão para esta operação.";
 }
 

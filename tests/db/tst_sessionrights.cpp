@@ -193,11 +193,20 @@ void TestSessionRights::setRoleIdentified()
 
     DbSession s(m_db, QStringLiteral("role"));
     QVERIFY(s.isOpen());
-    const QString result = s.exec("SELECT kovra.set_role_identified(?, ?)", {role, password});
-    if (error.isEmpty())
-        QCOMPARE(result, QString());
-    else
-        QVERIFY2(result.contains(error), qPrintable(result));
+    // A refusal is the routine's answer, never an error the server would log
+    // with the password in it.
+    QSqlQuery q(s.db());
+    QVERIFY(q.prepare(QStringLiteral("SELECT codigo, mensagem FROM kovra.set_role_identified(?, ?)")));
+    q.addBindValue(role);
+    q.addBindValue(password);
+    QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+    if (error.isEmpty()) {
+        QVERIFY(q.value(0).isNull() && q.value(1).isNull());
+    } else {
+        QVERIFY2(q.value(1).toString().contains(error), qPrintable(q.value(1).toString()));
+        QCOMPARE(q.value(0).toString(), QString(error == QLatin1String("ORA-01979") ? "28P01" : "42704"));
+    }
+    q.finish();
     QCOMPARE(s.scalar("SELECT current_user").toString(), currentUser);
     QCOMPARE(s.scalar("SELECT session_user").toString(), QStringLiteral("VENDEDOR1"));
 }

@@ -42,6 +42,14 @@ int TestDatabase::port()
     return 5432;
 }
 
+QString TestDatabase::serverLogPath()
+{
+    QFile f(clusterDir() + QStringLiteral("/base-dir"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(f.readAll()).trimmed() + QStringLiteral("/server.log");
+}
+
 TestDatabase::TestDatabase()
 {
     static QAtomicInt counter;

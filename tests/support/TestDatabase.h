@@ -39,6 +39,9 @@ public:
     // Socket folder and port of the private cluster.
     static QString host();
     static int port();
+    // The cluster server's log, where it writes every failing statement with
+    // its values.
+    static QString serverLogPath();
 
 private:
     QString m_name;

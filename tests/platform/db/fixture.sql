@@ -71,17 +71,20 @@ BEGIN
 END $$;
 
 -- The role routine, with a password known to the tests; the role name
--- arrives as written and folds as on Oracle.
+-- arrives as written and folds as on Oracle; a refusal is answered, as the
+-- stand-in's routine answers it.
 DROP FUNCTION IF EXISTS kovra.set_role_identified(text, text);
-CREATE FUNCTION kovra.set_role_identified(role text, password text) RETURNS void
+CREATE FUNCTION kovra.set_role_identified(role text, password text, OUT codigo text, OUT mensagem text)
   LANGUAGE plpgsql AS $$
 DECLARE
   r text := CASE WHEN role ~ '^".*"$' THEN substr(role, 2, length(role) - 2) ELSE upper(role) END;
 BEGIN
   IF password IS DISTINCT FROM 'S3GREDO9' THEN
-    RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''%''', r;
+    codigo := '28P01';
+    mensagem := format('ORA-01979: missing or invalid password for role ''%s''', r);
+  ELSE
+    PERFORM set_config('role', r, false);
   END IF;
-  PERFORM set_config('role', r, false);
 END $$;
 
 \ir ../../support/held_statement.sql

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 
 const QString linhas = QStringLiteral("SELECT CODIGO_LINHA, DESCRICAO, VALOR, DATA_CADASTRO, FOTO FROM KOVRA.TST_LINHA "
@@ -91,6 +93,7 @@ private slots:
     void calculatedFields();
     void copyOpensAsTheOriginal();
     void refreshAndControls();
+    void numbersAreExact();
 
 private:
     Query &openLinhas(bool cached = true);
@@ -820,6 +823,68 @@ void TestQuery::refreshAndControls()
     del.sql().add(QStringLiteral("DELETE KOVRA.TST_ITEM WHERE CODIGO_LINHA = :L"));
     del.paramByName(QStringLiteral("L")).setAsFloat(1);
     QCOMPARE(del.execSql(), 2);
+}
+
+void TestQuery::numbersAreExact()
+{
+    // A NUMERIC column without a scale holds what was written: the digits of
+    // a price, a division's twenty fraction digits, more digits than a double
+    // has, the scale as typed, NaN.
+    QVERIFY(m_fx->admin(QStringLiteral(
+                            "create table kovra.tst_numero (id numeric(3) primary key, descricao varchar(20), valor numeric); "
+                            "insert into kovra.tst_numero values (1, 'a', 12.3456), (2, 'b', 1.13), (3, 'c', 1.50), "
+                            "(4, 'd', 123456789012345678.123456789012), (5, 'e', 1::numeric / 3), (6, 'f', null), "
+                            "(7, 'g', -0.005), (8, 'h', 'NaN'); "
+                            "grant all on kovra.tst_numero to \"KOVRA_USER\""))
+                .isEmpty());
+    const QStringList held = {QStringLiteral("12.3456"), QStringLiteral("1.13"), QStringLiteral("1.50"),
+                              QStringLiteral("123456789012345678.123456789012"),
+                              QStringLiteral("0.33333333333333333333"), QStringLiteral("0"), QStringLiteral("-0.005")};
+    UpdateSql updates;
+    updates.modifySql().add(QStringLiteral("UPDATE KOVRA.TST_NUMERO SET DESCRICAO = :DESCRICAO, VALOR = :VALOR"));
+    updates.modifySql().add(QStringLiteral("WHERE ID = :OLD_ID AND VALOR = :OLD_VALOR"));
+    Query &q = *m_q;
+    q.sql().setText(QStringLiteral("SELECT ID, DESCRICAO, VALOR FROM KOVRA.TST_NUMERO ORDER BY ID"));
+    q.setCachedUpdates(true);
+    q.setUpdateObject(&updates);
+    q.open();
+    Field &valor = q.fieldByName(QStringLiteral("VALOR"));
+    QCOMPARE(valor.dataType(), FieldType::Float);
+    for (const QString &text : held) {
+        QCOMPARE(valor.asDecimal().toString(), text);
+        QCOMPARE(valor.asFloat(), text.toDouble());
+        q.next();
+    }
+    QVERIFY(std::isnan(valor.asFloat()));
+    QVERIFY_THROWS_EXCEPTION(Error, valor.asDecimal());
+
+    // Editing another field writes every digit back, and the old value finds the row.
+    QVERIFY(q.locate(QStringLiteral("ID"), 4));
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("editado"));
+    QCOMPARE(valor.asDecimal().toString(), held.at(3));
+    q.post();
+    // Set exactly, read back exactly while editing and after the post.
+    QVERIFY(q.locate(QStringLiteral("ID"), 5));
+    q.edit();
+    const Decimal big = *Decimal::fromString(u"98765432109876543.21");
+    valor.setAsDecimal(big);
+    QCOMPARE(valor.asDecimal(), big);
+    QCOMPARE(valor.asFloat(), big.toDouble());
+    q.post();
+    QCOMPARE(valor.asDecimal().toString(), big.toString());
+    q.applyUpdates();
+    q.commitUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(id || ':' || descricao || ':' || valor, ',' order by id) "
+                                         "from kovra.tst_numero where id in (4, 5)"))
+                 .toString(),
+             QStringLiteral("4:editado:123456789012345678.123456789012,5:e:98765432109876543.21"));
+
+    // An integer column reads as a Decimal too.
+    Query counts(QStringLiteral("data_base"));
+    counts.sql().setText(QStringLiteral("SELECT COUNT(*) N FROM KOVRA.TST_NUMERO"));
+    counts.open();
+    QCOMPARE(counts.fieldByName(QStringLiteral("N")).asDecimal(), Decimal(8));
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -10,9 +10,11 @@
 #include "platform/db/SqlLexer.h"
 #include "platform/db/StoredProcedure.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QUuid>
 
 namespace {
 
@@ -433,7 +435,8 @@ void TestSqlDialect::setRoleBindsThePassword()
 {
     const QString text = QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY S3GREDO9");
     const auto plan = postgres().plan(text);
-    QCOMPARE(render(*plan), QStringLiteral("SELECT kovra.set_role_identified($c0, $c1)"));
+    QCOMPARE(render(*plan), QStringLiteral("SELECT codigo, mensagem FROM kovra.set_role_identified($c0, $c1)"));
+    QVERIFY(plan->refusalInResult);
     QCOMPARE(plan->constants.at(0).value.toString(), QStringLiteral("KOVRA_USER"));
     QCOMPARE(plan->constants.at(1).value.toString(), QStringLiteral("S3GREDO9"));
     QVERIFY(!plan->cacheable);
@@ -443,12 +446,31 @@ void TestSqlDialect::setRoleBindsThePassword()
     QCOMPARE(postgres().plan(QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY 9X8Y"))->constants.at(1).value.toString(),
              QStringLiteral("9X8Y"));
 
+    // The server logs a failing statement with its values (here, a bound
+    // marker); a refused password must not get there.
+    QFile log(TestDatabase::serverLogPath());
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName()));
+    const qint64 logStart = log.size();
+    const QString marker = QStringLiteral("MARCA") + QUuid::createUuid().toString(QUuid::Id128);
+    Params bound;
+    bound.add(QStringLiteral("marca")).setAsString(marker);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_fx->db().run(QStringLiteral("SELECT 1 / 0 FROM DUAL WHERE :marca IS NOT NULL"), bound));
     try {
         m_fx->db().execSql(QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY ERRADA77"));
         QFAIL("a wrong password was accepted");
     } catch (const DatabaseError &e) {
-        QVERIFY2(!e.message().contains(QStringLiteral("ERRADA77")), qPrintable(e.message()));
+        QCOMPARE(e.message(), QStringLiteral("ORA-01979: missing or invalid password for role 'KOVRA_USER'"));
+        QCOMPARE(e.nativeCode(), QStringLiteral("28P01"));
     }
+    // Refused inside a transaction too, which stays usable.
+    m_fx->db().startTransaction();
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, m_fx->db().execSql(QStringLiteral("SET ROLE KOVRA_USER IDENTIFIED BY ERRADA78")));
+    m_fx->db().execSql(QStringLiteral("DELETE FROM KOVRA.TST_LOG"));
+    m_fx->db().rollback();
+    log.seek(logStart);
+    const QString logged = QString::fromUtf8(log.readAll());
+    QVERIFY2(logged.contains(marker), "the server's log does not show failing statements");
+    QVERIFY2(!logged.contains(QStringLiteral("ERRADA7")), qPrintable(logged));
     m_fx->db().execSql(QStringLiteral("set role kovra_user identified by S3GREDO9"));
     Params none;
     QString role;

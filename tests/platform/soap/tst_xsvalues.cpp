@@ -1,5 +1,6 @@
 #include "platform/soap/XsDateTime.h"
 #include "platform/soap/XsDecimal.h"
+#include "platform/core/Errors.h"
 
 #include <QLocale>
 #include <QTest>
@@ -20,6 +21,7 @@ private slots:
     void decimalFromUnits_data();
     void decimalFromUnits();
     void decimalEquality();
+    void decimalValue();
     void dateTimeText_data();
     void dateTimeText();
     void dateTimeFromQt();
@@ -103,6 +105,17 @@ void TestXsValues::decimalEquality()
     QVERIFY(*XsDecimal::fromString(u"-0.00") == XsDecimal());
     QVERIFY(!(*XsDecimal::fromString(u"1.5") == *XsDecimal::fromString(u"-1.5")));
     QCOMPARE(XsDecimal::fromString(u"1234.5")->toDouble(), 1234.5);
+}
+
+void TestXsValues::decimalValue()
+{
+    // The number computes exactly while the text goes back as it came.
+    const XsDecimal read = *XsDecimal::fromString(u"007.50");
+    QCOMPARE(read.value(), *Decimal::fromString(u"7.5"));
+    QCOMPARE((read.value() * Decimal(3)).toString(), QStringLiteral("22.50"));
+    QCOMPARE(read.toString(), QStringLiteral("007.50"));
+    QCOMPARE(XsDecimal(*Decimal::fromString(u"-0.10")).toString(), QStringLiteral("-0.10"));
+    QVERIFY_THROWS_EXCEPTION(Error, XsDecimal::fromString(u"123456789012345678901234567890.0123456789")->value());
 }
 
 void TestXsValues::dateTimeText_data()
