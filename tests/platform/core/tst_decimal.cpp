@@ -1,8 +1,8 @@
 // The exact decimal: reading, rounding and truncation, arithmetic, division,
 // comparison and the refusal of results that do not fit.
 
-#include "Decimal.h"
-#include "Errors.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/Errors.h"
 
 #include <QTest>
 
