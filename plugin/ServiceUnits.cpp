@@ -1,5 +1,7 @@
 #include "ServiceUnits.h"
 
+#include "OrderScreenUnits.h"
+
 #include "services/U_CEP.h"
 #include "services/partner/PartnerServices.h"
 #include "tms/TransportManagementClients.h"
@@ -9,10 +11,12 @@ void registerServiceUnits()
     loadPartnerServices();
     registerWS_CEP();
     registerTransportManagementClients();
+    registerOrderScreens();
 }
 
 void unregisterServiceUnits()
 {
+    unregisterOrderScreens();
     unregisterTransportManagementClients();
     unregisterWS_CEP();
     unloadPartnerServices();
