@@ -262,14 +262,32 @@ void TF_DigitacaoPedido::excluiPedido(int codigoEmpresa, int sequencialPedido)
 void TF_DigitacaoPedido::excluiPedidos(const QList<qint64> &sequenciais)
 {
     const int empresa = int(codigoEmpresa());
-    Database::byName(DataBase).atomically([&] {
+    const auto work = [&] {
         for (qint64 pedido : sequenciais) {
             const TRetornoPedido r = verificaPedidoTemRoteirizador(empresa, int(pedido));
             if (r.idRoteirizadorPedido > 0)
                 excluiPedidoRoteirizador(empresa, r.idRoteirizadorPedido);
             excluiPedido(empresa, int(pedido));
         }
-    });
+    };
+    Database &db = Database::byName(DataBase);
+    if (db.inTransaction()) {
+        db.atomically(work);
+        return;
+    }
+    db.startTransaction();
+    try {
+        work();
+    } catch (...) {
+        try {
+            db.rollback();
+        } catch (const std::exception &) {
+            // A lost connection has ended the transaction already; the
+            // first failure is the one to report.
+        }
+        throw;
+    }
+    db.commit();
 }
 
 void TF_DigitacaoPedido::B_MoverPedidoClick(QObject *)
