@@ -159,12 +159,17 @@ QStringList branch(bool teamBranch)
     return lines;
 }
 
-QString inList(const QStringList &texts)
+// " AND column IN (...)" of the texts whose box is checked; empty when all
+// or none are (no condition then).
+QString checkedCondition(const QString &column, const QStringList &texts, const QList<bool> &checked)
 {
-    QStringList q;
-    for (const QString &t : texts)
-        q << quoted(t);
-    return q.join(QStringLiteral(", "));
+    QStringList chosen;
+    for (qsizetype i = 0; i < texts.size() && i < checked.size(); ++i)
+        if (checked.at(i))
+            chosen << quoted(texts.at(i));
+    if (chosen.isEmpty() || chosen.size() == texts.size())
+        return QString();
+    return QStringLiteral(" AND %1 IN (%2) ").arg(column, chosen.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -340,14 +345,7 @@ QStringList statusOrder()
 
 QString statusCondition(const QList<bool> &checked)
 {
-    const QStringList all = statusOrder();
-    QStringList chosen;
-    for (qsizetype i = 0; i < all.size() && i < checked.size(); ++i)
-        if (checked.at(i))
-            chosen << all.at(i);
-    if (chosen.isEmpty() || chosen.size() == all.size())
-        return QString();
-    return QStringLiteral(" AND SITUACAO_PED IN (%1) ").arg(inList(chosen));
+    return checkedCondition(QStringLiteral("SITUACAO_PED"), statusOrder(), checked);
 }
 
 QStringList productionOrder()
@@ -358,14 +356,7 @@ QStringList productionOrder()
 
 QString productionCondition(const QList<bool> &checked)
 {
-    const QStringList all = productionOrder();
-    QStringList chosen;
-    for (qsizetype i = 0; i < all.size() && i < checked.size(); ++i)
-        if (checked.at(i))
-            chosen << all.at(i);
-    if (chosen.isEmpty() || chosen.size() == all.size())
-        return QString();
-    return QStringLiteral(" AND DESCRICAO_SITUACAO_PRODUCAO IN (%1) ").arg(inList(chosen));
+    return checkedCondition(QStringLiteral("DESCRICAO_SITUACAO_PRODUCAO"), productionOrder(), checked);
 }
 
 } // namespace OrderListStatement

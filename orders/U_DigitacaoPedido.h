@@ -26,6 +26,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class DataGrid;
@@ -227,6 +228,9 @@ public:
 
 private:
     void buildScreen();
+    // Sets every order row's SELECIONA to tick(its current text), posting
+    // only the selection (no header rule runs), and returns to the row.
+    void tickOrders(const std::function<QString(const QString &)> &tick);
     void buildGrid();
     void bindHandlers();
     // Searches again with ChamadaTelaDetalhe set and returns to the order

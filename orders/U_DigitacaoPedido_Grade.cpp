@@ -241,29 +241,16 @@ int TF_DigitacaoPedido::QuantidadePedidosSelecionados() const
 
 void TF_DigitacaoPedido::MarcaSelecaoPedidos(int marca)
 {
-    if (!MainTable->isActive())
-        return;
     const QString target = QString::number(marca);
-    const int recNo = MainTable->recNo();
-    MainTable->disableControls();
-    auto restore = qScopeGuard([&] {
-        vSelecao = false;
-        if (MainTable->isActive() && !MainTable->isEmpty())
-            MainTable->setRecNo(recNo);
-        MainTable->enableControls();
-    });
-    for (int row = 0; row < MainTable->recordCount(); ++row) {
-        MainTable->setRecNo(row + 1);
-        if (MainTable->fieldByName(QStringLiteral("SELECIONA")).asString() == target)
-            continue;
-        MainTable->edit();
-        MainTable->fieldByName(QStringLiteral("SELECIONA")).setAsString(target);
-        vSelecao = true;
-        MainTable->post();
-    }
+    tickOrders([&target](const QString &) { return target; });
 }
 
 void TF_DigitacaoPedido::InverteSelecaoPedidos()
+{
+    tickOrders([](const QString &current) { return current == QStringLiteral("1") ? QStringLiteral("0") : QStringLiteral("1"); });
+}
+
+void TF_DigitacaoPedido::tickOrders(const std::function<QString(const QString &)> &tick)
 {
     if (!MainTable->isActive())
         return;
@@ -277,9 +264,12 @@ void TF_DigitacaoPedido::InverteSelecaoPedidos()
     });
     for (int row = 0; row < MainTable->recordCount(); ++row) {
         MainTable->setRecNo(row + 1);
-        const bool ticked = MainTable->fieldByName(QStringLiteral("SELECIONA")).asString() == QStringLiteral("1");
+        const QString current = MainTable->fieldByName(QStringLiteral("SELECIONA")).asString();
+        const QString target = tick(current);
+        if (current == target)
+            continue;
         MainTable->edit();
-        MainTable->fieldByName(QStringLiteral("SELECIONA")).setAsString(ticked ? QStringLiteral("0") : QStringLiteral("1"));
+        MainTable->fieldByName(QStringLiteral("SELECIONA")).setAsString(target);
         vSelecao = true;
         MainTable->post();
     }

@@ -20,8 +20,35 @@
 #include <QList>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace orderlist {
+
+using OrderSetup = std::function<void(SeededOrder &)>;
+
+// A fresh database with the seeded orders' registers and the host session
+// as VENDEDOR1; error() says what failed.
+inline std::unique_ptr<HostSessionFixture> seededSession(const QString &connectionPrefix)
+{
+    auto fx = std::make_unique<HostSessionFixture>(connectionPrefix, QStringLiteral("tests/support/seeded_order_registers.sql"));
+    if (fx->error().isEmpty() && !SeededOrder::writeRegisters(fx->test()).isEmpty())
+        qWarning("the seeded registers could not be written");
+    return fx;
+}
+
+// Writes one seeded order, set up by setup; its key (0 on failure, with a
+// warning saying why).
+inline qint64 seedOrder(const TestDatabase &db, const OrderSetup &setup = {})
+{
+    SeededOrder o(db);
+    if (setup)
+        setup(o);
+    const qint64 key = o.write();
+    if (!o.error().isEmpty())
+        qWarning("%s", qPrintable(o.error()));
+    return key;
+}
 
 struct ListDeleter
 {

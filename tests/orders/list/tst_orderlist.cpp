@@ -29,8 +29,7 @@
 
 using namespace orderlist;
 
-using OrderSetup = std::function<void(SeededOrder &)>;
-Q_DECLARE_METATYPE(OrderSetup)
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
 class TestOrderList : public QObject
 {
@@ -50,17 +49,15 @@ private slots:
     void summaryRoad();
 
 private:
-    qint64 order(const OrderSetup &setup);
+    qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
 
     std::unique_ptr<HostSessionFixture> m_fx;
 };
 
 void TestOrderList::init()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderlist_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderlist_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    QVERIFY2(SeededOrder::writeRegisters(m_fx->test()).isEmpty(), "registers");
     // A second region the seller is not a user of, and a second seller.
     QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.regiao_venda (sequencial_regiao_venda, nome) VALUES (20, 'Região Norte')")),
              QString());
@@ -70,17 +67,6 @@ void TestOrderList::cleanup()
 {
     setExceptionHandler({});
     m_fx.reset();
-}
-
-qint64 TestOrderList::order(const OrderSetup &setup)
-{
-    SeededOrder o(m_fx->test());
-    if (setup)
-        setup(o);
-    const qint64 key = o.write();
-    if (!o.error().isEmpty())
-        qWarning("%s", qPrintable(o.error()));
-    return key;
 }
 
 void TestOrderList::visibility_data()

@@ -25,8 +25,7 @@
 
 using namespace orderlist;
 
-using OrderSetup = std::function<void(SeededOrder &)>;
-Q_DECLARE_METATYPE(OrderSetup)
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
 class TestOrderListActions : public QObject
 {
@@ -50,7 +49,7 @@ private slots:
     void deleteIsAllOrNothing();
 
 private:
-    qint64 order(const OrderSetup &setup = {});
+    qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
     QVariant scalar(const QString &sql) { return m_fx->scalar(sql); }
     QList<qint64> keyList2();
 
@@ -60,10 +59,8 @@ private:
 
 void TestOrderListActions::init()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderlistact_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderlistact_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    QVERIFY2(SeededOrder::writeRegisters(m_fx->test()).isEmpty(), "registers");
     m_opened.clear();
     OrderDialogs::cancellation().install([this](qint64 pedido) { m_opened << QStringLiteral("cancel %1").arg(pedido); });
     OrderDialogs::move().install([this](Form &, bool undo) { m_opened << (undo ? QStringLiteral("undo move") : QStringLiteral("move")); });
@@ -82,17 +79,6 @@ void TestOrderListActions::cleanup()
     OrderDialogs::print().uninstall();
     OrderDialogs::loadingLists().uninstall();
     m_fx.reset();
-}
-
-qint64 TestOrderListActions::order(const OrderSetup &setup)
-{
-    SeededOrder o(m_fx->test());
-    if (setup)
-        setup(o);
-    const qint64 key = o.write();
-    if (!o.error().isEmpty())
-        qWarning("%s", qPrintable(o.error()));
-    return key;
 }
 
 QList<qint64> TestOrderListActions::keyList2()

@@ -25,8 +25,7 @@
 
 using namespace orderlist;
 
-using OrderSetup = std::function<void(SeededOrder &)>;
-Q_DECLARE_METATYPE(OrderSetup)
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
 namespace {
 
@@ -76,7 +75,7 @@ private slots:
     void auditLog();
 
 private:
-    qint64 order(const OrderSetup &setup = {});
+    qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
     QVariant scalar(const QString &sql) { return m_fx->scalar(sql); }
 
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -84,26 +83,13 @@ private:
 
 void TestOrderListHeader::init()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderlisthdr_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderlisthdr_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    QVERIFY2(SeededOrder::writeRegisters(m_fx->test()).isEmpty(), "registers");
 }
 
 void TestOrderListHeader::cleanup()
 {
     m_fx.reset();
-}
-
-qint64 TestOrderListHeader::order(const OrderSetup &setup)
-{
-    SeededOrder o(m_fx->test());
-    if (setup)
-        setup(o);
-    const qint64 key = o.write();
-    if (!o.error().isEmpty())
-        qWarning("%s", qPrintable(o.error()));
-    return key;
 }
 
 void TestOrderListHeader::newOrderDefaults()
