@@ -72,6 +72,28 @@ public:
     // Searches again after a dialog changed orders (cancel, move, loading
     // lists), keeping the chosen order when it is still found.
     virtual void refreshOrders() = 0;
+
+    // What the header's before-post checks call on the list. Defaults for
+    // stand-ins that check nothing: no SEFAZ answer ('N'), no remittance
+    // check, no reservation, and every post is a real one.
+    //
+    // The SEFAZ check of one client of the order: 'H' enabled, 'B' not
+    // enabled, 'N' not consulted; it writes its rows in the caller's
+    // transaction.
+    virtual QChar ConsultaSefazCliente(double codigoCliente, double codigoEmpresa)
+    {
+        Q_UNUSED(codigoCliente);
+        Q_UNUSED(codigoEmpresa);
+        return QLatin1Char('N');
+    }
+    // The remittance client's check of the current header row.
+    virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
+    // Replaces the order's reserved NF-e number; raises Abort after telling
+    // the user when another order holds it.
+    virtual void geraRegistroNumeroReservado() {}
+    // False while the post only stores the grid's selection tick or while
+    // the list has switched its header rules off (validarGravacaoPedido).
+    virtual bool headerRulesApply() const { return true; }
 };
 
 // What the order detail offers: the edited order's header and items, the

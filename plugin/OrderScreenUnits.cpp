@@ -1,10 +1,25 @@
 #include "OrderScreenUnits.h"
 
+#include "orders/OrderListOpener.h"
+#include "orders/OrderListSefaz.h"
+#include "sales_summary/U_ResumoVendasLinhaProdutoDetalhePedido.h"
+#include "services/U_SEFAZ.h"
+
+#include <memory>
+
 // One line per module that installs forms, in the order the modules load.
 void registerOrderScreens()
 {
+    // The order list: the summary's road into an order, and the list's
+    // SEFAZ lookup form (F_SEFAZ), created with the list and freed with it.
+    setOrderDetailOpener(openOrderFromSummary);
+    setOrderListSefazFactory([](QObject *owner) -> std::unique_ptr<OrderListSefazLookup> {
+        return std::make_unique<SefazFormLookup<TF_SEFAZ>>(F_SEFAZ, owner);
+    });
 }
 
 void unregisterOrderScreens()
 {
+    setOrderListSefazFactory({});
+    setOrderDetailOpener({});
 }
