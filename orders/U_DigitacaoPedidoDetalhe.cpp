@@ -156,6 +156,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     Q_HistoricoReentrega->beforeOpen = [this](Query &q) { Q_HistoricoReentregaBeforeOpen(q); };
     Q_ItemComissao->afterOpen = [this](Query &q) { Q_ItemComissaoAfterOpen(q); };
     connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
+    Q_Categoria->afterOpen = [this](Query &q) { Q_CategoriaAfterOpen(q); };
+    controlEvents(DBEdit3).onExit = [this](QObject *sender) { DBEdit3Exit(sender); };
+    controlEvents(DBEdit5).onExit = [this](QObject *sender) { DBEdit5Exit(sender); };
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

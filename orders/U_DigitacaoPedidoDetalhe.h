@@ -28,6 +28,7 @@
 #include "platform/core/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -504,6 +505,12 @@ private:
     bool DataEntrega_OK = false;
     QString vUf_Cliente;             // UF of the order's client ("EX" = abroad)
     bool vRepresentanteDigitando = false;  // the session user is an agent
+    // The price table's kind: a quantity negotiated per order (mix) or per item.
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+    void cabecalhoCompleto();
+    QStringList categoriasPermitidas(bool umaCategoria) const;
+    void tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida);
     QString vTipoRepresentante;      // that agent's tipo_agente
 
     // ---- Rules and state ----------------------------------------------------------

@@ -4,11 +4,21 @@
 
 #include "U_DigitacaoPedidoDetalhe.h"
 
+#include "OrderSeams.h"
+
 #include "framework/FuncoesBanco.h"
+#include "framework/HelperRoutines.h"
+#include "platform/core/Errors.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QGroupBox>
 
 #include <QLabel>
 
@@ -167,4 +177,323 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
         showDiscount(true, Label15, DBEdit7, Label21);
         DBEdit7->setEnabled(false);
     }
+}
+
+// ---------------------------------------------------------------- shared steps
+
+namespace {
+
+// The parameter of the order list's company parameters, 0 without a list.
+int listParameter(const QString &column)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list || !list->parameters().isActive())
+        return 0;
+    const Field *field = list->parameters().findField(column);
+    return field ? field->asInteger() : 0;
+}
+
+// The order list's company code (its Q_Empresa), as text for the statements
+// that carry it; the header's company when no list is open.
+QString listCompany(const Query &header)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (list && list->company().isActive() && !list->company().isEmpty())
+        return QString::number(list->company().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong());
+    return QString::number(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong());
+}
+
+// A whole number written into a statement's text (0 when the value is none).
+QString integerText(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return QString::number(ok ? number : 0);
+}
+
+[[noreturn]] void refuse(const QString &text, MessageIcon icon = MessageIcon::Warning)
+{
+    showMessage(text, QString(), icon);
+    throw Abort();
+}
+
+} // namespace
+
+// The completion of a new order's header: with every field complete the
+// first item is asked for; on the re-invoicing road the bulletin and
+// composition entries are offered too.
+void TF_DigitacaoPedidoDetalhe::cabecalhoCompleto()
+{
+    if (MainTable->state() != DatasetState::Insert)
+        return;
+    if (!(Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK && CondicaoPagamento_OK
+          && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK))
+        return;
+    B_Adiciona->click();
+    OrderListSeam *list = CurrentOrderList::find();
+    if (list && list->origem() == QLatin1String("BO")) {
+        gbAdicionaItensBO->show();
+        IncluirProdutodoBoletimOcorrncia1->setVisible(true);
+        IncluirProdutoComposio1->setVisible(true);
+        HabilitaControles(gbAdicionaItensBO,
+                          MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado"));
+    }
+}
+
+// The kind of the chosen price table: a quantity negotiated for the whole
+// order (a mix) or per item, and the item columns of tables that vary by
+// units sold.
+void TF_DigitacaoPedidoDetalhe::tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida)
+{
+    vExibirQtdeNegociadaMixProduto = tipoQtdeNegociada == QLatin1String("P") && variacaoUnidadeVendida == 1;
+    vQtdeNegociadaPorItem = tipoQtdeNegociada == QLatin1String("I") && variacaoUnidadeVendida == 1;
+    // Joins here: the order list's vExibirQtdeNegociadaMixProduto and
+    // vQtdeNegociadaPorItem take these values once the list offers them.
+    cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->setVisible(variacaoUnidadeVendida > 0);
+    cxGridItens->columnByFieldName(QStringLiteral("PRECO_MINIMO"))->setVisible(variacaoUnidadeVendida > 0);
+}
+
+// ---------------------------------------------------------------- price table
+
+QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
+{
+    Query &header = *MainTable;
+    Q_VerificaTabelaPrecoCliente->close();
+    Q_VerificaTabelaPrecoCliente->paramByName(QStringLiteral("codigo_cliente"))
+        .setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    Q_VerificaTabelaPrecoCliente->open();
+    if (!Q_VerificaTabelaPrecoCliente->isEmpty()) {
+        // The client's own tables, whatever their company or state; the
+        // client's code is written into the text as a whole number.
+        QString text = Q_VerificaTabelaPrecoCliente->sql().text();
+        for (QChar &c : text)
+            if (c >= u'a' && c <= u'z')
+                c = c.toUpper();
+        return text.replace(QStringLiteral(":CODIGO_CLIENTE"),
+                            integerText(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value()));
+    }
+    const QString columns = pTipo == QLatin1String("L")
+                                ? QStringLiteral("SELECT /*PRG#270*/ T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\"")
+                                : QStringLiteral("SELECT T.DESCRICAO, T.NUMERO_TABELA, T.SEQUENCIAL_TABELA_PRECO, "
+                                                 "T.VARIACAO_UNIDADE_VENDIDA, T.TIPO_QTDE_NEGOCIADA");
+    QString text = columns
+                   + QStringLiteral(" FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR"
+                                    " WHERE T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO"
+                                    " AND TR.CODIGO_REPRESENTANTE = ")
+                   + integerText(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value())
+                   + QStringLiteral(" AND NVL(T.CANCELADO, 0) <> 1");
+    if (listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1)
+        text += QStringLiteral(" AND T.CODIGO_EMPRESA = ") + listCompany(header);
+    return text;
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(QObject *)
+{
+    Query &header = *MainTable;
+    Field &numero = header.fieldByName(QStringLiteral("NUMERO_TABELA"));
+    // 1.
+    if (DBEdit5->text().trimmed().isEmpty()) {
+        if (editingOrInserting(header))
+            header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).clear();
+        return;
+    }
+    // 2.
+    if (numero.isNull() || numero.asString().trimmed() == QLatin1String("0") || !RegistroAlterado(&header))
+        return;
+    const bool descentralizada = listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1;
+    const QVariant empresa = header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+
+    // 3. A table whose latest occurrence is a block is refused.
+    {
+        Query bloqueio(QStringLiteral("Data_Base"));
+        bloqueio.sql().setLines({
+            QStringLiteral("SELECT /*PRG#270*/ O.SITUACAO"),
+            QStringLiteral("  FROM KOVRA_VEN.OCORRENCIA_TABELA_PRECO O, KOVRA_VEN.TABELA_PRECO T"),
+            QStringLiteral(" WHERE O.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO"),
+            QStringLiteral("   AND T.NUMERO_TABELA = :NUMERO_TABELA"),
+            QStringLiteral(" ORDER BY O.DATA DESC, O.ID_OCORRENCIA_TABELA_PRECO DESC"),
+        });
+        bloqueio.paramByName(QStringLiteral("NUMERO_TABELA")).setAsString(numero.asString());
+        bloqueio.open();
+        if (!bloqueio.isEmpty() && bloqueio.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("B"))
+            refuse(QStringLiteral("Não é possível realizar esta operação com uma Tabela Bloqueada!"));
+    }
+
+    // 4. The client's tables, or the agent's for a client without any.
+    Query dono(QStringLiteral("Data_Base"));
+    const QString empresaCondicao = descentralizada ? QStringLiteral("   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString();
+    QStringList lines{
+        QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,"),
+        QStringLiteral("       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA"),
+        QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO"),
+        QStringLiteral("   AND T.NUMERO_TABELA = :NUMERO_TABELA"),
+        QStringLiteral("   AND TR.CODIGO_REPRESENTANTE = :REPRESENTANTE"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KOVRA_FIN.CLIENTE_TABELA_PRECO C WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE)"),
+    };
+    if (descentralizada)
+        lines << empresaCondicao;
+    lines << QStringLiteral("UNION ALL")
+          << QStringLiteral("SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,")
+          << QStringLiteral("       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA")
+          << QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_FIN.CLIENTE_TABELA_PRECO CLT")
+          << QStringLiteral(" WHERE T.SEQUENCIAL_TABELA_PRECO = CLT.SEQUENCIAL_TABELA_PRECO")
+          << QStringLiteral("   AND T.NUMERO_TABELA = :NUMERO_TABELA")
+          << QStringLiteral("   AND CLT.CODIGO_CLIENTE = :CODIGO_CLIENTE");
+    if (descentralizada)
+        lines << empresaCondicao;
+    dono.sql().setLines(lines);
+    dono.paramByName(QStringLiteral("NUMERO_TABELA")).setAsString(numero.asString());
+    dono.paramByName(QStringLiteral("REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    dono.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    if (descentralizada)
+        dono.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+    dono.open();
+    if (dono.isEmpty())
+        refuse(QStringLiteral("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!"));
+    QString tipoQtde = dono.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString();
+    QVariant variacao = dono.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).value();
+    tipoTabelaPreco(tipoQtde, variacao.toInt());
+    header.fieldByName(QStringLiteral("TIPO_PRECO")).setValue(dono.fieldByName(QStringLiteral("TIPO_PRECO")).value());
+
+    // 5. Description, and for country 5860 the currency index of the table.
+    const bool pais5860 = ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
+    const QString companyCondition = QStringLiteral("CODIGO_EMPRESA = ") + listCompany(header);
+    header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO"))
+        .setValue(BuscaValor(QStringLiteral("KOVRA_VEN.TABELA_PRECO"), QStringLiteral("DESCRICAO"),
+                             QStringLiteral("NUMERO_TABELA"), (descentralizada || pais5860) ? companyCondition : QString(),
+                             numero.asString())
+                      .toString());
+    if (pais5860) {
+        Query indice(QStringLiteral("Data_Base"));
+        indice.sql().setLines({
+            QStringLiteral("SELECT I.DESCRICAO, I.CODIGO_INDICE, NVL(P.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,"),
+            QStringLiteral("       NVL(P.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA"),
+            QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO P, KOVRA_FIN.INDICE I"),
+            QStringLiteral(" WHERE P.NUMERO_TABELA = :NUMERO_TABELA"),
+            QStringLiteral("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+            QStringLiteral("   AND P.CODIGO_INDICE = I.CODIGO_INDICE"),
+        });
+        indice.paramByName(QStringLiteral("NUMERO_TABELA")).setAsString(numero.asString());
+        indice.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsString(listCompany(header));
+        indice.open();
+        const bool row = !indice.isEmpty();
+        CodigoIndiceTabelaPreco = row ? indice.fieldByName(QStringLiteral("CODIGO_INDICE")).value().toLongLong() : 0;
+        if (row) {
+            Field &descricao = header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO"));
+            descricao.setAsString(descricao.asString() + QStringLiteral(" - ")
+                                  + indice.fieldByName(QStringLiteral("DESCRICAO")).asString());
+        }
+        tipoQtde = row ? indice.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString() : QString();
+        variacao = row ? indice.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).value() : QVariant();
+        tipoTabelaPreco(tipoQtde, variacao.toInt());
+    }
+    header.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).setValue(variacao);
+    header.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).setValue(tipoQtde.isEmpty() ? QVariant() : QVariant(tipoQtde));
+
+    // 6.
+    TabelaPreco_OK = true;
+    // Joins here: AtualizaPainelMixFechamento (the mix panel).
+    cabecalhoCompleto();
+}
+
+// ---------------------------------------------------------------- category
+
+// The categories the order may take, by the company's filter: the agent's
+// (0), the client's (1), or both (2 the agent's first, 3 the client's first),
+// active ones only. With categoria set, only that category (the allowance
+// check of the exit); otherwise the lookup's list. Empty for another filter.
+QStringList TF_DigitacaoPedidoDetalhe::categoriasPermitidas(bool umaCategoria) const
+{
+    const QString agent = QStringLiteral(
+        "SELECT%2 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPR.\"DEFAULT\" \"Padrão\","
+        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CPR"
+        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPR.SEQUENCIAL_CATEGORIA_PEDIDO"
+        " AND CPR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND CP.ATIVA = 1");
+    const QString client = QStringLiteral(
+        "SELECT%2 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPC.\"DEFAULT\" \"Padrão\","
+        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE CPC"
+        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPC.SEQUENCIAL_CATEGORIA_PEDIDO"
+        " AND CPC.CODIGO_CLIENTE = :CLIENTE AND CP.ATIVA = 1");
+    const QString one = umaCategoria ? QStringLiteral(" AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO") : QString();
+    const QString extra = QStringLiteral(", CP.FATURAMENTO_PRODUTO_FALTA");
+    const QString tag = QStringLiteral(" /*PRG#270*/");
+    switch (vFiltroCategoriaVenda) {
+    case 0: return {agent.arg(extra, tag) + one};
+    case 1: return {client.arg(extra, tag) + one};
+    case 2:
+    case 3:
+        return {QStringLiteral("SELECT DISTINCT /*PRG#270*/ X.* FROM ("),
+                agent.arg(extra + QStringLiteral(", 'R' TIPO"), QString()) + one, QStringLiteral("UNION ALL"),
+                client.arg(extra + QStringLiteral(", 'C' TIPO"), QString()) + one,
+                QStringLiteral(") X ORDER BY X.TIPO %1, X.\"Padrão\" DESC").arg(vFiltroCategoriaVenda == 2 ? "DESC" : "ASC")};
+    default: return {};
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(QObject *)
+{
+    Query &header = *MainTable;
+    Field &categoria = header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    // 1.
+    if (DBEdit3->text().trimmed().isEmpty()) {
+        if (editingOrInserting(header))
+            header.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).clear();
+        return;
+    }
+    if (!categoria.isNull() && categoria.value().toLongLong() != 0 && RegistroAlterado(&header)) {
+        // 3. Joins here: ConfiguraAbasCategoria (export and remittance tabs).
+        // 4.
+        header.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA"))
+            .setAsString(BuscaValor(QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
+                                    QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QStringLiteral("ativa = 1"),
+                                    categoria.value())
+                             .toString());
+        // 5. The category must be one the agent or the client may order in.
+        const QStringList lines = categoriasPermitidas(true);
+        if (lines.isEmpty())
+            throw Error(QStringLiteral("Filtro de categoria da empresa inválido: %1.").arg(vFiltroCategoriaVenda));
+        Query permitida(QStringLiteral("Data_Base"));
+        permitida.sql().setLines(lines);
+        if (Param *p = permitida.params().findParam(QStringLiteral("REPRESENTANTE")))
+            p->setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+        if (Param *p = permitida.params().findParam(QStringLiteral("CLIENTE")))
+            p->setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+        permitida.paramByName(QStringLiteral("PEDIDO")).setValue(categoria.value());
+        permitida.open();
+        Categoria_OK = !permitida.isEmpty();
+        // 6. Joins here: AtualizaSituacaoCliente (the tolerance follows the category).
+        // 7. A category that invoices missing goods needs the return note.
+        if (permitida.isEmpty() || permitida.fieldByName(QStringLiteral("FATURAMENTO_PRODUTO_FALTA")).asInteger() != 1) {
+            if (!header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull())
+                header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).clear();
+            pnlNotaDevolucao->hide();
+            NotaDevolucao_Ok = true;
+        } else {
+            pnlNotaDevolucao->show();
+            NotaDevolucao_Ok = false;
+        }
+        // 8.
+        if (!Categoria_OK)
+            refuse(QStringLiteral("Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
+                                  "Representante, ou se está ativa!"));
+        // 9.
+        Q_Categoria->close();
+        Q_Categoria->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setValue(categoria.value());
+        Q_Categoria->open();
+        // 10. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category).
+        // 11.
+        cabecalhoCompleto();
+    }
+    // 12. Joins here: ConfiguraNumeroNotaReservado, AjustaAlturaCabecalho.
+    // 13. Joins here: the company's default charge species (buscaEspecieCobrancaPadrao).
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_CategoriaAfterOpen(Query &DataSet)
+{
+    const bool row = !DataSet.isEmpty();
+    const bool metodoM = ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_M");
+    vExigeInfQtdeAuxiliar = row && metodoM ? DataSet.fieldByName(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")).asInteger() : 0;
+    vValidarCotaEstoqueComercial = row && DataSet.fieldByName(QStringLiteral("UTILIZA_COTA_ESTOQUE")).asInteger() == 1;
+    // Joins here: ExibePainelPedidoFilho.
 }

@@ -302,3 +302,46 @@ ALTER TABLE kovra_rh.funcionario
 ALTER TABLE kovra_fin.representante
   ADD COLUMN IF NOT EXISTS tipo_agente  varchar(2),
   ADD COLUMN IF NOT EXISTS venda_padrao varchar(2);
+
+---------------------------------------------------------------------------
+-- Category and price table of the header
+---------------------------------------------------------------------------
+
+-- CATEGORIA_DEFAULT marks the installation's main categories;
+-- FATURAMENTO_PRODUTO_FALTA 1: the order invoices missing goods against a
+-- return note; UTILIZA_NUMERACAO_NF_RESERVADA 1: the order reserves its
+-- invoice number (country 5860).
+ALTER TABLE kovra_ven.categoria_pedido
+  ADD COLUMN IF NOT EXISTS categoria_default              numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS faturamento_produto_falta      numeric(1) DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS utiliza_numeracao_nf_reservada numeric(1) DEFAULT 0;
+
+-- The categories an agent, and those a client, may order in; "DEFAULT" 1
+-- marks the agent's or the client's own default.
+CREATE TABLE IF NOT EXISTS kovra_ven.categoria_pedido_representante (
+  sequencial_categoria_pedido numeric(10) NOT NULL,
+  codigo_representante        numeric(10) NOT NULL,
+  "default"                   numeric(1)  DEFAULT 0,
+  CONSTRAINT pk_categoria_pedido_repres PRIMARY KEY (sequencial_categoria_pedido, codigo_representante)
+);
+CREATE TABLE IF NOT EXISTS kovra_ven.categoria_pedido_cliente (
+  sequencial_categoria_pedido numeric(10) NOT NULL,
+  codigo_cliente              numeric(10) NOT NULL,
+  "default"                   numeric(1)  DEFAULT 0,
+  CONSTRAINT pk_categoria_pedido_cliente PRIMARY KEY (sequencial_categoria_pedido, codigo_cliente)
+);
+CREATE TABLE IF NOT EXISTS kovra_ven.categoria_pedido_empresa (
+  sequencial_categoria_pedido numeric(10) NOT NULL,
+  codigo_empresa              numeric(10) NOT NULL,
+  CONSTRAINT pk_categoria_pedido_empresa PRIMARY KEY (sequencial_categoria_pedido, codigo_empresa)
+);
+
+-- KOVRA_VEN.OCORRENCIA_TABELA_PRECO: the blocking history of a price table;
+-- the latest row ('B' blocked, 'L' released) is its situation.
+CREATE TABLE IF NOT EXISTS kovra_ven.ocorrencia_tabela_preco (
+  id_ocorrencia_tabela_preco numeric(10)  NOT NULL CONSTRAINT pk_ocorrencia_tabela_preco PRIMARY KEY,
+  sequencial_tabela_preco    numeric(10)  NOT NULL,
+  data                       timestamp(0) NOT NULL,
+  situacao                   varchar(1)   NOT NULL
+);
+CREATE INDEX IF NOT EXISTS ix_ocorrencia_tabela_preco ON kovra_ven.ocorrencia_tabela_preco (sequencial_tabela_preco, data);
