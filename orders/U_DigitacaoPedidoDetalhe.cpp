@@ -159,6 +159,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     Q_Categoria->afterOpen = [this](Query &q) { Q_CategoriaAfterOpen(q); };
     controlEvents(DBEdit3).onExit = [this](QObject *sender) { DBEdit3Exit(sender); };
     controlEvents(DBEdit5).onExit = [this](QObject *sender) { DBEdit5Exit(sender); };
+    controlEvents(DBEdit1).onExit = [this](QObject *sender) { DBEdit1Exit(sender); };
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

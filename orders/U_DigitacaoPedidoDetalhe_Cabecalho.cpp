@@ -497,3 +497,108 @@ void TF_DigitacaoPedidoDetalhe::Q_CategoriaAfterOpen(Query &DataSet)
     vValidarCotaEstoqueComercial = row && DataSet.fieldByName(QStringLiteral("UTILIZA_COTA_ESTOQUE")).asInteger() == 1;
     // Joins here: ExibePainelPedidoFilho.
 }
+
+// ---------------------------------------------------------------- agent
+
+void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(QObject *)
+{
+    Query &header = *MainTable;
+    const QVariant entidade = header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).value();
+    const bool informado = !entidade.isNull() && entidade.toLongLong() != 0;
+    const bool verifica = informado && RegistroAlterado(&header) && !sair;
+    const QVariant regiao = header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value();
+    const bool comRegiao = !regiao.isNull() && regiao.toLongLong() != 0;
+    const QString equipe = header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asString().trimmed();
+    const bool comEquipe = !equipe.isEmpty() && equipe != QLatin1String("0");
+
+    // 1. Scope by sales region: the agent works in a region the user may see.
+    if (verifica && vFiltro_digitacao_pedido == QLatin1String("R")) {
+        OrderListSeam *list = CurrentOrderList::find();
+        const bool todas = list && list->userRights().isActive() && !list->userRights().isEmpty()
+                           && list->userRights().fieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).asInteger() != 0;
+        QStringList lines{
+            QStringLiteral("SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE"),
+            QStringLiteral("  FROM KOVRA_FIN.REPRESENTANTE R, KOVRA_VEN.ENTIDADE E, KOVRA_FIN.REGIAO_REPRESENTANTE RR,"),
+            QStringLiteral("       KOVRA_FIN.REGIAO_USUARIO RU"),
+            QStringLiteral(" WHERE R.ID_ENTIDADE = E.ID_ENTIDADE"),
+            QStringLiteral("   AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+            QStringLiteral("   AND RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA"),
+            QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE_REPRESENTANTE"),
+        };
+        if (comRegiao)
+            lines << QStringLiteral("   AND RU.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA");
+        if (!todas)
+            lines << QStringLiteral("   AND RU.USUARIO = USER");
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines(lines);
+        q.paramByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(entidade);
+        if (comRegiao)
+            q.paramByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setValue(regiao);
+        q.open();
+        if (q.isEmpty()) {
+            if (!comRegiao)
+                refuse(QStringLiteral("Este representante não está relacionado com pelo menos uma região de venda ou "
+                                      "\rnão há permissões nas regiões de venda para o usuário ! "));
+            refuse(todas ? QStringLiteral("Este representante não está relacionado com a região de venda ou \rnão há "
+                                          "permissões na região de venda para o usuário ! ")
+                         : QStringLiteral("Este representante não está relacionado com pelo a região de venda ou \rnão "
+                                          "há permissões nas região de venda para o usuário ! "));
+        }
+    }
+    // 2. Scope by sales team: the agent is a member of one of the user's teams
+    // (the typed team's, when there is one; its code is bound, never written
+    // into the statement).
+    if (verifica && vFiltro_digitacao_pedido == QLatin1String("E")) {
+        QStringList lines{
+            QStringLiteral("SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL, R.NOME_FANTASIA"),
+            QStringLiteral("  FROM KOVRA_VEN.ENTIDADE E, KOVRA_FIN.REPRESENTANTE R, KOVRA_VEN.EQUIPE_VENDA_MEMBRO EQP_MEMBRO,"),
+            QStringLiteral("       KOVRA_VEN.EQUIPE_VENDA_USUARIO EQP_USUARIO, KOVRA_VEN.EQUIPE_VENDA EQP"),
+            QStringLiteral(" WHERE R.ID_ENTIDADE = E.ID_ENTIDADE"),
+            QStringLiteral("   AND EQP_MEMBRO.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+            QStringLiteral("   AND EQP_MEMBRO.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA"),
+            QStringLiteral("   AND EQP_USUARIO.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA"),
+            QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE_REPRESENTANTE"),
+            QStringLiteral("   AND EQP_USUARIO.USERNAME = USER"),
+        };
+        if (comEquipe)
+            lines << QStringLiteral("   AND EQP.CODIGO_EQUIPE_VENDA = :CODIGO_EQUIPE_VENDA");
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines(lines);
+        q.paramByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(entidade);
+        if (comEquipe)
+            q.paramByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setAsString(equipe);
+        q.open();
+        if (q.isEmpty())
+            refuse(QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"));
+    }
+    // 3. The agent's code, name and order form.
+    if (informado) {
+        Q_Entidade->close();
+        Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(entidade);
+        Q_Entidade->open();
+        const QVariant idEntidade = Q_Entidade->isEmpty() ? QVariant() : Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).value();
+        const QVariant codigo = BuscaValor(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
+                                           QStringLiteral("ID_ENTIDADE"), QString(), idEntidade);
+        header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(codigo);
+        header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
+            .setAsString(BuscaValor(QStringLiteral("KOVRA_VEN.ENTIDADE"), QStringLiteral("FANTASIA"),
+                                    QStringLiteral("ID_ENTIDADE"), QString(), idEntidade)
+                             .toString());
+        header.fieldByName(QStringLiteral("FORMA_PEDIDO"))
+            .setAsString(BuscaValor(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("VENDA_PADRAO"),
+                                    QStringLiteral("CODIGO_REPRESENTANTE"), QString(), codigo)
+                             .toString());
+        // Joins here: with sales-team scope and no team typed, the agent's
+        // single team (RetornaEquipeVendaRepresentante) and the team's exit.
+    } else {
+        for (const char *column : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
+            header.fieldByName(QString::fromLatin1(column)).clear();
+    }
+    // 4.
+    Visualiza_Descontos();
+    // 5. An agent whose entity is inactive is refused after its data were written.
+    Agente_OK = Q_Entidade->isActive() && !Q_Entidade->isEmpty();
+    if (Agente_OK && EntidadeAtiva(Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat()) == 0)
+        refuse(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+               MessageIcon::Error);
+}

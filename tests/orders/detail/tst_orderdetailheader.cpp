@@ -1,7 +1,8 @@
 // The order header's fields on the detail, left as the user leaves them:
 // the price table (blocked tables, the client's tables before the agent's,
 // the currency index of country 5860) and the category (allowed by the
-// company's filter, the return note it may require).
+// company's filter, the return note it may require) and the agent (by the
+// company's region or team scope, and an inactive agent refused).
 
 #include "DetailFixture.h"
 
@@ -42,6 +43,8 @@ private slots:
     void priceTable();
     void category_data();
     void category();
+    void agent_data();
+    void agent();
 
 private:
     // Runs exit on the order's header after column was typed; returns the
@@ -68,7 +71,15 @@ void TestOrderDetailHeader::initTestCase()
                  "faturamento_produto_falta) VALUES (2, 'Venda Falta', 'V', 1, 1), (3, 'Inativa', 'V', 0, 0); "
                  "INSERT INTO kovra_ven.categoria_pedido_representante VALUES (1, 501, 1), (3, 501, 0); "
                  "INSERT INTO kovra_ven.categoria_pedido_cliente VALUES (2, 1001, 1); "
-                 "INSERT INTO kovra_fin.indice (codigo_indice, descricao) VALUES (7, 'DOLAR') ON CONFLICT DO NOTHING")),
+                 "INSERT INTO kovra_fin.indice (codigo_indice, descricao) VALUES (7, 'DOLAR') ON CONFLICT DO NOTHING; "
+                 // Agent 502 works in no region; agent 503's entity is inactive.
+                 "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa) VALUES "
+                 "(502, 502, 'Agente Sem Região Ltda', 'Agente 502', 1), (503, 503, 'Agente Inativo Ltda', 'Agente 503', 0); "
+                 "INSERT INTO kovra_fin.representante (codigo_representante, id_entidade, razao_social, nome_fantasia, "
+                 "venda_padrao) VALUES (502, 502, 'Agente Sem Região Ltda', 'Agente 502', 'T'), "
+                 "(503, 503, 'Agente Inativo Ltda', 'Agente 503', 'T'); "
+                 "INSERT INTO kovra_fin.regiao_representante VALUES (10, 503); "
+                 "UPDATE kovra_fin.representante SET venda_padrao = 'V' WHERE codigo_representante = 501")),
              QString());
 }
 
@@ -207,6 +218,68 @@ void TestOrderDetailHeader::category()
     QCOMPARE(list.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull(), !returnNote);
     QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).isNull(), category == 3);
     list.header().cancel();
+}
+
+void TestOrderDetailHeader::agent_data()
+{
+    QTest::addColumn<QString>("scope");      // FILTRO_DIGITACAO_PEDIDO
+    QTest::addColumn<bool>("withRegion");    // the order keeps its region 10
+    QTest::addColumn<QString>("team");       // the team code typed, "" none
+    QTest::addColumn<int>("agent");          // the entity code typed
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written");    // CODIGO_REPRESENTANTE NOME_FANTASIA FORMA_PEDIDO after the exit
+
+    const QString a2 = QStringLiteral("Este representante não está relacionado com pelo a região de venda ou \rnão há "
+                                      "permissões nas região de venda para o usuário ! ");
+    const QString a3 = QStringLiteral("Este representante não está relacionado com pelo menos uma região de venda ou "
+                                      "\rnão há permissões nas regiões de venda para o usuário ! ");
+    const QString a4 = QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !");
+    const QString a5 = QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+
+    QTest::newRow("region scope, the order's region") << "R" << true << "" << 501 << QString() << "501 Agente 501 V";
+    QTest::newRow("region scope, agent outside the user's regions") << "R" << true << "" << 502 << a2 << "";
+    QTest::newRow("region scope, no region, agent without any") << "R" << false << "" << 502 << a3 << "";
+    QTest::newRow("team scope, a member of the user's team") << "E" << true << "" << 501 << QString() << "501 Agente 501 V";
+    QTest::newRow("team scope, another team typed") << "E" << true << "999" << 501 << a4 << "";
+    QTest::newRow("no scope: any agent") << "X" << true << "" << 502 << QString() << "502 Agente 502 T";
+    QTest::newRow("inactive agent: written, then refused") << "R" << true << "" << 503 << a5 << "503 Agente 503 T";
+}
+
+void TestOrderDetailHeader::agent()
+{
+    QFETCH(QString, scope);
+    QFETCH(bool, withRegion);
+    QFETCH(QString, team);
+    QFETCH(int, agent);
+    QFETCH(QString, message);
+    QFETCH(QString, written);
+
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    form.vFiltro_digitacao_pedido = scope;
+    Query &header = list.header();
+    header.edit();
+    if (!withRegion)
+        header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).clear();
+    header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setValue(team.isEmpty() ? QVariant() : QVariant(team));
+    for (const char *column : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
+        header.fieldByName(QString::fromLatin1(column)).clear();
+    bool refused = false;
+    const QString shown = leave(form, "CODIGO_ENTIDADE_REPRESENTANTE", qint64(agent),
+                                [&] { form.DBEdit1Exit(form.DBEdit1); }, refused);
+    QCOMPARE(shown, message);
+    QCOMPARE(refused, !message.isEmpty());
+    const QString got = header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).isNull()
+                            ? QString()
+                            : QStringList{QString::number(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toLongLong()),
+                                          header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).asString(),
+                                          header.fieldByName(QStringLiteral("FORMA_PEDIDO")).asString()}
+                                  .join(QLatin1Char(' '));
+    QCOMPARE(got, written);
+    header.cancel();
 }
 
 QTEST_MAIN(TestOrderDetailHeader)
