@@ -160,6 +160,9 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     controlEvents(DBEdit3).onExit = [this](QObject *sender) { DBEdit3Exit(sender); };
     controlEvents(DBEdit5).onExit = [this](QObject *sender) { DBEdit5Exit(sender); };
     controlEvents(DBEdit1).onExit = [this](QObject *sender) { DBEdit1Exit(sender); };
+    controlEvents(DBEdit4).onEnter = [this](QObject *sender) { DBEdit4Enter(sender); };
+    controlEvents(DBEdit4).onExit = [this](QObject *sender) { DBEdit4Exit(sender); };
+    Q_Cliente->afterOpen = [this](Query &q) { Q_ClienteAfterOpen(q); };
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

@@ -510,6 +510,11 @@ private:
     bool vQtdeNegociadaPorItem = false;
     void cabecalhoCompleto();
     QStringList categoriasPermitidas(bool umaCategoria) const;
+    bool clienteDoAgente(bool naRegiaoDoPedido);
+    // The defaults the client brings: category, price table, charge species.
+    void categoriaPadrao();
+    void tabelaPrecoPadrao();
+    void especiePadrao();
     void tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida);
     QString vTipoRepresentante;      // that agent's tipo_agente
 

@@ -9,6 +9,7 @@
 #include "framework/FuncoesBanco.h"
 #include "framework/HelperRoutines.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Format.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -601,4 +602,373 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(QObject *)
     if (Agente_OK && EntidadeAtiva(Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat()) == 0)
         refuse(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
                MessageIcon::Error);
+}
+
+// ---------------------------------------------------------------- client
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4Enter(QObject *)
+{
+    vcodClienteAntigo = MainTable->fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value().toLongLong();
+}
+
+// The client's link to the order's agent, by the company's scope: with scope
+// "R", in the order's region (the same client as on entering the field) or in
+// one of the agent's regions.
+bool TF_DigitacaoPedidoDetalhe::clienteDoAgente(bool naRegiaoDoPedido)
+{
+    Query &header = *MainTable;
+    QStringList lines{
+        QStringLiteral("SELECT /*PRG#270*/ C.CODIGO_CLIENTE"),
+        QStringLiteral("  FROM KOVRA_FIN.CLIENTE_REPRESENTANTE CR, KOVRA_FIN.CLIENTE C, KOVRA_VEN.ENTIDADE E"),
+        QStringLiteral(" WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
+        QStringLiteral("   AND C.ID_ENTIDADE = E.ID_ENTIDADE"),
+        QStringLiteral("   AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
+        QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+        QStringLiteral("   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL"),
+    };
+    const bool porRegiao = vFiltro_digitacao_pedido == QLatin1String("R");
+    if (porRegiao && naRegiaoDoPedido)
+        lines << QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA");
+    else if (porRegiao)
+        lines << QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2)");
+    if (porRegiao && !naRegiaoDoPedido) {
+        // The agent's regions, 0 alone for an agent without any.
+        LimpaClausulaIn(2);
+        Query regioes(QStringLiteral("Data_Base"));
+        regioes.sql().setLines({QStringLiteral("SELECT DISTINCT SEQUENCIAL_REGIAO_VENDA FROM KOVRA_FIN.REGIAO_REPRESENTANTE"),
+                                QStringLiteral(" WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE")});
+        regioes.paramByName(QStringLiteral("CODIGO_REPRESENTANTE"))
+            .setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+        regioes.open();
+        if (regioes.isEmpty())
+            InsereClausulaIn(2, qint64(0));
+        for (regioes.first(); !regioes.eof(); regioes.next())
+            InsereClausulaIn(2, regioes.field(0).value());
+    }
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines(lines);
+    q.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    q.paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value());
+    if (porRegiao && naRegiaoDoPedido)
+        q.paramByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))
+            .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value());
+    q.open();
+    return !q.isEmpty();
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
+{
+    Query &header = *MainTable;
+    const auto column = [&header](const char *name) -> Field & { return header.fieldByName(QString::fromLatin1(name)); };
+    // 1. An emptied client empties the client's columns and nothing else.
+    if (DBEdit4->text().trimmed().isEmpty()) {
+        if (editingOrInserting(header)) {
+            column("CODIGO_CLIENTE").clear();
+            column("NOME_CLIENTE").clear();
+            if (header.findField(QStringLiteral("ID_ENTIDADE_CLIENTE")))
+                column("ID_ENTIDADE_CLIENTE").setValue(qint64(0));
+            vUf_Cliente.clear();
+        }
+        return;
+    }
+    const bool comAgente = !column("CODIGO_ENTIDADE_REPRESENTANTE").isNull();
+    const bool comCliente = !column("CODIGO_ENTIDADE_CLIENTE").isNull();
+    // 2. Joins here: without an agent, VerificaRegiaoAgenteCliente (client,
+    // name and region into the header).
+    // 3.
+    vcodClienteNovo = column("CODIGO_ENTIDADE_CLIENTE").value().toLongLong();
+    const bool mesmoCliente = vcodClienteAntigo == vcodClienteNovo;
+    const QVariant regiao = column("SEQUENCIAL_REGIAO_VENDA").value();
+    const bool comRegiao = !regiao.isNull() && regiao.toLongLong() != 0;
+
+    if (comAgente && comCliente && RegistroAlterado(&header)) {
+        // 5. The client must be the agent's (in the order's region).
+        if (vFiltro_digitacao_pedido != QLatin1String("R")) {
+            if (!clienteDoAgente(false))
+                refuse(QStringLiteral("Este Cliente não é deste Representante!"));
+        } else if (!clienteDoAgente(comRegiao && mesmoCliente)) {
+            column("CODIGO_ENTIDADE_CLIENTE").clear();
+            refuse(QStringLiteral("Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
+                                  "informada!"));
+        }
+        // 6, 7. The client's data.
+        if (RegistroAlterado(&header) && !sair) {
+            column("ID_ESPECIE_COBRANCA").clear();
+            Q_Entidade->close();
+            Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+            Q_Entidade->open();
+            Q_Cliente->close();
+            Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+            Q_Cliente->open();
+            column("CODIGO_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+            column("NOME_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("NOME")).value());
+            vUf_Cliente = Q_Cliente->fieldByName(QStringLiteral("UF")).asString();
+            if (header.findField(QStringLiteral("ID_ENTIDADE_CLIENTE")))
+                column("ID_ENTIDADE_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("ID_ENTIDADE")).value());
+            Tab_Exp->setVisible(vUf_Cliente == QLatin1String("EX"));
+            if (!Q_Cliente->isEmpty()) {
+                // Joins here: ExibeLimitesRede (the network's credit columns).
+                Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
+                                     ? QStringLiteral("Limite p/ Dia")
+                                     : QStringLiteral("Limite p/ Pedido"));
+            }
+            Visualiza_Descontos();
+            Cliente_OK = true;
+            // 8. Delivery places of the client.
+            abreLocaisEntrega(column("CODIGO_CLIENTE").value(), QVariant(qint64(0)));
+            // 9. The region: kept for the same client, else the client's.
+            if (!(comRegiao && mesmoCliente)) {
+                const QVariant regiaoCliente = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"),
+                                                          QStringLiteral("SEQUENCIAL_REGIAO_VENDA"),
+                                                          QStringLiteral("CODIGO_CLIENTE"), QString(),
+                                                          column("CODIGO_CLIENTE").value());
+                if (regiaoCliente.isNull())
+                    refuse(QStringLiteral(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região "
+                                          "para o cliente ou informe uma região \r na tela de seleção de pedidos."),
+                           MessageIcon::Information);
+                column("SEQUENCIAL_REGIAO_VENDA").setValue(regiaoCliente);
+                column("REGIAO_VENDA").setValue(BuscaValor(QStringLiteral("KOVRA_FIN.REGIAO_VENDA"), QStringLiteral("NOME"),
+                                                           QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), QString(),
+                                                           regiaoCliente));
+            }
+            // 10. The defaults the client brings.
+            categoriaPadrao();
+            if (Q_Cliente->isEmpty() || Q_Cliente->fieldByName(QStringLiteral("TEM_SECAO")).asInteger() == 0) {
+                Secao_OK = true;
+                tabelaPrecoPadrao();
+            }
+            // Joins here: the payment condition's default.
+            especiePadrao();
+            // 11. Joins here: the address checks of the client's entity and client.
+            // 12.
+            pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
+                                             && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+            // Joins here: AjustaPainelSituacaoCliente.
+            // 13. Focus on the first field still to fill, or the first item.
+            if (header.state() == DatasetState::Insert && Agente_OK) {
+                const std::pair<bool, QWidget *> order[] = {
+                    {Cliente_OK, DBEdit1},         {Secao_OK, DBEdit4},           {Categoria_OK, DBEdit9},
+                    {TabelaPreco_OK, DBEdit3},     {CondicaoPagamento_OK, DBEdit5}, {EspeciePagamento_OK, DBEdit6},
+                    {NotaDevolucao_Ok, DBEdit11},  {DataEntrega_OK, DBNotaDevolucao},
+                    {QuantidadePrevista_OK, edtQuantidadePrevista},
+                };
+                QWidget *pendente = nullptr;
+                for (const auto &[ok, control] : order)
+                    if (!ok) {
+                        pendente = control;
+                        break;
+                    }
+                if (pendente) {
+                    if (pendente->isVisible() && pendente->isEnabled())
+                        setActiveControl(pendente);
+                } else {
+                    cabecalhoCompleto();
+                }
+            }
+        }
+        // 14. Joins here: AtualizaPainelMixFechamento.
+    }
+    // 15.
+    Visualiza_Descontos();
+    // 16. Another client: the credit history again and its freight modality.
+    if (vcodClienteAntigo != vcodClienteNovo) {
+        vExecutouAtualizacaoLimiteCredCliente = false;
+        // Joins here: CarregaModalidadeFretePadrao.
+    }
+    // 17. Joins here: AtualizaSituacaoCliente.
+    // 18. An inactive client is refused.
+    if (Cliente_OK) {
+        const QVariant idEntidade = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),
+                                               QStringLiteral("CODIGO_CLIENTE"), QString(), column("CODIGO_CLIENTE").value());
+        if (EntidadeAtiva(idEntidade.toDouble()) == 0)
+            refuse(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                  "Entidades! "),
+                   MessageIcon::Error);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(Query &DataSet)
+{
+    const bool row = !DataSet.isEmpty();
+    const int secoes = row ? DataSet.fieldByName(QStringLiteral("TEM_SECAO")).asInteger() : 0;
+    if (MainTable && editingOrInserting(*MainTable))
+        Panel_Secao->setVisible(secoes > 0);
+    if (MainTable && MainTable->state() == DatasetState::Insert) {
+        // A client with commercial sections takes its table from the section.
+        DBEdit5->setEnabled(secoes <= 0);
+        B_TabelaPreco->setEnabled(secoes <= 0);
+    }
+    vExigeInfPedidoCompraXML = row ? DataSet.fieldByName(QStringLiteral("EXIGE_INF_PEDIDO_COMPRA_XML")).asInteger() : 0;
+}
+
+// ---------------------------------------------------------------- defaults from the client
+
+void TF_DigitacaoPedidoDetalhe::categoriaPadrao()
+{
+    Query &header = *MainTable;
+    Field &categoria = header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    if (!(categoria.isNull() || RegistroAlterado(&header)) || sair)
+        return;
+    const QString agent = QStringLiteral(
+        "SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPR.\"DEFAULT\" \"Padrão\","
+        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CPR"
+        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPR.SEQUENCIAL_CATEGORIA_PEDIDO AND CPR.CODIGO_REPRESENTANTE = :REPRESENTANTE");
+    const QString client = QStringLiteral(
+        "SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPC.\"DEFAULT\" \"Padrão\","
+        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE CPC"
+        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPC.SEQUENCIAL_CATEGORIA_PEDIDO AND CPC.CODIGO_CLIENTE = :CLIENTE");
+    // One agent's (or client's) links name each category once, so their rows
+    // count the categories.
+    QStringList lines;
+    switch (vFiltroCategoriaVenda) {
+    case 0: lines = {QStringLiteral("SELECT /*PRG#270*/ X.*, COUNT(1) OVER () CATEGORIA_PEDIDO FROM ("),
+                     agent.arg(QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
+        break;
+    case 1: lines = {QStringLiteral("SELECT /*PRG#270*/ X.*, COUNT(1) OVER () CATEGORIA_PEDIDO FROM ("),
+                     client.arg(QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
+        break;
+    case 2:
+    case 3:
+        // DISTINCT inside, the count over the categories outside (the
+        // database counts no DISTINCT over a window).
+        lines = {QStringLiteral("SELECT /*PRG#270*/ Y.*, (SELECT COUNT(DISTINCT Z.\"Código\") FROM ("),
+                 agent.arg(QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION"), client.arg(QStringLiteral(", 'C' TIPO")),
+                 QStringLiteral(") Z) CATEGORIA_PEDIDO FROM (SELECT DISTINCT X.* FROM ("),
+                 agent.arg(QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION ALL"), client.arg(QStringLiteral(", 'C' TIPO")),
+                 QStringLiteral(") X) Y ORDER BY Y.TIPO %1, Y.\"Padrão\" DESC, Y.CATEGORIA_DEFAULT DESC")
+                     .arg(vFiltroCategoriaVenda == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC"))};
+        break;
+    default: return;
+    }
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines(lines);
+    if (Param *p = q.params().findParam(QStringLiteral("REPRESENTANTE")))
+        p->setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    if (Param *p = q.params().findParam(QStringLiteral("CLIENTE")))
+        p->setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    q.open();
+    if (!q.isEmpty()
+        && (q.fieldByName(QStringLiteral("CATEGORIA_PEDIDO")).asInteger() == 1
+            || q.fieldByName(QStringLiteral("Padrão")).asInteger() == 1)
+        && (header.state() == DatasetState::Insert || categoria.isNull())) {
+        categoria.setValue(q.fieldByName(QStringLiteral("Código")).value());
+        header.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).setValue(q.fieldByName(QStringLiteral("Descrição")).value());
+        DBEdit3Exit(nullptr);
+    }
+    Categoria_OK = categoria.value().toLongLong() != 0;
+}
+
+void TF_DigitacaoPedidoDetalhe::tabelaPrecoPadrao()
+{
+    Query &header = *MainTable;
+    Field &numero = header.fieldByName(QStringLiteral("NUMERO_TABELA"));
+    if (!(numero.isNull() || RegistroAlterado(&header)) || sair)
+        return;
+    const QString empresa = listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1
+                                ? QStringLiteral(" AND T.CODIGO_EMPRESA = ") + listCompany(header)
+                                : QString();
+    const auto escreve = [&](Query &q) {
+        numero.setValue(q.fieldByName(QStringLiteral("NUMERO_TABELA")).value());
+        header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).setValue(q.fieldByName(QStringLiteral("DESCRICAO")).value());
+        header.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).setValue(q.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).value());
+        header.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))
+            .setValue(q.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).value());
+        TabelaPreco_OK = true;
+        tipoTabelaPreco(q.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString(),
+                        q.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger());
+    };
+    const auto habilita = [this](bool on) {
+        DBEdit5->setEnabled(on);
+        B_TabelaPreco->setEnabled(on);
+    };
+    // 1. The client's tables, its default first.
+    Query cliente(QStringLiteral("Data_Base"));
+    cliente.sql().setLines({
+        QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA"),
+        QStringLiteral("  FROM KOVRA_FIN.CLIENTE_TABELA_PRECO C, KOVRA_VEN.TABELA_PRECO T"),
+        QStringLiteral(" WHERE C.CODIGO_CLIENTE = :CLIENTE AND C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO"),
+        QStringLiteral("   AND NVL(T.CANCELADO, 0) <> 1") + empresa,
+        QStringLiteral(" ORDER BY NVL(C.PADRAO, 0) DESC"),
+    });
+    cliente.paramByName(QStringLiteral("CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    cliente.open();
+    if (!cliente.isEmpty()) {
+        escreve(cliente);
+        habilita(cliente.recordCount() >= 2);
+    } else {
+        habilita(true);
+    }
+    // 2. Otherwise the agent's one table.
+    if (!numero.isNull())
+        return;
+    Query agente(QStringLiteral("Data_Base"));
+    agente.sql().setLines({
+        QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, COUNT(1) OVER () QTDE_TABELA, T.TIPO_QTDE_NEGOCIADA,"),
+        QStringLiteral("       T.VARIACAO_UNIDADE_VENDIDA"),
+        QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TP"),
+        QStringLiteral(" WHERE TP.CODIGO_REPRESENTANTE = :REPRESENTANTE AND T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO"),
+        QStringLiteral("   AND NVL(T.CANCELADO, 0) <> 1") + empresa,
+    });
+    agente.paramByName(QStringLiteral("REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    agente.open();
+    if (agente.isEmpty()) {
+        habilita(true);
+    } else if (agente.fieldByName(QStringLiteral("QTDE_TABELA")).asInteger() == 1) {
+        escreve(agente);
+        habilita(false);
+    }
+}
+
+// The client's charge species that the payment condition allows: a single
+// one is taken and locked; among several, the one marked default is proposed.
+void TF_DigitacaoPedidoDetalhe::especiePadrao()
+{
+    Query &header = *MainTable;
+    Field &especie = header.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"));
+    if (!(especie.isNull() || RegistroAlterado(&header)) || sair)
+        return;
+    especie_pagamento_cliente_padrao = 0;
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({
+        QStringLiteral("SELECT /*PRG#270*/ COUNT(E.ID_ESPECIE_COBRANCA) OVER () ESPECIE_COBRANCA, E.ID_ESPECIE_COBRANCA,"),
+        QStringLiteral("       E.DESCRICAO, EC.PADRAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, E.VALOR_MINIMO_PARCELA,"),
+        QStringLiteral("       SUM(NVL(EC.PADRAO, 0)) OVER () TOTAL_PADRAO"),
+        QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA E, KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
+        QStringLiteral(" WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA"),
+        QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
+        QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
+        QStringLiteral("   AND EC.CODIGO_CLIENTE = :CLIENTE"),
+        QStringLiteral(" ORDER BY NVL(EC.PADRAO, 0) DESC"),
+    });
+    q.paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
+        .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
+    q.paramByName(QStringLiteral("CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    q.open();
+    especie_pagamento_cliente = q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("ESPECIE_COBRANCA")).asInteger();
+    especie_pagamento_cliente_padrao = q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("TOTAL_PADRAO")).asInteger();
+    const auto escreve = [&] {
+        especie.setValue(q.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).value());
+        header.fieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")).setValue(q.fieldByName(QStringLiteral("DESCRICAO")).value());
+        header.fieldByName(QStringLiteral("TIPO_ESPECIE_COBRANCA")).setValue(q.fieldByName(QStringLiteral("TIPO")).value());
+        if (header.findField(QStringLiteral("DESCR_VALOR_MIN_PARCELA")))
+            header.fieldByName(QStringLiteral("DESCR_VALOR_MIN_PARCELA"))
+                .setAsString(q.fieldByName(QStringLiteral("VALIDA_MINIMO_PARCELAS")).asInteger() == 1
+                                 // Rounded exactly first; the double only lays out the digits.
+                                 ? formatFloat(QStringLiteral(",0.00"),
+                                               q.fieldByName(QStringLiteral("VALOR_MINIMO_PARCELA")).asDecimal().rounded(2).toDouble())
+                                 : QStringLiteral("Não há"));
+    };
+    if (especie_pagamento_cliente == 1) {
+        escreve();
+        DBEdit11->setEnabled(false);
+        EspeciePagamento_OK = true;
+        return;
+    }
+    if (especie_pagamento_cliente_padrao == 1)
+        escreve();
+    const bool sistema = listParameter(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) != 0;
+    DBEdit11->setEnabled(!sistema);
+    if (sistema)
+        B_EspeciePagamento->setEnabled(false);
+    // Joins here: several species, none the default: the agent's single species.
 }

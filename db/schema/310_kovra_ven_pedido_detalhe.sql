@@ -345,3 +345,7 @@ CREATE TABLE IF NOT EXISTS kovra_ven.ocorrencia_tabela_preco (
   situacao                   varchar(1)   NOT NULL
 );
 CREATE INDEX IF NOT EXISTS ix_ocorrencia_tabela_preco ON kovra_ven.ocorrencia_tabela_preco (sequencial_tabela_preco, data);
+
+-- The client's own sales region (the order takes it when the client changes).
+ALTER TABLE kovra_fin.cliente
+  ADD COLUMN IF NOT EXISTS sequencial_regiao_venda numeric(10);
