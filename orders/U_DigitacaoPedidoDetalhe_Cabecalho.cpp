@@ -212,6 +212,21 @@ QString integerText(const QVariant &value)
     return QString::number(ok ? number : 0);
 }
 
+// The categories linked to the order's agent (:REPRESENTANTE) or client
+// (:CLIENTE): "Código", "Descrição", the link's "Padrão" and CATEGORIA_DEFAULT,
+// then the extra columns; tag goes after SELECT.
+QString categoryLinks(bool ofAgent, const QString &extra, const QString &tag = QString())
+{
+    const QString table = ofAgent ? QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE")
+                                  : QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE");
+    const QString key = ofAgent ? QStringLiteral("L.CODIGO_REPRESENTANTE = :REPRESENTANTE")
+                                : QStringLiteral("L.CODIGO_CLIENTE = :CLIENTE");
+    return QStringLiteral("SELECT%1 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", L.\"DEFAULT\" "
+                          "\"Padrão\", CP.CATEGORIA_DEFAULT%2 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, %3 L"
+                          " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = L.SEQUENCIAL_CATEGORIA_PEDIDO AND %4")
+        .arg(tag, extra, table, key);
+}
+
 [[noreturn]] void refuse(const QString &text, MessageIcon icon = MessageIcon::Warning)
 {
     showMessage(text, QString(), icon);
@@ -406,27 +421,18 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(QObject *)
 // check of the exit); otherwise the lookup's list. Empty for another filter.
 QStringList TF_DigitacaoPedidoDetalhe::categoriasPermitidas(bool umaCategoria) const
 {
-    const QString agent = QStringLiteral(
-        "SELECT%2 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPR.\"DEFAULT\" \"Padrão\","
-        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CPR"
-        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPR.SEQUENCIAL_CATEGORIA_PEDIDO"
-        " AND CPR.CODIGO_REPRESENTANTE = :REPRESENTANTE AND CP.ATIVA = 1");
-    const QString client = QStringLiteral(
-        "SELECT%2 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPC.\"DEFAULT\" \"Padrão\","
-        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE CPC"
-        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPC.SEQUENCIAL_CATEGORIA_PEDIDO"
-        " AND CPC.CODIGO_CLIENTE = :CLIENTE AND CP.ATIVA = 1");
     const QString one = umaCategoria ? QStringLiteral(" AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO") : QString();
     const QString extra = QStringLiteral(", CP.FATURAMENTO_PRODUTO_FALTA");
     const QString tag = QStringLiteral(" /*PRG#270*/");
     switch (vFiltroCategoriaVenda) {
-    case 0: return {agent.arg(extra, tag) + one};
-    case 1: return {client.arg(extra, tag) + one};
+    case 0: return {categoryLinks(true, extra, tag) + QStringLiteral(" AND CP.ATIVA = 1") + one};
+    case 1: return {categoryLinks(false, extra, tag) + QStringLiteral(" AND CP.ATIVA = 1") + one};
     case 2:
     case 3:
         return {QStringLiteral("SELECT DISTINCT /*PRG#270*/ X.* FROM ("),
-                agent.arg(extra + QStringLiteral(", 'R' TIPO"), QString()) + one, QStringLiteral("UNION ALL"),
-                client.arg(extra + QStringLiteral(", 'C' TIPO"), QString()) + one,
+                categoryLinks(true, extra + QStringLiteral(", 'R' TIPO")) + QStringLiteral(" AND CP.ATIVA = 1") + one,
+                QStringLiteral("UNION ALL"),
+                categoryLinks(false, extra + QStringLiteral(", 'C' TIPO")) + QStringLiteral(" AND CP.ATIVA = 1") + one,
                 QStringLiteral(") X ORDER BY X.TIPO %1, X.\"Padrão\" DESC").arg(vFiltroCategoriaVenda == 2 ? "DESC" : "ASC")};
     default: return {};
     }
@@ -809,32 +815,24 @@ void TF_DigitacaoPedidoDetalhe::categoriaPadrao()
     Field &categoria = header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
     if (!(categoria.isNull() || RegistroAlterado(&header)) || sair)
         return;
-    const QString agent = QStringLiteral(
-        "SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPR.\"DEFAULT\" \"Padrão\","
-        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE CPR"
-        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPR.SEQUENCIAL_CATEGORIA_PEDIDO AND CPR.CODIGO_REPRESENTANTE = :REPRESENTANTE");
-    const QString client = QStringLiteral(
-        "SELECT CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", CPC.\"DEFAULT\" \"Padrão\","
-        " CP.CATEGORIA_DEFAULT%1 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE CPC"
-        " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = CPC.SEQUENCIAL_CATEGORIA_PEDIDO AND CPC.CODIGO_CLIENTE = :CLIENTE");
     // One agent's (or client's) links name each category once, so their rows
     // count the categories.
     QStringList lines;
     switch (vFiltroCategoriaVenda) {
     case 0: lines = {QStringLiteral("SELECT /*PRG#270*/ X.*, COUNT(1) OVER () CATEGORIA_PEDIDO FROM ("),
-                     agent.arg(QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
+                     categoryLinks(true, QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
         break;
     case 1: lines = {QStringLiteral("SELECT /*PRG#270*/ X.*, COUNT(1) OVER () CATEGORIA_PEDIDO FROM ("),
-                     client.arg(QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
+                     categoryLinks(false, QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
         break;
     case 2:
     case 3:
         // DISTINCT inside, the count over the categories outside (the
         // database counts no DISTINCT over a window).
         lines = {QStringLiteral("SELECT /*PRG#270*/ Y.*, (SELECT COUNT(DISTINCT Z.\"Código\") FROM ("),
-                 agent.arg(QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION"), client.arg(QStringLiteral(", 'C' TIPO")),
+                 categoryLinks(true, QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION"), categoryLinks(false, QStringLiteral(", 'C' TIPO")),
                  QStringLiteral(") Z) CATEGORIA_PEDIDO FROM (SELECT DISTINCT X.* FROM ("),
-                 agent.arg(QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION ALL"), client.arg(QStringLiteral(", 'C' TIPO")),
+                 categoryLinks(true, QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION ALL"), categoryLinks(false, QStringLiteral(", 'C' TIPO")),
                  QStringLiteral(") X) Y ORDER BY Y.TIPO %1, Y.\"Padrão\" DESC, Y.CATEGORIA_DEFAULT DESC")
                      .arg(vFiltroCategoriaVenda == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC"))};
         break;
