@@ -25,8 +25,10 @@
 // OrderDetailSeam (OrderSeams.h), which the form registers while it lives.
 
 #include "framework/C_DetailGrid5.h"
+#include "platform/core/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
 
@@ -38,7 +40,6 @@ class DBEdit;
 class DBLookupComboBox;
 class DBMemo;
 class DBText;
-class Decimal;
 class Query;
 class QAction;
 class QCheckBox;
@@ -47,6 +48,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 class SpeedButton;
 class UpdateSql;
@@ -59,6 +61,22 @@ public:
     ~TF_DigitacaoPedidoDetalhe() override;
 
     // ---- Screen -----------------------------------------------------------
+    // Points DS_MainTable at MainTable and the memo and company sources at the
+    // current order list's datasets (unbound when no list is open).
+    void bindOrderList();
+    // Shows or hides a tab of PageControl1 or of PgC_LocalEntrega (the
+    // screens' "TabVisible").
+    void setPageVisible(QWidget *tab, bool visible);
+    bool isPageVisible(QWidget *tab) const;
+
+    // The header controls are bound to DS_MainTable, the memos to
+    // DS_Observacoes and the company label to DsQ_Empresa: data sources of the
+    // form over the order list's header, observation and company datasets,
+    // pointed at them when the form is shown (bindOrderList).
+    DataSource *DS_MainTable = nullptr;
+    DataSource *DS_Observacoes = nullptr;
+    DataSource *DsQ_Empresa = nullptr;
+
     // Tool bar: the base's B_Novo, B_Grava, B_Sair and the close button
     // ("&Fechar", "&Reabrir" on a closed order).
     SpeedButton *B_FecharPedido = nullptr;
@@ -128,6 +146,16 @@ public:
 
     // Tab "&Descontos".
     QWidget *TabSheet1 = nullptr;
+    QLabel *Label14 = nullptr;   // "Desconto Promocional"
+    DBEdit *DBEdit2 = nullptr;   // DESCONTO_PROMOCIONAL
+    QLabel *Label19 = nullptr;   // "%"
+    QLabel *Label34 = nullptr;   // "* Desconto referênte ao Suframa"
+    QLabel *Label15 = nullptr;   // "Desconto Especial"
+    DBEdit *DBEdit7 = nullptr;   // DESCONTO_ESPECIAL
+    QLabel *Label21 = nullptr;
+    QLabel *Label16 = nullptr;   // "Desconto Financeiro"
+    DBEdit *DBEdit8 = nullptr;   // DESCONTO_DUPLICATA
+    QLabel *Label22 = nullptr;
 
     // Tab "&Entrega".
     QWidget *Tab_LocalEntrega = nullptr;
@@ -141,6 +169,11 @@ public:
     DBLookupComboBox *DBLookupComboBox2 = nullptr;  // SEQUENCIAL_LOCAL_ENTREGA
     QCheckBox *check_enderecoprincipal = nullptr;
     QCheckBox *check_outro = nullptr;
+    QLabel *lb_bairro_local_entrega = nullptr;
+    QLabel *lb_cidade_local_entrega = nullptr;
+    QLabel *lb_cep_local_entrega = nullptr;
+    QLabel *lb_uf_local_entrega = nullptr;
+    DataGrid *grdHistoricoReentrega = nullptr;
     QWidget *TbS_HistoricoReentrega = nullptr;
     QFrame *pnlDistribuirPedidoFilho = nullptr;
     QCheckBox *ckbDistribuirPedidoFilho = nullptr;
@@ -172,9 +205,11 @@ public:
 
     // Tab "Comissão".
     QWidget *tabComissao = nullptr;
+    DataGrid *grdComissao = nullptr;
 
     // The client's credit position ("Situação do Cliente ").
     QGroupBox *gbSituacaoCliente = nullptr;
+    QLabel *Label20 = nullptr;   // "Limite p/ Pedido" or "Limite p/ Dia"
     DBText *dbLimiteCreditoC = nullptr;
     DBText *dbLimiteCreditoR = nullptr;
     DBText *dbTolLimiteCreditoC = nullptr;
@@ -312,10 +347,11 @@ public:
     bool vValidarCotaEstoqueComercial = false;
 
     // ---- Discounts ----------------------------------------------------------------
-    // Ceilings of the open order's promotional, special and financial discounts.
-    double promocional_ate = 0;
-    double especial_ate = 0;
-    double financeiro_ate = 0;
+    // Ceilings of the open order's promotional, special and financial
+    // discounts (percentages; 0 means none), exact as the terms give them.
+    Decimal promocional_ate;
+    Decimal especial_ate;
+    Decimal financeiro_ate;
 
     // ---- Public methods, by theme ------------------------------------------------
     // Rules and state.
@@ -357,6 +393,7 @@ public:
     void FormDestroy(QObject *Sender);
     void PageControl1Change(QObject *Sender);
     void Q_HistoricoReentregaBeforeOpen(Query &DataSet);
+    void Q_ItemComissaoAfterOpen(Query &DataSet);
 
     // ---- Control handlers, by theme -------------------------------------------
     // Header fields.
@@ -438,6 +475,24 @@ public:
     void cxGridDistribuicaoRedeExit(QObject *Sender);
 
 private:
+    // ---- Screen -------------------------------------------------------------------
+    void buildDatasets();
+    void buildScreen();
+    void buildHeaderRegions(QWidget *body, QVBoxLayout *column);
+    void buildPages(QWidget *body, QVBoxLayout *column);
+    void buildSidePanels(QWidget *body, QVBoxLayout *column);
+    void buildObservations(QWidget *body);
+    void buildItemMenu();
+
+    // ---- Life cycle ----------------------------------------------------------------
+    // Reopens the items and the weight for the header's order.
+    void abreItens();
+    // Reopens the delivery places of a client (local 0: all of them) and
+    // shows the first one's place lines.
+    void abreLocaisEntrega(const QVariant &codigoCliente, const QVariant &local);
+    // The session user as the agent of a new order.
+    void agenteDoUsuario(bool inserting);
+
     // ---- Header fields ------------------------------------------------------------
     bool Agente_OK = false;
     bool Cliente_OK = false;
@@ -450,6 +505,17 @@ private:
     bool DataEntrega_OK = false;
     QString vUf_Cliente;             // UF of the order's client ("EX" = abroad)
     bool vRepresentanteDigitando = false;  // the session user is an agent
+    // The price table's kind: a quantity negotiated per order (mix) or per item.
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+    void cabecalhoCompleto();
+    QStringList categoriasPermitidas(bool umaCategoria) const;
+    bool clienteDoAgente(bool naRegiaoDoPedido);
+    // The defaults the client brings: category, price table, charge species.
+    void categoriaPadrao();
+    void tabelaPrecoPadrao();
+    void especiePadrao();
+    void tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida);
     QString vTipoRepresentante;      // that agent's tipo_agente
 
     // ---- Rules and state ----------------------------------------------------------
