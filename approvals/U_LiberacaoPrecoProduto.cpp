@@ -14,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
@@ -43,7 +44,7 @@ const QString liberacaoCorresponde = QStringLiteral(
     "   AND :DATA_VENCIMENTO BETWEEN L.DATA_VENCIMENTO AND NVL(L.DATA_VENCIMENTO_FINAL, L.DATA_VENCIMENTO)\n"
     "   AND :DATA_VENCIMENTO_FINAL BETWEEN L.DATA_VENCIMENTO AND NVL(L.DATA_VENCIMENTO_FINAL, L.DATA_VENCIMENTO)");
 
-const QString ordem = QStringLiteral("CAST(SUBSTR(KOVRA.SO_NUMERO(P.CODIGO_PRODUTO), 1, 50) AS NUMBER) ORDEM");
+const QString ordem = QStringLiteral("TO_NUMBER(SUBSTR(KOVRA.SO_NUMERO(P.CODIGO_PRODUTO), 1, 50)) ORDEM");
 
 void pare(const QString &texto, MessageIcon icone, QWidget *foco = nullptr)
 {
@@ -190,9 +191,9 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     DTVProduto->setKind(DataGrid::Kind::TableView);
     DTVProduto->setDataSource(DS_Produtos);
     DTVProduto->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"));
-    DTVProduto->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"));
+    DTVProduto->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"))->setReadOnly(true);
     DTVProduto->addColumn(QStringLiteral("PESO_MINIMO_LIBERACAO"), QStringLiteral("Peso Mínimo"));
-    DTVProduto->addColumn(QStringLiteral("PRECO_ANTERIOR"), QStringLiteral("Preço Tabela"));
+    DTVProduto->addColumn(QStringLiteral("PRECO_ANTERIOR"), QStringLiteral("Preço Tabela"))->setReadOnly(true);
     DTVProduto->addColumn(QStringLiteral("PRECO_LIBERADO"), QStringLiteral("Preço Liberado"));
     DTVProduto->addColumn(QStringLiteral("VENDA_LIBERADA"), QStringLiteral("Forçar Venda Liberada"));
     DTVProduto->addColumn(QStringLiteral("ALTERA_COMISSAO"), QString());
@@ -450,8 +451,8 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(QObject *)
 
 void TF_LiberacaoPrecoProduto::CheckBox1Click(QObject *)
 {
-    if (Field *f = Q_Produtos->findField(QStringLiteral("PESO_MINIMO_LIBERACAO")))
-        f->setReadOnly(CheckBox1->isChecked() || !liberaPesoMinimo());
+    DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))
+        ->setReadOnly(CheckBox1->isChecked() || !liberaPesoMinimo());
 }
 
 void TF_LiberacaoPrecoProduto::b_executeClick(QObject *)
@@ -528,7 +529,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(Query &DataSet)
         DataSet.fieldByName(QLatin1String(nome)).setDisplayFormat(QStringLiteral(",0.00"));
     Field &peso = DataSet.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO"));
     peso.setDisplayFormat(QStringLiteral(",0.000"));
-    peso.setReadOnly(!liberaPesoMinimo());
+    DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->setReadOnly(!liberaPesoMinimo());
     const bool parametro = Q_Parametros->isActive() && !Q_Parametros->isEmpty()
                            && Q_Parametros->fieldByName(QStringLiteral("LIBERAR_PRECO_ACORDO_QTDE_NEG")).asInteger() == 1;
     if (v_variacao_unidade_vendida == 1) {
@@ -537,8 +538,6 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(Query &DataSet)
     } else if (!CheckBox1->isChecked() && parametro) {
         peso.setDisplayLabel(QStringLiteral("Peso Mínimo"));
     }
-    for (const char *nome : {"DESCRICAO", "PRECO_ANTERIOR"})
-        DataSet.fieldByName(QLatin1String(nome)).setReadOnly(true);
 }
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterScroll(Query &DataSet)

@@ -25,7 +25,7 @@ TF_LiberacaoPrecoProdutoPadrao::TF_LiberacaoPrecoProdutoPadrao(QObject *owner) :
     Q_ProdutosPadrao->setObjectName(QStringLiteral("Q_ProdutosPadrao"));
     Q_ProdutosPadrao->sql().setText(QStringLiteral(
         "SELECT /*PRG #6575*/ P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,\n"
-        "       CAST(SUBSTR(KOVRA.SO_NUMERO(P.CODIGO_PRODUTO), 1, 50) AS NUMBER) ORDEM\n"
+        "       TO_NUMBER(SUBSTR(KOVRA.SO_NUMERO(P.CODIGO_PRODUTO), 1, 50)) ORDEM\n"
         "  FROM KOVRA_VEN.LIBERACAO_PRECO_PRODUTO LPP\n"
         "  JOIN KOVRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LPP.SEQUENCIAL_PRODUTO\n"
         " ORDER BY ORDEM"));

@@ -122,3 +122,10 @@ CREATE TABLE IF NOT EXISTS kovra_fin.limite_solicitacao (
   origem                      varchar(2)
 );
 CREATE INDEX IF NOT EXISTS ix_limite_solicitacao_cliente ON kovra_fin.limite_solicitacao (codigo_cliente, data);
+
+-- KOVRA.SO_NUMERO of a number (a product code): Oracle turns the number into
+-- its text first.
+CREATE OR REPLACE FUNCTION kovra.so_numero(p_numero numeric)
+RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE
+AS $$ SELECT kovra.so_numero(p_numero::text) $$;

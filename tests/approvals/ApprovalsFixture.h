@@ -20,10 +20,14 @@ struct ApprovalsFixture
 
     const QString &error() const { return fx->error(); }
 
-    // Bands written "P:0-3,V:2-9" for VENDEDOR1; permite sets the
-    // employee's flag for releases beyond them.
+    // Bands written "P:0-3,V:2-9" for VENDEDOR1, in place of those he had;
+    // permite sets the employee's flag for releases beyond them.
     QString bands(const QString &text, bool permite = false)
     {
+        const QString cleared = fx->admin(QStringLiteral("DELETE FROM kovra_ven.faixa_liberacao_preco_user;"
+                                                         "DELETE FROM kovra_ven.faixa_liberacao_preco"));
+        if (!cleared.isEmpty())
+            return cleared;
         int id = 0;
         for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QStringList typeLimits = part.split(QLatin1Char(':'));
