@@ -17,13 +17,27 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
 TF_Solicita_Alteracao_Limite_Credito *F_Solicita_Alteracao_Limite_Credito = nullptr;
 
-// The client lookup of the request forms.
+QString TextoOrigemSolicitacao(const QString &origem)
+{
+    static const QHash<QString, QString> textos{
+        {QStringLiteral("MA"), QStringLiteral("Manual")},
+        {QStringLiteral("TE"), QStringLiteral("Telemarketing")},
+        {QStringLiteral("EN"), QStringLiteral("Entidade Novo")},
+        {QStringLiteral("ES"), QStringLiteral("Entidade Solicitação")},
+        {QStringLiteral("PD"), QStringLiteral("Pedido Desktop")},
+        {QStringLiteral("PW"), QStringLiteral("Pedido Web")},
+        {QStringLiteral("FC"), QStringLiteral("Perfil Cliente")},
+    };
+    return textos.value(origem);
+}
+
 QVariant PesquisaClienteLimiteCredito()
 {
     return F_PesquisaGlobal5->Open(QStringLiteral("SELECT /*PRG# 9086*/ C.CODIGO_CLIENTE \"Código\",\n"

@@ -2,6 +2,8 @@
 
 #include "framework/C_EntryGrid5.h"
 
+#include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 class DataGrid;
@@ -54,3 +56,9 @@ private:
 };
 
 extern TF_Solicita_Alteracao_Limite_Credito *F_Solicita_Alteracao_Limite_Credito;
+
+// The lookup of a client of the request forms: its code, or null on cancel.
+QVariant PesquisaClienteLimiteCredito();
+// The text of a request's origin code ("PD": "Pedido Desktop"); empty for an
+// unknown code.
+QString TextoOrigemSolicitacao(const QString &origem);

@@ -21,8 +21,6 @@
 
 TF_Solicita_Alteracao_Limite_Credito_Detalhe *F_Solicita_Alteracao_Limite_Credito_Detalhe = nullptr;
 
-QVariant PesquisaClienteLimiteCredito();
-
 namespace {
 
 DBText *texto(QWidget *parent, const char *nome)
@@ -225,7 +223,7 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(QObject *Sender)
         MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).setValue(qint64(m_codigoCliente));
         MainTable->fieldByName(QStringLiteral("ORIGEM")).setAsString(m_origem);
         if (Field *origem = MainTable->findField(QStringLiteral("ORIGEM_SOLICITACAO")))
-            origem->setValue(m_origem == QLatin1String("PD") ? QStringLiteral("Pedido Desktop") : QVariant());
+            origem->setAsString(TextoOrigemSolicitacao(m_origem));
         DBE_CodigoExit(DBE_Codigo);
         B_Novo->setEnabled(false);
         Novo1->setEnabled(false);
