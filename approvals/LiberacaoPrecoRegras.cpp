@@ -60,6 +60,14 @@ ResultadoAlcada semFaixa(const std::function<bool()> &permite)
     return r;
 }
 
+ResultadoAlcada coberto()
+{
+    ResultadoAlcada r;
+    r.verificado = true;
+    r.coberto = true;
+    return r;
+}
+
 ResultadoAlcada ultimaNaoCobre(const FaixaLiberacao &ultima, const Decimal &precoLiberado, const DescontoLiberacao &d,
                                const std::function<bool()> &permite)
 {
@@ -237,14 +245,9 @@ ResultadoAlcada VerificaAlcada(const Decimal &precoAnterior, const Decimal &prec
     const DescontoLiberacao d = CalculaDesconto(precoAnterior, precoLiberado);
     if (faixas.isEmpty())
         return semFaixa(permite);
-    for (const FaixaLiberacao &faixa : faixas) {
-        if (cobre(faixa, d)) {
-            ResultadoAlcada r;
-            r.verificado = true;
-            r.coberto = true;
-            return r;
-        }
-    }
+    for (const FaixaLiberacao &faixa : faixas)
+        if (cobre(faixa, d))
+            return coberto();
     return ultimaNaoCobre(faixas.last(), precoLiberado, d, permite);
 }
 
@@ -256,12 +259,8 @@ ResultadoAlcada VerificaAlcadaPlanilha(const Decimal &precoAnterior, const Decim
     const DescontoLiberacao d = CalculaDesconto(precoAnterior, precoLiberado);
     if (faixas.isEmpty())
         return semFaixa(permite);
-    if (cobre(faixas.last(), d)) {
-        ResultadoAlcada r;
-        r.verificado = true;
-        r.coberto = true;
-        return r;
-    }
+    if (cobre(faixas.last(), d))
+        return coberto();
     return ultimaNaoCobre(faixas.last(), precoLiberado, d, permite);
 }
 

@@ -33,6 +33,15 @@ const QString empresaCombo = QStringLiteral(
     " WHERE KOVRA.PERMISSAO_EMPRESA(E.CODIGO_EMPRESA) = 1\n"
     " ORDER BY 2");
 
+// A release with its table, client and agent (and their entities).
+const QString liberacoesDaEmpresa = QStringLiteral(
+        "  FROM KOVRA_VEN.LIBERACAO_PRECO L\n"
+        "  JOIN KOVRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = L.SEQUENCIAL_TABELA_PRECO\n"
+        "  JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = L.CODIGO_CLIENTE\n"
+        "  JOIN KOVRA_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE\n"
+        "  JOIN KOVRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = L.CODIGO_REPRESENTANTE\n"
+        "  JOIN KOVRA_VEN.ENTIDADE ER ON ER.ID_ENTIDADE = R.ID_ENTIDADE\n");
+
 void erro(const QString &texto, MessageIcon icone = MessageIcon::Error)
 {
     showMessage(texto, QString(), icone);
@@ -88,12 +97,7 @@ TF_LiberacaoPreco::TF_LiberacaoPreco(QObject *owner) : TF_EntryGrid5(owner)
         "       L.PESO_MINIMO_LIBERACAO, L.REDE, L.SEQUENCIAL_ITEM_PEDIDO,\n"
         "       NVL(L.VENDA_LIBERADA, 1) VENDA_LIBERADA,\n"
         "       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA\n"
-        "  FROM KOVRA_VEN.LIBERACAO_PRECO L\n"
-        "  JOIN KOVRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = L.SEQUENCIAL_TABELA_PRECO\n"
-        "  JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = L.CODIGO_CLIENTE\n"
-        "  JOIN KOVRA_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE\n"
-        "  JOIN KOVRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = L.CODIGO_REPRESENTANTE\n"
-        "  JOIN KOVRA_VEN.ENTIDADE ER ON ER.ID_ENTIDADE = R.ID_ENTIDADE\n"
+        ) + liberacoesDaEmpresa + QStringLiteral(
         "  JOIN KOVRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = L.SEQUENCIAL_PRODUTO\n"
         "  LEFT OUTER JOIN KOVRA_VEN.CONDICAO_PAGAMENTO CP\n"
         "    ON CP.SEQUENCIAL_CONDICAO_PAGAMENTO = L.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
@@ -172,6 +176,12 @@ qint64 TF_LiberacaoPreco::empresaEscolhida() const
     if (!Q_Empresa->isActive() || Q_Empresa->isEmpty() || DBLookupComboBox1->keyValue().isNull())
         return 0;
     return qint64(Q_Empresa->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat());
+}
+
+bool TF_LiberacaoPreco::tabelaPrecoDescentralizada() const
+{
+    return Q_Parametros->isActive() && !Q_Parametros->isEmpty()
+           && Q_Parametros->fieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).asInteger() == 1;
 }
 
 bool TF_LiberacaoPreco::permiteForaFaixa()
@@ -297,12 +307,7 @@ void TF_LiberacaoPreco::copiaUltimaLiberacao(Query &DataSet)
         "       ER.FANTASIA REPRESENTANTE, EC.CODIGO_ENTIDADE CODIGO_ENTIDADE_CLIENTE, EC.FANTASIA CLIENTE,\n"
         "       T.NUMERO_TABELA, T.DESCRICAO TABELA_PRECO, CP.DESCRICAO CONDICAO_PAGAMENTO,\n"
         "       CP.CODIGO_CONDICAO_PAGAMENTO\n"
-        "  FROM KOVRA_VEN.LIBERACAO_PRECO L\n"
-        "  JOIN KOVRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = L.SEQUENCIAL_TABELA_PRECO\n"
-        "  JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = L.CODIGO_CLIENTE\n"
-        "  JOIN KOVRA_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE\n"
-        "  JOIN KOVRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = L.CODIGO_REPRESENTANTE\n"
-        "  JOIN KOVRA_VEN.ENTIDADE ER ON ER.ID_ENTIDADE = R.ID_ENTIDADE\n"
+        ) + liberacoesDaEmpresa + QStringLiteral(
         "  LEFT OUTER JOIN KOVRA_VEN.CONDICAO_PAGAMENTO CP\n"
         "    ON CP.SEQUENCIAL_CONDICAO_PAGAMENTO = L.SEQUENCIAL_CONDICAO_PAGAMENTO\n"
         " WHERE L.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
@@ -360,9 +365,7 @@ void TF_LiberacaoPreco::MainTableBeforePost(Query &DataSet)
             campo("LIBERADO_PRECO_FORA_ALCADA").setValue(1);
     }
     // 7: the price table, of the release's company when tables belong to companies.
-    const bool descentralizada =
-        Q_Parametros->isActive() && !Q_Parametros->isEmpty()
-        && Q_Parametros->fieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).asInteger() == 1;
+    const bool descentralizada = tabelaPrecoDescentralizada();
     Query tabela(QStringLiteral("Data_Base"));
     tabela.sql().setText(QStringLiteral("SELECT /*PRG#295*/ SEQUENCIAL_TABELA_PRECO, TIPO_PRECO,\n"
                                         "       NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA\n"

@@ -38,6 +38,9 @@ public:
 
     // The chosen company (0 when none is chosen).
     qint64 empresaEscolhida() const;
+    // True when the chosen company's price tables belong to it
+    // (TABELA_PRECO_DESCENTRALIZADA 1 in Q_Parametros).
+    bool tabelaPrecoDescentralizada() const;
     // Closes and rereads Q_PermissaoUsuario: true when the connected user may
     // release prices beyond his bands.
     bool permiteForaFaixa();

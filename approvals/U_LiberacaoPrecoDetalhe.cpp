@@ -460,9 +460,7 @@ void TF_LiberacaoPrecoDetalhe::DBEdit5Exit(QObject *)
             t.fieldByName(QStringLiteral("TABELA_PRECO")).clear();
         }
     } else if (numero != QLatin1String("0") && RegistroAlterado(&t) && editando(t)) {
-        const bool descentralizada =
-            m_lista->Q_Parametros->isActive() && !m_lista->Q_Parametros->isEmpty()
-            && m_lista->Q_Parametros->fieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).asInteger() == 1;
+        const bool descentralizada = m_lista->tabelaPrecoDescentralizada();
         Query q(QStringLiteral("Data_Base"));
         q.sql().setText(QStringLiteral("SELECT SEQUENCIAL_TABELA_PRECO, DESCRICAO, TIPO_PRECO,\n"
                                        "       NVL(VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA\n"
@@ -601,9 +599,7 @@ void TF_LiberacaoPrecoDetalhe::SugereTabelaPreco()
 {
     Query &t = tabela();
     auto campo = [&t](const char *nome) -> Field & { return t.fieldByName(QLatin1String(nome)); };
-    const bool descentralizada =
-        m_lista->Q_Parametros->isActive() && !m_lista->Q_Parametros->isEmpty()
-        && m_lista->Q_Parametros->fieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).asInteger() == 1;
+    const bool descentralizada = m_lista->tabelaPrecoDescentralizada();
     const QString daEmpresa = descentralizada ? QStringLiteral("   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
     auto toma = [&](Query &q) {
         campo("SEQUENCIAL_TABELA_PRECO").setValue(q.fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).value());
@@ -755,9 +751,7 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton8Click(QObject *)
 void TF_LiberacaoPrecoDetalhe::SpeedButton3Click(QObject *)
 {
     const qint64 representante = inteiro(tabela().fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")));
-    const bool descentralizada =
-        m_lista->Q_Parametros->isActive() && !m_lista->Q_Parametros->isEmpty()
-        && m_lista->Q_Parametros->fieldByName(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")).asInteger() == 1;
+    const bool descentralizada = m_lista->tabelaPrecoDescentralizada();
     lookup(DBEdit5,
            QStringLiteral("SELECT T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
                           "  FROM KOVRA_VEN.TABELA_PRECO T\n"

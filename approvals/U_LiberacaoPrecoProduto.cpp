@@ -283,27 +283,33 @@ void TF_LiberacaoPrecoProduto::B_SairClick(QObject *Sender)
     TF_Single_Form5::B_SairClick(Sender);
 }
 
+bool TF_LiberacaoPrecoProduto::leEntidade(qint64 codigoEntidade, const QString &tabela, const QString &coluna,
+                                          qint64 &codigo, QLabel *nome)
+{
+    codigo = 0;
+    nome->clear();
+    Q_Entidade->close();
+    Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(codigoEntidade);
+    Q_Entidade->open();
+    if (Q_Entidade->isEmpty())
+        return false;
+    const QVariant idEntidade = Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).value();
+    const QVariant valor = BuscaValor(tabela, coluna, QStringLiteral("ID_ENTIDADE"), QString(), idEntidade.toString());
+    if (!valor.isNull())
+        codigo = qint64(valor.toDouble());
+    nome->setText(Q_Entidade->fieldByName(QStringLiteral("FANTASIA")).asString());
+    return EntidadeAtiva(idEntidade.toDouble()) != 0;
+}
+
 void TF_LiberacaoPrecoProduto::resolveRepresentante()
 {
-    v_codigo_representante = 0;
-    Q_Entidade->close();
-    Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(qint64(NumEdit1->Value()));
-    Q_Entidade->open();
-    Label2->clear();
-    if (Q_Entidade->isEmpty())
-        return;
-    const QVariant idEntidade = Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).value();
-    const QVariant codigo = BuscaValor(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
-                                       QStringLiteral("ID_ENTIDADE"), QString(), idEntidade.toString());
-    if (!codigo.isNull()) {
-        v_codigo_representante = qint64(codigo.toDouble());
-        if (EntidadeAtiva(idEntidade.toDouble()) == 0) {
-            v_codigo_representante = 0;
-            pare(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
-                 MessageIcon::Error);
-        }
+    const bool ativa = leEntidade(qint64(NumEdit1->Value()), QStringLiteral("KOVRA_FIN.REPRESENTANTE"),
+                                  QStringLiteral("CODIGO_REPRESENTANTE"), v_codigo_representante, Label2);
+    if (v_codigo_representante != 0 && !ativa) {
+        v_codigo_representante = 0;
+        pare(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+             MessageIcon::Error);
     }
-    Label2->setText(Q_Entidade->fieldByName(QStringLiteral("FANTASIA")).asString());
 }
 
 void TF_LiberacaoPrecoProduto::NumEdit1Exit(QObject *)
@@ -313,20 +319,11 @@ void TF_LiberacaoPrecoProduto::NumEdit1Exit(QObject *)
 
 void TF_LiberacaoPrecoProduto::NumEdit2Exit(QObject *)
 {
-    v_codigo_cliente = 0;
-    Q_Entidade->close();
-    Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(qint64(NumEdit2->Value()));
-    Q_Entidade->open();
-    Label5->clear();
+    const bool ativa = leEntidade(qint64(NumEdit2->Value()), QStringLiteral("KOVRA_FIN.CLIENTE"),
+                                  QStringLiteral("CODIGO_CLIENTE"), v_codigo_cliente, Label5);
     if (Q_Entidade->isEmpty())
         return;
-    const QVariant idEntidade = Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).value();
-    const QVariant codigo = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"),
-                                       QStringLiteral("ID_ENTIDADE"), QString(), idEntidade.toString());
-    if (!codigo.isNull())
-        v_codigo_cliente = qint64(codigo.toDouble());
-    Label5->setText(Q_Entidade->fieldByName(QStringLiteral("FANTASIA")).asString());
-    if (EntidadeAtiva(idEntidade.toDouble()) == 0) {
+    if (!ativa) {
         v_codigo_cliente = 0;
         pare(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
              MessageIcon::Error);

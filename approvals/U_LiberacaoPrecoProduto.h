@@ -94,6 +94,10 @@ private:
     bool cabecalhoDefinido() const;
     bool liberaPesoMinimo() const;
     void resolveRepresentante();
+    // The client or agent code (tabela.coluna) of an entity code into codigo
+    // (0 without one) and the entity's trade name into nome; false when the
+    // entity is missing or inactive.
+    bool leEntidade(qint64 codigoEntidade, const QString &tabela, const QString &coluna, qint64 &codigo, QLabel *nome);
 };
 
 extern TF_LiberacaoPrecoProduto *F_LiberacaoPrecoProduto;

@@ -164,18 +164,21 @@ void TF_Solicita_Alteracao_Limite_Credito::FormCreate(QObject *Sender)
     edtDataInicio->setDate(QDate::currentDate());
     edtDataFinal->setDate(QDate::currentDate());
     edtCliente->setValue(0);
-    MainTable->paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(0);
-    MainTable->paramByName(QStringLiteral("DATA_INICIO")).setAsDate(edtDataInicio->date());
-    MainTable->paramByName(QStringLiteral("DATA_FINAL")).setAsDate(edtDataFinal->date());
+    ligaFiltro();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::recarrega()
 {
     MainTable->close();
+    ligaFiltro();
+    MainTable->open();
+}
+
+void TF_Solicita_Alteracao_Limite_Credito::ligaFiltro()
+{
     MainTable->paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(qint64(edtCliente->Value()));
     MainTable->paramByName(QStringLiteral("DATA_INICIO")).setAsDate(edtDataInicio->date());
     MainTable->paramByName(QStringLiteral("DATA_FINAL")).setAsDate(edtDataFinal->date());
-    MainTable->open();
 }
 
 void TF_Solicita_Alteracao_Limite_Credito::FormShow(QObject *Sender)

@@ -52,6 +52,8 @@ public:
     bool ValidaPermissaoCredito();
 
 private:
+    // The client filter and the period into the list's parameters.
+    void ligaFiltro();
     void gridCellStyle(DataGrid &grid, struct DataGridCell &cell);
 };
 
