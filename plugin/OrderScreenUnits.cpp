@@ -6,6 +6,7 @@
 #include "services/U_SEFAZ.h"
 
 #include <memory>
+#include "approvals/ApprovalsDialogs.h"
 
 // One line per module that installs forms, in the order the modules load.
 void registerOrderScreens()
@@ -16,10 +17,12 @@ void registerOrderScreens()
     setOrderListSefazFactory([](QObject *owner) -> std::unique_ptr<OrderListSefazLookup> {
         return std::make_unique<SefazFormLookup<TF_SEFAZ>>(F_SEFAZ, owner);
     });
+    installApprovalsDialogs();
 }
 
 void unregisterOrderScreens()
 {
     setOrderListSefazFactory({});
     setOrderDetailOpener({});
+    uninstallApprovalsDialogs();
 }
