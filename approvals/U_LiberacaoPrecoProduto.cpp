@@ -111,13 +111,14 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
               "SELECT 1 PADRAO, P.SEQUENCIAL_PRODUTO, P.CODIGO_PRODUTO, P.DESCRICAO,\n"
               "       KOVRA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:TABELA_PRECO, P.SEQUENCIAL_PRODUTO, :EMPRESA, :CLIENTE,\n"
               "                                               :CONDICAO_PAGAMENTO, :DATA_VENCIMENTO, P.SEQUENCIAL_LINHA,\n"
-              "                                               NULL, :REPRESENTANTE) PRECO_ANTERIOR,\n"
+              "                                               C.SEQUENCIAL_REGIAO_VENDA, :REPRESENTANTE) PRECO_ANTERIOR,\n"
               "       0 PRECO_LIBERADO, 0 ALTERA_COMISSAO, 0 COMISSAO, 0 PESO_MINIMO_LIBERACAO,\n"
               "       0 SEQUENCIAL_CONDICAO_PAGAMENTO, 0 VENDA_LIBERADA, ")
         + ordem
         + QStringLiteral("\n"
                          "  FROM KOVRA_VEN.LIBERACAO_PRECO_PRODUTO LPP\n"
                          "  JOIN KOVRA_VEN.PRODUTO P ON P.SEQUENCIAL_PRODUTO = LPP.SEQUENCIAL_PRODUTO\n"
+                         "  LEFT OUTER JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :CLIENTE\n"
                          " WHERE NOT EXISTS (SELECT 1 FROM KOVRA_VEN.LIBERACAO_PRECO L\n"
                          "                    WHERE L.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO\n"
                          "                      AND ")
@@ -560,8 +561,9 @@ void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesValidate(const 
         "SELECT /*PRG #6575*/ P.SEQUENCIAL_PRODUTO, P.DESCRICAO,\n"
         "       KOVRA_VEN.PKG_TABELA_PRECO.PRECO_MINIMO(:TABELA_PRECO, P.SEQUENCIAL_PRODUTO, :EMPRESA, :CLIENTE,\n"
         "                                               :CONDICAO_PAGAMENTO, :DATA_VENCIMENTO, P.SEQUENCIAL_LINHA,\n"
-        "                                               NULL) PRECO_ANTERIOR\n"
+        "                                               C.SEQUENCIAL_REGIAO_VENDA) PRECO_ANTERIOR\n"
         "  FROM KOVRA_VEN.PRODUTO P\n"
+        "  LEFT OUTER JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = :CLIENTE\n"
         " WHERE P.CODIGO_PRODUTO = :CODIGO_PRODUTO"));
     q.paramByName(QStringLiteral("TABELA_PRECO")).setValue(v_sequencial_tabela_preco);
     q.paramByName(QStringLiteral("EMPRESA")).setValue(empresaEscolhida());

@@ -84,6 +84,9 @@ ALTER TABLE kovra_ven.parametros ADD COLUMN IF NOT EXISTS liberar_preco_acordo_q
 -- The situation's principal payment condition, proposed to a new release.
 ALTER TABLE kovra_fin.condicao_situacao ADD COLUMN IF NOT EXISTS principal numeric(1) DEFAULT 0;
 
+-- The client's sales region (the price routines take it).
+ALTER TABLE kovra_fin.cliente ADD COLUMN IF NOT EXISTS sequencial_regiao_venda numeric(10);
+
 -- KOVRA_VEN.PERMISSAO_ANALISE_CREDITO: who may ask for credit in a company
 -- (SOLICITAR_CREDITO 1).
 CREATE TABLE IF NOT EXISTS kovra_ven.permissao_analise_credito (
