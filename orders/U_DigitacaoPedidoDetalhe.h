@@ -499,6 +499,11 @@ private:
     // The client's credit position over the form's datasets (made on first use).
     std::shared_ptr<OrderCredit> m_credit;
     OrderCredit &credit();
+    // The order list's origin ("CA" entry, "BO" re-invoicing, "CO" consultation...).
+    QString origemLista() const;
+    bool PossuiPedidosFilhos();
+    bool PedidoFilhoDistribuido();
+    void LiberaObservacoesPedidoFilho();
     void AtualizaEstadoControles();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
