@@ -501,6 +501,10 @@ private:
     OrderCredit &credit();
     // The order list's origin ("CA" entry, "BO" re-invoicing, "CO" consultation...).
     QString origemLista() const;
+    void FechaPedido();
+    void ReabrePedido();
+    // FECHADO of the order as the database holds it (the screen's copy may lag).
+    bool pedidoFechadoNoBanco();
     bool PossuiPedidosFilhos();
     bool PedidoFilhoDistribuido();
     void LiberaObservacoesPedidoFilho();

@@ -5,6 +5,7 @@
 #include "U_DigitacaoPedidoDetalhe.h"
 
 #include "OrderRecord.h"
+#include "OrderRulesCheckout.h"
 #include "OrderRulesCredit.h"
 #include "OrderRulesSql.h"
 #include "OrderSeams.h"
@@ -13,17 +14,22 @@
 #include "framework/HelperRoutines.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/core/Format.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QGroupBox>
 #include <QPalette>
+#include <QTabWidget>
 
 namespace {
 
@@ -332,4 +338,463 @@ void TF_DigitacaoPedidoDetalhe::atualizaSituacao()
     }
     atualizaCorSituacaoPedido();
     AtualizaEstadoControles();
+}
+
+// ---- Minimum order value and the client's purchase-order number ----------------
+
+bool TF_DigitacaoPedidoDetalhe::ValidaValorMinimoPedido()
+{
+    qtd_item_expedido = 0;
+    exibeMensagem = true;
+    if (especie_pagamento_cliente != 0 || !MainTable)
+        return false;
+    RulesQuery expedited({QStringLiteral("SELECT COUNT(*)QTD_ITEM_EXPEDIDO"), QStringLiteral("  FROM KOVRA_VEN.ITEM_PEDIDO"),
+                          QStringLiteral(" WHERE EXPEDIDO = 1"), QStringLiteral("   AND QUANTIDADE_EXPEDIDO = 0"),
+                          QStringLiteral("   AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
+    expedited.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    expedited.open();
+    qtd_item_expedido = expedited[QStringLiteral("QTD_ITEM_EXPEDIDO")].asInteger();
+
+    RulesQuery species({QStringLiteral("SELECT /*PRG# 0263*/ * FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES"),
+                        QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
+                        QStringLiteral("   AND CODIGO_REPRESENTANTE = :REPRESENTANTE")});
+    species.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+        .field(QStringLiteral("REPRESENTANTE"), MainTable->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")));
+    const bool hasSpecies = species.open();
+    const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
+    if ((!hasSpecies || !hasItems) && qtd_item_expedido == 0) {
+        exibeMensagem = true;
+        return false;
+    }
+    const Decimal total =
+        hasItems ? Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO")).asDecimal() : Decimal(0);
+    const Decimal minimum = hasSpecies ? species[QStringLiteral("PEDIDO_MINIMO")].asDecimal() : Decimal(0);
+    if (minimum > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
+        const QString text = QStringLiteral("O Valor do pedido está abaixo do valor mínimo ( ")
+                             + formatFloat(QStringLiteral("##,###,##0.00"), minimum.rounded(2).toString().toDouble())
+                             + QStringLiteral(" ) para a Espécie Pagamento ( ")
+                             + MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asString() + QStringLiteral(" )!");
+        if (!sair) {
+            showMessage(text, QString(), MessageIcon::Error);
+            GravandoPedido = permiteFechar = FechandoPedido = false;
+            abortAction();
+        }
+        const int answer = showMessage(text + QStringLiteral("\rDeseja continuar digitando o pedido?"), QString(),
+                                       MessageIcon::Error, MessageButtons::OkCancel);
+        if (answer == ModalResult::Ok) {
+            GravandoPedido = sair = permiteFechar = FechandoPedido = false;
+            abortAction();
+        }
+        // Cancel: the order's items go, on the entry road only (a
+        // consultation writes nothing).
+        if (origemLista() == QStringLiteral("CA")) {
+            if (Q_ExcluirPedido->sql().count() == 0)
+                Q_ExcluirPedido->sql().setLines({QStringLiteral("BEGIN"),
+                                                 QStringLiteral("  DELETE KOVRA_VEN.ITEM_PEDIDO"),
+                                                 QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                                                 QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+            Q_ExcluirPedido->close();
+            Q_ExcluirPedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+                .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+            Q_ExcluirPedido->execSql();
+        }
+        permiteFechar = true;
+        FechandoPedido = false;
+        exibeMensagem = false;
+        return true;
+    }
+    if ((MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert) && !sair) {
+        Grava();
+        Altera();
+    }
+    permiteFechar = true;
+    exibeMensagem = false;
+    return true;
+}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaPedidoClienteObrigatorio()
+{
+    const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
+    if (vExigeInfPedidoCompraXML != 1 || !hasItems || !MainTable)
+        return false;
+    if (DBEdit12 && DBEdit12->hasFocus())
+        focusNextChild();
+    const QString pedidoCliente = MainTable->fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().trimmed();
+    if (!pedidoCliente.isEmpty() && pedidoCliente != QStringLiteral("S/N")) {
+        sair = true;
+        permiteFechar = true;
+        return true;
+    }
+    showMessage(QStringLiteral("Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!"),
+                QString(), MessageIcon::Error);
+    GravandoPedido = sair = permiteFechar = false;
+    abortAction();
+}
+
+// ---- Closing and reopening ------------------------------------------------------
+
+bool TF_DigitacaoPedidoDetalhe::pedidoFechadoNoBanco()
+{
+    RulesQuery q({QStringLiteral("SELECT NVL(FECHADO, 0) FECHADO FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
+    q.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    return q.open() && q[QStringLiteral("FECHADO")].asInteger() == 1;
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaPainelMixFechamento()
+{
+    if (!MainTable)
+        return;
+    OrderListSeam *list = CurrentOrderList::find();
+    const bool childOrder = !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
+    const bool mix = !childOrder && list && list->vExibirQtdeNegociadaMixProduto();
+    const bool fechado = headerInt(MainTable, "FECHADO") == 1;
+    if (gbQtdeNegociadaMixProduto)
+        gbQtdeNegociadaMixProduto->setVisible(mix);
+    if (mix) {
+        QuantidadePrevista_OK = MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal() > Decimal(0);
+        const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
+        enable(btnCalcular, !fechado && hasItems);
+        if (edtQuantidadePrevista)
+            edtQuantidadePrevista->setReadOnly(fechado);
+        setFieldState(edtQuantidadePrevista, true);
+    } else {
+        QuantidadePrevista_OK = true;
+    }
+    if (B_FecharPedido)
+        B_FecharPedido->setText(fechado ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
+}
+
+bool TF_DigitacaoPedidoDetalhe::alterarPedido()
+{
+    if (!MainTable)
+        return false;
+    const QString origem = origemLista();
+    const QString condicao = headerText(MainTable, "CONDICAO_PEDIDO");
+    if (!MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull()
+        || headerInt(MainTable, "FECHADO") == 1 || headerText(MainTable, "SITUACAO_PED") == QStringLiteral("Faturado")
+        || (headerInt(MainTable, "PEDIDO_REFATURADO") == 1 && origem != QStringLiteral("BO"))
+        || condicao == QStringLiteral("FATURADO") || (condicao == QStringLiteral("CANCELADO") && !PossuiPedidosFilhos())
+        || (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")))
+        return false;
+    return headerText(MainTable, "NUMERO_LACRE").isEmpty();
+}
+
+void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico()
+{
+    if (!MainTable || (gbAdicionaItensBO && !gbAdicionaItensBO->isHidden()))
+        return;
+    RulesQuery q({QStringLiteral("select fechado, sequencial_romaneio from KOVRA_VEN.pedido where sequencial_pedido = :sequencial_pedido")});
+    q.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    if (!q.open() || !B_FecharPedido || B_FecharPedido->text() != QStringLiteral("&Fechar")
+        || q[QStringLiteral("SEQUENCIAL_ROMANEIO")].asDecimal() <= Decimal(0))
+        return;
+    if (MainTable->state() != DatasetState::Edit && MainTable->state() != DatasetState::Insert)
+        MainTable->edit();
+    B_FecharPedidoClick(B_FecharPedido);
+}
+
+void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(QObject *Sender)
+{
+    if (!MainTable)
+        return;
+    if (B_FecharPedido && B_FecharPedido->text() != QStringLiteral("&Fechar")) {
+        ReabrePedido();
+    } else if (pedidoFechadoNoBanco()) {
+        // Already closed in the database (by another screen or an earlier
+        // close): nothing is asked, linked or closed; the caption follows the database.
+        if (B_FecharPedido)
+            B_FecharPedido->setText(QStringLiteral("&Reabrir"));
+        return;
+    } else {
+        const bool distributed =
+            headerInt(MainTable, "DISTRIBUICAO_REDE") == 1 || headerInt(MainTable, "DISTRIBUIR_PEDIDO_FILHO") == 1;
+        if (distributed && Q_ItemDistribuicaoRede
+            && (Q_ItemDistribuicaoRede->state() == DatasetState::Edit || Q_ItemDistribuicaoRede->state() == DatasetState::Insert))
+            Q_ItemDistribuicaoRede->post();
+        FechandoPedido = true;
+        ValidaValorMinimoPedido();
+        GeraSuperLinkCartao();
+        FechaPedido();
+        if (headerInt(MainTable, "FECHADO") == 1 && Sender == B_FecharPedido) {
+            if (distributed && Q_BuscaSituacao) {
+                Q_BuscaSituacao->close();
+                Q_BuscaSituacao->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+                    .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+                Q_BuscaSituacao->open();
+                const QString status = Q_BuscaSituacao->fieldByName(QStringLiteral("SITUACAO_PED")).asString();
+                if (status == QStringLiteral("Pendente"))
+                    showMessage(QStringLiteral("Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, "
+                                               "sendo que no momento da aprovação a distribuição será gerada automativamente!"),
+                                QString(), MessageIcon::Warning);
+                else if (status == QStringLiteral("Cancelado"))
+                    showMessage(QStringLiteral("Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado."),
+                                QString(), MessageIcon::Information);
+            }
+            close();
+        }
+        if (gbAdicionaItensBO && !gbAdicionaItensBO->isHidden()) {
+            RulesQuery bulletin({QStringLiteral("UPDATE KOVRA_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 1"),
+                                 QStringLiteral(" WHERE ID_BOLETIM_OCORRENCIA_DEV IN (SELECT MAX(t.ID_BOLETIM_OCORRENCIA_DEV)"),
+                                 QStringLiteral("   FROM KOVRA_VEN.BOLETIM_PEDIDO_REFATURADO t, KOVRA_VEN.ITEM_PEDIDO i"),
+                                 QStringLiteral("  WHERE t.SEQUENCIAL_PEDIDO = :sequencial_pedido"),
+                                 QStringLiteral("    AND i.SEQUENCIAL_PEDIDO = t.SEQUENCIAL_PEDIDO AND i.MODO_EMBARQUE = 'B')")});
+            bulletin.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+            bulletin.exec();
+        }
+    }
+    AtualizaPainelMixFechamento();
+    enable(btnLiberarPrecoVenda, B_FecharPedido && B_FecharPedido->text() == QStringLiteral("&Fechar")
+                                     && MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull());
+    atualizaSituacao();
+}
+
+void TF_DigitacaoPedidoDetalhe::FechaPedido()
+{
+    if (Q_ItemDistribuicaoRede && Q_ItemDistribuicaoRede->state() == DatasetState::Edit)
+        Q_ItemDistribuicaoRede->post();
+    const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
+    if (editing) {
+        if (CheckBox1 && !CheckBox1->isChecked())
+            MainTable->fieldByName(QStringLiteral("DATA_ENTREGA")).clear();
+        // Saved before the checks: a refused close leaves the header saved.
+        Grava();
+        Altera();
+        if (tabRemessaContaOrdem && PageControl1 && PageControl1->isTabVisible(PageControl1->indexOf(tabRemessaContaOrdem))
+            && MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).asDecimal() <= Decimal(0)) {
+            showMessage(QStringLiteral("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor "
+                                       "verifique."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+        const QVariant key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value();
+        if (Q_Item_Pedido->isEmpty()) {
+            Q_Item_Pedido->close();
+            Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+            Q_Item_Pedido->open();
+            if (Q_Item_Pedido->isEmpty()) {
+                showMessage(QStringLiteral("Atenção! É Necessário informar os itens do pedido."), QString(), MessageIcon::Warning);
+                abortAction();
+            }
+        }
+        OrderListSeam *list = CurrentOrderList::find();
+        const bool mix = list && list->vExibirQtdeNegociadaMixProduto();
+        const Decimal totalQuantidade = Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
+        if (mix && MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal() > totalQuantidade) {
+            showMessage(QStringLiteral("Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a "
+                                       "Quantidade Prevista para realizar o Fechamento do Pedido!"),
+                        QString(), MessageIcon::Error);
+            abortAction();
+        }
+        const QString producao =
+            vProducaoSobEncomenda && Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_PRODUTO_ENCOMENDA")).asDecimal() > Decimal(0)
+                ? QStringLiteral("PL")
+                : QStringLiteral("ES");
+        RulesQuery close({QStringLiteral("DECLARE"), QStringLiteral("  V_ERRO VARCHAR2(250);"), QStringLiteral("BEGIN"),
+                          QStringLiteral("  V_ERRO ::= KOVRA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(:SEQUENCIAL_PEDIDO);"),
+                          QStringLiteral("  IF V_ERRO IS NOT NULL THEN"),
+                          QStringLiteral("    RAISE_APPLICATION_ERROR(-20001, V_ERRO);"), QStringLiteral("  END IF;"),
+                          QStringLiteral("  UPDATE KOVRA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0,"),
+                          QStringLiteral("         SITUACAO_PRODUCAO = :SITUACAO_PRODUCAO"),
+                          QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                          QStringLiteral("  KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(:SEQUENCIAL_PEDIDO);"),
+                          QStringLiteral("  KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_FILHO(:SEQUENCIAL_PEDIDO);"),
+                          QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+        close.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")))
+            .text(QStringLiteral("SITUACAO_PRODUCAO"), producao);
+        close.exec();
+        if (mix)
+            MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"))
+                .setAsDecimal(totalQuantidade.rounded(0, Decimal::Rounding::HalfEven));
+        Grava();
+        Altera();
+        MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(1);
+        enable(btnCalcular, false);
+        if (B_FecharPedido)
+            B_FecharPedido->setText(QStringLiteral("&Reabrir"));
+    }
+    exibeMensagem = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::ReabrePedido()
+{
+    const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
+    if (editing) {
+        const Field &key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"));
+        const QString opening = QStringLiteral("Atenção! Este pedido possui Distribuição de Rede e o pedido filho ");
+        RulesQuery onList({QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.SEQUENCIAL_ROMANEIO FROM KOVRA_VEN.PEDIDO P"),
+                           QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO AND P.SEQUENCIAL_ROMANEIO IS NOT NULL"),
+                           QStringLiteral(" ORDER BY P.SEQUENCIAL_PEDIDO")});
+        onList.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+        if (onList.open()) {
+            showMessage(opening + QStringLiteral("\"") + onList[QStringLiteral("NUMERO_PEDIDO")].asString()
+                            + QStringLiteral("\" está adicionado ao romaneio ")
+                            + onList[QStringLiteral("SEQUENCIAL_ROMANEIO")].asString()
+                            + QStringLiteral(". Remova o pedido filho da carga para que seja possível reabrir o pedido principal."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+        RulesQuery moved({QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.CODIGO_EMPRESA, P.CODIGO_EMPRESA_MOVIDO, P.NUMERO_PEDIDO"),
+                          QStringLiteral("  FROM KOVRA_VEN.PEDIDO P"),
+                          QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA_MOVIDO IS NOT NULL"),
+                          QStringLiteral(" ORDER BY P.SEQUENCIAL_PEDIDO")});
+        moved.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+        if (moved.open()) {
+            showMessage(opening + QStringLiteral("\"") + moved[QStringLiteral("NUMERO_PEDIDO")].asString()
+                            + QStringLiteral("\" foi movido da Empresa ") + moved[QStringLiteral("CODIGO_EMPRESA_MOVIDO")].asString()
+                            + QStringLiteral(" para a empresa ") + moved[QStringLiteral("CODIGO_EMPRESA")].asString()
+                            + QStringLiteral(". Desfaça a movimentação inicial para que seja possível reabri-lo."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+        RulesQuery right({QStringLiteral("SELECT PERMITE_REABRIR_PEDIDO FROM KOVRA_RH.FUNCIONARIO WHERE USERNAME = USER")});
+        if (!right.open() || right[QStringLiteral("PERMITE_REABRIR_PEDIDO")].asInteger() != 1) {
+            showMessage(QStringLiteral("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!"), QString(),
+                        MessageIcon::Warning);
+            abortAction();
+        }
+        Q_EspecieCobranca->close();
+        Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
+            .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
+        Q_EspecieCobranca->open();
+        if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() == QStringLiteral("CT")
+            && !headerText(MainTable, "CARTAO_SITUACAO").trimmed().isEmpty()) {
+            showMessage(QStringLiteral("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui "
+                                       "Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de "
+                                       "Pré-Autorização para a Operadora do Cartão!"),
+                        QString(), MessageIcon::Error);
+            abortAction();
+        }
+        const QString numero = MainTable->fieldByName(QStringLiteral("NUMERO_PEDIDO")).asString();
+        RulesQuery transfer({QStringLiteral("select 1 from KOVRA_PCP.ORDEM_TRANSFERENCIA where TRANSF_SEQUENCIAL_PEDIDO = :sequencial_pedido")});
+        transfer.field(QStringLiteral("sequencial_pedido"), key);
+        if (transfer.open()) {
+            showMessage(QStringLiteral("Operação não permitida! O Pedido ") + numero
+                            + QStringLiteral(" é proveniente de uma transferência e não pode ser alterado nesta tela."),
+                        QString(), MessageIcon::Error);
+            abortAction();
+        }
+        if (!gbAdicionaItensBO || gbAdicionaItensBO->isHidden()) {
+            RulesQuery sealed({QStringLiteral("select 1 from KOVRA_VEN.ROMANEIO r, KOVRA_VEN.PEDIDO p"),
+                               QStringLiteral(" where r.SEQUENCIAL_ROMANEIO = p.SEQUENCIAL_ROMANEIO"),
+                               QStringLiteral("   and r.PLACA_VEICULO IS NOT NULL and r.NUMERO_LACRE IS NOT NULL"),
+                               QStringLiteral("   and p.SEQUENCIAL_PEDIDO = :sequencial_pedido")});
+            sealed.field(QStringLiteral("sequencial_pedido"), key);
+            if (sealed.open()) {
+                showMessage(QStringLiteral("Operação não permitida! O Pedido ") + numero
+                                + QStringLiteral(" já teve seu romaneio encerrado ao receber o lacre."),
+                            QString(), MessageIcon::Error);
+                abortAction();
+            }
+        }
+        if (PossuiPedidosFilhos()) {
+            RulesQuery undo({QStringLiteral("BEGIN"),
+                             QStringLiteral("  UPDATE KOVRA_VEN.PEDIDO SET SITUACAO = 'A', DATA_CANCELAMENTO = NULL,"),
+                             QStringLiteral("         SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL, FECHADO = 0, SITUACAO_PRODUCAO = NULL"),
+                             QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                             QStringLiteral("  KOVRA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE(:SEQUENCIAL_PEDIDO);"),
+                             QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+            undo.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+            undo.exec();
+            MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(0);
+        } else {
+            RulesQuery reopen({QStringLiteral("BEGIN"),
+                               QStringLiteral("  UPDATE KOVRA_VEN.PEDIDO SET FECHADO = 0, SITUACAO_PRODUCAO = NULL"),
+                               QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                               QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+            reopen.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+            reopen.exec();
+            MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(0);
+            if (MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull()) {
+                HabilitaControles(this, true);
+                enable(cxGridItens, true);
+            } else {
+                enable(pnlDataEntrega, true);
+            }
+            RulesQuery revalidate({QStringLiteral("UPDATE KOVRA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO")});
+            revalidate.field(QStringLiteral("PEDIDO"), key);
+            revalidate.exec();
+            if (MainTable->state() != DatasetState::Edit && MainTable->state() != DatasetState::Insert)
+                MainTable->edit();
+        }
+        enable(btnCalcular, false);
+    }
+    if (B_FecharPedido)
+        B_FecharPedido->setText(QStringLiteral("&Fechar"));
+    exibeMensagem = true;
+}
+
+// ---- Card payment link ------------------------------------------------------------
+
+namespace {
+
+// A failure of the checkout ends the caller (save or close) with the
+// service's text; the silent abort passes as it is.
+template <typename Call>
+void talkToCheckout(Call call)
+{
+    try {
+        call();
+    } catch (const Abort &) {
+        throw;
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("Erro ao comunicar com a Cielo \r") + e.message());
+    }
+}
+
+} // namespace
+
+bool TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao()
+{
+    if (!MainTable)
+        return false;
+    if (MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert) {
+        // The checkout reads the saved order.
+        Grava();
+        Altera();
+    }
+    Q_EspecieCobranca->close();
+    Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
+    Q_EspecieCobranca->open();
+    if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("CT")
+        || Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO_INTEGRACAO_API")).asInteger() != 1)
+        return true;
+    const QString id = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString();
+    talkToCheckout([&] {
+        QString json;
+        const QString result = OrderCheckout::CriarLinkPagamento(id, json);
+        if (result != QStringLiteral("OK"))
+            throw Error(result);
+    });
+    return true;
+}
+
+bool TF_DigitacaoPedidoDetalhe::ExcluiSuperLinkCartao()
+{
+    if (!MainTable)
+        return false;
+    Q_EspecieCobranca->close();
+    Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
+    Q_EspecieCobranca->open();
+    if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("CT"))
+        return true;
+    const QVariant key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value();
+    if (!BuscaValor(QStringLiteral("KOVRA_VEN.PEDIDO"), QStringLiteral("ORDER_NUMBER_LINK"), QStringLiteral("SEQUENCIAL_PEDIDO"),
+                    QString(), key)
+             .toString()
+             .isEmpty())
+        throw Error(QStringLiteral("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui "
+                                   "Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de "
+                                   "Pré-Autorização para a Operadora do Cartão!"));
+    if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO_INTEGRACAO_API")).asInteger() != 1)
+        return true;
+    const QString id = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString();
+    talkToCheckout([&] {
+        QString json;
+        const QString result = OrderCheckout::ExcluirLinkPagamento(id, json);
+        if (result != QStringLiteral("OK"))
+            throw Error(result);
+    });
+    return true;
 }
