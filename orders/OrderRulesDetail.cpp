@@ -98,17 +98,17 @@ bool OrderRulesDetail::UltrapassouLimitePedido()
 
 Decimal OrderRulesDetail::promocionalAte() const
 {
-    return Decimal::fromVariant(m_form.promocional_ate);
+    return m_form.promocional_ate;
 }
 
 Decimal OrderRulesDetail::especialAte() const
 {
-    return Decimal::fromVariant(m_form.especial_ate);
+    return m_form.especial_ate;
 }
 
 Decimal OrderRulesDetail::financeiroAte() const
 {
-    return Decimal::fromVariant(m_form.financeiro_ate);
+    return m_form.financeiro_ate;
 }
 
 QVariant OrderRulesDetail::chosenDeliveryPlace() const

@@ -16,6 +16,7 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
@@ -150,6 +151,11 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
 
     buildDatasets();
     buildScreen();
+
+    onDestroy = [this](QObject *sender) { FormDestroy(sender); };
+    Q_HistoricoReentrega->beforeOpen = [this](Query &q) { Q_HistoricoReentregaBeforeOpen(q); };
+    Q_ItemComissao->afterOpen = [this](Query &q) { Q_ItemComissaoAfterOpen(q); };
+    connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] { PageControl1Change(PageControl1); });
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()
@@ -985,19 +991,8 @@ void TF_DigitacaoPedidoDetalhe::bindOrderList()
     DsQ_Empresa->setDataSet(list ? &list->company() : nullptr);
 }
 
-// The base's handlers, declared again by the class. Until the life-cycle and
-// leaving steps of the form are built each runs the base's step alone.
-void TF_DigitacaoPedidoDetalhe::FormCreate(QObject *Sender)
-{
-    TF_DetailGrid5::FormCreate(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
-{
-    TF_DetailGrid5::FormShow(Sender);
-    bindOrderList();
-}
-
+// The base's handlers that the rules declare again: until the leaving steps
+// and the header save are built each runs the base's step alone.
 void TF_DigitacaoPedidoDetalhe::FormActivate(QObject *Sender)
 {
     TF_DetailGrid5::FormActivate(Sender);

@@ -25,6 +25,7 @@
 // OrderDetailSeam (OrderSeams.h), which the form registers while it lives.
 
 #include "framework/C_DetailGrid5.h"
+#include "platform/core/Decimal.h"
 
 #include <QString>
 #include <QVariant>
@@ -40,7 +41,6 @@ class DBEdit;
 class DBLookupComboBox;
 class DBMemo;
 class DBText;
-class Decimal;
 class OrderCredit;
 class Query;
 class QAction;
@@ -66,6 +66,10 @@ public:
     // Points DS_MainTable at MainTable and the memo and company sources at the
     // current order list's datasets (unbound when no list is open).
     void bindOrderList();
+    // Shows or hides a tab of PageControl1 or of PgC_LocalEntrega (the
+    // screens' "TabVisible").
+    void setPageVisible(QWidget *tab, bool visible);
+    bool isPageVisible(QWidget *tab) const;
 
     // The header controls are bound to DS_MainTable, the memos to
     // DS_Observacoes and the company label to DsQ_Empresa: data sources of the
@@ -345,10 +349,11 @@ public:
     bool vValidarCotaEstoqueComercial = false;
 
     // ---- Discounts ----------------------------------------------------------------
-    // Ceilings of the open order's promotional, special and financial discounts.
-    double promocional_ate = 0;
-    double especial_ate = 0;
-    double financeiro_ate = 0;
+    // Ceilings of the open order's promotional, special and financial
+    // discounts (percentages; 0 means none), exact as the terms give them.
+    Decimal promocional_ate;
+    Decimal especial_ate;
+    Decimal financeiro_ate;
 
     // ---- Public methods, by theme ------------------------------------------------
     // Rules and state.
@@ -390,6 +395,7 @@ public:
     void FormDestroy(QObject *Sender);
     void PageControl1Change(QObject *Sender);
     void Q_HistoricoReentregaBeforeOpen(Query &DataSet);
+    void Q_ItemComissaoAfterOpen(Query &DataSet);
 
     // ---- Control handlers, by theme -------------------------------------------
     // Header fields.
@@ -479,6 +485,15 @@ private:
     void buildSidePanels(QWidget *body, QVBoxLayout *column);
     void buildObservations(QWidget *body);
     void buildItemMenu();
+
+    // ---- Life cycle ----------------------------------------------------------------
+    // Reopens the items and the weight for the header's order.
+    void abreItens();
+    // Reopens the delivery places of a client (local 0: all of them) and
+    // shows the first one's place lines.
+    void abreLocaisEntrega(const QVariant &codigoCliente, const QVariant &local);
+    // The session user as the agent of a new order.
+    void agenteDoUsuario(bool inserting);
 
     // ---- Header fields ------------------------------------------------------------
     bool Agente_OK = false;

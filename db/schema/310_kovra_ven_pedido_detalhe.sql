@@ -209,3 +209,96 @@ ALTER TABLE kovra_fin.tipo_comissao
 ALTER TABLE kovra_fin.especie_cobranca
   ADD COLUMN IF NOT EXISTS id_integracao_api   numeric(10),
   ADD COLUMN IF NOT EXISTS tipo_integracao_api varchar(10);
+
+---------------------------------------------------------------------------
+-- Discounts of the order header
+---------------------------------------------------------------------------
+
+-- The header discounts of the commercial terms: a company, agent, client,
+-- charge species and payment condition (a null column matches any) with the
+-- discounts they impose (> 0) and their ceilings (the _ATE columns).
+CREATE TABLE IF NOT EXISTS kovra_ven.condicao_desconto_pedido (
+  id_condicao_desconto_pedido   numeric(10) NOT NULL CONSTRAINT pk_condicao_desconto_pedido PRIMARY KEY,
+  codigo_empresa                numeric(10),
+  codigo_representante          numeric(10),
+  codigo_cliente                numeric(10),
+  id_especie_cobranca           numeric(10),
+  sequencial_condicao_pagamento numeric(10),
+  desconto_promocional          numeric,
+  desconto_promocional_ate      numeric,
+  desconto_especial             numeric,
+  desconto_especial_ate         numeric,
+  desconto_financeiro           numeric,
+  desconto_financeiro_ate       numeric
+);
+
+-- The terms that apply to an order: the row that names the most of its
+-- company, agent, client, species and condition, then the lowest key.
+CREATE OR REPLACE FUNCTION kovra_ven.condicao_desconto_do_pedido(p_codigo_empresa numeric, p_codigo_representante numeric,
+                                                                 p_codigo_cliente numeric, p_especie_cobranca numeric,
+                                                                 p_condicao_pagamento numeric)
+RETURNS SETOF kovra_ven.condicao_desconto_pedido
+LANGUAGE sql STABLE
+AS $$
+  SELECT d.*
+    FROM kovra_ven.condicao_desconto_pedido d
+   WHERE (d.codigo_empresa IS NULL OR d.codigo_empresa = p_codigo_empresa)
+     AND (d.codigo_representante IS NULL OR d.codigo_representante = p_codigo_representante)
+     AND (d.codigo_cliente IS NULL OR d.codigo_cliente = p_codigo_cliente)
+     AND (d.id_especie_cobranca IS NULL OR d.id_especie_cobranca = p_especie_cobranca)
+     AND (d.sequencial_condicao_pagamento IS NULL OR d.sequencial_condicao_pagamento = p_condicao_pagamento)
+   ORDER BY (d.codigo_empresa IS NOT NULL)::int + (d.codigo_representante IS NOT NULL)::int
+            + (d.codigo_cliente IS NOT NULL)::int + (d.id_especie_cobranca IS NOT NULL)::int
+            + (d.sequencial_condicao_pagamento IS NOT NULL)::int DESC,
+            d.id_condicao_desconto_pedido
+   LIMIT 1
+$$;
+
+-- KOVRA_VEN.PKG_CONDICAO_DESCONTO: one figure of those terms each, 0 when
+-- no terms apply.
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_condicao_desconto__desconto_promocional(
+  p_empresa numeric, p_representante numeric, p_cliente numeric, p_especie numeric, p_condicao numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT desconto_promocional FROM kovra_ven.condicao_desconto_do_pedido($1, $2, $3, $4, $5)), 0)
+$$;
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_condicao_desconto__desconto_promocional_ate(
+  p_empresa numeric, p_representante numeric, p_cliente numeric, p_especie numeric, p_condicao numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT desconto_promocional_ate FROM kovra_ven.condicao_desconto_do_pedido($1, $2, $3, $4, $5)), 0)
+$$;
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_condicao_desconto__desconto_especial(
+  p_empresa numeric, p_representante numeric, p_cliente numeric, p_especie numeric, p_condicao numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT desconto_especial FROM kovra_ven.condicao_desconto_do_pedido($1, $2, $3, $4, $5)), 0)
+$$;
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_condicao_desconto__desconto_especial_ate(
+  p_empresa numeric, p_representante numeric, p_cliente numeric, p_especie numeric, p_condicao numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT desconto_especial_ate FROM kovra_ven.condicao_desconto_do_pedido($1, $2, $3, $4, $5)), 0)
+$$;
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_condicao_desconto__desconto_financeiro(
+  p_empresa numeric, p_representante numeric, p_cliente numeric, p_especie numeric, p_condicao numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT desconto_financeiro FROM kovra_ven.condicao_desconto_do_pedido($1, $2, $3, $4, $5)), 0)
+$$;
+CREATE OR REPLACE FUNCTION kovra_ven.pkg_condicao_desconto__desconto_financeiro_ate(
+  p_empresa numeric, p_representante numeric, p_cliente numeric, p_especie numeric, p_condicao numeric)
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT desconto_financeiro_ate FROM kovra_ven.condicao_desconto_do_pedido($1, $2, $3, $4, $5)), 0)
+$$;
+
+-- KOVRA_VEN.ITEM_GRUPO_ICMS: the ICMS rules per category and destination
+-- region; DESCONTO_SUFRAMA is the discount granted to a SUFRAMA client.
+CREATE TABLE IF NOT EXISTS kovra_ven.item_grupo_icms (
+  id_item_grupo_icms          numeric(10) NOT NULL CONSTRAINT pk_item_grupo_icms PRIMARY KEY,
+  sequencial_categoria_pedido numeric(10) NOT NULL,
+  destino                     numeric(5)  NOT NULL,
+  desconto_suframa            numeric
+);
+
+-- The session user's agent (the order detail proposes it on a new order).
+ALTER TABLE kovra_rh.funcionario
+  ADD COLUMN IF NOT EXISTS id_entidade numeric(10);
+ALTER TABLE kovra_fin.representante
+  ADD COLUMN IF NOT EXISTS tipo_agente  varchar(2),
+  ADD COLUMN IF NOT EXISTS venda_padrao varchar(2);
