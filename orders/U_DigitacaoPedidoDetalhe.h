@@ -520,6 +520,10 @@ private:
     void ReabrePedido();
     // FECHADO of the order as the database holds it (the screen's copy may lag).
     bool pedidoFechadoNoBanco();
+    // The charge species was checked on this showing (the check runs once).
+    bool m_especieVerificadaNaAtivacao = false;
+    // The close question after a save ("Fechar o pedido?"), asked without a loading list.
+    void perguntaFecharPedido();
     bool PossuiPedidosFilhos();
     bool PedidoFilhoDistribuido();
     void LiberaObservacoesPedidoFilho();

@@ -481,7 +481,10 @@ bool TF_DigitacaoPedidoDetalhe::alterarPedido()
 
 void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico()
 {
-    if (!MainTable || (gbAdicionaItensBO && !gbAdicionaItensBO->isHidden()))
+    // A consultation never closes the order it shows.
+    const QString origem = origemLista();
+    if (!MainTable || (gbAdicionaItensBO && !gbAdicionaItensBO->isHidden())
+        || (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")))
         return;
     RulesQuery q({QStringLiteral("select fechado, sequencial_romaneio from KOVRA_VEN.pedido where sequencial_pedido = :sequencial_pedido")});
     q.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
@@ -797,4 +800,189 @@ bool TF_DigitacaoPedidoDetalhe::ExcluiSuperLinkCartao()
             throw Error(result);
     });
     return true;
+}
+
+// ---- Leaving the form -------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::FormCloseQuery(QObject *, bool &CanClose)
+{
+    sair = true;
+    GravandoPedido = true;
+    if (MainTable && headerInt(MainTable, "FECHADO") == 1) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (ValidaValorMinimoPedido()) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (ValidaPedidoClienteObrigatorio()) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (origemLista() != QStringLiteral("BO") || !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty())
+        return;
+    if (Q_Item_Pedido->state() == DatasetState::Edit || Q_Item_Pedido->state() == DatasetState::Insert)
+        Q_Item_Pedido->cancel();
+    for (Q_Item_Pedido->first(); !Q_Item_Pedido->eof(); Q_Item_Pedido->next()) {
+        if (Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal() > Decimal(0))
+            continue;
+        if (showMessage(QStringLiteral("Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido será "
+                                       "excluído. Deseja continuar?"),
+                        QString(), MessageIcon::Confirmation, MessageButtons::YesNo)
+            != ModalResult::Yes) {
+            CanClose = false;
+            return;
+        }
+        RulesQuery drop({QStringLiteral("begin "),
+                         QStringLiteral("delete /*PRG# 8339*/ from kovra_ven.boletim_pedido_refaturado "),
+                         QStringLiteral(" where sequencial_pedido = :sequencial_pedido; "),
+                         QStringLiteral(" DELETE KOVRA_VEN.ITEM_PEDIDO "),
+                         QStringLiteral("  WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "),
+                         QStringLiteral("delete from KOVRA_VEN.PEDIDO "),
+                         QStringLiteral("where  SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "), QStringLiteral("commit;"),
+                         QStringLiteral("end;")});
+        drop.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+        drop.exec();
+        return;
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::FormActivate(QObject *Sender)
+{
+    TF_DetailGrid5::FormActivate(Sender);
+    // Once per showing: a refusal's box reactivates the form, which must not
+    // ask again and again.
+    if (m_especieVerificadaNaAtivacao || !MainTable || MainTable->state() == DatasetState::Insert)
+        return;
+    m_especieVerificadaNaAtivacao = true;
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list || list->parameters().fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() != 0)
+        return;
+    const Field &cliente = MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE"));
+    RulesQuery own({QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
+                    QStringLiteral("WHERE CODIGO_CLIENTE = :CLIENTE")});
+    own.field(QStringLiteral("CLIENTE"), cliente);
+    bool allowed = false;
+    if (!own.open()) {
+        RulesQuery agent({QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES"),
+                          QStringLiteral("WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
+                          QStringLiteral("AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE")});
+        agent.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+            .field(QStringLiteral("CODIGO_REPRESENTANTE"), MainTable->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")));
+        allowed = agent.open();
+    } else {
+        RulesQuery client({QStringLiteral("SELECT /*PRG# 0263*/ * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
+                           QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
+                           QStringLiteral("   AND CODIGO_CLIENTE = :CLIENTE")});
+        client.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+            .field(QStringLiteral("CLIENTE"), cliente);
+        allowed = client.open();
+    }
+    if (allowed)
+        return;
+    showMessage(QStringLiteral("Essa Espécie Cobrança não é autorizada para este Cliente!"), QString(), MessageIcon::Error);
+    // The field unlocks on the entry roads only; a consultation stays locked.
+    if (origemLista() == QStringLiteral("CA") || origemLista() == QStringLiteral("BO")) {
+        setFieldState(DBEdit11, true);
+        enable(B_EspeciePagamento, true);
+        if (DBEdit11)
+            DBEdit11->setFocus();
+    }
+    abortAction();
+}
+
+void TF_DigitacaoPedidoDetalhe::FormClose(QObject *Sender, CloseAction &Action)
+{
+    m_especieVerificadaNaAtivacao = false;
+    const QString origem = origemLista();
+    const bool entry = origem == QStringLiteral("CA") || origem == QStringLiteral("BO");
+    if (!entry) {
+        // A consultation writes nothing: no unsaved-changes question, no
+        // automatic close; the header and the memos are left unsaved.
+        if (OrderListSeam *list = CurrentOrderList::find()) {
+            Query &memos = list->observations();
+            if (memos.state() == DatasetState::Edit || memos.state() == DatasetState::Insert)
+                memos.cancel();
+        }
+        if (MainTable && (MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert))
+            MainTable->cancel();
+        sair = true;
+        return;
+    }
+    if (exibeMensagem)
+        TF_DetailGrid5::FormClose(Sender, Action);
+    ValidaFecharAutomatico();
+    sair = true;
+    if (origem == QStringLiteral("CA")) {
+        enable(DBEdit1, true);
+        enable(DBEdit4, true);
+        enable(b_representante, true);
+        enable(B_Cliente, true);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::B_SairClick(QObject *Sender)
+{
+    if (origemLista() != QStringLiteral("CO") && PedidoFilhoDistribuido()) {
+        // The memos of a distributed child order are written even without a header save.
+        if (OrderListSeam *list = CurrentOrderList::find()) {
+            Query &memos = list->observations();
+            if (memos.state() == DatasetState::Edit || memos.state() == DatasetState::Insert)
+                memos.post();
+        }
+    }
+    GravandoPedido = false;
+    sair = true;
+    TF_DetailGrid5::B_SairClick(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::perguntaFecharPedido()
+{
+    if (!MainTable->fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).isNull())
+        return;
+    // An order the database holds closed is not closed again.
+    if (pedidoFechadoNoBanco())
+        return;
+    if (showMessage(QStringLiteral("Fechar o pedido?"), QString(), MessageIcon::Confirmation, MessageButtons::YesNo)
+        != ModalResult::Yes)
+        return;
+    GeraSuperLinkCartao();
+    FechaPedido();
+}
+
+void TF_DigitacaoPedidoDetalhe::B_NovoClick(QObject *Sender)
+{
+    enable(DBEdit1, true);
+    enable(b_representante, true);
+    enable(DBEdit4, true);
+    enable(B_Cliente, true);
+    GravandoPedido = true;
+    ValidaValorMinimoPedido();
+    ValidaPedidoClienteObrigatorio();
+    if (vFiltro_digitacao_pedido == QStringLiteral("R")) {
+        if (DBEdit1)
+            DBEdit1->setFocus();
+    } else if (dbEquipeVenda) {
+        dbEquipeVenda->setFocus();
+    }
+    AtualizaPainelMixFechamento();
+    ValidaFecharAutomatico();
+    perguntaFecharPedido();
+    TF_DetailGrid5::B_NovoClick(Sender);
+    GravandoPedido = false;
+    vExecutouAtualizacaoLimiteCredCliente = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_GravaClick(QObject *Sender)
+{
+    if (Q_ItemDistribuicaoRede && Q_ItemDistribuicaoRede->state() == DatasetState::Edit)
+        Q_ItemDistribuicaoRede->post();
+    GravandoPedido = true;
+    ValidaValorMinimoPedido();
+    ValidaPedidoClienteObrigatorio();
+    ValidaFecharAutomatico();
+    perguntaFecharPedido();
+    TF_DetailGrid5::B_GravaClick(Sender);
+    GravandoPedido = false;
 }
