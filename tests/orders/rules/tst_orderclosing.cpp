@@ -88,6 +88,11 @@ private slots:
     void reopen();
     void cardLink_data();
     void cardLink();
+    void purchaseOrderNumber_data();
+    void purchaseOrderNumber();
+    void closeQuestionOnSave_data();
+    void closeQuestionOnSave();
+    void consultationLeavesWritingNothing();
 
 private:
     qint64 seed(const OrderSetup &setup);
@@ -448,6 +453,120 @@ void TestOrderClosing::cardLink()
         QCOMPARE(m_linkCalls.first(), QString::number(key));
     QCOMPARE(column(key, QStringLiteral("fechado")).toInt(), fechado);
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.especie_cobranca SET tipo_integracao_api = 0")), QString());
+}
+
+void TestOrderClosing::purchaseOrderNumber_data()
+{
+    QTest::addColumn<bool>("withItems");
+    QTest::addColumn<QString>("pedidoCliente");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("S/N with items") << true << "S/N" << true;
+    QTest::newRow("empty with items") << true << QString() << true;
+    QTest::newRow("S/N without items") << false << "S/N" << false;
+    QTest::newRow("a number with items") << true << "OC-1" << false;
+}
+
+// A client that requires its purchase-order number: the save is refused
+// only when the order has items.
+void TestOrderClosing::purchaseOrderNumber()
+{
+    QFETCH(bool, withItems);
+    QFETCH(QString, pedidoCliente);
+    QFETCH(bool, refused);
+
+    const qint64 key = seed([&](SeededOrder &o) {
+        o.column(QStringLiteral("OBS_CONT"), QStringLiteral("'loja'"));
+        if (withItems)
+            o.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    });
+    Detail d(key);
+    QVERIFY2(d.opened, qPrintable(d.list.error()));
+    d.form.vExigeInfPedidoCompraXML = 1;
+    d.list.header().fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setValue(pedidoCliente);
+    d.list.header().fieldByName(QStringLiteral("DESCONTO_PROMOCIONAL")).setValue(1);
+    MessageScript script;
+    script.answer(ModalResult::No);  // "Fechar o pedido?"
+    const QString result = Detail::outcome([&] { d.form.B_GravaClick(d.form.B_Grava); });
+    if (refused) {
+        QCOMPARE(result, QStringLiteral("abort"));
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text,
+                 QStringLiteral("Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!"));
+        QVERIFY(!d.form.GravandoPedido);
+        QVERIFY(!d.form.permiteFechar);
+        // Neither asked to close nor closed.
+        QCOMPARE(column(key, QStringLiteral("fechado")).toInt(), 0);
+    } else {
+        QCOMPARE(result, QString());
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Fechar o pedido?"));
+        QCOMPARE(column(key, QStringLiteral("desconto_promocional")).toInt(), 1);
+        QCOMPARE(column(key, QStringLiteral("fechado")).toInt(), 0);
+    }
+}
+
+void TestOrderClosing::closeQuestionOnSave_data()
+{
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("fechado");
+
+    const OrderSetup plain = [](SeededOrder &o) { o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")); };
+    const OrderSetup onList = [](SeededOrder &o) { o.onLoadingList().weightItem(QStringLiteral("10"), QStringLiteral("38.50")); };
+    QTest::newRow("no loading list, Yes closes") << plain << int(ModalResult::Yes) << true << 1;
+    QTest::newRow("no loading list, No saves it open") << plain << int(ModalResult::No) << true << 0;
+    // On a loading list nothing is asked: the open order is closed by itself.
+    QTest::newRow("on a loading list") << onList << int(ModalResult::No) << false << 1;
+}
+
+void TestOrderClosing::closeQuestionOnSave()
+{
+    QFETCH(OrderSetup, setup);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, fechado);
+
+    const qint64 key = seed(setup);
+    Detail d(key);
+    QVERIFY2(d.opened, qPrintable(d.list.error()));
+    MessageScript script;
+    script.answer(answer);
+    QCOMPARE(Detail::outcome([&] { d.form.B_GravaClick(d.form.B_Grava); }), QString());
+    bool questioned = false;
+    for (const ShownMessage &m : script.shown())
+        questioned = questioned || m.text == QStringLiteral("Fechar o pedido?");
+    QCOMPARE(questioned, asked);
+    QCOMPARE(column(key, QStringLiteral("fechado")).toInt(), fechado);
+}
+
+// The road from the sales summary: leaving an open order of a loading list,
+// with its header and memos touched, asks nothing and writes nothing.
+void TestOrderClosing::consultationLeavesWritingNothing()
+{
+    const qint64 key = seed([](SeededOrder &o) {
+        o.onLoadingList().weightItem(QStringLiteral("1"), QStringLiteral("50.00"));
+    });
+    const QString snapshot = QStringLiteral(
+        "SELECT string_agg(t::text, '|' ORDER BY t::text) FROM (SELECT p::text AS t FROM kovra_ven.pedido p "
+        "UNION ALL SELECT i::text FROM kovra_ven.item_pedido i) x");
+    const QString before = m_fx->scalar(snapshot).toString();
+    Detail d(key, QStringLiteral("CO"));
+    QVERIFY2(d.opened, qPrintable(d.list.error()));
+    d.list.header().fieldByName(QStringLiteral("DESCONTO_PROMOCIONAL")).setValue(3);
+    d.list.observations().edit();
+    d.list.observations().fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).setValue(QStringLiteral("nota"));
+    MessageScript script;
+    script.answer(ModalResult::Cancel);  // below the minimum: leave
+    bool canClose = true;
+    QCOMPARE(Detail::outcome([&] { d.form.FormCloseQuery(nullptr, canClose); }), QString());
+    QVERIFY(canClose);
+    QCOMPARE(Detail::outcome([&] { d.form.B_SairClick(d.form.B_Sair); }), QString());
+    QCOMPARE(script.count(), 1);  // the minimum value's question alone
+    QCOMPARE(m_fx->scalar(snapshot).toString(), before);
+    QVERIFY(d.list.header().state() != DatasetState::Edit);
+    QVERIFY(d.list.observations().state() != DatasetState::Edit);
 }
 
 QTEST_MAIN(TestOrderClosing)
