@@ -7,6 +7,9 @@
 
 #include "tests/support/HostSessionFixture.h"
 
+#include "orders/OrderHeaderBeforePost.h"
+#include "orders/OrderSeams.h"
+#include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 
@@ -76,5 +79,104 @@ inline std::unique_ptr<Query> headerOf(qint64 order, QObject *parent)
     q->setUpdateObject(update);
     return q;
 }
+
+inline void exec(const QString &sql)
+{
+    Database::byName(QStringLiteral("Data_Base")).execSql(sql);
+}
+
+// The order list as the checks see it: its header, company, parameters and
+// rights, and the list's routines that other work owns, answered here by
+// writing a row each so that a test sees whether the save kept it.
+class FakeList : public OrderListSeam, public OrderHeaderListHooks
+{
+public:
+    explicit FakeList(qint64 order)
+    {
+        m_header = RulesFixture::headerOf(order, nullptr);
+        m_header->open();
+        auto openOn = [](std::unique_ptr<Query> &q, const QString &sql) {
+            q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+            q->sql().setText(sql);
+            q->open();
+        };
+        openOn(m_company, QStringLiteral("SELECT * FROM KOVRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1"));
+        openOn(m_parameters, QStringLiteral("SELECT * FROM KOVRA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1"));
+        openOn(m_rights, QStringLiteral("SELECT * FROM KOVRA_RH.FUNCIONARIO WHERE USERNAME = USER"));
+    }
+
+    Query &header() override { return *m_header; }
+    Query &observations() override { return *m_header; }
+    Query &company() override { return *m_company; }
+    Query &parameters() override { return *m_parameters; }
+    Query &userRights() override { return *m_rights; }
+    qint64 codigoEmpresa() const override { return 1; }
+    QDate data() const override { return {}; }
+    QDate dataFinal() const override { return {}; }
+    QString EqpVenda() const override { return QStringLiteral("0"); }
+    QString RegVenda() const override { return QStringLiteral("0"); }
+    QString origem() const override { return m_origem; }
+    bool vExibirQtdeNegociadaMixProduto() const override { return false; }
+    bool vQtdeNegociadaPorItem() const override { return false; }
+    bool ProcessoSimplificadoExpedicaoManual() const override { return false; }
+    QList<qint64> shownOrders() const override { return {}; }
+    bool ValidaTipoFretePedidoRomaneio(qint64) override { return true; }
+    bool validaClienteInadimplenteRomaneio(qint64, qint64) override { return true; }
+    QString usuarioInclusaoRomaneio() const override { return {}; }
+    QDateTime dataInclusaoRomaneio() const override { return {}; }
+    void refreshOrders() override {}
+
+    bool vValidouDuplicidadePedido() const override { return m_refusedDuplicate; }
+    void setValidouDuplicidadePedido(bool refused) override { m_refusedDuplicate = refused; }
+    void geraRegistroNumeroReservado() override
+    {
+        exec(QStringLiteral("INSERT INTO kovra.efeito_teste (origem) VALUES ('reserva')"));
+    }
+    QString ConsultaSefazCliente(qint64, qint64) override
+    {
+        exec(QStringLiteral("INSERT INTO kovra.efeito_teste (origem) VALUES ('sefaz')"));
+        return m_sefazAnswer;
+    }
+    void ConsultaClienteNotaRemessaSituacaoSEFAZ() override {}
+
+    QString m_origem = QStringLiteral("CA");
+    QString m_sefazAnswer = QStringLiteral("H");
+    bool m_refusedDuplicate = false;
+
+private:
+    std::unique_ptr<Query> m_header, m_company, m_parameters, m_rights;
+};
+
+// The order detail as the checks see it, every answer settable.
+class FakeDetail : public OrderHeaderDetail
+{
+public:
+    void focusAfterRefusal(FocusTarget target) override { focused << int(target); }
+    bool reservedNumberPanelVisible() const override { return reservedPanel; }
+    bool priceTableChoosable() const override { return true; }
+    bool speciesFromClient() const override { return false; }
+    bool UltrapassouLimiteCredito() override { return overCredit; }
+    bool UltrapassouLimitePedido() override { return overOrderLimit; }
+    Decimal promocionalAte() const override { return promocional; }
+    Decimal especialAte() const override { return Decimal(0); }
+    Decimal financeiroAte() const override { return Decimal(0); }
+    QVariant chosenDeliveryPlace() const override { return {}; }
+    void setCategoriaOk(bool ok) override { categoriaOk = ok; }
+    bool changingItem() const override { return false; }
+    bool exportTabVisible() const override { return false; }
+    bool hasItems() const override { return true; }
+    bool ativaConsultaSEFAZ(qint64) override { return sefaz; }
+    void showSefazStamp(const QString &stamp) override { shownStamp = stamp; }
+    bool returnNotePanelVisible() const override { return false; }
+
+    bool reservedPanel = true;
+    bool sefaz = true;
+    bool overCredit = false;
+    bool overOrderLimit = false;
+    Decimal promocional = Decimal(0);
+    bool categoriaOk = true;
+    QString shownStamp;
+    QList<int> focused;
+};
 
 } // namespace RulesFixture
