@@ -524,6 +524,8 @@ private:
     bool m_especieVerificadaNaAtivacao = false;
     // The close question after a save ("Fechar o pedido?"), asked without a loading list.
     void perguntaFecharPedido();
+    // Reopens Q_EspecieCobranca for the header's charge species.
+    void abreEspecieCobranca();
     bool PossuiPedidosFilhos();
     bool PedidoFilhoDistribuido();
     void LiberaObservacoesPedidoFilho();

@@ -655,10 +655,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrePedido()
                         MessageIcon::Warning);
             abortAction();
         }
-        Q_EspecieCobranca->close();
-        Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
-            .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
-        Q_EspecieCobranca->open();
+        abreEspecieCobranca();
         if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() == QStringLiteral("CT")
             && !headerText(MainTable, "CARTAO_SITUACAO").trimmed().isEmpty()) {
             showMessage(QStringLiteral("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui "
@@ -746,6 +743,14 @@ void talkToCheckout(Call call)
 
 } // namespace
 
+void TF_DigitacaoPedidoDetalhe::abreEspecieCobranca()
+{
+    Q_EspecieCobranca->close();
+    Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
+    Q_EspecieCobranca->open();
+}
+
 bool TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao()
 {
     if (!MainTable)
@@ -755,10 +760,7 @@ bool TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao()
         Grava();
         Altera();
     }
-    Q_EspecieCobranca->close();
-    Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
-        .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
-    Q_EspecieCobranca->open();
+    abreEspecieCobranca();
     if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("CT")
         || Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO_INTEGRACAO_API")).asInteger() != 1)
         return true;
@@ -776,10 +778,7 @@ bool TF_DigitacaoPedidoDetalhe::ExcluiSuperLinkCartao()
 {
     if (!MainTable)
         return false;
-    Q_EspecieCobranca->close();
-    Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
-        .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
-    Q_EspecieCobranca->open();
+    abreEspecieCobranca();
     if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("CT"))
         return true;
     const QVariant key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value();
