@@ -997,30 +997,3 @@ void TF_DigitacaoPedidoDetalhe::bindOrderList()
     DS_Observacoes->setDataSet(list ? &list->observations() : nullptr);
     DsQ_Empresa->setDataSet(list ? &list->company() : nullptr);
 }
-
-// The base's handlers that the rules declare again: until the leaving steps
-// and the header save are built each runs the base's step alone.
-void TF_DigitacaoPedidoDetalhe::FormActivate(QObject *Sender)
-{
-    TF_DetailGrid5::FormActivate(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::FormClose(QObject *Sender, CloseAction &Action)
-{
-    TF_DetailGrid5::FormClose(Sender, Action);
-}
-
-void TF_DigitacaoPedidoDetalhe::B_NovoClick(QObject *Sender)
-{
-    TF_DetailGrid5::B_NovoClick(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::B_GravaClick(QObject *Sender)
-{
-    TF_DetailGrid5::B_GravaClick(Sender);
-}
-
-void TF_DigitacaoPedidoDetalhe::B_SairClick(QObject *Sender)
-{
-    TF_DetailGrid5::B_SairClick(Sender);
-}

@@ -32,6 +32,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <memory>
+
 class DataGrid;
 class DataSource;
 class DBCheckBox;
@@ -40,6 +42,7 @@ class DBEdit;
 class DBLookupComboBox;
 class DBMemo;
 class DBText;
+class OrderCredit;
 class Query;
 class QAction;
 class QCheckBox;
@@ -520,6 +523,24 @@ private:
 
     // ---- Rules and state ----------------------------------------------------------
     bool sair = false;               // the user is leaving: save-side checks skip their work
+    // The client's credit position over the form's datasets (made on first use).
+    std::shared_ptr<OrderCredit> m_credit;
+    OrderCredit &credit();
+    // The order list's origin ("CA" entry, "BO" re-invoicing, "CO" consultation...).
+    QString origemLista() const;
+    void FechaPedido();
+    void ReabrePedido();
+    // FECHADO of the order as the database holds it (the screen's copy may lag).
+    bool pedidoFechadoNoBanco();
+    // The charge species was checked on this showing (the check runs once).
+    bool m_especieVerificadaNaAtivacao = false;
+    // The close question after a save ("Fechar o pedido?"), asked without a loading list.
+    void perguntaFecharPedido();
+    // Reopens Q_EspecieCobranca for the header's charge species.
+    void abreEspecieCobranca();
+    bool PossuiPedidosFilhos();
+    bool PedidoFilhoDistribuido();
+    void LiberaObservacoesPedidoFilho();
     void AtualizaEstadoControles();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();

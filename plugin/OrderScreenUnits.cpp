@@ -7,6 +7,8 @@
 
 #include <memory>
 #include "approvals/ApprovalsDialogs.h"
+#include "orders/OrderRulesCheckout.h"
+#include "services/Cielo.API.Checkout.h"
 
 // One line per module that installs forms, in the order the modules load.
 void registerOrderScreens()
@@ -18,6 +20,11 @@ void registerOrderScreens()
         return std::make_unique<SefazFormLookup<TF_SEFAZ>>(F_SEFAZ, owner);
     });
     installApprovalsDialogs();
+    // The card checkout the order detail calls when a card order is closed:
+    // a checkout object of its own for each call.
+    OrderCheckout::install(
+        [](const QString &id, QString &json) { return TCieloCheckout().CriarLinkPagamento(id, json); },
+        [](const QString &id, QString &json) { return TCieloCheckout().ExcluirLinkPagamento(id, json); });
 }
 
 void unregisterOrderScreens()
@@ -25,4 +32,5 @@ void unregisterOrderScreens()
     setOrderListSefazFactory({});
     setOrderDetailOpener({});
     uninstallApprovalsDialogs();
+    OrderCheckout::uninstall();
 }
