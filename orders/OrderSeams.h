@@ -144,6 +144,13 @@ public:
     virtual void setOldSequencialProduto(qint64 sequencialProduto) = 0;
     virtual void setSequencialLinha(int linha) = 0;
     virtual void setInseriu(bool inseriu) = 0;
+
+    // True only while the order may still be changed (alterarPedido): the
+    // item dialog locks its tabs and tool bar otherwise.
+    virtual bool alterarPedido() = 0;
+    // The order is a return-note order (pnlNotaDevolucao shown): the item's
+    // shipping mode is then fixed.
+    virtual bool pnlNotaDevolucaoVisivel() const = 0;
 };
 
 // The one current instance of a seam, or none. An order form owns a

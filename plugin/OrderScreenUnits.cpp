@@ -9,6 +9,8 @@
 #include "approvals/ApprovalsDialogs.h"
 #include "orders/OrderRulesCheckout.h"
 #include "services/Cielo.API.Checkout.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/OrderDialogs.h"
 
 // One line per module that installs forms, in the order the modules load.
 void registerOrderScreens()
@@ -25,6 +27,7 @@ void registerOrderScreens()
     OrderCheckout::install(
         [](const QString &id, QString &json) { return TCieloCheckout().CriarLinkPagamento(id, json); },
         [](const QString &id, QString &json) { return TCieloCheckout().ExcluirLinkPagamento(id, json); });
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
 }
 
 void unregisterOrderScreens()
@@ -33,4 +36,5 @@ void unregisterOrderScreens()
     setOrderDetailOpener({});
     uninstallApprovalsDialogs();
     OrderCheckout::uninstall();
+    OrderDialogs::itemDialog().uninstall();
 }
