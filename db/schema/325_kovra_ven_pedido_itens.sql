@@ -1,15 +1,11 @@
 -- What the order detail's item side reads and writes beyond the order
--- screens' common tables: the products' packing and classification, the
--- lines released to each agent, units and their conversions, the lots and
--- export rows of an item, slaughter destinations and sales orders shown
--- beside the items, the right to release an order without SINTEGRA and the
--- client occurrences that release writes. Every object may also come from
--- another file of the order screens, so each is created only when missing
--- and each column added only when missing.
-
-ALTER TABLE kovra_ven.produto
-  ADD COLUMN IF NOT EXISTS quantidade_embalagem numeric,
-  ADD COLUMN IF NOT EXISTS tipo_classificacao   varchar(10);
+-- screens' common tables: the lines released to each agent, the units a
+-- material may be invoiced in, the export rows of an item, the right to
+-- release an order without SINTEGRA and the client occurrences that release
+-- writes, the gross weight of a re-invoiced quantity and the order's stored
+-- value. Every object may also come from another file of the order screens,
+-- so each is created only when missing and each column added only when
+-- missing.
 
 -- KOVRA_VEN.LINHA_REPRESENTANTE: the product lines an agent may sell.
 CREATE TABLE IF NOT EXISTS kovra_ven.linha_representante (
@@ -21,12 +17,7 @@ ALTER TABLE kovra_ven.linha_representante
   ADD COLUMN IF NOT EXISTS sequencial_linha     numeric(10);
 CREATE INDEX IF NOT EXISTS ix_linha_representante ON kovra_ven.linha_representante (codigo_representante, sequencial_linha);
 
--- KOVRA_MAT.UNIDADE_MEDIDA: units of measure; KOVRA_MAT.CONVERSAO_UNIDADE:
--- the units a material may also be invoiced in.
-CREATE TABLE IF NOT EXISTS kovra_mat.unidade_medida (
-  codigo_unidade_medida varchar(3) NOT NULL CONSTRAINT pk_unidade_medida PRIMARY KEY,
-  descricao             varchar(60)
-);
+-- KOVRA_MAT.CONVERSAO_UNIDADE: the units a material may also be invoiced in.
 CREATE TABLE IF NOT EXISTS kovra_mat.conversao_unidade (
   codigo_material          numeric(10) NOT NULL,
   unidade_medida_conversao varchar(3)  NOT NULL
@@ -35,18 +26,7 @@ ALTER TABLE kovra_mat.conversao_unidade
   ADD COLUMN IF NOT EXISTS codigo_material          numeric(10),
   ADD COLUMN IF NOT EXISTS unidade_medida_conversao varchar(3);
 
--- KOVRA_VEN.ITEM_PEDIDO_LOTE: lots assigned to an item by the expedition (an
--- item with lots is being shipped). KOVRA_VEN.ITEM_PEDIDO_EXPORTACAO: export
--- data of an item.
-CREATE SEQUENCE IF NOT EXISTS kovra_ven.sq_item_pedido_lote;
-CREATE TABLE IF NOT EXISTS kovra_ven.item_pedido_lote (
-  id_item_pedido_lote    numeric(10) NOT NULL CONSTRAINT pk_item_pedido_lote PRIMARY KEY,
-  sequencial_item_pedido numeric(10) NOT NULL
-);
-ALTER TABLE kovra_ven.item_pedido_lote
-  ADD COLUMN IF NOT EXISTS sequencial_item_pedido numeric(10);
-CREATE INDEX IF NOT EXISTS ix_item_pedido_lote_item ON kovra_ven.item_pedido_lote (sequencial_item_pedido);
-
+-- KOVRA_VEN.ITEM_PEDIDO_EXPORTACAO: export data of an item.
 CREATE SEQUENCE IF NOT EXISTS kovra_ven.sq_item_pedido_exportacao;
 CREATE TABLE IF NOT EXISTS kovra_ven.item_pedido_exportacao (
   id_item_pedido_exportacao numeric(10) NOT NULL CONSTRAINT pk_item_pedido_exportacao PRIMARY KEY,
@@ -56,16 +36,6 @@ ALTER TABLE kovra_ven.item_pedido_exportacao
   ADD COLUMN IF NOT EXISTS sequencial_item_pedido numeric(10),
   ADD COLUMN IF NOT EXISTS quantidade             numeric;
 CREATE INDEX IF NOT EXISTS ix_item_pedido_exportacao_item ON kovra_ven.item_pedido_exportacao (sequencial_item_pedido);
-
--- Slaughter destinations and sales orders an item may name.
-CREATE TABLE IF NOT EXISTS kovra_pec.destino_abate (
-  id_destino_abate numeric(10) NOT NULL CONSTRAINT pk_destino_abate PRIMARY KEY,
-  descricao        varchar(100)
-);
-CREATE TABLE IF NOT EXISTS kovra_ven.ordem_venda (
-  id_ordem_venda numeric(10) NOT NULL CONSTRAINT pk_ordem_venda PRIMARY KEY,
-  descricao      varchar(100)
-);
 
 -- The right to release an order whose client SEFAZ could not check (1 grants).
 ALTER TABLE kovra_rh.funcionario
@@ -88,7 +58,7 @@ ALTER TABLE kovra_fin.ocorrencia_cliente
 
 -- KOVRA_VEN.PESO_BRUTO_PRODUTO: the gross weight of a re-invoiced quantity:
 -- the net weight plus the packing's tare (the product's gross less net
--- weight per box) for each box; p_tara is unused by the stand-in.
+-- weight) for each unit; p_tara is unused by the stand-in.
 CREATE OR REPLACE FUNCTION kovra_ven.peso_bruto_produto(p_sequencial_produto numeric, p_peso numeric,
                                                         p_tara numeric, p_quantidade numeric)
 RETURNS numeric
