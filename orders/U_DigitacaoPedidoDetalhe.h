@@ -30,6 +30,8 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <memory>
+
 class DataGrid;
 class DataSource;
 class DBCheckBox;
@@ -39,6 +41,7 @@ class DBLookupComboBox;
 class DBMemo;
 class DBText;
 class Decimal;
+class OrderCredit;
 class Query;
 class QAction;
 class QCheckBox;
@@ -493,6 +496,9 @@ private:
 
     // ---- Rules and state ----------------------------------------------------------
     bool sair = false;               // the user is leaving: save-side checks skip their work
+    // The client's credit position over the form's datasets (made on first use).
+    std::shared_ptr<OrderCredit> m_credit;
+    OrderCredit &credit();
     void AtualizaEstadoControles();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
