@@ -42,6 +42,8 @@ class DBMemo;
 class DBText;
 class Decimal;
 class OrderCredit;
+class OrderItemHost;
+class OrderItemPosting;
 class Query;
 class QAction;
 class QCheckBox;
@@ -439,6 +441,10 @@ public:
     void btnCalcularClick(QObject *Sender);
     void edtQuantidadePrevistaExit(QObject *Sender);
     void cxGridItensDBTVDblClick(QObject *Sender);
+    // Binds the item dataset's events, the item buttons, their menu entries
+    // and the grid's double click to the handlers above; the form's
+    // construction calls it once the screen and datasets are built.
+    void bindItemHandlers();
     // Delivery.
     void DBEdit9Exit(QObject *Sender);
     void DBEdit9KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
@@ -515,6 +521,16 @@ private:
     void VerificaPrecoMaximo();
     bool ValidaCorteItem();
     void VerificaGeradoOrdemTransferencia();
+    // The item save chain and the form's side of it.
+    friend class DetailItemHost;
+    std::shared_ptr<OrderItemHost> m_itemHost;
+    std::shared_ptr<OrderItemPosting> m_itemPosting;
+    OrderItemPosting &itemPosting();
+    // While an item action runs its button does nothing (a second click).
+    bool m_itemActionRunning = false;
+    void reopenItems();
+    void reopenWeight();
+    void updatePartyFields();
 
     // ---- Delivery -----------------------------------------------------------------
     void CarregaModalidadeFretePadrao();
