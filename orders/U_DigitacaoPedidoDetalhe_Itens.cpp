@@ -7,6 +7,7 @@
 #include "OrderDialogs.h"
 #include "OrderItemPosting.h"
 #include "OrderSeams.h"
+#include "TLiberacaoTelaPedido.h"
 
 #include "framework/FuncoesBanco.h"
 #include "platform/core/Decimal.h"
@@ -128,6 +129,8 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     if (Exclui2)
         connectGuarded(Exclui2, &QAction::triggered, this, [this] { B_ExcluiClick(Exclui2); });
     connectGuarded(cxGridItens, &DataGrid::cellDoubleClicked, this, [this] { cxGridItensDBTVDblClick(cxGridItens); });
+    connectGuarded(btnLiberarPrecoVenda, &QAbstractButton::clicked, this,
+                   [this] { btnLiberarPrecoVendaClick(btnLiberarPrecoVenda); });
 }
 
 // ---- The item dataset's events ----------------------------------------------------
@@ -441,4 +444,97 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
     }
     if (list && list->vExibirQtdeNegociadaMixProduto() && btnCalcular)
         btnCalcular->setEnabled(!DataSet.isEmpty());
+}
+
+// ---- Price release from an item ------------------------------------------------------
+
+namespace {
+
+// A release of the item's client, agent, table, product and company for the
+// order's date and forecast quantity; one bound to this item comes before one
+// bound to no item.
+const QStringList kLiberacaoPreco{
+    QStringLiteral("SELECT TMP.ID_LIBERACAO_PRECO"),
+    QStringLiteral("  FROM (SELECT L.ID_LIBERACAO_PRECO, L.SEQUENCIAL_ITEM_PEDIDO"),
+    QStringLiteral("          FROM KOVRA_VEN.LIBERACAO_PRECO L"),
+    QStringLiteral("         WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
+    QStringLiteral("           AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
+    QStringLiteral("           AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"),
+    QStringLiteral("           AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
+    QStringLiteral("           AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+    QStringLiteral("           AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO"),
+    QStringLiteral("           AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE"),
+    QStringLiteral("           AND ((L.SEQUENCIAL_ITEM_PEDIDO IS NULL) OR (L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO))) TMP"),
+    QStringLiteral(" ORDER BY TMP.SEQUENCIAL_ITEM_PEDIDO ASC NULLS LAST"),
+};
+
+qint64 wholeNumber(const Field &field)
+{
+    return field.asDecimal().truncated(0).toString().toLongLong();
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(QObject *)
+{
+    if (Q_Item_Pedido->isEmpty())
+        return;
+    Query &h = *MainTable;
+    Query &item = *Q_Item_Pedido;
+    auto header = [&h](const char *name) -> Field & { return h.fieldByName(QLatin1String(name)); };
+    auto itemField = [&item](const char *name) -> Field & { return item.fieldByName(QLatin1String(name)); };
+    if (Field *restante = h.findField(QStringLiteral("RESTANTE_MIX_PRODUTO")); restante && restante->asDecimal() > 0) {
+        showMessage(QStringLiteral("Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior "
+                                   "que zero"),
+                    QString(), MessageIcon::Error);
+        return;
+    }
+    try {
+        Query &release = *Q_LiberacaoPreco;
+        release.close();
+        if (release.sql().lines().isEmpty())
+            release.sql().setLines(kLiberacaoPreco);
+        release.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsDecimal(header("CODIGO_CLIENTE").asDecimal());
+        release.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsDecimal(header("CODIGO_REPRESENTANTE").asDecimal());
+        release.paramByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))
+            .setAsDecimal(header("SEQUENCIAL_TABELA_PRECO").asDecimal());
+        release.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsDecimal(itemField("SEQUENCIAL_PRODUTO").asDecimal());
+        release.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsDecimal(header("CODIGO_EMPRESA").asDecimal());
+        release.paramByName(QStringLiteral("DATA_VENCIMENTO")).setAsDateTime(QDateTime(header("DATA_EMISSAO").asDateTime().date(), QTime()));
+        release.paramByName(QStringLiteral("QUANTIDADE")).setAsDecimal(header("QUANTIDADE_PREVISTA").asDecimal());
+        release.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+            .setAsDecimal(itemField("SEQUENCIAL_ITEM_PEDIDO").asDecimal());
+        release.open();
+
+        TLiberacaoTelaPedido dados;
+        qint64 idLiberacao = 0;
+        if (!release.isEmpty()) {
+            release.first();
+            idLiberacao = wholeNumber(release.fieldByName(QStringLiteral("ID_LIBERACAO_PRECO")));
+            dados.PRECO_LIBERADO = itemField("VALOR_UNITARIO").asDecimal();
+        } else {
+            dados.CODIGO_CLIENTE = wholeNumber(header("CODIGO_ENTIDADE_CLIENTE"));
+            dados.CODIGO_EMPRESA = wholeNumber(header("CODIGO_EMPRESA"));
+            dados.CODIGO_REPRESENTANTE = wholeNumber(header("CODIGO_ENTIDADE_REPRESENTANTE"));
+            dados.SEQUENCIAL_TABELA_PRECO = wholeNumber(header("SEQUENCIAL_TABELA_PRECO"));
+            dados.NUMERO_TABELA = header("NUMERO_TABELA").asString();
+            dados.CODIGO_PRODUTO = wholeNumber(itemField("CODIGO_PRODUTO"));
+            dados.PRECO_LIBERADO = itemField("VALOR_UNITARIO").asDecimal();
+            dados.DATA = header("DATA_EMISSAO").asDateTime().date();
+            const QString negociada = header("TIPO_QTDE_NEGOCIADA").asString();
+            if (negociada == QLatin1String("P"))
+                dados.PESO_MINIMO_LIBERACAO = header("QUANTIDADE_PREVISTA").asDecimal();
+            else if (negociada == QLatin1String("I"))
+                dados.PESO_MINIMO_LIBERACAO = itemField("QUANTIDADE_ITEM_FATOR").asDecimal();
+            dados.SEQUENCIAL_CONDICAO_PAGAMENTO = wholeNumber(header("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+            dados.CODIGO_CONDICAO_PAGAMENTO = header("CODIGO_CONDICAO_PAGAMENTO").asString();
+            dados.SEQUENCIAL_ITEM_PEDIDO = wholeNumber(itemField("SEQUENCIAL_ITEM_PEDIDO"));
+        }
+        OrderDialogs::priceRelease()(*this, wholeNumber(header("CODIGO_EMPRESA")), idLiberacao, &dados);
+    } catch (...) {
+        reopenItems();
+        throw;
+    }
+    // The grid shows the prices as they stand after the release.
+    reopenItems();
 }

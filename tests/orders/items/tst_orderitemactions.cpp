@@ -8,6 +8,7 @@
 
 #include "orders/OrderDialogs.h"
 #include "orders/OrderItemDialogSeam.h"
+#include "orders/TLiberacaoTelaPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "framework/C_DetailGrid5.h"
@@ -100,6 +101,9 @@ private slots:
     void buttonsByState();
     void addAndDeleteThroughTheDialog();
     void noItemsNoDialog();
+    void priceRelease_data();
+    void priceRelease();
+    void priceReleaseRefusedWhileMixRemains();
 
 private:
     qint64 seed(const std::function<void(SeededOrder &)> &more = {});
@@ -249,6 +253,105 @@ void TestOrderItemActions::noItemsNoDialog()
     form->B_AlteraClick(form->B_Altera);
     form->B_ExcluiClick(form->B_Exclui);
     QVERIFY(dialog.actions.isEmpty());
+}
+
+namespace {
+
+// A number as text without trailing zeros: 38.50 and 38.5 read alike.
+QString plain(const Decimal &value)
+{
+    QString text = value.toString();
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    return text;
+}
+
+// The approvals' price release as the detail opens it: what it was handed.
+struct PriceReleaseStandIn
+{
+    QStringList calls;
+    PriceReleaseStandIn()
+    {
+        OrderDialogs::priceRelease().install(
+            [this](Form &, qint64 empresa, qint64 release, const TLiberacaoTelaPedido *d) {
+                calls << QStringList{QString::number(empresa), QString::number(release),
+                                     QString::number(d->CODIGO_CLIENTE), QString::number(d->CODIGO_REPRESENTANTE),
+                                     QString::number(d->SEQUENCIAL_TABELA_PRECO), d->NUMERO_TABELA,
+                                     QString::number(d->CODIGO_PRODUTO), plain(d->PRECO_LIBERADO),
+                                     d->DATA.toString(Qt::ISODate), plain(d->PESO_MINIMO_LIBERACAO),
+                                     QString::number(d->SEQUENCIAL_CONDICAO_PAGAMENTO),
+                                     d->SEQUENCIAL_ITEM_PEDIDO ? QStringLiteral("item") : QStringLiteral("-")}
+                             .join(QLatin1Char(' '));
+            });
+    }
+    ~PriceReleaseStandIn() { OrderDialogs::priceRelease().uninstall(); }
+};
+
+} // namespace
+
+void TestOrderItemActions::priceRelease_data()
+{
+    QTest::addColumn<QString>("releases"); // VALUES rows: id, item bound (0/1), due date, minimum quantity
+    QTest::addColumn<QString>("opened");
+    const QString fresh = QStringLiteral("1 0 1001 501 1 100 1005 38.5 2025-07-01 0.5 1 item");
+    QTest::newRow("a release bound to the item wins") << "(80, 0, DATE '2025-07-01', 0), (81, 1, DATE '2025-07-01', 0)"
+                                                      << "1 81 0 0 0  0 38.5  0 0 -";
+    QTest::newRow("an unbound release is opened") << "(80, 0, DATE '2025-07-01', 0)" << "1 80 0 0 0  0 38.5  0 0 -";
+    QTest::newRow("another date: a new release") << "(80, 0, DATE '2025-07-02', 0)" << fresh;
+    QTest::newRow("another quantity: a new release") << "(80, 0, DATE '2025-07-01', 5)" << fresh;
+}
+
+void TestOrderItemActions::priceRelease()
+{
+    QFETCH(QString, releases);
+    QFETCH(QString, opened);
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "DELETE FROM kovra_ven.liberacao_preco; "
+                 "INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente, "
+                 "codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_liberado, data_vencimento, "
+                 "peso_minimo_liberacao, sequencial_item_pedido) "
+                 "SELECT r.id, 1, 1001, 501, 1, 1, 37, r.dia, r.minimo, "
+                 "CASE WHEN r.ligada = 1 THEN (SELECT max(sequencial_item_pedido) FROM kovra_ven.item_pedido "
+                 "WHERE sequencial_pedido = %1) END FROM (VALUES %2) r(id, ligada, dia, minimo)")
+                 .arg(key)
+                 .arg(releases)),
+             QString());
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
+    PriceReleaseStandIn approvals;
+    // A price changed meanwhile shows once the release closes, also when
+    // nothing was released.
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET valor_unitario = 39 WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
+    form->btnLiberarPrecoVendaClick(form->btnLiberarPrecoVenda);
+    QCOMPARE(approvals.calls.size(), 1);
+    QCOMPARE(approvals.calls.first(), opened);
+    QCOMPARE(form->Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal(), Decimal(39));
+}
+
+void TestOrderItemActions::priceReleaseRefusedWhileMixRemains()
+{
+    const qint64 key = seed([](SeededOrder &o) { o.priceTable(SeedKeys::MixTable).column(QStringLiteral("quantidade_prevista"), QStringLiteral("100")); });
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
+    QVERIFY(list.header().fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).asDecimal() > 0);
+    PriceReleaseStandIn approvals;
+    MessageScript script;
+    form->btnLiberarPrecoVendaClick(form->btnLiberarPrecoVenda);
+    QVERIFY(approvals.calls.isEmpty());
+    QCOMPARE(script.last().text,
+             QStringLiteral("Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior que zero"));
 }
 
 QTEST_MAIN(TestOrderItemActions)
