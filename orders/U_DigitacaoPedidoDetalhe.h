@@ -441,9 +441,10 @@ public:
     void btnCalcularClick(QObject *Sender);
     void edtQuantidadePrevistaExit(QObject *Sender);
     void cxGridItensDBTVDblClick(QObject *Sender);
-    // Binds the item dataset's events, the item buttons, their menu entries
-    // and the grid's double click to the handlers above; the form's
-    // construction calls it once the screen and datasets are built.
+    // Binds the item dataset's events, the item buttons, their menu entries,
+    // the grid's double click and the order's release without SINTEGRA to
+    // their handlers; the form's construction calls it once the screen and
+    // datasets are built.
     void bindItemHandlers();
     // Delivery.
     void DBEdit9Exit(QObject *Sender);
@@ -534,6 +535,8 @@ private:
 
     // ---- Delivery -----------------------------------------------------------------
     void CarregaModalidadeFretePadrao();
+    // Writes an occurrence with the text on the client (KOVRA_FIN.OCORRENCIA_CLIENTE).
+    void RegistraOcorrenciaCliente(const QString &historico, qint64 codigo_cliente);
     void HabilitaDataEntrega();
 
     // ---- Distribution -------------------------------------------------------------

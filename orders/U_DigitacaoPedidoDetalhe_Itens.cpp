@@ -131,6 +131,8 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     connectGuarded(cxGridItens, &DataGrid::cellDoubleClicked, this, [this] { cxGridItensDBTVDblClick(cxGridItens); });
     connectGuarded(btnLiberarPrecoVenda, &QAbstractButton::clicked, this,
                    [this] { btnLiberarPrecoVendaClick(btnLiberarPrecoVenda); });
+    connectGuarded(btnHabilitaPedido, &QAbstractButton::clicked, this,
+                   [this] { btnHabilitaPedidoClick(btnHabilitaPedido); });
 }
 
 // ---- The item dataset's events ----------------------------------------------------
