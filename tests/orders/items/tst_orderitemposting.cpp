@@ -8,6 +8,7 @@
 #include "tests/support/SessionKiller.h"
 
 #include "orders/OrderItemDialogSeam.h"
+#include "orders/OrderItemDistribution.h"
 #include "orders/OrderItemPosting.h"
 #include "orders/OrderItemSql.h"
 #include "orders/OrderSeams.h"
@@ -310,6 +311,8 @@ private slots:
     void cutNotice();
     void deleteIsOneTransaction();
     void deleteAtomicUnderKilledConnection();
+    void networkSync_data();
+    void networkSync();
 
 private:
     // A fresh database with the seeded registers, the agent's line and an
@@ -619,6 +622,46 @@ void TestOrderItemPosting::deleteAtomicUnderKilledConnection()
     // The screen shows the order as the database kept it.
     QCOMPARE(host.headerTotal(), dec(QStringLiteral("585")));
     QCOMPARE(host.items().recordCount(), 2);
+}
+
+void TestOrderItemPosting::networkSync_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("stores"); // per item in key order: stores of columns 1, 2 and 50
+    // The first item names stores 1001 and 1002; the second has 1003 in
+    // column 1 and nothing in 2; the third has no row at all.
+    QTest::newRow("open order: empty columns filled, chosen stores kept")
+        << false << "1001,1002,-|1003,1002,-|1001,1002,-";
+    QTest::newRow("cancelled order: only the missing row") << true << "1001,1002,-|1003,-,-|-,-,-";
+}
+
+void TestOrderItemPosting::networkSync()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(QString, stores);
+    const qint64 order = freshOrder([](SeededOrder &o) {
+        o.weightItem(QStringLiteral("5"), QStringLiteral("40")).unitItem(QStringLiteral("3"), QStringLiteral("13.90"));
+    });
+    QVERIFY(order > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_ven.pedido_distribuicao_rede (id_pedido_distribuicao_rede, sequencial_item_pedido, "
+                 "codigo_cliente_1, codigo_cliente_2) "
+                 "SELECT 700 + n, i, c1, c2 FROM (SELECT sequencial_item_pedido i, "
+                 "row_number() OVER (ORDER BY sequencial_item_pedido) n FROM kovra_ven.item_pedido) x "
+                 "JOIN (VALUES (1, 1001, 1002), (2, 1003, NULL)) v(k, c1, c2) ON v.k = x.n")),
+             QString());
+    syncNetworkDistribution(m_fx->db(), order, cancelled);
+    QCOMPARE(m_fx->scalar(QStringLiteral(
+                              "SELECT string_agg(concat_ws(',', coalesce(r.codigo_cliente_1::text, '-'), "
+                              "coalesce(r.codigo_cliente_2::text, '-'), coalesce(r.codigo_cliente_50::text, '-')), '|' "
+                              "ORDER BY i.sequencial_item_pedido) FROM kovra_ven.item_pedido i "
+                              "LEFT JOIN kovra_ven.pedido_distribuicao_rede r ON r.sequencial_item_pedido = i.sequencial_item_pedido"))
+                 .toString(),
+             stores);
+    // A column number outside the 50 never reaches a statement.
+    QVERIFY_THROWS_EXCEPTION(Error, storeColumnName(0));
+    QVERIFY_THROWS_EXCEPTION(Error, storeColumnName(51));
+    QCOMPARE(storeColumnName(50), QStringLiteral("CODIGO_CLIENTE_50"));
 }
 
 QTEST_GUILESS_MAIN(TestOrderItemPosting)
