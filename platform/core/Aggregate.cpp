@@ -1,5 +1,14 @@
 #include "platform/core/Aggregate.h"
 
+#include "platform/core/Errors.h"
+
+namespace {
+
+// Averages keep this many fraction digits before they become a double.
+constexpr int AveragePlaces = 12;
+
+} // namespace
+
 void AggregateAccumulator::add(const QVariant &value)
 {
     ++m_records;
@@ -9,7 +18,11 @@ void AggregateAccumulator::add(const QVariant &value)
     switch (m_kind) {
     case Aggregate::Sum:
     case Aggregate::Average:
-        m_sum += value.toDouble();
+        try {
+            m_sum += Decimal::fromVariant(value);
+        } catch (const Error &) {
+            // A text that is no number adds nothing, as it always did.
+        }
         break;
     case Aggregate::Count:
         break;
@@ -36,11 +49,11 @@ QVariant AggregateAccumulator::result() const
 {
     switch (m_kind) {
     case Aggregate::Sum:
-        return m_sum;
+        return m_sum.toDouble();
     case Aggregate::Count:
         return m_records;
     case Aggregate::Average:
-        return m_values > 0 ? QVariant(m_sum / double(m_values)) : QVariant();
+        return m_values > 0 ? QVariant(m_sum.divided(Decimal(m_values), AveragePlaces).toDouble()) : QVariant();
     case Aggregate::Min:
     case Aggregate::Max:
         return m_best;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Decimal.h"
+
 #include <QVariant>
 
 // The summaries of a column of records that grid footers and report totals show.
@@ -26,13 +28,17 @@ public:
     // Sum: the sum of the values as a number (0 over none). Count: the number
     // of records. Average: the sum over the number of values (null over none).
     // Min, Max: the lowest or highest value as it came (numbers, dates, texts;
-    // null over none).
+    // null over none). Sums and averages are added up exactly and become a
+    // double only here, once, for display.
     QVariant result() const;
+    // Sum and Average: the exact sum of the values. A value that is no number
+    // (a text that does not read as one) adds nothing.
+    const Decimal &sum() const { return m_sum; }
 
 private:
     Aggregate m_kind;
     qint64 m_records = 0;
     qint64 m_values = 0;
-    double m_sum = 0;
+    Decimal m_sum;
     QVariant m_best;
 };
