@@ -1,13 +1,16 @@
-// The order detail's delivery side: the release of an order whose client
-// SEFAZ could not check, and the client occurrence it records.
+// The order detail's delivery side: the freight modality's rule on charging
+// the freight, and the release of an order whose client SEFAZ could not
+// check with the client occurrence it records.
 
 #include "U_DigitacaoPedidoDetalhe.h"
 
 #include "framework/U_Login_Confirmacao.h"
 #include "framework/U_MotivoSintegra.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -100,4 +103,25 @@ void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const QString &histori
     occurrence.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(codigo_cliente);
     occurrence.paramByName(QStringLiteral("HISTORICO")).setAsString(historico);
     occurrence.execSql();
+}
+
+// Freight is charged to the client only with modality 0 or 3: any other
+// modality unticks and locks "Cobrar Frete do Cliente"; with 0 or 3 the box
+// is editable on an open order.
+void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(QObject *)
+{
+    const Field &modalidade = MainTable->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    const Decimal codigo = modalidade.asDecimal();
+    const bool cobravel = !modalidade.isNull() && (codigo == 0 || codigo == 3);
+    if (!cobravel) {
+        chkCobrarFrete->setChecked(false);
+        if (MainTable->state() != DatasetState::Edit && MainTable->state() != DatasetState::Insert)
+            MainTable->edit();
+        MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsDecimal(Decimal(0));
+        chkCobrarFrete->setEnabled(false);
+    } else if (MainTable->fieldByName(QStringLiteral("FECHADO")).asDecimal().isZero()) {
+        chkCobrarFrete->setEnabled(true);
+    }
+    // The box's own change handler (freight value read-only and zero when
+    // the freight is not charged) belongs to the control state.
 }

@@ -6,6 +6,7 @@
 
 #include "OrderDialogs.h"
 #include "OrderItemPosting.h"
+#include "OrderItemSql.h"
 #include "OrderSeams.h"
 #include "TLiberacaoTelaPedido.h"
 
@@ -18,6 +19,7 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
@@ -133,6 +135,18 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
                    [this] { btnLiberarPrecoVendaClick(btnLiberarPrecoVenda); });
     connectGuarded(btnHabilitaPedido, &QAbstractButton::clicked, this,
                    [this] { btnHabilitaPedidoClick(btnHabilitaPedido); });
+    connectGuarded(btnListaCortesProdutos, &QAbstractButton::clicked, this,
+                   [this] { btnListaCortesProdutosClick(btnListaCortesProdutos); });
+    connectGuarded(btnCortarProdutoPedido, &QAbstractButton::clicked, this,
+                   [this] { btnCortarProdutoPedidoClick(btnCortarProdutoPedido); });
+    if (btnCalcular)
+        connectGuarded(btnCalcular, &QAbstractButton::clicked, this, [this] { btnCalcularClick(btnCalcular); });
+    if (ListadeCortesdeProdutos1)
+        connectGuarded(ListadeCortesdeProdutos1, &QAction::triggered, this,
+                       [this] { btnListaCortesProdutosClick(ListadeCortesdeProdutos1); });
+    if (CortarProduto1)
+        connectGuarded(CortarProduto1, &QAction::triggered, this,
+                       [this] { btnCortarProdutoPedidoClick(CortarProduto1); });
 }
 
 // ---- The item dataset's events ----------------------------------------------------
@@ -538,5 +552,157 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(QObject *)
         throw;
     }
     // The grid shows the prices as they stand after the release.
+    reopenItems();
+}
+
+// ---- Cuts from the detail -------------------------------------------------------------
+
+// An item with expedition lots cannot be cut.
+bool TF_DigitacaoPedidoDetalhe::ValidaCorteItem()
+{
+    Query lots(QStringLiteral("Data_Base"));
+    lots.sql().setLines({
+        QStringLiteral("SELECT ip.expedido, p.codigo_produto || ' - ' || p.descricao descricao,"),
+        QStringLiteral("       COUNT(ipl.id_item_pedido_lote) tem_item_lote"),
+        QStringLiteral("  FROM KOVRA_VEN.item_pedido ip"),
+        QStringLiteral("  LEFT JOIN KOVRA_VEN.item_pedido_lote ipl ON ipl.sequencial_item_pedido = ip.sequencial_item_pedido"),
+        QStringLiteral("  JOIN KOVRA_VEN.produto p ON p.sequencial_produto = ip.sequencial_produto"),
+        QStringLiteral(" WHERE ip.sequencial_item_pedido = :sequencial_item_pedido"),
+        QStringLiteral(" GROUP BY p.codigo_produto || ' - ' || p.descricao, ip.expedido"),
+    });
+    lots.paramByName(QStringLiteral("sequencial_item_pedido"))
+        .setAsDecimal(Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).asDecimal());
+    lots.open();
+    if (lots.isEmpty() || lots.fieldByName(QStringLiteral("TEM_ITEM_LOTE")).asDecimal().isZero())
+        return true;
+    showMessage(QStringLiteral("ATENÇÃO: O produto ") + lots.fieldByName(QStringLiteral("DESCRICAO")).asString()
+                    + QStringLiteral(" encontra-se em expedição! Não será possível realizar o corte de produtos."),
+                QString(), MessageIcon::Information);
+    return false;
+}
+
+namespace {
+
+// Runs a cut dialog, then brings the items, the weight and the credit
+// position back to what the database holds, also when the dialog failed.
+template <typename Open, typename After>
+void runCutDialog(Open open, After after)
+{
+    try {
+        open();
+    } catch (...) {
+        after();
+        throw;
+    }
+    after();
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(QObject *)
+{
+    if (!btnListaCortesProdutos->isEnabled())
+        return;
+    runCutDialog([this] { OrderDialogs::cutList()(*this); },
+                 [this] {
+                     reopenItems();
+                     reopenWeight();
+                     AtualizaSituacaoCliente();
+                 });
+}
+
+void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(QObject *)
+{
+    if (!btnCortarProdutoPedido->isEnabled() || Q_Item_Pedido->isEmpty())
+        return;
+    if (!ValidaCorteItem())
+        abortAction();
+    runCutDialog([this] { OrderDialogs::cutItem()(*this); },
+                 [this] {
+                     reopenItems();
+                     reopenWeight();
+                     AtualizaSituacaoCliente();
+                 });
+}
+
+// ---- The mix panel's calculate button ---------------------------------------------------
+
+// Prices every item of a mix order at its minimum price for the order's whole
+// quantity; an item whose price row has no minimum (0 or less) keeps its price.
+void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
+{
+    if (!btnCalcular->isEnabled())
+        return;
+    Query &h = *MainTable;
+    auto header = [&h](const char *name) { return h.fieldByName(QLatin1String(name)).asDecimal(); };
+    const Decimal totalItens = Q_Item_Pedido->isEmpty()
+                                   ? Decimal(0)
+                                   : Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
+    if (header("RESTANTE_MIX_PRODUTO") > 0) {
+        const int answer = showMessage(
+            QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade "
+                           "prevista e prosseguir?\r(Obs: O Valor Unitário Mínimo será calculado com base na nova "
+                           "quantidade prevista)."),
+            QString(), MessageIcon::Confirmation, MessageButtons::YesNo);
+        if (answer != ModalResult::Yes)
+            abortAction();
+        if (editingHeader(MainTable)) {
+            modifica_item = true;
+            Grava();
+            h.edit();
+            h.fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"))
+                .setAsDecimal(totalItens.rounded(0, Decimal::Rounding::HalfEven));
+            h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(Decimal(0));
+        }
+    }
+    if (editingHeader(MainTable)) {
+        modifica_item = false;
+        Grava();
+        h.edit();
+    }
+    Q_Item_Pedido->cancelUpdates();
+    Q_Item_Pedido->disableControls();
+    try {
+        OrderListSeam &list = CurrentOrderList::current();
+        OrderItemPriceArgs args;
+        args.tabela = header("SEQUENCIAL_TABELA_PRECO");
+        args.empresa = list.company().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal();
+        args.cliente = header("CODIGO_CLIENTE");
+        args.condicao = header("SEQUENCIAL_CONDICAO_PAGAMENTO");
+        args.linha = Decimal(sequencial_linha);
+        args.regiao = header("SEQUENCIAL_REGIAO_VENDA");
+        args.representante = header("CODIGO_REPRESENTANTE");
+        args.especie = header("ID_ESPECIE_COBRANCA");
+        args.secao = header("ID_SECAO_COMERCIAL");
+        args.quantidadePrevista = totalItens;
+        args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
+        for (Q_Item_Pedido->first(); !Q_Item_Pedido->eof(); Q_Item_Pedido->next()) {
+            args.produto = Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).asDecimal();
+            args.itemPedido = Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).asDecimal();
+            args.campanhaFifo = Q_Item_Pedido->fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).asDecimal();
+            AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
+            const Decimal minimo = Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
+            if (minimo <= 0)
+                continue;
+            Query update(QStringLiteral("Data_Base"));
+            update.sql().setLines({QStringLiteral("UPDATE KOVRA_VEN.ITEM_PEDIDO "),
+                                   QStringLiteral("   SET VALOR_UNITARIO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO,"),
+                                   QStringLiteral("       VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA, VALOR_UNITARIO_MINIMO = :PRECO_MINIMO"),
+                                   QStringLiteral(" WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO")});
+            update.paramByName(QStringLiteral("PRECO_MINIMO")).setAsDecimal(minimo);
+            update.paramByName(QStringLiteral("PESO_MINIMO_NEGOCIADO"))
+                .setAsDecimal(Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PESO_MINIMO_NEGOCIADO")).asDecimal());
+            update.paramByName(QStringLiteral("PRECO_MINIMO_TABELA"))
+                .setAsDecimal(Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO_TABELA")).asDecimal());
+            update.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setAsDecimal(args.itemPedido);
+            update.execSql();
+        }
+    } catch (...) {
+        // The updates already run stay; the grid shows the items as they are.
+        Q_Item_Pedido->enableControls();
+        reopenItems();
+        throw;
+    }
+    Q_Item_Pedido->enableControls();
     reopenItems();
 }

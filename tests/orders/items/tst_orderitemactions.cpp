@@ -1,7 +1,8 @@
 // The order detail's item actions through its widgets: the item buttons by
-// the order's state after each scroll, and add and delete through the item
+// the order's state after each scroll, add and delete through the item
 // dialog's registry entry, filled by a stand-in that types the item (add) or
-// deletes it with the record-edit base's own delete (delete).
+// deletes it with the record-edit base's own delete (delete), the price
+// release of an item, and the freight modality's rule on charging freight.
 
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/SeededOrder.h"
@@ -15,7 +16,9 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
@@ -104,6 +107,11 @@ private slots:
     void priceRelease_data();
     void priceRelease();
     void priceReleaseRefusedWhileMixRemains();
+    void freightCharge_data();
+    void freightCharge();
+    void cutOfAnItem_data();
+    void cutOfAnItem();
+    void calculateMixPrices();
 
 private:
     qint64 seed(const std::function<void(SeededOrder &)> &more = {});
@@ -352,6 +360,115 @@ void TestOrderItemActions::priceReleaseRefusedWhileMixRemains()
     QVERIFY(approvals.calls.isEmpty());
     QCOMPARE(script.last().text,
              QStringLiteral("Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior que zero"));
+}
+
+void TestOrderItemActions::freightCharge_data()
+{
+    QTest::addColumn<int>("modalidade");
+    QTest::addColumn<int>("fechado");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<int>("cobrar"); // COBRAR_FRETE_VENDA after the rule
+    QTest::newRow("0 on an open order") << 0 << 0 << true << 1;
+    QTest::newRow("3 on an open order") << 3 << 0 << true << 1;
+    QTest::newRow("1 unticks and locks") << 1 << 0 << false << 0;
+    QTest::newRow("4 unticks and locks") << 4 << 0 << false << 0;
+    QTest::newRow("9 unticks and locks") << 9 << 0 << false << 0;
+    QTest::newRow("0 on a closed order stays locked") << 0 << 1 << false << 1;
+}
+
+void TestOrderItemActions::freightCharge()
+{
+    QFETCH(int, modalidade);
+    QFETCH(int, fechado);
+    QFETCH(bool, enabled);
+    QFETCH(int, cobrar);
+    const qint64 key = seed([&](SeededOrder &o) {
+        o.fechado(fechado)
+            .column(QStringLiteral("codigo_modalidade_frete"), QString::number(modalidade))
+            .column(QStringLiteral("cobrar_frete_venda"), QStringLiteral("1"));
+    });
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
+    form->chkCobrarFrete->setEnabled(false);
+    form->dblkModalidadeFreteCloseUp(form->dblkModalidadeFrete);
+    QCOMPARE(form->chkCobrarFrete->isEnabled(), enabled);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asInteger(), cobrar);
+}
+
+void TestOrderItemActions::cutOfAnItem_data()
+{
+    QTest::addColumn<bool>("lots");
+    QTest::newRow("an item without lots is cut") << false;
+    QTest::newRow("an item being shipped is not") << true;
+}
+
+void TestOrderItemActions::cutOfAnItem()
+{
+    QFETCH(bool, lots);
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    if (lots)
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) "
+                                            "SELECT %1, sequencial_item_pedido FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                                 .arg(key)),
+                 QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
+    form->btnCortarProdutoPedido->setEnabled(true);
+    // The cut dialog cuts 4 kg and fails afterwards: the grid shows the cut all the same.
+    int opened = 0;
+    OrderDialogs::cutItem().install([&](Form &) {
+        ++opened;
+        m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET quantidade = 6, quantidade_corte = 4 "
+                                   "WHERE sequencial_pedido = %1").arg(key));
+        throw Error(QStringLiteral("falha do corte"));
+    });
+    MessageScript script;
+    if (lots)
+        QVERIFY_THROWS_EXCEPTION(Abort, form->btnCortarProdutoPedidoClick(form->btnCortarProdutoPedido));
+    else
+        QVERIFY_THROWS_EXCEPTION(Error, form->btnCortarProdutoPedidoClick(form->btnCortarProdutoPedido));
+    OrderDialogs::cutItem().uninstall();
+    QCOMPARE(opened, lots ? 0 : 1);
+    QCOMPARE(script.count(), lots ? 1 : 0);
+    if (lots)
+        QCOMPARE(script.last().text, QStringLiteral("ATENÇÃO: O produto 1005 - Alcatra Bovina encontra-se em expedição! "
+                                                    "Não será possível realizar o corte de produtos."));
+    QCOMPARE(form->Q_Item_Pedido->fieldByName(QStringLiteral("QUANTIDADE")).asDecimal(), Decimal(lots ? 10 : 6));
+}
+
+// A mix order of 100 units foreseen with two items: Calcular answers Yes to
+// the foreseen quantity not reached, takes the items' total as the forecast
+// and prices each item at its minimum; the tray, whose table row has no
+// minimum, keeps its price.
+void TestOrderItemActions::calculateMixPrices()
+{
+    const qint64 key = seed([](SeededOrder &o) {
+        o.priceTable(SeedKeys::MixTable)
+            .column(QStringLiteral("quantidade_prevista"), QStringLiteral("100"))
+            .unitItem(QStringLiteral("4"), QStringLiteral("14.10"));
+    });
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_preco SET preco_minimo = 0, preco = 0 WHERE sequencial_item_preco = 6")),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
+    form->btnCalcular->setEnabled(true);
+    list.header().edit();
+    MessageScript script;
+    script.answer(ModalResult::Yes);
+    form->btnCalcularClick(form->btnCalcular);
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT string_agg(valor_unitario::text || '/' || coalesce(valor_unitario_minimo::text, '-'), "
+                                         "' ' ORDER BY sequencial_item_pedido) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                              .arg(key))
+                 .toString(),
+             QStringLiteral("35.50/35.50 14.10/-"));
+    QCOMPARE(list.header().fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).asDecimal(), Decimal(0));
 }
 
 QTEST_MAIN(TestOrderItemActions)

@@ -3,6 +3,7 @@
 // order detail (its credit checks answer as each case says) and a stand-in
 // item dialog. Each case starts from a fresh database.
 
+#include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 #include "tests/support/SessionKiller.h"
@@ -31,49 +32,6 @@ Decimal dec(const QString &text)
 {
     return *Decimal::fromString(text);
 }
-
-// The order list as the item chain reads it: company 1, its parameters,
-// origin "CA".
-class TestList : public OrderListSeam
-{
-public:
-    TestList() : m_company(QStringLiteral("Data_Base")), m_parameters(QStringLiteral("Data_Base")), m_none(QStringLiteral("Data_Base"))
-    {
-        m_company.sql().setLines({QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KOVRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")});
-        m_parameters.sql().setLines({QStringLiteral("SELECT * FROM KOVRA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1")});
-    }
-    void open()
-    {
-        m_company.open();
-        m_parameters.close();
-        m_parameters.open();
-    }
-    Query &header() override { return m_none; }
-    Query &observations() override { return m_none; }
-    Query &company() override { return m_company; }
-    Query &parameters() override { return m_parameters; }
-    Query &userRights() override { return m_none; }
-    qint64 codigoEmpresa() const override { return 1; }
-    QDate data() const override { return {}; }
-    QDate dataFinal() const override { return {}; }
-    QString EqpVenda() const override { return QStringLiteral("0"); }
-    QString RegVenda() const override { return QStringLiteral("0"); }
-    QString origem() const override { return QStringLiteral("CA"); }
-    bool vExibirQtdeNegociadaMixProduto() const override { return false; }
-    bool vQtdeNegociadaPorItem() const override { return false; }
-    bool ProcessoSimplificadoExpedicaoManual() const override { return false; }
-    QList<qint64> shownOrders() const override { return {}; }
-    bool ValidaTipoFretePedidoRomaneio(qint64) override { return true; }
-    bool validaClienteInadimplenteRomaneio(qint64, qint64) override { return true; }
-    QString usuarioInclusaoRomaneio() const override { return {}; }
-    QDateTime dataInclusaoRomaneio() const override { return {}; }
-    void refreshOrders() override {}
-
-private:
-    Query m_company;
-    Query m_parameters;
-    Query m_none;
-};
 
 // The item dialog as the chain reads it: its figures are set by the case.
 class TestDialog : public OrderItemDialogSeam
@@ -130,7 +88,8 @@ public:
         m_items.afterPost = [this](Query &) { posting.afterPost(); };
         m_items.beforeDelete = [this](Query &) { posting.beforeDelete(); };
         m_items.afterDelete = [this](Query &) { posting.afterDelete(); };
-        m_list.open();
+        m_list.origemValue = QStringLiteral("CA");
+        m_list.open(order);
         m_header.open();
         m_items.open();
     }
@@ -209,7 +168,7 @@ private:
     Query m_items;
     UpdateSql m_itemUpdate;
     Query m_ppl;
-    TestList m_list;
+    OrderListStandIn m_list;
     qint64 m_oldProduto = 0;
 
 public:
@@ -292,6 +251,15 @@ const QList<RefusalCase> &refusalChecks()
     };
     return checks;
 }
+
+// The order of the delete cases, valued 585, and its last item's export and
+// distribution rows.
+const QString kDeleteFixture = QStringLiteral(
+    "UPDATE kovra_ven.pedido SET valor = 585; "
+    "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido) "
+    "SELECT 1, max(sequencial_item_pedido) FROM kovra_ven.item_pedido; "
+    "INSERT INTO kovra_ven.pedido_distribuicao_rede (id_pedido_distribuicao_rede, sequencial_item_pedido) "
+    "SELECT 1, max(sequencial_item_pedido) FROM kovra_ven.item_pedido");
 
 } // namespace
 
@@ -574,12 +542,7 @@ void TestOrderItemPosting::deleteIsOneTransaction()
 {
     const qint64 order = freshOrder([](SeededOrder &o) { o.weightItem(QStringLiteral("5"), QStringLiteral("40")); });
     QVERIFY(order > 0);
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET valor = 585; "
-                                        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, "
-                                        "sequencial_item_pedido) SELECT 1, max(sequencial_item_pedido) FROM kovra_ven.item_pedido; "
-                                        "INSERT INTO kovra_ven.pedido_distribuicao_rede (id_pedido_distribuicao_rede, "
-                                        "sequencial_item_pedido) SELECT 1, max(sequencial_item_pedido) FROM kovra_ven.item_pedido")),
-             QString());
+    QCOMPARE(m_fx->admin(kDeleteFixture), QString());
     TestHost host(order);
     host.items().last();
     host.deleteCurrent();
@@ -597,13 +560,8 @@ void TestOrderItemPosting::deleteAtomicUnderKilledConnection()
     });
     QVERIFY(order > 0);
     // Deleting the item marked 'espera' sleeps until the session is ended.
-    QCOMPARE(m_fx->admin(QStringLiteral(
-                 "UPDATE kovra_ven.pedido SET valor = 585; "
-                 "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido) "
-                 "SELECT 1, max(sequencial_item_pedido) FROM kovra_ven.item_pedido; "
-                 "INSERT INTO kovra_ven.pedido_distribuicao_rede (id_pedido_distribuicao_rede, sequencial_item_pedido) "
-                 "SELECT 1, max(sequencial_item_pedido) FROM kovra_ven.item_pedido; "
-                 "CREATE FUNCTION kovra.tst_item_dorme() RETURNS trigger LANGUAGE plpgsql AS "
+    QCOMPARE(m_fx->admin(kDeleteFixture + QStringLiteral(
+                 "; CREATE FUNCTION kovra.tst_item_dorme() RETURNS trigger LANGUAGE plpgsql AS "
                  "$$ BEGIN PERFORM pg_sleep(60); RETURN OLD; END $$; "
                  "CREATE TRIGGER tst_item_dorme BEFORE DELETE ON kovra_ven.item_pedido FOR EACH ROW "
                  "WHEN (OLD.observacao = 'espera') EXECUTE FUNCTION kovra.tst_item_dorme()")),
