@@ -43,6 +43,8 @@ class DBLookupComboBox;
 class DBMemo;
 class DBText;
 class OrderCredit;
+class OrderItemHost;
+class OrderItemPosting;
 class Query;
 class QAction;
 class QCheckBox;
@@ -446,6 +448,11 @@ public:
     void btnCalcularClick(QObject *Sender);
     void edtQuantidadePrevistaExit(QObject *Sender);
     void cxGridItensDBTVDblClick(QObject *Sender);
+    // Binds the item dataset's events, the item buttons, their menu entries,
+    // the grid's double click and the order's release without SINTEGRA to
+    // their handlers; the form's construction calls it once the screen and
+    // datasets are built.
+    void bindItemHandlers();
     // Delivery.
     void DBEdit9Exit(QObject *Sender);
     void DBEdit9KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
@@ -557,9 +564,21 @@ private:
     void VerificaPrecoMaximo();
     bool ValidaCorteItem();
     void VerificaGeradoOrdemTransferencia();
+    // The item save chain and the form's side of it.
+    friend class DetailItemHost;
+    std::shared_ptr<OrderItemHost> m_itemHost;
+    std::shared_ptr<OrderItemPosting> m_itemPosting;
+    OrderItemPosting &itemPosting();
+    // While an item action runs its button does nothing (a second click).
+    bool m_itemActionRunning = false;
+    void reopenItems();
+    void reopenWeight();
+    void updatePartyFields();
 
     // ---- Delivery -----------------------------------------------------------------
     void CarregaModalidadeFretePadrao();
+    // Writes an occurrence with the text on the client (KOVRA_FIN.OCORRENCIA_CLIENTE).
+    void RegistraOcorrenciaCliente(const QString &historico, qint64 codigo_cliente);
     void HabilitaDataEntrega();
 
     // ---- Distribution -------------------------------------------------------------
