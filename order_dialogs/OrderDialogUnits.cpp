@@ -1,0 +1,38 @@
+#include "OrderDialogUnits.h"
+
+#include "U_DigitacaoPedidoCorteProduto.h"
+#include "U_DigitacaoPedidoListaCortesProdutos.h"
+
+#include "orders/OrderDialogs.h"
+#include "platform/ui/Form.h"
+
+namespace {
+
+// Creates the form owned by owner into its global, shows it modally and
+// frees it (global back to nil), also when showing it fails.
+template <class T>
+void mostraModal(QObject *owner, T *&global)
+{
+    FormPtr<T> form(createForm<T>(owner, global));
+    struct Limpa
+    {
+        T *&g;
+        ~Limpa() { g = nullptr; }
+    } limpa{global};
+    form->showModal();
+}
+
+} // namespace
+
+void registerOrderSideDialogs()
+{
+    OrderDialogs::cutList().install(
+        [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoListaCortesProdutos); });
+    OrderDialogs::cutItem().install([](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoCorteProduto); });
+}
+
+void unregisterOrderSideDialogs()
+{
+    OrderDialogs::cutList().uninstall();
+    OrderDialogs::cutItem().uninstall();
+}
