@@ -1,5 +1,6 @@
 #include "OrderDialogUnits.h"
 
+#include "U_DigitacaoPedidoCancelamento.h"
 #include "U_DigitacaoPedidoCorteProduto.h"
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 
@@ -29,10 +30,21 @@ void registerOrderSideDialogs()
     OrderDialogs::cutList().install(
         [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoListaCortesProdutos); });
     OrderDialogs::cutItem().install([](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoCorteProduto); });
+    OrderDialogs::cancellation().install([](qint64 sequencialPedido) {
+        FormPtr<TF_DigitacaoPedidoCancelamento> form(
+            createForm<TF_DigitacaoPedidoCancelamento>(nullptr, F_DigitacaoPedidoCancelamento));
+        struct Limpa
+        {
+            ~Limpa() { F_DigitacaoPedidoCancelamento = nullptr; }
+        } limpa;
+        form->pedido = double(sequencialPedido);
+        form->showModal();
+    });
 }
 
 void unregisterOrderSideDialogs()
 {
     OrderDialogs::cutList().uninstall();
     OrderDialogs::cutItem().uninstall();
+    OrderDialogs::cancellation().uninstall();
 }
