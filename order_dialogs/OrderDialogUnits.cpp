@@ -3,6 +3,7 @@
 #include "U_DigitacaoPedidoCancelamento.h"
 #include "U_DigitacaoPedidoCorteProduto.h"
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
+#include "U_DigitacaoPedidoMover.h"
 
 #include "orders/OrderDialogs.h"
 #include "platform/ui/Form.h"
@@ -40,6 +41,15 @@ void registerOrderSideDialogs()
         form->pedido = double(sequencialPedido);
         form->showModal();
     });
+    OrderDialogs::move().install([](Form &owner, bool vDesfazer) {
+        FormPtr<TF_DigitacaoPedidoMover> form(createForm<TF_DigitacaoPedidoMover>(&owner, F_DigitacaoPedidoMover));
+        struct Limpa
+        {
+            ~Limpa() { F_DigitacaoPedidoMover = nullptr; }
+        } limpa;
+        form->vDesfazer = vDesfazer;
+        form->showModal();
+    });
 }
 
 void unregisterOrderSideDialogs()
@@ -47,4 +57,5 @@ void unregisterOrderSideDialogs()
     OrderDialogs::cutList().uninstall();
     OrderDialogs::cutItem().uninstall();
     OrderDialogs::cancellation().uninstall();
+    OrderDialogs::move().uninstall();
 }
