@@ -47,6 +47,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 class SpeedButton;
 class UpdateSql;
@@ -59,6 +60,18 @@ public:
     ~TF_DigitacaoPedidoDetalhe() override;
 
     // ---- Screen -----------------------------------------------------------
+    // Points DS_MainTable at MainTable and the memo and company sources at the
+    // current order list's datasets (unbound when no list is open).
+    void bindOrderList();
+
+    // The header controls are bound to DS_MainTable, the memos to
+    // DS_Observacoes and the company label to DsQ_Empresa: data sources of the
+    // form over the order list's header, observation and company datasets,
+    // pointed at them when the form is shown (bindOrderList).
+    DataSource *DS_MainTable = nullptr;
+    DataSource *DS_Observacoes = nullptr;
+    DataSource *DsQ_Empresa = nullptr;
+
     // Tool bar: the base's B_Novo, B_Grava, B_Sair and the close button
     // ("&Fechar", "&Reabrir" on a closed order).
     SpeedButton *B_FecharPedido = nullptr;
@@ -128,6 +141,16 @@ public:
 
     // Tab "&Descontos".
     QWidget *TabSheet1 = nullptr;
+    QLabel *Label14 = nullptr;   // "Desconto Promocional"
+    DBEdit *DBEdit2 = nullptr;   // DESCONTO_PROMOCIONAL
+    QLabel *Label19 = nullptr;   // "%"
+    QLabel *Label34 = nullptr;   // "* Desconto referênte ao Suframa"
+    QLabel *Label15 = nullptr;   // "Desconto Especial"
+    DBEdit *DBEdit7 = nullptr;   // DESCONTO_ESPECIAL
+    QLabel *Label21 = nullptr;
+    QLabel *Label16 = nullptr;   // "Desconto Financeiro"
+    DBEdit *DBEdit8 = nullptr;   // DESCONTO_DUPLICATA
+    QLabel *Label22 = nullptr;
 
     // Tab "&Entrega".
     QWidget *Tab_LocalEntrega = nullptr;
@@ -141,6 +164,11 @@ public:
     DBLookupComboBox *DBLookupComboBox2 = nullptr;  // SEQUENCIAL_LOCAL_ENTREGA
     QCheckBox *check_enderecoprincipal = nullptr;
     QCheckBox *check_outro = nullptr;
+    QLabel *lb_bairro_local_entrega = nullptr;
+    QLabel *lb_cidade_local_entrega = nullptr;
+    QLabel *lb_cep_local_entrega = nullptr;
+    QLabel *lb_uf_local_entrega = nullptr;
+    DataGrid *grdHistoricoReentrega = nullptr;
     QWidget *TbS_HistoricoReentrega = nullptr;
     QFrame *pnlDistribuirPedidoFilho = nullptr;
     QCheckBox *ckbDistribuirPedidoFilho = nullptr;
@@ -172,9 +200,11 @@ public:
 
     // Tab "Comissão".
     QWidget *tabComissao = nullptr;
+    DataGrid *grdComissao = nullptr;
 
     // The client's credit position ("Situação do Cliente ").
     QGroupBox *gbSituacaoCliente = nullptr;
+    QLabel *Label20 = nullptr;   // "Limite p/ Pedido" or "Limite p/ Dia"
     DBText *dbLimiteCreditoC = nullptr;
     DBText *dbLimiteCreditoR = nullptr;
     DBText *dbTolLimiteCreditoC = nullptr;
@@ -438,6 +468,15 @@ public:
     void cxGridDistribuicaoRedeExit(QObject *Sender);
 
 private:
+    // ---- Screen -------------------------------------------------------------------
+    void buildDatasets();
+    void buildScreen();
+    void buildHeaderRegions(QWidget *body, QVBoxLayout *column);
+    void buildPages(QWidget *body, QVBoxLayout *column);
+    void buildSidePanels(QWidget *body, QVBoxLayout *column);
+    void buildObservations(QWidget *body);
+    void buildItemMenu();
+
     // ---- Header fields ------------------------------------------------------------
     bool Agente_OK = false;
     bool Cliente_OK = false;
