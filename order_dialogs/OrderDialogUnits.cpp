@@ -2,6 +2,8 @@
 
 #include "U_DigitacaoPedidoCancelamento.h"
 #include "U_DigitacaoPedidoCorteProduto.h"
+#include "U_DigitacaoPedidoDetalheDistribuicaoFilho.h"
+#include "U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 #include "U_DigitacaoPedidoMover.h"
 
@@ -50,6 +52,22 @@ void registerOrderSideDialogs()
         form->vDesfazer = vDesfazer;
         form->showModal();
     });
+    OrderDialogs::storeSelection().install(
+        [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoDetalhesRedeLojas); });
+    OrderDialogs::deliveryDates().install([](Form &owner, const OrderDialogs::DeliveryDatesOrder &pedido) {
+        FormPtr<TF_DigitacaoPedidoDetalheDistribuicaoFilho> form(createForm<TF_DigitacaoPedidoDetalheDistribuicaoFilho>(
+            &owner, F_DigitacaoPedidoDetalheDistribuicaoFilho));
+        struct Limpa
+        {
+            ~Limpa() { F_DigitacaoPedidoDetalheDistribuicaoFilho = nullptr; }
+        } limpa;
+        form->SequencialPedidoOrigem = pedido.SequencialPedidoOrigem;
+        form->DataEmissaoPedidoOrigem = pedido.DataEmissaoPedidoOrigem;
+        form->CodigoClienteOrigem = pedido.CodigoClienteOrigem;
+        form->NomeClienteOrigem = pedido.NomeClienteOrigem;
+        form->PossuiDistribuicao = pedido.PossuiDistribuicao;
+        form->showModal();
+    });
 }
 
 void unregisterOrderSideDialogs()
@@ -58,4 +76,6 @@ void unregisterOrderSideDialogs()
     OrderDialogs::cutItem().uninstall();
     OrderDialogs::cancellation().uninstall();
     OrderDialogs::move().uninstall();
+    OrderDialogs::storeSelection().uninstall();
+    OrderDialogs::deliveryDates().uninstall();
 }

@@ -67,3 +67,18 @@ BEGIN
    WHERE sequencial_pedido = p_sequencial_pedido_origem;
 END;
 $$;
+
+-- KOVRA_FIN.HISTORICO_BLOQUEIO_CLIENTE: blockings ('B') and releases of a
+-- client; the latest row tells whether the client is blocked (the store
+-- selection of a network distribution refuses blocked stores).
+CREATE SEQUENCE IF NOT EXISTS kovra_fin.sq_historico_bloqueio_cliente;
+CREATE TABLE IF NOT EXISTS kovra_fin.historico_bloqueio_cliente (
+  id_historico_bloqueio numeric(10)  NOT NULL CONSTRAINT pk_historico_bloqueio_cliente PRIMARY KEY,
+  codigo_cliente        numeric(10)  NOT NULL CONSTRAINT fk_historico_bloqueio_cliente REFERENCES kovra_fin.cliente,
+  data                  timestamp(0),
+  motivo                varchar(200),
+  tipo                  varchar(1),
+  usuario               varchar(30),
+  tipo_motivo           numeric(2)
+);
+CREATE INDEX IF NOT EXISTS ix_historico_bloqueio_cliente ON kovra_fin.historico_bloqueio_cliente (codigo_cliente, data);
