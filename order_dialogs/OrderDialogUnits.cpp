@@ -1,6 +1,7 @@
 #include "OrderDialogUnits.h"
 
 #include "U_DigitacaoPedidoCancelamento.h"
+#include "U_DigitacaoPedidoConsultaSaldo.h"
 #include "U_DigitacaoPedidoCorteProduto.h"
 #include "U_DigitacaoPedidoDetalheDistribuicaoFilho.h"
 #include "U_DigitacaoPedidoDetalhesRedeLojas.h"
@@ -52,6 +53,7 @@ void registerOrderSideDialogs()
         form->vDesfazer = vDesfazer;
         form->showModal();
     });
+    OrderDialogs::stockBalance().install([](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoConsultaSaldo); });
     OrderDialogs::storeSelection().install(
         [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoDetalhesRedeLojas); });
     OrderDialogs::deliveryDates().install([](Form &owner, const OrderDialogs::DeliveryDatesOrder &pedido) {
@@ -76,6 +78,7 @@ void unregisterOrderSideDialogs()
     OrderDialogs::cutItem().uninstall();
     OrderDialogs::cancellation().uninstall();
     OrderDialogs::move().uninstall();
+    OrderDialogs::stockBalance().uninstall();
     OrderDialogs::storeSelection().uninstall();
     OrderDialogs::deliveryDates().uninstall();
 }
