@@ -7,6 +7,10 @@
 #include "U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 #include "U_DigitacaoPedidoMover.h"
+#include "U_DigitacaoPedidoParametroRelatorio.h"
+
+#include "framework/FuncoesBanco.h"
+#include "platform/db/Query.h"
 
 #include "orders/OrderDialogs.h"
 #include "platform/ui/Form.h"
@@ -53,6 +57,18 @@ void registerOrderSideDialogs()
         form->vDesfazer = vDesfazer;
         form->showModal();
     });
+    OrderDialogs::print().install([](Form &owner) {
+        FormPtr<TF_DigitacaoPedidoParametroRelatorio> form(
+            createForm<TF_DigitacaoPedidoParametroRelatorio>(&owner, F_DigitacaoPedidoParametroRelatorio));
+        struct Limpa
+        {
+            ~Limpa() { F_DigitacaoPedidoParametroRelatorio = nullptr; }
+        } limpa;
+        SubstituiMarcadorSQL(*form->Q_Pedidos, QStringLiteral("/*FILTRO*/"),
+                             QStringLiteral(" AND EXISTS (SELECT 1 FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+                                            "PEDIDO.SEQUENCIAL_PEDIDO) "));
+        form->showModal();
+    });
     OrderDialogs::stockBalance().install([](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoConsultaSaldo); });
     OrderDialogs::storeSelection().install(
         [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoDetalhesRedeLojas); });
@@ -78,6 +94,7 @@ void unregisterOrderSideDialogs()
     OrderDialogs::cutItem().uninstall();
     OrderDialogs::cancellation().uninstall();
     OrderDialogs::move().uninstall();
+    OrderDialogs::print().uninstall();
     OrderDialogs::stockBalance().uninstall();
     OrderDialogs::storeSelection().uninstall();
     OrderDialogs::deliveryDates().uninstall();

@@ -82,3 +82,6 @@ CREATE TABLE IF NOT EXISTS kovra_fin.historico_bloqueio_cliente (
   tipo_motivo           numeric(2)
 );
 CREATE INDEX IF NOT EXISTS ix_historico_bloqueio_cliente ON kovra_fin.historico_bloqueio_cliente (codigo_cliente, data);
+
+-- The client's telephone, printed on the orders' text print.
+ALTER TABLE kovra_ven.entidade ADD COLUMN IF NOT EXISTS fone varchar(20);
