@@ -42,6 +42,7 @@ class DBEdit;
 class DBLookupComboBox;
 class DBMemo;
 class DBText;
+class Field;
 class OrderCredit;
 class OrderItemHost;
 class OrderItemPosting;
@@ -385,6 +386,9 @@ public:
     Decimal calculaTotalDistribuido(const QVariant &novoValor, int coluna);
     void ckbDistribuicaoRedeClick(QObject *Sender);
     void ckbDistribuirPedidoFilhoClick(QObject *Sender);
+    // Gives the distribution tab its statements, events and handlers; the
+    // form's construction calls it once, after the screen and datasets exist.
+    void PreparaDistribuicaoRede();
 
     // ---- Life cycle (the base's handlers declared again) ----------------------
     void FormCreate(QObject *Sender) override;
@@ -483,6 +487,14 @@ public:
     void b_ComposicaoClick(QObject *Sender);
     // Distribution.
     void cxGridDistribuicaoRedeExit(QObject *Sender);
+    void btnDestinosClick(QObject *Sender);
+    void btnEntregasClick(QObject *Sender);
+    void Q_ItemDistribuicaoRedeAfterOpen(Query &DataSet);
+    void Q_ItemDistribuicaoRedeBeforePost(Query &DataSet);
+    void Q_ItemDistribuicaoRedeAfterPost(Query &DataSet);
+    // The 50 quantity columns' check of a typed quantity (coluna 1 to 50), with
+    // the new value in place in the field; a throw refuses it.
+    void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(Field &Sender, int coluna);
 
 private:
     // ---- Screen -------------------------------------------------------------------

@@ -11,6 +11,28 @@
 #include "services/Cielo.API.Checkout.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
+#include "order_dialogs/CheckoutCartao.h"
+#include "order_dialogs/OrderDialogUnits.h"
+#include "services/Cielo.API.Checkout.h"
+
+namespace {
+
+// The order-side dialogs reach the card checkout through these; each call
+// runs on a checkout object of its own.
+CheckoutCartao checkoutDoPedido()
+{
+    const auto operacao = [](QString (TCieloCheckout::*chamada)(const QString &, QString &)) {
+        return [chamada](const QString &idPedido, QString &json) {
+            TCieloCheckout checkout;
+            return (checkout.*chamada)(idPedido, json);
+        };
+    };
+    return CheckoutCartao{operacao(&TCieloCheckout::ConsultarPagamentoIDLink),
+                          operacao(&TCieloCheckout::CancelarTransacao),
+                          operacao(&TCieloCheckout::ExcluirLinkPagamento), &TCieloCheckout::getCamposJsonString};
+}
+
+} // namespace
 
 // One line per module that installs forms, in the order the modules load.
 void registerOrderScreens()
@@ -28,6 +50,8 @@ void registerOrderScreens()
         [](const QString &id, QString &json) { return TCieloCheckout().CriarLinkPagamento(id, json); },
         [](const QString &id, QString &json) { return TCieloCheckout().ExcluirLinkPagamento(id, json); });
     OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    registerOrderSideDialogs();
+    instalaCheckoutCartao(checkoutDoPedido());
 }
 
 void unregisterOrderScreens()
@@ -37,4 +61,6 @@ void unregisterOrderScreens()
     uninstallApprovalsDialogs();
     OrderCheckout::uninstall();
     OrderDialogs::itemDialog().uninstall();
+    instalaCheckoutCartao({});
+    unregisterOrderSideDialogs();
 }
