@@ -6,6 +6,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "services/U_SEFAZ.h"
 
@@ -15,6 +16,7 @@
 #include <QProgressBar>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TF_ExpedicaoNovoConsultaClienteSefaz *F_ExpedicaoNovoConsultaClienteSefaz = nullptr;
@@ -78,6 +80,9 @@ void TF_ExpedicaoNovoConsultaClienteSefaz::FormShow(QObject *Sender)
 {
     TF_Single_Form5::FormShow(Sender);
     limpaResultado();
+    // The check starts once the window is up, should the window manager not
+    // report the activation.
+    QTimer::singleShot(0, this, [this] { guarded(this, [this] { FormActivate(this); }); });
 }
 
 void TF_ExpedicaoNovoConsultaClienteSefaz::FormActivate(QObject *)
