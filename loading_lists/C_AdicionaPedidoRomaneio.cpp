@@ -1,5 +1,6 @@
 #include "C_AdicionaPedidoRomaneio.h"
 
+#include "OneTransaction.h"
 #include "OrderKeyList.h"
 #include "U_DigitacaoPedidoSelecionaRomaneio.h"
 #include "U_ExpedicaoNovoConsultaClienteSefaz.h"
@@ -10,7 +11,6 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -883,6 +883,35 @@ void TCF_AdicionaPedidoRomaneio::renumberList(qint64 romaneio)
     q.execSql();
 }
 
+void TCF_AdicionaPedidoRomaneio::avisoMarchant(const QList<qint64> &marchant)
+{
+    QString keys;
+    for (qint64 key : marchant)
+        keys += keyText(key) + QStringLiteral(", ");
+    showMessage(QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! Os pedidos: ")
+                    + keys + QStringLiteral("não serão incluidos no romaneio!"),
+                QString(), MessageIcon::Information);
+}
+
+void TCF_AdicionaPedidoRomaneio::validaMarchantNovoRomaneio(const QList<qint64> &marchant, const QList<qint64> &others)
+{
+    if (marchant.size() > 1 && others.isEmpty()) {
+        showMessage(kMarchantErro, QString(), MessageIcon::Error);
+        abortAction();
+    }
+    if (!marchant.isEmpty() && !others.isEmpty())
+        avisoMarchant(marchant);
+}
+
+void TCF_AdicionaPedidoRomaneio::recusaRomaneioComMarchant()
+{
+    if (Q_Pedido_Romaneio->fieldByName(QStringLiteral("MARCHANT")).asInteger() <= 0)
+        return;
+    showMessage(QStringLiteral("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! "), QString(),
+                MessageIcon::Information);
+    abortAction();
+}
+
 void TCF_AdicionaPedidoRomaneio::adicionaPedidos(const QList<qint64> &pedidos)
 {
     clausula_in.clear();
@@ -957,31 +986,14 @@ void TCF_AdicionaPedidoRomaneio::adicionaPedidos(const QList<qint64> &pedidos)
         QList<qint64> batch = others;
         if (!listShown) {
             sequencial_romaneio.clear();
-            if (marchant.size() > 1 && others.isEmpty()) {
-                showMessage(kMarchantErro, QString(), MessageIcon::Error);
-                abortAction();
-            }
-            if (!marchant.isEmpty() && !others.isEmpty())
-                showMessage(QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! "
-                                           "Os pedidos: ")
-                                + joinKeys(marchant).replace(QLatin1Char(','), QStringLiteral(", ")) + QStringLiteral(", ")
-                                + QStringLiteral("não serão incluidos no romaneio!"),
-                            QString(), MessageIcon::Information);
+            validaMarchantNovoRomaneio(marchant, others);
             if (others.isEmpty())
                 batch = marchant;
             CriaRomaneio();
         } else {
-            if (Q_Pedido_Romaneio->fieldByName(QStringLiteral("MARCHANT")).asInteger() > 0) {
-                showMessage(QStringLiteral("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! "),
-                            QString(), MessageIcon::Information);
-                abortAction();
-            }
+            recusaRomaneioComMarchant();
             if (!marchant.isEmpty()) {
-                showMessage(QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! "
-                                           "Os pedidos: ")
-                                + joinKeys(marchant).replace(QLatin1Char(','), QStringLiteral(", ")) + QStringLiteral(", ")
-                                + QStringLiteral("não serão incluidos no romaneio!"),
-                            QString(), MessageIcon::Information);
+                avisoMarchant(marchant);
                 if (others.isEmpty())
                     abortAction();
             }
@@ -1044,16 +1056,7 @@ void TCF_AdicionaPedidoRomaneio::adicionaTodos()
         QList<qint64> batch = others;
         if (!listShown) {
             sequencial_romaneio.clear();
-            if (marchant.size() > 1 && others.isEmpty()) {
-                showMessage(kMarchantErro, QString(), MessageIcon::Error);
-                abortAction();
-            }
-            if (!marchant.isEmpty() && !others.isEmpty())
-                showMessage(QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! "
-                                           "Os pedidos: ")
-                                + joinKeys(marchant).replace(QLatin1Char(','), QStringLiteral(", ")) + QStringLiteral(", ")
-                                + QStringLiteral("não serão incluidos no romaneio!"),
-                            QString(), MessageIcon::Information);
+            validaMarchantNovoRomaneio(marchant, others);
             if (others.isEmpty())
                 batch = marchant.mid(0, 1);
             CriaRomaneio();
@@ -1063,17 +1066,9 @@ void TCF_AdicionaPedidoRomaneio::adicionaTodos()
             inclusion.value = existe_romaneio ? ordem_carregamento : 0;
             inclusion.renumberAfter = !existe_romaneio;
         } else {
-            if (Q_Pedido_Romaneio->fieldByName(QStringLiteral("MARCHANT")).asInteger() > 0) {
-                showMessage(QStringLiteral("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! "),
-                            QString(), MessageIcon::Information);
-                abortAction();
-            }
+            recusaRomaneioComMarchant();
             if (isMarchant(all.first())) {
-                showMessage(QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! "
-                                           "Os pedidos: ")
-                                + joinKeys(marchant).replace(QLatin1Char(','), QStringLiteral(", ")) + QStringLiteral(", ")
-                                + QStringLiteral("não serão incluidos no romaneio!"),
-                            QString(), MessageIcon::Information);
+                avisoMarchant(marchant);
                 if (others.isEmpty())
                     abortAction();
             }
@@ -1299,11 +1294,7 @@ void TCF_AdicionaPedidoRomaneio::b_EnviarClick(QObject *)
         }
     }
 
-    Database &db = Database::byName(kBanco);
-    const bool own = !db.inTransaction();
-    if (own)
-        db.startTransaction();
-    try {
+    inOneTransaction([&] {
         if (!isOrdered()) {
             Query parametros(kBanco);
             parametros.sql().setLines({QStringLiteral("SELECT NVL(UTILIZA_ORDEM_ENTREGA, 0) UTILIZA_ORDEM_ENTREGA"),
@@ -1328,18 +1319,7 @@ void TCF_AdicionaPedidoRomaneio::b_EnviarClick(QObject *)
         marca.paramByName(QStringLiteral("OBSERVACOES")).setAsString(Edit1->text());
         marca.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
         marca.execSql();
-        if (own)
-            db.commit();
-    } catch (...) {
-        if (own && db.inTransaction()) {
-            try {
-                db.rollback();
-            } catch (...) {
-                // The connection went with the failure: the server undid the work.
-            }
-        }
-        throw;
-    }
+    });
 
     GroupBox2->setTitle(QStringLiteral("Romaneio"));
     B_Sair->setEnabled(true);

@@ -194,6 +194,13 @@ private:
     QList<qint64> selectedKeys(DataGrid *grid) const;
     void removeKeys(const QList<qint64> &pedidos, bool closeListAfter);
     bool isMarchant(qint64 pedido) const;
+    // The plain form's Marchant rules: the notice naming the Marchant orders
+    // left out; for a new list, several Marchant orders alone are refused and
+    // Marchant orders among others are left out; a list holding a Marchant
+    // order takes no other.
+    void avisoMarchant(const QList<qint64> &marchant);
+    void validaMarchantNovoRomaneio(const QList<qint64> &marchant, const QList<qint64> &others);
+    void recusaRomaneioComMarchant();
 
     Form m_form;
     RomaneioStatements::Scope m_scope = RomaneioStatements::Scope::Region;

@@ -1,12 +1,12 @@
 #include "U_RefaturamentoBoletim.h"
 
+#include "OneTransaction.h"
+
 #include "framework/FuncoesBanco.h"
 #include "platform/core/Errors.h"
-#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
-#include <functional>
 
 TF_RefaturamentoBoletim *F_RefaturamentoBoletim = nullptr;
 
@@ -20,32 +20,6 @@ QVariant columnOf(Query *row, const QString &name)
         return QVariant();
     const Field *f = row->findField(name);
     return f ? f->value() : QVariant();
-}
-
-// Runs work as one transaction: its own when none is open (committed, or
-// rolled back on failure), else inside the caller's, under a message prefix
-// for what failed.
-void inOneTransaction(const std::function<void()> &work)
-{
-    Database &db = Database::byName(kBanco);
-    if (db.inTransaction()) {
-        work();
-        return;
-    }
-    db.startTransaction();
-    try {
-        work();
-        db.commit();
-    } catch (...) {
-        if (db.inTransaction()) {
-            try {
-                db.rollback();
-            } catch (...) {
-                // The connection went with the failure: the server undid the work.
-            }
-        }
-        throw;
-    }
 }
 
 [[noreturn]] void rethrowAs(const QString &prefix, const std::exception &e)

@@ -4,11 +4,13 @@
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderSeams.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 // The order list as the loading-list forms read it, over the seeded
@@ -90,3 +92,17 @@ private:
     std::unique_ptr<FakeOrderList> m_list;
     std::unique_ptr<CurrentOrderList::Registration> m_registration;
 };
+
+// Runs an action the way a handler does: a refusal ends it. Returns the text
+// of an error, empty for a silent abort, "-" when it ran through.
+inline QString runAction(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const Abort &) {
+        return QString();
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return QStringLiteral("-");
+}

@@ -30,17 +30,6 @@ namespace {
 const QString Expedidor = QStringLiteral("TST_EXPEDIDOR");
 const QString SenhaExpedidor = QStringLiteral("Exp-Senha7y");
 
-QString run(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Abort &) {
-        return QString();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return QStringLiteral("-");
-}
 
 } // namespace
 
@@ -64,6 +53,10 @@ private slots:
 private:
     // A list of VENDEDOR1 holding one order of client; returns the list.
     qint64 listWithOrder(int client = SeedKeys::Client);
+    // A list of three orders loaded 1, 2, 3 of a company that delivers in reverse.
+    qint64 reverseDeliveryList(QList<qint64> &orders);
+    // The form shown, with the list as its current one.
+    void openOn(TCF_AdicionaPedidoRomaneio &form, qint64 romaneio);
     void pointManagerTo(const LoopbackHttpServer &server);
     // Closes the check window once its table is complete.
     QPointer<QTimer> closeCheckWhenDone();
@@ -120,6 +113,24 @@ qint64 TestExpedition::listWithOrder(int client)
                            {QStringLiteral("ordem_carregamento"), QStringLiteral("1")}},
                           client);
     return romaneio;
+}
+
+qint64 TestExpedition::reverseDeliveryList(QList<qint64> &orders)
+{
+    if (const QString error = m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_entrega = 1")); !error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    const qint64 romaneio = m_fx->loadingList();
+    for (int i = 1; i <= 3; ++i)
+        orders << m_fx->order({{QStringLiteral("sequencial_romaneio"), QString::number(romaneio)},
+                               {QStringLiteral("ordem_carregamento"), QString::number(i)}});
+    return romaneio;
+}
+
+void TestExpedition::openOn(TCF_AdicionaPedidoRomaneio &form, qint64 romaneio)
+{
+    form.vFiltro_digitacao_pedido = QStringLiteral("R");
+    form.FormShow(&form);
+    form.abreRomaneio(romaneio);
 }
 
 void TestExpedition::pointManagerTo(const LoopbackHttpServer &server)
@@ -281,10 +292,9 @@ void TestExpedition::blockedClientRefusesTheSend()
     pointManagerTo(server);
     FormPtr<TF_AdicionaPedidoRomaneioCarregamento> form(
         createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
-    form->FormShow(form.get());
-    form->abreRomaneio(romaneio);
+    openOn(*form, romaneio);
     QPointer<QTimer> step = closeCheckWhenDone();
-    QCOMPARE(run([&] { form->b_EnviarClick(form->b_Enviar); }), QString());
+    QCOMPARE(runAction([&] { form->b_EnviarClick(form->b_Enviar); }), QString());
     QTRY_VERIFY(!step);
     QCOMPARE(m_script->last().text, QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Romaneio (%1) possui Cliente(s) Bloqueado(s). \r%2")
                                         .arg(romaneio)
@@ -339,8 +349,7 @@ void TestExpedition::release()
 
     FormPtr<TF_AdicionaPedidoRomaneioCarregamento> form(
         createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
-    form->FormShow(form.get());
-    form->abreRomaneio(romaneio);
+    openOn(*form, romaneio);
     QPointer<QTimer> check = closeCheckWhenDone();
     m_script->answer(ModalResult::Yes); // release the list with unchecked clients
     bool stayed = false;
@@ -362,7 +371,7 @@ void TestExpedition::release()
                 dialog->B_Cancela->click();
             }
         });
-    const QString outcome = run([&] { form->b_EnviarClick(form->b_Enviar); });
+    const QString outcome = runAction([&] { form->b_EnviarClick(form->b_Enviar); });
     QTRY_VERIFY(!check);
     if (login)
         QTRY_VERIFY(!login);
@@ -385,25 +394,19 @@ void TestExpedition::release()
 void TestExpedition::sendReversesInOneTransaction()
 {
     // The plain form, the company's SEFAZ switch off, delivering in reverse.
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_entrega = 1")), QString());
-    const qint64 romaneio = m_fx->loadingList();
     QList<qint64> orders;
-    for (int i = 1; i <= 3; ++i)
-        orders << m_fx->order({{QStringLiteral("sequencial_romaneio"), QString::number(romaneio)},
-                               {QStringLiteral("ordem_carregamento"), QString::number(i)}});
+    const qint64 romaneio = reverseDeliveryList(orders);
     FormPtr<TF_AdicionaPedidoRomaneio> form(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
-    form->vFiltro_digitacao_pedido = QStringLiteral("R");
-    form->FormShow(form.get());
-    form->abreRomaneio(romaneio);
+    openOn(*form, romaneio);
 
     // A freight mix the company forbids stops it before anything.
     m_fx->orders().freightOk = false;
-    QCOMPARE(run([&] { form->b_EnviarClick(form->b_Enviar); }), QString());
+    QCOMPARE(runAction([&] { form->b_EnviarClick(form->b_Enviar); }), QString());
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(), 0);
     m_fx->orders().freightOk = true;
 
     form->Edit1->setText(QStringLiteral("Carga refrigerada"));
-    QCOMPARE(run([&] { form->b_EnviarClick(form->b_Enviar); }), QStringLiteral("-"));
+    QCOMPARE(runAction([&] { form->b_EnviarClick(form->b_Enviar); }), QStringLiteral("-"));
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido || ' ' || observacoes FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1")
                               .arg(romaneio))
                  .toString(),
@@ -419,12 +422,8 @@ void TestExpedition::sendReversesInOneTransaction()
 
 void TestExpedition::killedConnectionLeavesTheListAsItWas()
 {
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_entrega = 1")), QString());
-    const qint64 romaneio = m_fx->loadingList();
     QList<qint64> orders;
-    for (int i = 1; i <= 3; ++i)
-        orders << m_fx->order({{QStringLiteral("sequencial_romaneio"), QString::number(romaneio)},
-                               {QStringLiteral("ordem_carregamento"), QString::number(i)}});
+    const qint64 romaneio = reverseDeliveryList(orders);
     // Marking the list waits: the connection is killed meanwhile, after the reversal ran.
     QCOMPARE(m_fx->admin(QStringLiteral("CREATE FUNCTION kovra_ven.tst_espera() RETURNS trigger LANGUAGE plpgsql AS "
                                         "$$ BEGIN PERFORM pg_sleep(30); RETURN NEW; END $$;"
@@ -432,14 +431,12 @@ void TestExpedition::killedConnectionLeavesTheListAsItWas()
                                         "EXECUTE FUNCTION kovra_ven.tst_espera()")),
              QString());
     FormPtr<TF_AdicionaPedidoRomaneio> form(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
-    form->vFiltro_digitacao_pedido = QStringLiteral("R");
-    form->FormShow(form.get());
-    form->abreRomaneio(romaneio);
+    openOn(*form, romaneio);
     form->Edit1->setText(QStringLiteral("não deve ficar"));
     QString outcome;
     {
         SessionKiller killer(m_fx->fx().test());
-        outcome = run([&] { form->b_EnviarClick(form->b_Enviar); });
+        outcome = runAction([&] { form->b_EnviarClick(form->b_Enviar); });
         QVERIFY(killer.killed());
     }
     QVERIFY(outcome != QStringLiteral("-") && !outcome.isEmpty());

@@ -40,19 +40,6 @@ FormPtr<TCF_AdicionaPedidoRomaneio> openForm(Kind kind)
     return form;
 }
 
-// Runs an action the way a handler does: a refusal ends it; the text of an
-// error (empty for a silent abort, "-" when it ran through) is returned.
-QString run(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const Abort &) {
-        return QString();
-    } catch (const Error &e) {
-        return e.message();
-    }
-    return QStringLiteral("-");
-}
 
 // Puts orders on a list as the expedition would have, with these loading orders.
 void placeOnList(LoadingListFixture &fx, qint64 romaneio, const QList<qint64> &orders, const QList<int> &loading)
@@ -222,7 +209,7 @@ void TestLoadingLists::pickWindow()
         createForm<TF_DigitacaoPedidoSelecionaRomaneio>(target.get(), F_DigitacaoPedidoSelecionaRomaneio));
     pick->target = target.get();
     pick->NumEdit1->setValue(double(romaneio));
-    QCOMPARE(run([&] { pick->B_SairClick(pick->B_Sair); }), offered ? QStringLiteral("-") : QString());
+    QCOMPARE(runAction([&] { pick->B_SairClick(pick->B_Sair); }), offered ? QStringLiteral("-") : QString());
     QCOMPARE(pick->cancela, !offered);
     QCOMPARE(target->existe_romaneio, offered);
     QCOMPARE(target->sequencial_romaneio, offered ? QString::number(romaneio) : QString());
@@ -294,7 +281,7 @@ void TestLoadingLists::refusals()
     }
     m_fx->orders().reopen();
     auto form = openForm(kind);
-    const QString outcome = run([&] { form->adicionaPedidos({first, second}); });
+    const QString outcome = runAction([&] { form->adicionaPedidos({first, second}); });
     const QString expected = message.isEmpty() ? QString() : message.arg(second);
     if (refusal == Refusal::CostObject)
         QCOMPARE(outcome, expected);
@@ -371,7 +358,7 @@ void TestLoadingLists::numbering()
         for (int i = 0; i < 3; ++i)
             first << m_fx->order({{QStringLiteral("numero_pedido"), QString::number(100 + i)}});
         form->FormShow(form.get());
-        QCOMPARE(run([&] { form->adicionaPedidos(first); }), QStringLiteral("-"));
+        QCOMPARE(runAction([&] { form->adicionaPedidos(first); }), QStringLiteral("-"));
         romaneio = form->romaneioAtual();
         QCOMPARE(m_fx->loadingOrders(romaneio).size(), 3);
     }
@@ -399,7 +386,7 @@ void TestLoadingLists::numbering()
             });
         }
     }
-    QCOMPARE(run([&] {
+    QCOMPARE(runAction([&] {
                  if (click == Click::All)
                      form->adicionaTodos();
                  else
@@ -443,7 +430,7 @@ void TestLoadingLists::pickedThroughTheDialog()
         pick->NumEdit1->setValue(double(romaneio));
         QTest::keyClick(pick->NumEdit1, Qt::Key_Return); // Enter confirms like "&Ok"
     });
-    QCOMPARE(run([&] { form->adicionaPedidos({key}); }), QString());
+    QCOMPARE(runAction([&] { form->adicionaPedidos({key}); }), QString());
     QTRY_VERIFY(!step);
     QCOMPARE(m_script->last().text,
              QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! "));
@@ -454,7 +441,7 @@ void TestLoadingLists::pickedThroughTheDialog()
     step = whenVisible(QStringLiteral("F_DigitacaoPedidoSelecionaRomaneio"),
                        [](QWidget *w) { static_cast<TF_DigitacaoPedidoSelecionaRomaneio *>(w)->SpeedButton3->click(); });
     const int lists = m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt();
-    QCOMPARE(run([&] { form->adicionaPedidos({key}); }), QString());
+    QCOMPARE(runAction([&] { form->adicionaPedidos({key}); }), QString());
     QTRY_VERIFY(!step);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt(), lists);
 }
@@ -490,7 +477,7 @@ void TestLoadingLists::batchBeyondAThousand()
     QCOMPARE(copies.size(), 1099);
     auto form = openForm(Kind::Plain);
     QCOMPARE(form->pedidosDisponiveis().size(), 1100);
-    QCOMPARE(run([&] { form->adicionaTodos(); }), QStringLiteral("-"));
+    QCOMPARE(runAction([&] { form->adicionaTodos(); }), QStringLiteral("-"));
     const qint64 romaneio = form->romaneioAtual();
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(),
              1100);
@@ -561,14 +548,14 @@ void TestLoadingLists::removal()
     QString outcome;
     switch (removal) {
     case Removal::OneOfThree:
-        outcome = run([&] { form->removePedidos({orders[1]}); });
+        outcome = runAction([&] { form->removePedidos({orders[1]}); });
         break;
     case Removal::Invoiced:
     case Removal::AllWithPickedLots:
-        outcome = run([&] { form->removeTodos(); });
+        outcome = runAction([&] { form->removeTodos(); });
         break;
     default:
-        outcome = run([&] { form->removePedidos(orders); });
+        outcome = runAction([&] { form->removePedidos(orders); });
         break;
     }
     if (removal == Removal::Invoiced) {
