@@ -5,3 +5,10 @@ QString CurrentSeam<OrderItemDialogSeam>::missingText()
 {
     return QStringLiteral("O detalhe de itens do pedido não está aberto.");
 }
+
+template <>
+OrderItemDialogSeam *&CurrentSeam<OrderItemDialogSeam>::slot()
+{
+    static OrderItemDialogSeam *seam = nullptr;
+    return seam;
+}

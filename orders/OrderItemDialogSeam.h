@@ -69,3 +69,5 @@ using CurrentOrderItemDialog = CurrentSeam<OrderItemDialogSeam>;
 
 template <>
 QString CurrentSeam<OrderItemDialogSeam>::missingText();
+template <>
+OrderItemDialogSeam *&CurrentSeam<OrderItemDialogSeam>::slot();

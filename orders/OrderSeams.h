@@ -189,12 +189,12 @@ public:
     static Seam *find() { return slot(); }
 
 private:
+    // Both are specialised out of line, in the module that owns the seam: a
+    // function-local static of an inline template would be a GNU "unique"
+    // symbol in every module that uses it, which the plug-in's export list
+    // cannot hide.
     static QString missingText();
-    static Seam *&slot()
-    {
-        static Seam *seam = nullptr;
-        return seam;
-    }
+    static Seam *&slot();
 };
 
 using CurrentOrderList = CurrentSeam<OrderListSeam>;
@@ -204,3 +204,7 @@ template <>
 QString CurrentSeam<OrderListSeam>::missingText();
 template <>
 QString CurrentSeam<OrderDetailSeam>::missingText();
+template <>
+OrderListSeam *&CurrentSeam<OrderListSeam>::slot();
+template <>
+OrderDetailSeam *&CurrentSeam<OrderDetailSeam>::slot();
