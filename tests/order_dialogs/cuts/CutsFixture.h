@@ -69,6 +69,8 @@ public:
     void setOldSequencialProduto(qint64) override {}
     void setSequencialLinha(int) override {}
     void setInseriu(bool) override {}
+    bool alterarPedido() override { return true; }
+    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
     bool overCredit = false;
     bool overOrder = false;

@@ -115,6 +115,8 @@ public:
     void setOldSequencialProduto(qint64) override {}
     void setSequencialLinha(int) override {}
     void setInseriu(bool) override {}
+    bool alterarPedido() override { return true; }
+    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
 private:
     Query m_header;
