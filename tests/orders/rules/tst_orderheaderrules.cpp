@@ -134,7 +134,7 @@ void TestOrderHeaderRules::refusals_data()
         << QStringLiteral(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente "
                           "ou informe uma região \r na tela de seleção de pedidos.");
     QTest::newRow("blocked client")
-        << QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente VALUES (1, 1001, DATE '2025-06-01', 'D', 1),"
+        << QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, tipo, tipo_motivo) VALUES (1, 1001, DATE '2025-06-01', 'D', 1),"
                           " (2, 1001, DATE '2025-06-02', 'B', 3)")
         << none << QStringLiteral("Não é possível realizar esta operação com um Cliente Bloqueado!");
     QTest::newRow("condition not allowed for the client")
@@ -278,7 +278,7 @@ void TestOrderHeaderRules::derivedFieldsOfAPassingSave()
 void TestOrderHeaderRules::cardPaymentSkipsTheClientBlock()
 {
     const qint64 order = newOrder();
-    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente VALUES (1, 1001, DATE "
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, tipo, tipo_motivo) VALUES (1, 1001, DATE "
                                         "'2025-06-01', 'B', 3); INSERT INTO kovra_fin.especie_cobranca_repres "
                                         "(codigo_representante, id_especie_cobranca, pedido_minimo) "
                                         "SELECT 501, 2, 0 WHERE NOT EXISTS (SELECT 1 FROM kovra_fin.especie_cobranca_repres "
