@@ -119,6 +119,8 @@ public:
     QString MainTableOriginal;
     bool validarGravacaoPedido = false;
     bool vValidouDuplicidadePedido = false;
+    // The current edit only ticks the grid's selection column.
+    bool vSelecao = false;
     double codigo_agente = 0;
     double CODIGO_CLIENTE_REFATURAMENTO = 0;
     int vGerarRomaneioPedido = 0;
@@ -244,7 +246,6 @@ private:
     QString Log;
     QString vFiltro_digitacao_pedido;
     int v_controla_numeracao_pedido = 0;
-    bool vSelecao = false;
     QFrame *m_bottomBar = nullptr;
     QString m_origem;
     bool m_vExibirQtdeNegociadaMixProduto = false;
