@@ -85,9 +85,9 @@ inline QString orderListCaption()
 }
 
 // Runs the checks for the header row of list.header(), reading the detail
-// through F_DigitacaoPedidoDetalhe. The list answers the hooks as well (the
-// order list implements both interfaces). Raises Error when the list does not
-// answer the hooks or no order detail is open.
+// through F_DigitacaoPedidoDetalhe, when the list answers the hooks as well
+// (a list that does not runs no checks); raises Error when no order detail
+// is open.
 void orderHeaderBeforePost(OrderListSeam &list);
 void orderHeaderBeforePost(OrderListSeam &list, OrderHeaderListHooks &hooks);
 

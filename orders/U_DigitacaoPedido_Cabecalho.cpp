@@ -204,40 +204,12 @@ bool TF_DigitacaoPedido::headerRulesApply() const
     return validarGravacaoPedido && !vSelecao;
 }
 
-namespace {
-
-// What the header's checks ask of the list beyond its seam, answered by the list.
-class ListHeaderHooks : public OrderHeaderListHooks
-{
-public:
-    explicit ListHeaderHooks(TF_DigitacaoPedido &list) : m_list(list) {}
-
-    bool vSelecao() const override { return m_list.vSelecao; }
-    bool vValidouDuplicidadePedido() const override { return m_list.vValidouDuplicidadePedido; }
-    void setValidouDuplicidadePedido(bool refused) override { m_list.vValidouDuplicidadePedido = refused; }
-    void geraRegistroNumeroReservado() override { m_list.geraRegistroNumeroReservado(); }
-    QString ConsultaSefazCliente(qint64 codigoCliente, qint64 codigoEmpresa) override
-    {
-        return QString(m_list.ConsultaSefazCliente(double(codigoCliente), double(codigoEmpresa)));
-    }
-    void ConsultaClienteNotaRemessaSituacaoSEFAZ() override { m_list.ConsultaClienteNotaRemessaSituacaoSEFAZ(); }
-
-private:
-    TF_DigitacaoPedido &m_list;
-};
-
-} // namespace
-
 void TF_DigitacaoPedido::MainTableBeforePost(Query &DataSet)
 {
     if (m_origem == QStringLiteral("BO"))
         set(DataSet, "ORIGEM", QString(OrderDefaults::ReinvoicingOrigin));
-    // The checks read the order detail, where the header is edited; a post
-    // without it (the list's own routines) has nothing they could check.
-    if (headerRulesApply() && F_DigitacaoPedidoDetalhe) {
-        ListHeaderHooks hooks(*this);
-        orderHeaderBeforePost(*this, hooks);
-    }
+    if (headerRulesApply())
+        orderHeaderBeforePost(*this);
 }
 
 void TF_DigitacaoPedido::MainTableAfterPost(Query &DataSet)

@@ -299,13 +299,13 @@ void TestOrderHeaderRules::blockedPriceTable_data()
 {
     QTest::addColumn<QString>("occurrences");
     QTest::addColumn<bool>("refused");
-    QTest::newRow("latest occurrence blocks") << QStringLiteral("(1, DATE '2025-06-01', 'A'), (1, DATE '2025-06-05', 'B')")
+    QTest::newRow("latest occurrence blocks") << QStringLiteral("(9001, 1, DATE '2025-06-01', 'A'), (9002, 1, DATE '2025-06-05', 'B')")
                                               << true;
-    QTest::newRow("released after the block") << QStringLiteral("(1, DATE '2025-06-01', 'B'), (1, DATE '2025-06-05', 'A')")
+    QTest::newRow("released after the block") << QStringLiteral("(9001, 1, DATE '2025-06-01', 'B'), (9002, 1, DATE '2025-06-05', 'A')")
                                               << false;
     // Another table blocked on the same day as this table's release does not block this one.
     QTest::newRow("another table blocked the same day")
-        << QStringLiteral("(2, DATE '2025-06-05', 'B'), (1, DATE '2025-06-05', 'A')") << false;
+        << QStringLiteral("(9001, 2, DATE '2025-06-05', 'B'), (9002, 1, DATE '2025-06-05', 'A')") << false;
 }
 
 void TestOrderHeaderRules::blockedPriceTable()
@@ -313,7 +313,7 @@ void TestOrderHeaderRules::blockedPriceTable()
     QFETCH(QString, occurrences);
     QFETCH(bool, refused);
     const qint64 order = newOrder();
-    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.ocorrencia_tabela_preco (sequencial_tabela_preco, data, situacao) "
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.ocorrencia_tabela_preco (id_ocorrencia_tabela_preco, sequencial_tabela_preco, data, situacao) "
                                         "VALUES ")
                          + occurrences),
              QString());
