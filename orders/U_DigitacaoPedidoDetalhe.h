@@ -25,6 +25,7 @@
 // OrderDetailSeam (OrderSeams.h), which the form registers while it lives.
 
 #include "framework/C_DetailGrid5.h"
+#include "platform/core/Decimal.h"
 
 #include <QString>
 #include <QVariant>
@@ -38,7 +39,6 @@ class DBEdit;
 class DBLookupComboBox;
 class DBMemo;
 class DBText;
-class Decimal;
 class Query;
 class QAction;
 class QCheckBox;
@@ -313,9 +313,9 @@ public:
 
     // ---- Discounts ----------------------------------------------------------------
     // Ceilings of the open order's promotional, special and financial discounts.
-    double promocional_ate = 0;
-    double especial_ate = 0;
-    double financeiro_ate = 0;
+    Decimal promocional_ate;
+    Decimal especial_ate;
+    Decimal financeiro_ate;
 
     // ---- Public methods, by theme ------------------------------------------------
     // Rules and state.
