@@ -106,7 +106,14 @@ void TestOrderListHeader::newOrderDefaults()
     list->Data->setDate(today.addDays(2));
 
     QVariantMap seen;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+    // The detail is read once it is the active window: its activation has
+    // run on the new order, as the user's first look at it would.
+    QPointer<QTimer> step = whenFound(
+        [] {
+            QWidget *w = visibleWindow(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+            return w && QApplication::activeWindow() == w ? w : nullptr;
+        },
+        [&](QWidget *w) {
         Query &m = *F_DigitacaoPedido->MainTable;
         for (const char *f : {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "USUARIO_DIGITACAO", "SEQUENCIAL_REGIAO_VENDA",
                               "MERCADO", "SITUACAO", "DATA_CHEGADA", "DATA_EMISSAO", "ORDEM_CARREGAMENTO", "TIPO_FRETE",
