@@ -1,19 +1,19 @@
 #include "OrderScreenUnits.h"
 
+#include "approvals/ApprovalsDialogs.h"
+#include "loading_lists/LoadingListsInstall.h"
+#include "order_dialogs/CheckoutCartao.h"
+#include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/OrderDialogs.h"
 #include "orders/OrderListOpener.h"
 #include "orders/OrderListSefaz.h"
+#include "orders/OrderRulesCheckout.h"
 #include "sales_summary/U_ResumoVendasLinhaProdutoDetalhePedido.h"
+#include "services/Cielo.API.Checkout.h"
 #include "services/U_SEFAZ.h"
 
 #include <memory>
-#include "approvals/ApprovalsDialogs.h"
-#include "orders/OrderRulesCheckout.h"
-#include "services/Cielo.API.Checkout.h"
-#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
-#include "orders/OrderDialogs.h"
-#include "order_dialogs/CheckoutCartao.h"
-#include "order_dialogs/OrderDialogUnits.h"
-#include "services/Cielo.API.Checkout.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ CheckoutCartao checkoutDoPedido()
 
 } // namespace
 
-// One line per module that installs forms, in the order the modules load.
+// One block per module that installs forms, in the order the modules load;
+// they are removed in the opposite order.
 void registerOrderScreens()
 {
     // The order list: the summary's road into an order, and the list's
@@ -43,24 +44,28 @@ void registerOrderScreens()
     setOrderListSefazFactory([](QObject *owner) -> std::unique_ptr<OrderListSefazLookup> {
         return std::make_unique<SefazFormLookup<TF_SEFAZ>>(F_SEFAZ, owner);
     });
-    installApprovalsDialogs();
     // The card checkout the order detail calls when a card order is closed:
     // a checkout object of its own for each call.
     OrderCheckout::install(
         [](const QString &id, QString &json) { return TCieloCheckout().CriarLinkPagamento(id, json); },
         [](const QString &id, QString &json) { return TCieloCheckout().ExcluirLinkPagamento(id, json); });
+    // The order-side dialogs: the item dialog, cuts, distribution,
+    // cancellation (with the card void), move, print, stock balance.
     OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
     registerOrderSideDialogs();
     instalaCheckoutCartao(checkoutDoPedido());
+    installApprovalsDialogs();
+    LoadingLists::install();
 }
 
 void unregisterOrderScreens()
 {
-    setOrderListSefazFactory({});
-    setOrderDetailOpener({});
+    LoadingLists::uninstall();
     uninstallApprovalsDialogs();
-    OrderCheckout::uninstall();
-    OrderDialogs::itemDialog().uninstall();
     instalaCheckoutCartao({});
     unregisterOrderSideDialogs();
+    OrderDialogs::itemDialog().uninstall();
+    OrderCheckout::uninstall();
+    setOrderListSefazFactory({});
+    setOrderDetailOpener({});
 }
