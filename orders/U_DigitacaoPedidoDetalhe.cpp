@@ -163,6 +163,8 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     controlEvents(DBEdit4).onEnter = [this](QObject *sender) { DBEdit4Enter(sender); };
     controlEvents(DBEdit4).onExit = [this](QObject *sender) { DBEdit4Exit(sender); };
     Q_Cliente->afterOpen = [this](Query &q) { Q_ClienteAfterOpen(q); };
+    bindItemHandlers();
+    PreparaDistribuicaoRede();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

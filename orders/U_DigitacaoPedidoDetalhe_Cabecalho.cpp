@@ -502,7 +502,7 @@ void TF_DigitacaoPedidoDetalhe::Q_CategoriaAfterOpen(Query &DataSet)
     const bool metodoM = ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_M");
     vExigeInfQtdeAuxiliar = row && metodoM ? DataSet.fieldByName(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")).asInteger() : 0;
     vValidarCotaEstoqueComercial = row && DataSet.fieldByName(QStringLiteral("UTILIZA_COTA_ESTOQUE")).asInteger() == 1;
-    // Joins here: ExibePainelPedidoFilho.
+    ExibePainelPedidoFilho();
 }
 
 // ---------------------------------------------------------------- agent

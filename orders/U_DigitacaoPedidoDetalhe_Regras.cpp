@@ -985,3 +985,14 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(QObject *Sender)
     TF_DetailGrid5::B_GravaClick(Sender);
     GravandoPedido = false;
 }
+
+void TF_DigitacaoPedidoDetalhe::ExibePainelPedidoFilho()
+{
+    if (!pnlDistribuirPedidoFilho)
+        return;
+    const bool permite = Q_Categoria && Q_Categoria->isActive() && !Q_Categoria->isEmpty()
+                         && Q_Categoria->fieldByName(QStringLiteral("PERMITE_DISTRIBUIR_PEDIDO")).asInteger() == 1;
+    const bool pedidoFilho = MainTable && !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
+    const bool rede = ckbDistribuicaoRede && ckbDistribuicaoRede->isChecked();
+    pnlDistribuirPedidoFilho->setVisible(permite && !pedidoFilho && !rede);
+}
