@@ -97,6 +97,10 @@ function(kovra_module name)
 
   file(GLOB own CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${own} ${ARG_SOURCES})
+  # No STB_GNU_UNIQUE symbols: the dynamic linker exports them whatever the
+  # plug-in's version script says, and a library holding one can never be
+  # unloaded by its host.
+  target_compile_options(${name} PRIVATE -fno-gnu-unique)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   set(headers ${own} ${ARG_SOURCES})
   list(FILTER headers INCLUDE REGEX "\\.h$")

@@ -20,6 +20,8 @@ KOVRA_DIALOG_ENTRY(stockBalance, void(Form &), "A consulta de saldo de estoque")
 KOVRA_DIALOG_ENTRY(loadingLists, void(Form &, LoadingListForm, const QString &, bool), "O romaneio")
 KOVRA_DIALOG_ENTRY(priceRelease, void(Form &, qint64, qint64, const TLiberacaoTelaPedido *), "A liberação de preço")
 KOVRA_DIALOG_ENTRY(creditRequest, void(qint64, const QString &), "A solicitação de limite de crédito")
+KOVRA_DIALOG_ENTRY(storeSelection, void(Form &), "A seleção de lojas da distribuição")
+KOVRA_DIALOG_ENTRY(deliveryDates, void(Form &, const DeliveryDatesOrder &), "As entregas da distribuição")
 
 #undef KOVRA_DIALOG_ENTRY
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -96,5 +97,19 @@ DialogEntry<void(Form &owner, qint64 codigoEmpresa, qint64 idLiberacao, const TL
 priceRelease();
 // Credit-limit change request for a client (DadosCliente) with its origin ("PD").
 DialogEntry<void(qint64 codigoCliente, const QString &origem)> &creditRequest();
+
+// The order a child-order distribution's delivery dates are set for.
+struct DeliveryDatesOrder
+{
+    double SequencialPedidoOrigem = 0;
+    QDate DataEmissaoPedidoOrigem;
+    double CodigoClienteOrigem = 0;
+    QString NomeClienteOrigem;
+    bool PossuiDistribuicao = false; // quantities are distributed already
+};
+// Store selection of the detail's network distribution (TF_DigitacaoPedidoDetalhesRedeLojas).
+DialogEntry<void(Form &owner)> &storeSelection();
+// Delivery dates of a child-order distribution (TF_DigitacaoPedidoDetalheDistribuicaoFilho).
+DialogEntry<void(Form &owner, const DeliveryDatesOrder &order)> &deliveryDates();
 
 } // namespace OrderDialogs

@@ -11,3 +11,17 @@ QString CurrentSeam<OrderDetailSeam>::missingText()
 {
     return QStringLiteral("Nenhum pedido está aberto no detalhe do pedido.");
 }
+
+template <>
+OrderListSeam *&CurrentSeam<OrderListSeam>::slot()
+{
+    static OrderListSeam *seam = nullptr;
+    return seam;
+}
+
+template <>
+OrderDetailSeam *&CurrentSeam<OrderDetailSeam>::slot()
+{
+    static OrderDetailSeam *seam = nullptr;
+    return seam;
+}

@@ -72,6 +72,28 @@ public:
     // Searches again after a dialog changed orders (cancel, move, loading
     // lists), keeping the chosen order when it is still found.
     virtual void refreshOrders() = 0;
+
+    // What the header's before-post checks call on the list. Defaults for
+    // stand-ins that check nothing: no SEFAZ answer ('N'), no remittance
+    // check, no reservation, and every post is a real one.
+    //
+    // The SEFAZ check of one client of the order: 'H' enabled, 'B' not
+    // enabled, 'N' not consulted; it writes its rows in the caller's
+    // transaction.
+    virtual QChar ConsultaSefazCliente(double codigoCliente, double codigoEmpresa)
+    {
+        Q_UNUSED(codigoCliente);
+        Q_UNUSED(codigoEmpresa);
+        return QLatin1Char('N');
+    }
+    // The remittance client's check of the current header row.
+    virtual void ConsultaClienteNotaRemessaSituacaoSEFAZ() {}
+    // Replaces the order's reserved NF-e number; raises Abort after telling
+    // the user when another order holds it.
+    virtual void geraRegistroNumeroReservado() {}
+    // False while the post only stores the grid's selection tick or while
+    // the list has switched its header rules off (validarGravacaoPedido).
+    virtual bool headerRulesApply() const { return true; }
 };
 
 // What the order detail offers: the edited order's header and items, the
@@ -122,6 +144,13 @@ public:
     virtual void setOldSequencialProduto(qint64 sequencialProduto) = 0;
     virtual void setSequencialLinha(int linha) = 0;
     virtual void setInseriu(bool inseriu) = 0;
+
+    // True only while the order may still be changed (alterarPedido): the
+    // item dialog locks its tabs and tool bar otherwise.
+    virtual bool alterarPedido() = 0;
+    // The order is a return-note order (pnlNotaDevolucao shown): the item's
+    // shipping mode is then fixed.
+    virtual bool pnlNotaDevolucaoVisivel() const = 0;
 };
 
 // The one current instance of a seam, or none. An order form owns a
@@ -160,12 +189,12 @@ public:
     static Seam *find() { return slot(); }
 
 private:
+    // Both are specialised out of line, in the module that owns the seam: a
+    // function-local static of an inline template would be a GNU "unique"
+    // symbol in every module that uses it, which the plug-in's export list
+    // cannot hide.
     static QString missingText();
-    static Seam *&slot()
-    {
-        static Seam *seam = nullptr;
-        return seam;
-    }
+    static Seam *&slot();
 };
 
 using CurrentOrderList = CurrentSeam<OrderListSeam>;
@@ -175,3 +204,7 @@ template <>
 QString CurrentSeam<OrderListSeam>::missingText();
 template <>
 QString CurrentSeam<OrderDetailSeam>::missingText();
+template <>
+OrderListSeam *&CurrentSeam<OrderListSeam>::slot();
+template <>
+OrderDetailSeam *&CurrentSeam<OrderDetailSeam>::slot();

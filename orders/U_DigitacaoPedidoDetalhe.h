@@ -28,8 +28,11 @@
 #include "platform/core/Decimal.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QtGlobal>
+
+#include <memory>
 
 class DataGrid;
 class DataSource;
@@ -39,6 +42,10 @@ class DBEdit;
 class DBLookupComboBox;
 class DBMemo;
 class DBText;
+class Field;
+class OrderCredit;
+class OrderItemHost;
+class OrderItemPosting;
 class Query;
 class QAction;
 class QCheckBox;
@@ -47,6 +54,7 @@ class QGroupBox;
 class QLabel;
 class QMenu;
 class QTabWidget;
+class QVBoxLayout;
 class QWidget;
 class SpeedButton;
 class UpdateSql;
@@ -59,6 +67,22 @@ public:
     ~TF_DigitacaoPedidoDetalhe() override;
 
     // ---- Screen -----------------------------------------------------------
+    // Points DS_MainTable at MainTable and the memo and company sources at the
+    // current order list's datasets (unbound when no list is open).
+    void bindOrderList();
+    // Shows or hides a tab of PageControl1 or of PgC_LocalEntrega (the
+    // screens' "TabVisible").
+    void setPageVisible(QWidget *tab, bool visible);
+    bool isPageVisible(QWidget *tab) const;
+
+    // The header controls are bound to DS_MainTable, the memos to
+    // DS_Observacoes and the company label to DsQ_Empresa: data sources of the
+    // form over the order list's header, observation and company datasets,
+    // pointed at them when the form is shown (bindOrderList).
+    DataSource *DS_MainTable = nullptr;
+    DataSource *DS_Observacoes = nullptr;
+    DataSource *DsQ_Empresa = nullptr;
+
     // Tool bar: the base's B_Novo, B_Grava, B_Sair and the close button
     // ("&Fechar", "&Reabrir" on a closed order).
     SpeedButton *B_FecharPedido = nullptr;
@@ -128,6 +152,16 @@ public:
 
     // Tab "&Descontos".
     QWidget *TabSheet1 = nullptr;
+    QLabel *Label14 = nullptr;   // "Desconto Promocional"
+    DBEdit *DBEdit2 = nullptr;   // DESCONTO_PROMOCIONAL
+    QLabel *Label19 = nullptr;   // "%"
+    QLabel *Label34 = nullptr;   // "* Desconto referênte ao Suframa"
+    QLabel *Label15 = nullptr;   // "Desconto Especial"
+    DBEdit *DBEdit7 = nullptr;   // DESCONTO_ESPECIAL
+    QLabel *Label21 = nullptr;
+    QLabel *Label16 = nullptr;   // "Desconto Financeiro"
+    DBEdit *DBEdit8 = nullptr;   // DESCONTO_DUPLICATA
+    QLabel *Label22 = nullptr;
 
     // Tab "&Entrega".
     QWidget *Tab_LocalEntrega = nullptr;
@@ -141,6 +175,11 @@ public:
     DBLookupComboBox *DBLookupComboBox2 = nullptr;  // SEQUENCIAL_LOCAL_ENTREGA
     QCheckBox *check_enderecoprincipal = nullptr;
     QCheckBox *check_outro = nullptr;
+    QLabel *lb_bairro_local_entrega = nullptr;
+    QLabel *lb_cidade_local_entrega = nullptr;
+    QLabel *lb_cep_local_entrega = nullptr;
+    QLabel *lb_uf_local_entrega = nullptr;
+    DataGrid *grdHistoricoReentrega = nullptr;
     QWidget *TbS_HistoricoReentrega = nullptr;
     QFrame *pnlDistribuirPedidoFilho = nullptr;
     QCheckBox *ckbDistribuirPedidoFilho = nullptr;
@@ -172,9 +211,11 @@ public:
 
     // Tab "Comissão".
     QWidget *tabComissao = nullptr;
+    DataGrid *grdComissao = nullptr;
 
     // The client's credit position ("Situação do Cliente ").
     QGroupBox *gbSituacaoCliente = nullptr;
+    QLabel *Label20 = nullptr;   // "Limite p/ Pedido" or "Limite p/ Dia"
     DBText *dbLimiteCreditoC = nullptr;
     DBText *dbLimiteCreditoR = nullptr;
     DBText *dbTolLimiteCreditoC = nullptr;
@@ -312,7 +353,8 @@ public:
     bool vValidarCotaEstoqueComercial = false;
 
     // ---- Discounts ----------------------------------------------------------------
-    // Ceilings of the open order's promotional, special and financial discounts.
+    // Ceilings of the open order's promotional, special and financial
+    // discounts (percentages; 0 means none), exact as the terms give them.
     Decimal promocional_ate;
     Decimal especial_ate;
     Decimal financeiro_ate;
@@ -344,6 +386,9 @@ public:
     Decimal calculaTotalDistribuido(const QVariant &novoValor, int coluna);
     void ckbDistribuicaoRedeClick(QObject *Sender);
     void ckbDistribuirPedidoFilhoClick(QObject *Sender);
+    // Gives the distribution tab its statements, events and handlers; the
+    // form's construction calls it once, after the screen and datasets exist.
+    void PreparaDistribuicaoRede();
 
     // ---- Life cycle (the base's handlers declared again) ----------------------
     void FormCreate(QObject *Sender) override;
@@ -357,6 +402,7 @@ public:
     void FormDestroy(QObject *Sender);
     void PageControl1Change(QObject *Sender);
     void Q_HistoricoReentregaBeforeOpen(Query &DataSet);
+    void Q_ItemComissaoAfterOpen(Query &DataSet);
 
     // ---- Control handlers, by theme -------------------------------------------
     // Header fields.
@@ -406,6 +452,11 @@ public:
     void btnCalcularClick(QObject *Sender);
     void edtQuantidadePrevistaExit(QObject *Sender);
     void cxGridItensDBTVDblClick(QObject *Sender);
+    // Binds the item dataset's events, the item buttons, their menu entries,
+    // the grid's double click and the order's release without SINTEGRA to
+    // their handlers; the form's construction calls it once the screen and
+    // datasets are built.
+    void bindItemHandlers();
     // Delivery.
     void DBEdit9Exit(QObject *Sender);
     void DBEdit9KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
@@ -436,8 +487,34 @@ public:
     void b_ComposicaoClick(QObject *Sender);
     // Distribution.
     void cxGridDistribuicaoRedeExit(QObject *Sender);
+    void btnDestinosClick(QObject *Sender);
+    void btnEntregasClick(QObject *Sender);
+    void Q_ItemDistribuicaoRedeAfterOpen(Query &DataSet);
+    void Q_ItemDistribuicaoRedeBeforePost(Query &DataSet);
+    void Q_ItemDistribuicaoRedeAfterPost(Query &DataSet);
+    // The 50 quantity columns' check of a typed quantity (coluna 1 to 50), with
+    // the new value in place in the field; a throw refuses it.
+    void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(Field &Sender, int coluna);
 
 private:
+    // ---- Screen -------------------------------------------------------------------
+    void buildDatasets();
+    void buildScreen();
+    void buildHeaderRegions(QWidget *body, QVBoxLayout *column);
+    void buildPages(QWidget *body, QVBoxLayout *column);
+    void buildSidePanels(QWidget *body, QVBoxLayout *column);
+    void buildObservations(QWidget *body);
+    void buildItemMenu();
+
+    // ---- Life cycle ----------------------------------------------------------------
+    // Reopens the items and the weight for the header's order.
+    void abreItens();
+    // Reopens the delivery places of a client (local 0: all of them) and
+    // shows the first one's place lines.
+    void abreLocaisEntrega(const QVariant &codigoCliente, const QVariant &local);
+    // The session user as the agent of a new order.
+    void agenteDoUsuario(bool inserting);
+
     // ---- Header fields ------------------------------------------------------------
     bool Agente_OK = false;
     bool Cliente_OK = false;
@@ -450,10 +527,39 @@ private:
     bool DataEntrega_OK = false;
     QString vUf_Cliente;             // UF of the order's client ("EX" = abroad)
     bool vRepresentanteDigitando = false;  // the session user is an agent
+    // The price table's kind: a quantity negotiated per order (mix) or per item.
+    bool vExibirQtdeNegociadaMixProduto = false;
+    bool vQtdeNegociadaPorItem = false;
+    void cabecalhoCompleto();
+    QStringList categoriasPermitidas(bool umaCategoria) const;
+    bool clienteDoAgente(bool naRegiaoDoPedido);
+    // The defaults the client brings: category, price table, charge species.
+    void categoriaPadrao();
+    void tabelaPrecoPadrao();
+    void especiePadrao();
+    void tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida);
     QString vTipoRepresentante;      // that agent's tipo_agente
 
     // ---- Rules and state ----------------------------------------------------------
     bool sair = false;               // the user is leaving: save-side checks skip their work
+    // The client's credit position over the form's datasets (made on first use).
+    std::shared_ptr<OrderCredit> m_credit;
+    OrderCredit &credit();
+    // The order list's origin ("CA" entry, "BO" re-invoicing, "CO" consultation...).
+    QString origemLista() const;
+    void FechaPedido();
+    void ReabrePedido();
+    // FECHADO of the order as the database holds it (the screen's copy may lag).
+    bool pedidoFechadoNoBanco();
+    // The charge species was checked on this showing (the check runs once).
+    bool m_especieVerificadaNaAtivacao = false;
+    // The close question after a save ("Fechar o pedido?"), asked without a loading list.
+    void perguntaFecharPedido();
+    // Reopens Q_EspecieCobranca for the header's charge species.
+    void abreEspecieCobranca();
+    bool PossuiPedidosFilhos();
+    bool PedidoFilhoDistribuido();
+    void LiberaObservacoesPedidoFilho();
     void AtualizaEstadoControles();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
@@ -470,9 +576,21 @@ private:
     void VerificaPrecoMaximo();
     bool ValidaCorteItem();
     void VerificaGeradoOrdemTransferencia();
+    // The item save chain and the form's side of it.
+    friend class DetailItemHost;
+    std::shared_ptr<OrderItemHost> m_itemHost;
+    std::shared_ptr<OrderItemPosting> m_itemPosting;
+    OrderItemPosting &itemPosting();
+    // While an item action runs its button does nothing (a second click).
+    bool m_itemActionRunning = false;
+    void reopenItems();
+    void reopenWeight();
+    void updatePartyFields();
 
     // ---- Delivery -----------------------------------------------------------------
     void CarregaModalidadeFretePadrao();
+    // Writes an occurrence with the text on the client (KOVRA_FIN.OCORRENCIA_CLIENTE).
+    void RegistraOcorrenciaCliente(const QString &historico, qint64 codigo_cliente);
     void HabilitaDataEntrega();
 
     // ---- Distribution -------------------------------------------------------------

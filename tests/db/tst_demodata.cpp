@@ -256,7 +256,7 @@ void TestDemoData::rulesHold_data()
            "AND ip.sequencial_produto = i.sequencial_produto)";
     QTest::newRow("every order's charge species, client situation, state and sector resolve")
         << "SELECT count(*) FROM kovra_ven.pedido p JOIN kovra_fin.cliente c USING (codigo_cliente) "
-           "JOIN kovra_fin.regiao_venda r USING (sequencial_regiao_venda) "
+           "JOIN kovra_fin.regiao_venda r ON r.sequencial_regiao_venda = p.sequencial_regiao_venda "
            "WHERE NOT EXISTS (SELECT 1 FROM kovra_fin.especie_cobranca e WHERE e.id_especie_cobranca = p.id_especie_cobranca) "
            "OR NOT EXISTS (SELECT 1 FROM kovra_fin.situacao_cliente s WHERE s.sequencial_situacao_cliente = c.sequencial_situacao_cliente) "
            "OR NOT EXISTS (SELECT 1 FROM kovra_mat.estado u WHERE u.uf = c.uf) "

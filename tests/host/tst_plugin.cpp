@@ -153,7 +153,7 @@ QStringList TestPlugin::watchFreeing(const QStringList &names)
 void TestPlugin::exportsExactlyTheThreeEntryPoints()
 {
     QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(KOVRA_PLUGIN_FILE)});
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral("--extern-only"), QStringLiteral(KOVRA_PLUGIN_FILE)});
     QVERIFY(nm.waitForFinished(30000));
     QStringList symbols;
     for (const QString &line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))

@@ -100,6 +100,8 @@ public:
     void setOldSequencialProduto(qint64 sequencialProduto) override { oldProduto = sequencialProduto; }
     void setSequencialLinha(int) override {}
     void setInseriu(bool) override {}
+    bool alterarPedido() override { return true; }
+    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
     qint64 oldProduto = 0;
 

@@ -1,0 +1,211 @@
+// Saves an order header through the record-edit base and the header's full
+// check chain, records every statement the library sent for those saves (the
+// server logs them with their values, as Qt's driver sends them), replays the
+// same statements through raw QSqlQuery on a session of its own, and prints
+// the ratio of the two times and the number of statements per save.
+
+#include "tests/orders/rules/RulesFixture.h"
+#include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
+
+#include "framework/C_DetailGrid5.h"
+#include "orders/OrderHeaderBeforePost.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/ui/MessageService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+
+#include <algorithm>
+
+namespace {
+
+struct LogEntry
+{
+    QString level;
+    QString message;
+};
+
+// The entries the server logged for one backend, in order, continuation
+// lines joined to their entry.
+QList<LogEntry> entriesOf(const QString &logPath, qint64 offset, int pid)
+{
+    QList<LogEntry> entries;
+    QFile file(logPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    file.seek(offset);
+    static const QRegularExpression head(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+ \S+ \[(\d+)\] (\w+):  (.*)$)"));
+    bool mine = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        const QRegularExpressionMatch m = head.match(line);
+        if (m.hasMatch()) {
+            mine = m.captured(1).toInt() == pid;
+            if (mine)
+                entries.append({m.captured(2), m.captured(3)});
+        } else if (mine && !entries.isEmpty()) {
+            entries.last().message += QLatin1Char('\n') + line;
+        }
+    }
+    return entries;
+}
+
+// The statements of the entries: plain statements as logged, extended-protocol
+// executions with their logged parameters written in.
+QStringList statementsOf(const QList<LogEntry> &entries, QHash<QString, QString> *prepared)
+{
+    QStringList out;
+    static const QRegularExpression execute(QStringLiteral(R"(^execute ([^:]+): (.*)$)"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression prepare(QStringLiteral(R"(^PREPARE (\S+) AS )"), QRegularExpression::CaseInsensitiveOption);
+    for (int i = 0; i < entries.size(); ++i) {
+        const LogEntry &e = entries.at(i);
+        if (e.level != QLatin1String("LOG"))
+            continue;
+        if (e.message.startsWith(QLatin1String("statement: "))) {
+            const QString text = e.message.mid(11);
+            const QRegularExpressionMatch p = prepare.match(text);
+            if (p.hasMatch())
+                prepared->insert(p.captured(1), text);
+            else
+                out << text;
+            continue;
+        }
+        const QRegularExpressionMatch x = execute.match(e.message);
+        if (!x.hasMatch())
+            continue;
+        QString text = x.captured(2);
+        if (i + 1 < entries.size() && entries.at(i + 1).message.startsWith(QLatin1String("parameters: "))) {
+            // "$1 = '...', $2 = NULL": written in from the last number down.
+            static const QRegularExpression param(QStringLiteral(R"(\$(\d+) = ('(?:[^']|'')*'|NULL))"));
+            QList<QPair<int, QString>> values;
+            for (auto it = param.globalMatch(entries.at(i + 1).message); it.hasNext();) {
+                const auto m = it.next();
+                values.append({m.captured(1).toInt(), m.captured(2)});
+            }
+            std::sort(values.begin(), values.end(), [](auto &a, auto &b) { return a.first > b.first; });
+            for (const auto &[n, v] : values)
+                text.replace(QStringLiteral("$%1").arg(n), v);
+        }
+        out << text;
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+    if (qEnvironmentVariableIsEmpty("KOVRA_PG_DIR"))
+        qputenv("KOVRA_PG_DIR", KOVRA_DEFAULT_PG_DIR);
+    if (qEnvironmentVariableIsEmpty("KOVRA_SOURCE_DIR"))
+        qputenv("KOVRA_SOURCE_DIR", KOVRA_DEFAULT_SOURCE_DIR);
+    QProcess::execute(QStringLiteral(KOVRA_DEFAULT_SOURCE_DIR "/scripts/pg-cluster.sh"),
+                      {QStringLiteral("start"), qEnvironmentVariable("KOVRA_PG_DIR")});
+    QTextStream out(stdout);
+
+    HostSessionFixture fx(QStringLiteral("benchrules_"), QStringLiteral("tests/support/seeded_order_registers.sql"));
+    if (!fx.error().isEmpty() || !RulesFixture::writeRegisters(fx).isEmpty()) {
+        out << "fixture: " << fx.error() << "\n";
+        return 1;
+    }
+    SeededOrder seeded(fx.test());
+    seeded.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("20"), QStringLiteral("13.90"));
+    const qint64 order = seeded.write();
+    // Every statement of the sessions that start from now on is logged.
+    fx.admin(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(fx.test().name()));
+    fx.dropDataModule();
+    const QSqlDatabase session = fx.test().connect(QStringLiteral("bench_library"));
+    Database db(QStringLiteral("Data_Base"));
+    db.attach(QStringLiteral("bench_library"));
+    const QSqlDatabase raw = fx.test().connect(QStringLiteral("bench_raw"));
+    int pid = 0;
+    {
+        QSqlQuery q(session);
+        q.exec(QStringLiteral("SELECT pg_backend_pid()"));
+        q.next();
+        pid = q.value(0).toInt();
+    }
+
+    RulesFixture::FakeList list(order);
+    RulesFixture::FakeDetail detail;
+    detail.sefaz = false;
+    TF_DetailGrid5 form;
+    form.MainTable = &list.header();
+    list.header().beforePost = [&](Query &) { orderHeaderBeforePost(list, list, detail); };
+    MessageScript script;
+    int round = 0;
+    auto save = [&] {
+        list.header().edit();
+        list.header().fieldByName(QStringLiteral("OBS_CONT")).setValue(QStringLiteral("loja %1").arg(++round));
+        form.Grava();
+    };
+    for (int i = 0; i < 3; ++i)
+        save();  // warm: plans prepared, caches filled
+
+    const QString logPath = TestDatabase::serverLogPath();
+    const qint64 offset = QFile(logPath).size();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < saves; ++i)
+        save();
+    const qint64 libraryNs = timer.nsecsElapsed();
+    if (script.count() != 0) {
+        out << "a save was refused: " << script.last().text << "\n";
+        return 1;
+    }
+    // Let the server write its log.
+    QSqlQuery(session).exec(QStringLiteral("SELECT pg_sleep(0.2)"));
+
+    QHash<QString, QString> prepared;
+    statementsOf(entriesOf(logPath, 0, pid), &prepared);  // every PREPARE of the session
+    const QStringList recorded = statementsOf(entriesOf(logPath, offset, pid), &prepared);
+    QStringList replay;
+    for (const QString &s : recorded)
+        if (!s.startsWith(QLatin1String("SELECT pg_sleep")) && !s.startsWith(QLatin1String("DEALLOCATE")))
+            replay << s;
+
+    QSqlQuery rq(raw);
+    for (const QString &text : std::as_const(prepared))
+        if (!rq.exec(text))
+            out << "prepare failed: " << rq.lastError().text() << "\n";
+    auto replayOnce = [&] {
+        QElapsedTimer t;
+        t.start();
+        for (const QString &s : std::as_const(replay))
+            if (!rq.exec(s)) {
+                out << "replay failed: " << rq.lastError().text() << "\n  " << s.left(200) << "\n";
+                return qint64(-1);
+            }
+        return t.nsecsElapsed();
+    };
+    const bool openedTransaction = !replay.isEmpty() && !replay.first().startsWith(QLatin1String("BEGIN"));
+    if (openedTransaction)
+        rq.exec(QStringLiteral("BEGIN"));
+    qint64 rawNs = replayOnce();
+    for (int i = 0; i < 2 && rawNs > 0; ++i)
+        rawNs = std::min(rawNs, replayOnce());
+    if (openedTransaction)
+        rq.exec(QStringLiteral("ROLLBACK"));
+    if (rawNs <= 0)
+        return 1;
+
+    out << "order header saves through the full check chain: " << saves << "\n";
+    out << "  statements per save: " << QString::number(double(replay.size()) / saves, 'f', 1) << "\n";
+    out << "  library: " << QString::number(libraryNs / 1e6 / saves, 'f', 2) << " ms per save\n";
+    out << "  raw replay: " << QString::number(rawNs / 1e6 / saves, 'f', 2) << " ms per save\n";
+    out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2) << " (goal <= 1.3)\n";
+    fx.admin(QStringLiteral("ALTER DATABASE \"%1\" RESET log_statement").arg(fx.test().name()));
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "U_ExpedicaoLogin.h"
+
+#include "framework/FuncoesBanco.h"
+#include "platform/ui/ControlEvents.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QLineEdit>
+
+TF_ExpedicaoLogin *F_ExpedicaoLogin = nullptr;
+
+TF_ExpedicaoLogin::TF_ExpedicaoLogin(QObject *owner) : TF_Login_Confirmacao(owner)
+{
+    setObjectName(QStringLiteral("F_ExpedicaoLogin"));
+    controlEvents(Senha).onExit = [this](QObject *sender) { SenhaExit(sender); };
+}
+
+TF_ExpedicaoLogin::~TF_ExpedicaoLogin()
+{
+    if (F_ExpedicaoLogin == this)
+        F_ExpedicaoLogin = nullptr;
+}
+
+void TF_ExpedicaoLogin::FormShow(QObject *Sender)
+{
+    TF_Login_Confirmacao::FormShow(Sender);
+    Usuario->setText(UsuarioBanco());
+    Senha->setFocus(Qt::OtherFocusReason);
+    Conectou = false;
+}
+
+void TF_ExpedicaoLogin::FormActivate(QObject *)
+{
+    // The user was set at show; a second activation keeps what was typed.
+}
+
+void TF_ExpedicaoLogin::SenhaExit(QObject *)
+{
+    if (isVisible() && !m_tentando && !Senha->text().isEmpty() && !conectou)
+        B_OK->click();
+}
+
+void TF_ExpedicaoLogin::B_OKClick(QObject *Sender)
+{
+    m_tentando = true;
+    struct Fim
+    {
+        bool &flag;
+        ~Fim() { flag = false; }
+    } fim{m_tentando};
+    TF_Login_Confirmacao::B_OKClick(Sender);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+// The item dataset's statements as the item save chain uses them, and the
+// price row of a product for one sale (Q_PPL_TABELA_PRECO), which the save
+// chain, the grid's minimum-price column and the calculate button open.
+
+#include "platform/core/Decimal.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+class Query;
+class UpdateSql;
+
+namespace OrderItemSql {
+
+// Sets the item query's text and the update object's statements (the order
+// detail's own, OrderDetailStatements) and turns cached updates on, as the
+// form's design does.
+void prepare(Query &items, UpdateSql &update);
+
+// The price row of a product for one sale, 15 parameters.
+QStringList priceRowQuery();
+
+} // namespace OrderItemSql
+
+// The arguments of the price row, in the order AbrePrecoTabelaItem takes them.
+struct OrderItemPriceArgs
+{
+    Decimal tabela;
+    Decimal produto;
+    Decimal empresa;
+    Decimal cliente;
+    Decimal condicao;
+    Decimal linha;
+    Decimal regiao;
+    Decimal representante;
+    Decimal especie;
+    Decimal secao;
+    Decimal peso;
+    Decimal quantidadePrevista;
+    Decimal itemPedido;
+    Decimal campanhaFifo;
+    QDateTime data;
+};
+
+// Closes the price-row query, binds the arguments and opens it (the query
+// gets its statement the first time).
+void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args);

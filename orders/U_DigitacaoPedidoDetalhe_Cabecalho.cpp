@@ -1,0 +1,972 @@
+// The order header's fields on the detail: client, category, price table,
+// payment condition and charge species, agent, the defaults the client
+// brings, and the discounts tab with the ceilings the header save checks.
+
+#include "U_DigitacaoPedidoDetalhe.h"
+
+#include "OrderSeams.h"
+
+#include "framework/FuncoesBanco.h"
+#include "framework/HelperRoutines.h"
+#include "platform/core/Errors.h"
+#include "platform/core/Format.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QGroupBox>
+
+#include <QLabel>
+
+namespace {
+
+bool editingOrInserting(const Query &q)
+{
+    return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
+}
+
+Decimal decimalOf(const Query &q, const char *column)
+{
+    const Field &field = q.fieldByName(QString::fromLatin1(column));
+    return field.isNull() ? Decimal() : field.asDecimal();
+}
+
+int integerOf(const Query &q, const char *column)
+{
+    return q.fieldByName(QString::fromLatin1(column)).asInteger();
+}
+
+void showDiscount(bool visible, QLabel *caption, DBEdit *edit, QLabel *percent)
+{
+    caption->setVisible(visible);
+    edit->setVisible(visible);
+    percent->setVisible(visible);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- discounts
+
+void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
+{
+    Query &header = *MainTable;
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({
+        QStringLiteral("select /*PRG#270*/ r.desconto_promocional, r.desconto_concedido, r.desconto_especial,"),
+        QStringLiteral("       c.permitir_desconto_especial cliente_permite_especial,"),
+        QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_promocional(:codigo_empresa, :codigo_representante,"),
+        QStringLiteral("           :codigo_cliente, :especie_cobranca, :condicao_pagamento) valor_desconto_promocional,"),
+        QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_promocional_ate(:codigo_empresa, :codigo_representante,"),
+        QStringLiteral("           :codigo_cliente, :especie_cobranca, :condicao_pagamento) desconto_promocional_ate,"),
+        QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_especial(:codigo_empresa, :codigo_representante,"),
+        QStringLiteral("           :codigo_cliente, :especie_cobranca, :condicao_pagamento) valor_desconto_especial,"),
+        QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_especial_ate(:codigo_empresa, :codigo_representante,"),
+        QStringLiteral("           :codigo_cliente, :especie_cobranca, :condicao_pagamento) desconto_especial_ate,"),
+        QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_financeiro(:codigo_empresa, :codigo_representante,"),
+        QStringLiteral("           :codigo_cliente, :especie_cobranca, :condicao_pagamento) desconto_financeiro,"),
+        QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_financeiro_ate(:codigo_empresa, :codigo_representante,"),
+        QStringLiteral("           :codigo_cliente, :especie_cobranca, :condicao_pagamento) desconto_financeiro_ate,"),
+        QStringLiteral("       c.suframa, c.data_validade_suframa,"),
+        QStringLiteral("       (select max(g.desconto_suframa) from kovra_ven.item_grupo_icms g"),
+        QStringLiteral("         where g.sequencial_categoria_pedido = :sequencial_categoria_Pedido"),
+        QStringLiteral("           and g.destino = e.codigo_regiao_uf) aliquota_suframa"),
+        QStringLiteral("  from kovra_fin.representante r, kovra_fin.cliente c, kovra_mat.estado e"),
+        QStringLiteral(" where r.codigo_representante = :codigo_representante"),
+        QStringLiteral("   and c.codigo_cliente = :codigo_cliente"),
+        QStringLiteral("   and c.uf = e.uf"),
+    });
+    const auto bind = [&](const char *param, const char *column) {
+        q.paramByName(QString::fromLatin1(param)).setValue(header.fieldByName(QString::fromLatin1(column)).value());
+    };
+    bind("codigo_representante", "CODIGO_REPRESENTANTE");
+    bind("codigo_cliente", "CODIGO_CLIENTE");
+    bind("codigo_empresa", "CODIGO_EMPRESA");
+    bind("especie_cobranca", "ID_ESPECIE_COBRANCA");
+    bind("condicao_pagamento", "SEQUENCIAL_CONDICAO_PAGAMENTO");
+    bind("sequencial_categoria_Pedido", "SEQUENCIAL_CATEGORIA_PEDIDO");
+    q.open();
+
+    // 1. The ceilings; without agent or client row every one is 0.
+    const bool row = !q.isEmpty();
+    const auto number = [&](const char *column) { return row ? decimalOf(q, column) : Decimal(); };
+    const auto flag = [&](const char *column) { return row ? integerOf(q, column) : 0; };
+    promocional_ate = number("DESCONTO_PROMOCIONAL_ATE");
+    especial_ate = number("DESCONTO_ESPECIAL_ATE");
+    financeiro_ate = number("DESCONTO_FINANCEIRO_ATE");
+
+    const Decimal zero;
+    const Decimal valorPromocional = number("VALOR_DESCONTO_PROMOCIONAL");
+    const Decimal valorEspecial = number("VALOR_DESCONTO_ESPECIAL");
+    const Decimal valorFinanceiro = number("DESCONTO_FINANCEIRO");
+    const bool podePromocional = flag("DESCONTO_PROMOCIONAL") == 1;
+    const bool podeFinanceiro = flag("DESCONTO_CONCEDIDO") == 1;
+    const bool podeEspecial = flag("CLIENTE_PERMITE_ESPECIAL") == 1 && flag("DESCONTO_ESPECIAL") == 1;
+    // The registration counts through its last day, whatever the hour of the order.
+    const QDate validade = row ? q.fieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA")).asDateTime().date() : QDate();
+    const QDate emissao = header.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().date();
+    const bool suframaValido = row && !q.fieldByName(QStringLiteral("SUFRAMA")).isNull() && validade.isValid()
+                               && emissao.isValid() && emissao <= validade;
+
+    // 2. Nothing to grant: the tab goes and the header keeps its discounts.
+    if (!podePromocional && valorPromocional <= zero && !podeFinanceiro && valorFinanceiro <= zero && !suframaValido
+        && !podeEspecial) {
+        setPageVisible(TabSheet1, false);
+        return;
+    }
+    // 3.
+    setPageVisible(TabSheet1, true);
+
+    // A value is written only on an order not yet invoiced, and only when it
+    // changes, so that showing an order never marks it as changed.
+    const bool editavel = header.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("F");
+    const auto write = [&](const char *column, const Decimal &value) {
+        if (!editavel)
+            return;
+        Field &field = header.fieldByName(QString::fromLatin1(column));
+        if (!field.isNull() && field.asDecimal() == value)
+            return;
+        if (!editingOrInserting(header))
+            header.edit();
+        field.setAsDecimal(value);
+    };
+
+    // 4. Promotional: SUFRAMA's rate, the agent's right, or nothing.
+    if (suframaValido) {
+        showDiscount(true, Label14, DBEdit2, Label19);
+        DBEdit2->setEnabled(false);
+        Label34->show();
+        write("DESCONTO_PROMOCIONAL", number("ALIQUOTA_SUFRAMA"));
+    } else if (!podePromocional) {
+        showDiscount(false, Label14, DBEdit2, Label19);
+        write("DESCONTO_PROMOCIONAL", zero);
+    } else {
+        showDiscount(true, Label14, DBEdit2, Label19);
+        DBEdit2->setEnabled(true);
+    }
+    // 5. A promotional discount the terms impose replaces any other.
+    if (valorPromocional > zero) {
+        write("DESCONTO_PROMOCIONAL", valorPromocional);
+        showDiscount(true, Label14, DBEdit2, Label19);
+        DBEdit2->setEnabled(false);
+    }
+    // 6, 7. Financial.
+    if (!podeFinanceiro) {
+        showDiscount(false, Label16, DBEdit8, Label22);
+        write("DESCONTO_DUPLICATA", zero);
+    } else {
+        showDiscount(true, Label16, DBEdit8, Label22);
+    }
+    if (valorFinanceiro > zero) {
+        write("DESCONTO_DUPLICATA", valorFinanceiro);
+        showDiscount(true, Label16, DBEdit8, Label22);
+        DBEdit8->setEnabled(false);
+    }
+    // 8, 9. Special: the agent may grant it and the client accepts it.
+    if (!podeEspecial) {
+        showDiscount(false, Label15, DBEdit7, Label21);
+        write("DESCONTO_ESPECIAL", zero);
+    } else {
+        showDiscount(true, Label15, DBEdit7, Label21);
+    }
+    if (valorEspecial > zero) {
+        write("DESCONTO_ESPECIAL", valorEspecial);
+        showDiscount(true, Label15, DBEdit7, Label21);
+        DBEdit7->setEnabled(false);
+    }
+}
+
+// ---------------------------------------------------------------- shared steps
+
+namespace {
+
+// The parameter of the order list's company parameters, 0 without a list.
+int listParameter(const QString &column)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list || !list->parameters().isActive())
+        return 0;
+    const Field *field = list->parameters().findField(column);
+    return field ? field->asInteger() : 0;
+}
+
+// The order list's company code (its Q_Empresa), as text for the statements
+// that carry it; the header's company when no list is open.
+QString listCompany(const Query &header)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (list && list->company().isActive() && !list->company().isEmpty())
+        return QString::number(list->company().fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong());
+    return QString::number(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value().toLongLong());
+}
+
+// A whole number written into a statement's text (0 when the value is none).
+QString integerText(const QVariant &value)
+{
+    bool ok = false;
+    const qint64 number = value.toString().trimmed().toLongLong(&ok);
+    return QString::number(ok ? number : 0);
+}
+
+// The categories linked to the order's agent (:REPRESENTANTE) or client
+// (:CLIENTE): "Código", "Descrição", the link's "Padrão" and CATEGORIA_DEFAULT,
+// then the extra columns; tag goes after SELECT.
+QString categoryLinks(bool ofAgent, const QString &extra, const QString &tag = QString())
+{
+    const QString table = ofAgent ? QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE")
+                                  : QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE");
+    const QString key = ofAgent ? QStringLiteral("L.CODIGO_REPRESENTANTE = :REPRESENTANTE")
+                                : QStringLiteral("L.CODIGO_CLIENTE = :CLIENTE");
+    return QStringLiteral("SELECT%1 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", L.\"DEFAULT\" "
+                          "\"Padrão\", CP.CATEGORIA_DEFAULT%2 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, %3 L"
+                          " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = L.SEQUENCIAL_CATEGORIA_PEDIDO AND %4")
+        .arg(tag, extra, table, key);
+}
+
+[[noreturn]] void refuse(const QString &text, MessageIcon icon = MessageIcon::Warning)
+{
+    showMessage(text, QString(), icon);
+    throw Abort();
+}
+
+} // namespace
+
+// The completion of a new order's header: with every field complete the
+// first item is asked for; on the re-invoicing road the bulletin and
+// composition entries are offered too.
+void TF_DigitacaoPedidoDetalhe::cabecalhoCompleto()
+{
+    if (MainTable->state() != DatasetState::Insert)
+        return;
+    if (!(Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK && CondicaoPagamento_OK
+          && EspeciePagamento_OK && NotaDevolucao_Ok && QuantidadePrevista_OK))
+        return;
+    B_Adiciona->click();
+    OrderListSeam *list = CurrentOrderList::find();
+    if (list && list->origem() == QLatin1String("BO")) {
+        gbAdicionaItensBO->show();
+        IncluirProdutodoBoletimOcorrncia1->setVisible(true);
+        IncluirProdutoComposio1->setVisible(true);
+        HabilitaControles(gbAdicionaItensBO,
+                          MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado"));
+    }
+}
+
+// The kind of the chosen price table: a quantity negotiated for the whole
+// order (a mix) or per item, and the item columns of tables that vary by
+// units sold.
+void TF_DigitacaoPedidoDetalhe::tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida)
+{
+    vExibirQtdeNegociadaMixProduto = tipoQtdeNegociada == QLatin1String("P") && variacaoUnidadeVendida == 1;
+    vQtdeNegociadaPorItem = tipoQtdeNegociada == QLatin1String("I") && variacaoUnidadeVendida == 1;
+    // Joins here: the order list's vExibirQtdeNegociadaMixProduto and
+    // vQtdeNegociadaPorItem take these values once the list offers them.
+    cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->setVisible(variacaoUnidadeVendida > 0);
+    cxGridItens->columnByFieldName(QStringLiteral("PRECO_MINIMO"))->setVisible(variacaoUnidadeVendida > 0);
+}
+
+// ---------------------------------------------------------------- price table
+
+QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
+{
+    Query &header = *MainTable;
+    Q_VerificaTabelaPrecoCliente->close();
+    Q_VerificaTabelaPrecoCliente->paramByName(QStringLiteral("codigo_cliente"))
+        .setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    Q_VerificaTabelaPrecoCliente->open();
+    if (!Q_VerificaTabelaPrecoCliente->isEmpty()) {
+        // The client's own tables, whatever their company or state; the
+        // client's code is written into the text as a whole number.
+        QString text = Q_VerificaTabelaPrecoCliente->sql().text();
+        for (QChar &c : text)
+            if (c >= u'a' && c <= u'z')
+                c = c.toUpper();
+        return text.replace(QStringLiteral(":CODIGO_CLIENTE"),
+                            integerText(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value()));
+    }
+    const QString columns = pTipo == QLatin1String("L")
+                                ? QStringLiteral("SELECT /*PRG#270*/ T.DESCRICAO \"Descrição\", T.NUMERO_TABELA \"Número\"")
+                                : QStringLiteral("SELECT T.DESCRICAO, T.NUMERO_TABELA, T.SEQUENCIAL_TABELA_PRECO, "
+                                                 "T.VARIACAO_UNIDADE_VENDIDA, T.TIPO_QTDE_NEGOCIADA");
+    QString text = columns
+                   + QStringLiteral(" FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR"
+                                    " WHERE T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO"
+                                    " AND TR.CODIGO_REPRESENTANTE = ")
+                   + integerText(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value())
+                   + QStringLiteral(" AND NVL(T.CANCELADO, 0) <> 1");
+    if (listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1)
+        text += QStringLiteral(" AND T.CODIGO_EMPRESA = ") + listCompany(header);
+    return text;
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(QObject *)
+{
+    Query &header = *MainTable;
+    Field &numero = header.fieldByName(QStringLiteral("NUMERO_TABELA"));
+    // 1.
+    if (DBEdit5->text().trimmed().isEmpty()) {
+        if (editingOrInserting(header))
+            header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).clear();
+        return;
+    }
+    // 2.
+    if (numero.isNull() || numero.asString().trimmed() == QLatin1String("0") || !RegistroAlterado(&header))
+        return;
+    const bool descentralizada = listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1;
+    const QVariant empresa = header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+
+    // 3. A table whose latest occurrence is a block is refused.
+    {
+        Query bloqueio(QStringLiteral("Data_Base"));
+        bloqueio.sql().setLines({
+            QStringLiteral("SELECT /*PRG#270*/ O.SITUACAO"),
+            QStringLiteral("  FROM KOVRA_VEN.OCORRENCIA_TABELA_PRECO O, KOVRA_VEN.TABELA_PRECO T"),
+            QStringLiteral(" WHERE O.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO"),
+            QStringLiteral("   AND T.NUMERO_TABELA = :NUMERO_TABELA"),
+            QStringLiteral(" ORDER BY O.DATA DESC, O.ID_OCORRENCIA_TABELA_PRECO DESC"),
+        });
+        bloqueio.paramByName(QStringLiteral("NUMERO_TABELA")).setAsString(numero.asString());
+        bloqueio.open();
+        if (!bloqueio.isEmpty() && bloqueio.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("B"))
+            refuse(QStringLiteral("Não é possível realizar esta operação com uma Tabela Bloqueada!"));
+    }
+
+    // 4. The client's tables, or the agent's for a client without any.
+    Query dono(QStringLiteral("Data_Base"));
+    const QString empresaCondicao = descentralizada ? QStringLiteral("   AND T.CODIGO_EMPRESA = :CODIGO_EMPRESA") : QString();
+    QStringList lines{
+        QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,"),
+        QStringLiteral("       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA"),
+        QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR"),
+        QStringLiteral(" WHERE T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO"),
+        QStringLiteral("   AND T.NUMERO_TABELA = :NUMERO_TABELA"),
+        QStringLiteral("   AND TR.CODIGO_REPRESENTANTE = :REPRESENTANTE"),
+        QStringLiteral("   AND NOT EXISTS (SELECT 1 FROM KOVRA_FIN.CLIENTE_TABELA_PRECO C WHERE C.CODIGO_CLIENTE = :CODIGO_CLIENTE)"),
+    };
+    if (descentralizada)
+        lines << empresaCondicao;
+    lines << QStringLiteral("UNION ALL")
+          << QStringLiteral("SELECT T.NUMERO_TABELA, T.TIPO_PRECO, NVL(T.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,")
+          << QStringLiteral("       NVL(T.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA")
+          << QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_FIN.CLIENTE_TABELA_PRECO CLT")
+          << QStringLiteral(" WHERE T.SEQUENCIAL_TABELA_PRECO = CLT.SEQUENCIAL_TABELA_PRECO")
+          << QStringLiteral("   AND T.NUMERO_TABELA = :NUMERO_TABELA")
+          << QStringLiteral("   AND CLT.CODIGO_CLIENTE = :CODIGO_CLIENTE");
+    if (descentralizada)
+        lines << empresaCondicao;
+    dono.sql().setLines(lines);
+    dono.paramByName(QStringLiteral("NUMERO_TABELA")).setAsString(numero.asString());
+    dono.paramByName(QStringLiteral("REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    dono.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    if (descentralizada)
+        dono.paramByName(QStringLiteral("CODIGO_EMPRESA")).setValue(empresa);
+    dono.open();
+    if (dono.isEmpty())
+        refuse(QStringLiteral("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!"));
+    QString tipoQtde = dono.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString();
+    QVariant variacao = dono.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).value();
+    tipoTabelaPreco(tipoQtde, variacao.toInt());
+    header.fieldByName(QStringLiteral("TIPO_PRECO")).setValue(dono.fieldByName(QStringLiteral("TIPO_PRECO")).value());
+
+    // 5. Description, and for country 5860 the currency index of the table.
+    const bool pais5860 = ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt() == 5860;
+    const QString companyCondition = QStringLiteral("CODIGO_EMPRESA = ") + listCompany(header);
+    header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO"))
+        .setValue(BuscaValor(QStringLiteral("KOVRA_VEN.TABELA_PRECO"), QStringLiteral("DESCRICAO"),
+                             QStringLiteral("NUMERO_TABELA"), (descentralizada || pais5860) ? companyCondition : QString(),
+                             numero.asString())
+                      .toString());
+    if (pais5860) {
+        Query indice(QStringLiteral("Data_Base"));
+        indice.sql().setLines({
+            QStringLiteral("SELECT I.DESCRICAO, I.CODIGO_INDICE, NVL(P.TIPO_QTDE_NEGOCIADA, 'I') TIPO_QTDE_NEGOCIADA,"),
+            QStringLiteral("       NVL(P.VARIACAO_UNIDADE_VENDIDA, 0) VARIACAO_UNIDADE_VENDIDA"),
+            QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO P, KOVRA_FIN.INDICE I"),
+            QStringLiteral(" WHERE P.NUMERO_TABELA = :NUMERO_TABELA"),
+            QStringLiteral("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+            QStringLiteral("   AND P.CODIGO_INDICE = I.CODIGO_INDICE"),
+        });
+        indice.paramByName(QStringLiteral("NUMERO_TABELA")).setAsString(numero.asString());
+        indice.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsString(listCompany(header));
+        indice.open();
+        const bool row = !indice.isEmpty();
+        CodigoIndiceTabelaPreco = row ? indice.fieldByName(QStringLiteral("CODIGO_INDICE")).value().toLongLong() : 0;
+        if (row) {
+            Field &descricao = header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO"));
+            descricao.setAsString(descricao.asString() + QStringLiteral(" - ")
+                                  + indice.fieldByName(QStringLiteral("DESCRICAO")).asString());
+        }
+        tipoQtde = row ? indice.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString() : QString();
+        variacao = row ? indice.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).value() : QVariant();
+        tipoTabelaPreco(tipoQtde, variacao.toInt());
+    }
+    header.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).setValue(variacao);
+    header.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).setValue(tipoQtde.isEmpty() ? QVariant() : QVariant(tipoQtde));
+
+    // 6.
+    TabelaPreco_OK = true;
+    // Joins here: AtualizaPainelMixFechamento (the mix panel).
+    cabecalhoCompleto();
+}
+
+// ---------------------------------------------------------------- category
+
+// The categories the order may take, by the company's filter: the agent's
+// (0), the client's (1), or both (2 the agent's first, 3 the client's first),
+// active ones only. With categoria set, only that category (the allowance
+// check of the exit); otherwise the lookup's list. Empty for another filter.
+QStringList TF_DigitacaoPedidoDetalhe::categoriasPermitidas(bool umaCategoria) const
+{
+    const QString one = umaCategoria ? QStringLiteral(" AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = :PEDIDO") : QString();
+    const QString extra = QStringLiteral(", CP.FATURAMENTO_PRODUTO_FALTA");
+    const QString tag = QStringLiteral(" /*PRG#270*/");
+    switch (vFiltroCategoriaVenda) {
+    case 0: return {categoryLinks(true, extra, tag) + QStringLiteral(" AND CP.ATIVA = 1") + one};
+    case 1: return {categoryLinks(false, extra, tag) + QStringLiteral(" AND CP.ATIVA = 1") + one};
+    case 2:
+    case 3:
+        return {QStringLiteral("SELECT DISTINCT /*PRG#270*/ X.* FROM ("),
+                categoryLinks(true, extra + QStringLiteral(", 'R' TIPO")) + QStringLiteral(" AND CP.ATIVA = 1") + one,
+                QStringLiteral("UNION ALL"),
+                categoryLinks(false, extra + QStringLiteral(", 'C' TIPO")) + QStringLiteral(" AND CP.ATIVA = 1") + one,
+                QStringLiteral(") X ORDER BY X.TIPO %1, X.\"Padrão\" DESC").arg(vFiltroCategoriaVenda == 2 ? "DESC" : "ASC")};
+    default: return {};
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(QObject *)
+{
+    Query &header = *MainTable;
+    Field &categoria = header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    // 1.
+    if (DBEdit3->text().trimmed().isEmpty()) {
+        if (editingOrInserting(header))
+            header.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).clear();
+        return;
+    }
+    if (!categoria.isNull() && categoria.value().toLongLong() != 0 && RegistroAlterado(&header)) {
+        // 3. Joins here: ConfiguraAbasCategoria (export and remittance tabs).
+        // 4.
+        header.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA"))
+            .setAsString(BuscaValor(QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("DESCRICAO"),
+                                    QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QStringLiteral("ativa = 1"),
+                                    categoria.value())
+                             .toString());
+        // 5. The category must be one the agent or the client may order in.
+        const QStringList lines = categoriasPermitidas(true);
+        if (lines.isEmpty())
+            throw Error(QStringLiteral("Filtro de categoria da empresa inválido: %1.").arg(vFiltroCategoriaVenda));
+        Query permitida(QStringLiteral("Data_Base"));
+        permitida.sql().setLines(lines);
+        if (Param *p = permitida.params().findParam(QStringLiteral("REPRESENTANTE")))
+            p->setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+        if (Param *p = permitida.params().findParam(QStringLiteral("CLIENTE")))
+            p->setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+        permitida.paramByName(QStringLiteral("PEDIDO")).setValue(categoria.value());
+        permitida.open();
+        Categoria_OK = !permitida.isEmpty();
+        // 6. Joins here: AtualizaSituacaoCliente (the tolerance follows the category).
+        // 7. A category that invoices missing goods needs the return note.
+        if (permitida.isEmpty() || permitida.fieldByName(QStringLiteral("FATURAMENTO_PRODUTO_FALTA")).asInteger() != 1) {
+            if (!header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull())
+                header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).clear();
+            pnlNotaDevolucao->hide();
+            NotaDevolucao_Ok = true;
+        } else {
+            pnlNotaDevolucao->show();
+            NotaDevolucao_Ok = false;
+        }
+        // 8.
+        if (!Categoria_OK)
+            refuse(QStringLiteral("Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou "
+                                  "Representante, ou se está ativa!"));
+        // 9.
+        Q_Categoria->close();
+        Q_Categoria->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setValue(categoria.value());
+        Q_Categoria->open();
+        // 10. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category).
+        // 11.
+        cabecalhoCompleto();
+    }
+    // 12. Joins here: ConfiguraNumeroNotaReservado, AjustaAlturaCabecalho.
+    // 13. Joins here: the company's default charge species (buscaEspecieCobrancaPadrao).
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_CategoriaAfterOpen(Query &DataSet)
+{
+    const bool row = !DataSet.isEmpty();
+    const bool metodoM = ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_M");
+    vExigeInfQtdeAuxiliar = row && metodoM ? DataSet.fieldByName(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")).asInteger() : 0;
+    vValidarCotaEstoqueComercial = row && DataSet.fieldByName(QStringLiteral("UTILIZA_COTA_ESTOQUE")).asInteger() == 1;
+    ExibePainelPedidoFilho();
+}
+
+// ---------------------------------------------------------------- agent
+
+void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(QObject *)
+{
+    Query &header = *MainTable;
+    const QVariant entidade = header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).value();
+    const bool informado = !entidade.isNull() && entidade.toLongLong() != 0;
+    const bool verifica = informado && RegistroAlterado(&header) && !sair;
+    const QVariant regiao = header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value();
+    const bool comRegiao = !regiao.isNull() && regiao.toLongLong() != 0;
+    const QString equipe = header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asString().trimmed();
+    const bool comEquipe = !equipe.isEmpty() && equipe != QLatin1String("0");
+
+    // 1. Scope by sales region: the agent works in a region the user may see.
+    if (verifica && vFiltro_digitacao_pedido == QLatin1String("R")) {
+        OrderListSeam *list = CurrentOrderList::find();
+        const bool todas = list && list->userRights().isActive() && !list->userRights().isEmpty()
+                           && list->userRights().fieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).asInteger() != 0;
+        QStringList lines{
+            QStringLiteral("SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE"),
+            QStringLiteral("  FROM KOVRA_FIN.REPRESENTANTE R, KOVRA_VEN.ENTIDADE E, KOVRA_FIN.REGIAO_REPRESENTANTE RR,"),
+            QStringLiteral("       KOVRA_FIN.REGIAO_USUARIO RU"),
+            QStringLiteral(" WHERE R.ID_ENTIDADE = E.ID_ENTIDADE"),
+            QStringLiteral("   AND RR.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+            QStringLiteral("   AND RU.SEQUENCIAL_REGIAO_VENDA = RR.SEQUENCIAL_REGIAO_VENDA"),
+            QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE_REPRESENTANTE"),
+        };
+        if (comRegiao)
+            lines << QStringLiteral("   AND RU.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA");
+        if (!todas)
+            lines << QStringLiteral("   AND RU.USUARIO = USER");
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines(lines);
+        q.paramByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(entidade);
+        if (comRegiao)
+            q.paramByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setValue(regiao);
+        q.open();
+        if (q.isEmpty()) {
+            if (!comRegiao)
+                refuse(QStringLiteral("Este representante não está relacionado com pelo menos uma região de venda ou "
+                                      "\rnão há permissões nas regiões de venda para o usuário ! "));
+            refuse(todas ? QStringLiteral("Este representante não está relacionado com a região de venda ou \rnão há "
+                                          "permissões na região de venda para o usuário ! ")
+                         : QStringLiteral("Este representante não está relacionado com pelo a região de venda ou \rnão "
+                                          "há permissões nas região de venda para o usuário ! "));
+        }
+    }
+    // 2. Scope by sales team: the agent is a member of one of the user's teams
+    // (the typed team's, when there is one; its code is bound, never written
+    // into the statement).
+    if (verifica && vFiltro_digitacao_pedido == QLatin1String("E")) {
+        QStringList lines{
+            QStringLiteral("SELECT /*PRG#270*/ R.CODIGO_REPRESENTANTE, R.RAZAO_SOCIAL, R.NOME_FANTASIA"),
+            QStringLiteral("  FROM KOVRA_VEN.ENTIDADE E, KOVRA_FIN.REPRESENTANTE R, KOVRA_VEN.EQUIPE_VENDA_MEMBRO EQP_MEMBRO,"),
+            QStringLiteral("       KOVRA_VEN.EQUIPE_VENDA_USUARIO EQP_USUARIO, KOVRA_VEN.EQUIPE_VENDA EQP"),
+            QStringLiteral(" WHERE R.ID_ENTIDADE = E.ID_ENTIDADE"),
+            QStringLiteral("   AND EQP_MEMBRO.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE"),
+            QStringLiteral("   AND EQP_MEMBRO.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA"),
+            QStringLiteral("   AND EQP_USUARIO.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA"),
+            QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE_REPRESENTANTE"),
+            QStringLiteral("   AND EQP_USUARIO.USERNAME = USER"),
+        };
+        if (comEquipe)
+            lines << QStringLiteral("   AND EQP.CODIGO_EQUIPE_VENDA = :CODIGO_EQUIPE_VENDA");
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines(lines);
+        q.paramByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(entidade);
+        if (comEquipe)
+            q.paramByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setAsString(equipe);
+        q.open();
+        if (q.isEmpty())
+            refuse(QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"));
+    }
+    // 3. The agent's code, name and order form.
+    if (informado) {
+        Q_Entidade->close();
+        Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(entidade);
+        Q_Entidade->open();
+        const QVariant idEntidade = Q_Entidade->isEmpty() ? QVariant() : Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).value();
+        const QVariant codigo = BuscaValor(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
+                                           QStringLiteral("ID_ENTIDADE"), QString(), idEntidade);
+        header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(codigo);
+        header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
+            .setAsString(BuscaValor(QStringLiteral("KOVRA_VEN.ENTIDADE"), QStringLiteral("FANTASIA"),
+                                    QStringLiteral("ID_ENTIDADE"), QString(), idEntidade)
+                             .toString());
+        header.fieldByName(QStringLiteral("FORMA_PEDIDO"))
+            .setAsString(BuscaValor(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("VENDA_PADRAO"),
+                                    QStringLiteral("CODIGO_REPRESENTANTE"), QString(), codigo)
+                             .toString());
+        // Joins here: with sales-team scope and no team typed, the agent's
+        // single team (RetornaEquipeVendaRepresentante) and the team's exit.
+    } else {
+        for (const char *column : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
+            header.fieldByName(QString::fromLatin1(column)).clear();
+    }
+    // 4.
+    Visualiza_Descontos();
+    // 5. An agent whose entity is inactive is refused after its data were written.
+    Agente_OK = Q_Entidade->isActive() && !Q_Entidade->isEmpty();
+    if (Agente_OK && EntidadeAtiva(Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE")).asFloat()) == 0)
+        refuse(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
+               MessageIcon::Error);
+}
+
+// ---------------------------------------------------------------- client
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4Enter(QObject *)
+{
+    vcodClienteAntigo = MainTable->fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value().toLongLong();
+}
+
+// The client's link to the order's agent, by the company's scope: with scope
+// "R", in the order's region (the same client as on entering the field) or in
+// one of the agent's regions.
+bool TF_DigitacaoPedidoDetalhe::clienteDoAgente(bool naRegiaoDoPedido)
+{
+    Query &header = *MainTable;
+    QStringList lines{
+        QStringLiteral("SELECT /*PRG#270*/ C.CODIGO_CLIENTE"),
+        QStringLiteral("  FROM KOVRA_FIN.CLIENTE_REPRESENTANTE CR, KOVRA_FIN.CLIENTE C, KOVRA_VEN.ENTIDADE E"),
+        QStringLiteral(" WHERE CR.CODIGO_CLIENTE = C.CODIGO_CLIENTE"),
+        QStringLiteral("   AND C.ID_ENTIDADE = E.ID_ENTIDADE"),
+        QStringLiteral("   AND CR.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
+        QStringLiteral("   AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE"),
+        QStringLiteral("   AND CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL"),
+    };
+    const bool porRegiao = vFiltro_digitacao_pedido == QLatin1String("R");
+    if (porRegiao && naRegiaoDoPedido)
+        lines << QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA = :SEQUENCIAL_REGIAO_VENDA");
+    else if (porRegiao)
+        lines << QStringLiteral("   AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2)");
+    if (porRegiao && !naRegiaoDoPedido) {
+        // The agent's regions, 0 alone for an agent without any.
+        LimpaClausulaIn(2);
+        Query regioes(QStringLiteral("Data_Base"));
+        regioes.sql().setLines({QStringLiteral("SELECT DISTINCT SEQUENCIAL_REGIAO_VENDA FROM KOVRA_FIN.REGIAO_REPRESENTANTE"),
+                                QStringLiteral(" WHERE CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE")});
+        regioes.paramByName(QStringLiteral("CODIGO_REPRESENTANTE"))
+            .setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+        regioes.open();
+        if (regioes.isEmpty())
+            InsereClausulaIn(2, qint64(0));
+        for (regioes.first(); !regioes.eof(); regioes.next())
+            InsereClausulaIn(2, regioes.field(0).value());
+    }
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines(lines);
+    q.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    q.paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value());
+    if (porRegiao && naRegiaoDoPedido)
+        q.paramByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA"))
+            .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value());
+    q.open();
+    return !q.isEmpty();
+}
+
+void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
+{
+    Query &header = *MainTable;
+    const auto column = [&header](const char *name) -> Field & { return header.fieldByName(QString::fromLatin1(name)); };
+    // 1. An emptied client empties the client's columns and nothing else.
+    if (DBEdit4->text().trimmed().isEmpty()) {
+        if (editingOrInserting(header)) {
+            column("CODIGO_CLIENTE").clear();
+            column("NOME_CLIENTE").clear();
+            if (header.findField(QStringLiteral("ID_ENTIDADE_CLIENTE")))
+                column("ID_ENTIDADE_CLIENTE").setValue(qint64(0));
+            vUf_Cliente.clear();
+        }
+        return;
+    }
+    const bool comAgente = !column("CODIGO_ENTIDADE_REPRESENTANTE").isNull();
+    const bool comCliente = !column("CODIGO_ENTIDADE_CLIENTE").isNull();
+    // 2. Joins here: without an agent, VerificaRegiaoAgenteCliente (client,
+    // name and region into the header).
+    // 3.
+    vcodClienteNovo = column("CODIGO_ENTIDADE_CLIENTE").value().toLongLong();
+    const bool mesmoCliente = vcodClienteAntigo == vcodClienteNovo;
+    const QVariant regiao = column("SEQUENCIAL_REGIAO_VENDA").value();
+    const bool comRegiao = !regiao.isNull() && regiao.toLongLong() != 0;
+
+    if (comAgente && comCliente && RegistroAlterado(&header)) {
+        // 5. The client must be the agent's (in the order's region).
+        if (vFiltro_digitacao_pedido != QLatin1String("R")) {
+            if (!clienteDoAgente(false))
+                refuse(QStringLiteral("Este Cliente não é deste Representante!"));
+        } else if (!clienteDoAgente(comRegiao && mesmoCliente)) {
+            column("CODIGO_ENTIDADE_CLIENTE").clear();
+            refuse(QStringLiteral("Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda "
+                                  "informada!"));
+        }
+        // 6, 7. The client's data.
+        if (RegistroAlterado(&header) && !sair) {
+            column("ID_ESPECIE_COBRANCA").clear();
+            Q_Entidade->close();
+            Q_Entidade->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+            Q_Entidade->open();
+            Q_Cliente->close();
+            Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+            Q_Cliente->open();
+            column("CODIGO_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+            column("NOME_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("NOME")).value());
+            vUf_Cliente = Q_Cliente->fieldByName(QStringLiteral("UF")).asString();
+            if (header.findField(QStringLiteral("ID_ENTIDADE_CLIENTE")))
+                column("ID_ENTIDADE_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("ID_ENTIDADE")).value());
+            Tab_Exp->setVisible(vUf_Cliente == QLatin1String("EX"));
+            if (!Q_Cliente->isEmpty()) {
+                // Joins here: ExibeLimitesRede (the network's credit columns).
+                Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
+                                     ? QStringLiteral("Limite p/ Dia")
+                                     : QStringLiteral("Limite p/ Pedido"));
+            }
+            Visualiza_Descontos();
+            Cliente_OK = true;
+            // 8. Delivery places of the client.
+            abreLocaisEntrega(column("CODIGO_CLIENTE").value(), QVariant(qint64(0)));
+            // 9. The region: kept for the same client, else the client's.
+            if (!(comRegiao && mesmoCliente)) {
+                const QVariant regiaoCliente = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"),
+                                                          QStringLiteral("SEQUENCIAL_REGIAO_VENDA"),
+                                                          QStringLiteral("CODIGO_CLIENTE"), QString(),
+                                                          column("CODIGO_CLIENTE").value());
+                if (regiaoCliente.isNull())
+                    refuse(QStringLiteral(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região "
+                                          "para o cliente ou informe uma região \r na tela de seleção de pedidos."),
+                           MessageIcon::Information);
+                column("SEQUENCIAL_REGIAO_VENDA").setValue(regiaoCliente);
+                column("REGIAO_VENDA").setValue(BuscaValor(QStringLiteral("KOVRA_FIN.REGIAO_VENDA"), QStringLiteral("NOME"),
+                                                           QStringLiteral("SEQUENCIAL_REGIAO_VENDA"), QString(),
+                                                           regiaoCliente));
+            }
+            // 10. The defaults the client brings.
+            categoriaPadrao();
+            if (Q_Cliente->isEmpty() || Q_Cliente->fieldByName(QStringLiteral("TEM_SECAO")).asInteger() == 0) {
+                Secao_OK = true;
+                tabelaPrecoPadrao();
+            }
+            // Joins here: the payment condition's default.
+            especiePadrao();
+            // 11. Joins here: the address checks of the client's entity and client.
+            // 12.
+            pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
+                                             && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+            // Joins here: AjustaPainelSituacaoCliente.
+            // 13. Focus on the first field still to fill, or the first item.
+            if (header.state() == DatasetState::Insert && Agente_OK) {
+                const std::pair<bool, QWidget *> order[] = {
+                    {Cliente_OK, DBEdit1},         {Secao_OK, DBEdit4},           {Categoria_OK, DBEdit9},
+                    {TabelaPreco_OK, DBEdit3},     {CondicaoPagamento_OK, DBEdit5}, {EspeciePagamento_OK, DBEdit6},
+                    {NotaDevolucao_Ok, DBEdit11},  {DataEntrega_OK, DBNotaDevolucao},
+                    {QuantidadePrevista_OK, edtQuantidadePrevista},
+                };
+                QWidget *pendente = nullptr;
+                for (const auto &[ok, control] : order)
+                    if (!ok) {
+                        pendente = control;
+                        break;
+                    }
+                if (pendente) {
+                    if (pendente->isVisible() && pendente->isEnabled())
+                        setActiveControl(pendente);
+                } else {
+                    cabecalhoCompleto();
+                }
+            }
+        }
+        // 14. Joins here: AtualizaPainelMixFechamento.
+    }
+    // 15.
+    Visualiza_Descontos();
+    // 16. Another client: the credit history again and its freight modality.
+    if (vcodClienteAntigo != vcodClienteNovo) {
+        vExecutouAtualizacaoLimiteCredCliente = false;
+        // Joins here: CarregaModalidadeFretePadrao.
+    }
+    // 17. Joins here: AtualizaSituacaoCliente.
+    // 18. An inactive client is refused.
+    if (Cliente_OK) {
+        const QVariant idEntidade = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),
+                                               QStringLiteral("CODIGO_CLIENTE"), QString(), column("CODIGO_CLIENTE").value());
+        if (EntidadeAtiva(idEntidade.toDouble()) == 0)
+            refuse(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                  "Entidades! "),
+                   MessageIcon::Error);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ClienteAfterOpen(Query &DataSet)
+{
+    const bool row = !DataSet.isEmpty();
+    const int secoes = row ? DataSet.fieldByName(QStringLiteral("TEM_SECAO")).asInteger() : 0;
+    if (MainTable && editingOrInserting(*MainTable))
+        Panel_Secao->setVisible(secoes > 0);
+    if (MainTable && MainTable->state() == DatasetState::Insert) {
+        // A client with commercial sections takes its table from the section.
+        DBEdit5->setEnabled(secoes <= 0);
+        B_TabelaPreco->setEnabled(secoes <= 0);
+    }
+    vExigeInfPedidoCompraXML = row ? DataSet.fieldByName(QStringLiteral("EXIGE_INF_PEDIDO_COMPRA_XML")).asInteger() : 0;
+}
+
+// ---------------------------------------------------------------- defaults from the client
+
+void TF_DigitacaoPedidoDetalhe::categoriaPadrao()
+{
+    Query &header = *MainTable;
+    Field &categoria = header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+    if (!(categoria.isNull() || RegistroAlterado(&header)) || sair)
+        return;
+    // One agent's (or client's) links name each category once, so their rows
+    // count the categories.
+    QStringList lines;
+    switch (vFiltroCategoriaVenda) {
+    case 0: lines = {QStringLiteral("SELECT /*PRG#270*/ X.*, COUNT(1) OVER () CATEGORIA_PEDIDO FROM ("),
+                     categoryLinks(true, QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
+        break;
+    case 1: lines = {QStringLiteral("SELECT /*PRG#270*/ X.*, COUNT(1) OVER () CATEGORIA_PEDIDO FROM ("),
+                     categoryLinks(false, QString()), QStringLiteral(") X ORDER BY X.\"Padrão\" DESC, X.CATEGORIA_DEFAULT DESC")};
+        break;
+    case 2:
+    case 3:
+        // DISTINCT inside, the count over the categories outside (the
+        // database counts no DISTINCT over a window).
+        lines = {QStringLiteral("SELECT /*PRG#270*/ Y.*, (SELECT COUNT(DISTINCT Z.\"Código\") FROM ("),
+                 categoryLinks(true, QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION"), categoryLinks(false, QStringLiteral(", 'C' TIPO")),
+                 QStringLiteral(") Z) CATEGORIA_PEDIDO FROM (SELECT DISTINCT X.* FROM ("),
+                 categoryLinks(true, QStringLiteral(", 'R' TIPO")), QStringLiteral("UNION ALL"), categoryLinks(false, QStringLiteral(", 'C' TIPO")),
+                 QStringLiteral(") X) Y ORDER BY Y.TIPO %1, Y.\"Padrão\" DESC, Y.CATEGORIA_DEFAULT DESC")
+                     .arg(vFiltroCategoriaVenda == 2 ? QStringLiteral("DESC") : QStringLiteral("ASC"))};
+        break;
+    default: return;
+    }
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines(lines);
+    if (Param *p = q.params().findParam(QStringLiteral("REPRESENTANTE")))
+        p->setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    if (Param *p = q.params().findParam(QStringLiteral("CLIENTE")))
+        p->setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    q.open();
+    if (!q.isEmpty()
+        && (q.fieldByName(QStringLiteral("CATEGORIA_PEDIDO")).asInteger() == 1
+            || q.fieldByName(QStringLiteral("Padrão")).asInteger() == 1)
+        && (header.state() == DatasetState::Insert || categoria.isNull())) {
+        categoria.setValue(q.fieldByName(QStringLiteral("Código")).value());
+        header.fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).setValue(q.fieldByName(QStringLiteral("Descrição")).value());
+        DBEdit3Exit(nullptr);
+    }
+    Categoria_OK = categoria.value().toLongLong() != 0;
+}
+
+void TF_DigitacaoPedidoDetalhe::tabelaPrecoPadrao()
+{
+    Query &header = *MainTable;
+    Field &numero = header.fieldByName(QStringLiteral("NUMERO_TABELA"));
+    if (!(numero.isNull() || RegistroAlterado(&header)) || sair)
+        return;
+    const QString empresa = listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1
+                                ? QStringLiteral(" AND T.CODIGO_EMPRESA = ") + listCompany(header)
+                                : QString();
+    const auto escreve = [&](Query &q) {
+        numero.setValue(q.fieldByName(QStringLiteral("NUMERO_TABELA")).value());
+        header.fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).setValue(q.fieldByName(QStringLiteral("DESCRICAO")).value());
+        header.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).setValue(q.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).value());
+        header.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA"))
+            .setValue(q.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).value());
+        TabelaPreco_OK = true;
+        tipoTabelaPreco(q.fieldByName(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString(),
+                        q.fieldByName(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger());
+    };
+    const auto habilita = [this](bool on) {
+        DBEdit5->setEnabled(on);
+        B_TabelaPreco->setEnabled(on);
+    };
+    // 1. The client's tables, its default first.
+    Query cliente(QStringLiteral("Data_Base"));
+    cliente.sql().setLines({
+        QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA"),
+        QStringLiteral("  FROM KOVRA_FIN.CLIENTE_TABELA_PRECO C, KOVRA_VEN.TABELA_PRECO T"),
+        QStringLiteral(" WHERE C.CODIGO_CLIENTE = :CLIENTE AND C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO"),
+        QStringLiteral("   AND NVL(T.CANCELADO, 0) <> 1") + empresa,
+        QStringLiteral(" ORDER BY NVL(C.PADRAO, 0) DESC"),
+    });
+    cliente.paramByName(QStringLiteral("CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    cliente.open();
+    if (!cliente.isEmpty()) {
+        escreve(cliente);
+        habilita(cliente.recordCount() >= 2);
+    } else {
+        habilita(true);
+    }
+    // 2. Otherwise the agent's one table.
+    if (!numero.isNull())
+        return;
+    Query agente(QStringLiteral("Data_Base"));
+    agente.sql().setLines({
+        QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, COUNT(1) OVER () QTDE_TABELA, T.TIPO_QTDE_NEGOCIADA,"),
+        QStringLiteral("       T.VARIACAO_UNIDADE_VENDIDA"),
+        QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TP"),
+        QStringLiteral(" WHERE TP.CODIGO_REPRESENTANTE = :REPRESENTANTE AND T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO"),
+        QStringLiteral("   AND NVL(T.CANCELADO, 0) <> 1") + empresa,
+    });
+    agente.paramByName(QStringLiteral("REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+    agente.open();
+    if (agente.isEmpty()) {
+        habilita(true);
+    } else if (agente.fieldByName(QStringLiteral("QTDE_TABELA")).asInteger() == 1) {
+        escreve(agente);
+        habilita(false);
+    }
+}
+
+// The client's charge species that the payment condition allows: a single
+// one is taken and locked; among several, the one marked default is proposed.
+void TF_DigitacaoPedidoDetalhe::especiePadrao()
+{
+    Query &header = *MainTable;
+    Field &especie = header.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA"));
+    if (!(especie.isNull() || RegistroAlterado(&header)) || sair)
+        return;
+    especie_pagamento_cliente_padrao = 0;
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({
+        QStringLiteral("SELECT /*PRG#270*/ COUNT(E.ID_ESPECIE_COBRANCA) OVER () ESPECIE_COBRANCA, E.ID_ESPECIE_COBRANCA,"),
+        QStringLiteral("       E.DESCRICAO, EC.PADRAO, E.TIPO, E.VALIDA_MINIMO_PARCELAS, E.VALOR_MINIMO_PARCELA,"),
+        QStringLiteral("       SUM(NVL(EC.PADRAO, 0)) OVER () TOTAL_PADRAO"),
+        QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA E, KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
+        QStringLiteral(" WHERE EC.ID_ESPECIE_COBRANCA = E.ID_ESPECIE_COBRANCA"),
+        QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
+        QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
+        QStringLiteral("   AND EC.CODIGO_CLIENTE = :CLIENTE"),
+        QStringLiteral(" ORDER BY NVL(EC.PADRAO, 0) DESC"),
+    });
+    q.paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
+        .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
+    q.paramByName(QStringLiteral("CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    q.open();
+    especie_pagamento_cliente = q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("ESPECIE_COBRANCA")).asInteger();
+    especie_pagamento_cliente_padrao = q.isEmpty() ? 0 : q.fieldByName(QStringLiteral("TOTAL_PADRAO")).asInteger();
+    const auto escreve = [&] {
+        especie.setValue(q.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).value());
+        header.fieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")).setValue(q.fieldByName(QStringLiteral("DESCRICAO")).value());
+        header.fieldByName(QStringLiteral("TIPO_ESPECIE_COBRANCA")).setValue(q.fieldByName(QStringLiteral("TIPO")).value());
+        if (header.findField(QStringLiteral("DESCR_VALOR_MIN_PARCELA")))
+            header.fieldByName(QStringLiteral("DESCR_VALOR_MIN_PARCELA"))
+                .setAsString(q.fieldByName(QStringLiteral("VALIDA_MINIMO_PARCELAS")).asInteger() == 1
+                                 // Rounded exactly first; the double only lays out the digits.
+                                 ? formatFloat(QStringLiteral(",0.00"),
+                                               q.fieldByName(QStringLiteral("VALOR_MINIMO_PARCELA")).asDecimal().rounded(2).toDouble())
+                                 : QStringLiteral("Não há"));
+    };
+    if (especie_pagamento_cliente == 1) {
+        escreve();
+        DBEdit11->setEnabled(false);
+        EspeciePagamento_OK = true;
+        return;
+    }
+    if (especie_pagamento_cliente_padrao == 1)
+        escreve();
+    const bool sistema = listParameter(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) != 0;
+    DBEdit11->setEnabled(!sistema);
+    if (sistema)
+        B_EspeciePagamento->setEnabled(false);
+    // Joins here: several species, none the default: the agent's single species.
+}

@@ -1,0 +1,433 @@
+// The order detail's life: creation, the ordered steps of showing an order,
+// the tab change and destruction. Activation, the close query, the close and
+// "&Sair" decide how the form is left and live with the rules.
+//
+// Steps whose routine belongs to another theme of the form are marked
+// "Joins here:" with the routine's name; they run once that theme is built.
+
+#include "U_DigitacaoPedidoDetalhe.h"
+
+#include "OrderSeams.h"
+
+#include "framework/FuncoesBanco.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+bool inState(const Query *q, DatasetState state)
+{
+    return q && q->state() == state;
+}
+
+// The number a code field shows (its text), 0 when it is empty.
+qint64 typedNumber(const DBEdit *edit)
+{
+    return edit->text().trimmed().toLongLong();
+}
+
+// An integer column of the order list's parameters, 0 when null or absent.
+int parameter(OrderListSeam *list, const QString &column)
+{
+    if (!list || !list->parameters().isActive())
+        return 0;
+    const Field *field = list->parameters().findField(column);
+    return field ? field->asInteger() : 0;
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::setPageVisible(QWidget *tab, bool visible)
+{
+    const int index = PageControl1->indexOf(tab);
+    if (index >= 0) {
+        PageControl1->setTabVisible(index, visible);
+        return;
+    }
+    const int inner = PgC_LocalEntrega->indexOf(tab);
+    if (inner >= 0)
+        PgC_LocalEntrega->setTabVisible(inner, visible);
+}
+
+bool TF_DigitacaoPedidoDetalhe::isPageVisible(QWidget *tab) const
+{
+    const int index = PageControl1->indexOf(tab);
+    if (index >= 0)
+        return PageControl1->isTabVisible(index);
+    const int inner = PgC_LocalEntrega->indexOf(tab);
+    return inner >= 0 && PgC_LocalEntrega->isTabVisible(inner);
+}
+
+// ---------------------------------------------------------------- creation
+
+void TF_DigitacaoPedidoDetalhe::FormCreate(QObject *Sender)
+{
+    v_gerado_automatico_ordem_transferencia = false;
+    TF_DetailGrid5::FormCreate(Sender);
+    promocional_ate = Decimal();
+    especial_ate = Decimal();
+    financeiro_ate = Decimal();
+    // Joins here: the price-release list the form owns (F_LiberacaoPreco),
+    // once the price-release forms are built.
+}
+
+void TF_DigitacaoPedidoDetalhe::FormDestroy(QObject *)
+{
+    // Joins here: F_LiberacaoPreco := nil and the price-release list freed.
+}
+
+// ---------------------------------------------------------------- show
+
+void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
+{
+    Query &header = *MainTable;
+    OrderListSeam *list = CurrentOrderList::find();
+    const bool editing = inState(&header, DatasetState::Edit);
+    const bool inserting = inState(&header, DatasetState::Insert);
+    const auto column = [&header](const char *name) -> Field & {
+        return header.fieldByName(QString::fromLatin1(name));
+    };
+
+    // 1. The base's show; the controls reach the order list's datasets.
+    TF_DetailGrid5::FormShow(Sender);
+    bindOrderList();
+    // 2. Joins here: OnCommit := GravaObservacoesPedido (the memos posted with the header).
+    // 3.
+    vProducaoSobEncomenda = list && list->company().isActive()
+                            && list->company().findField(QStringLiteral("UTILIZA_PRODUCAO_ENCOMENDA"))
+                            && list->company().fieldByName(QStringLiteral("UTILIZA_PRODUCAO_ENCOMENDA")).asInteger() == 1;
+    // 4. Several price tables per order: the item's table is shown.
+    const bool multiTabela = ConfigKovra(QStringLiteral("MULTI_TABELA_APP_PEDIDO")).toInt() == 1;
+    cxGridItens->columnByFieldName(QStringLiteral("NUMERO_TABELA"))->setVisible(multiTabela);
+    cxGridItens->columnByFieldName(QStringLiteral("DESCRICAO_TABELA"))->setVisible(multiTabela);
+    // 5.
+    Q_Credito_Cliente->sql().setLines(Q_CreditoCliente->sql().lines());
+    // 6. The memos stay in edit while the form is open.
+    if (list) {
+        Query &memos = list->observations();
+        memos.close();
+        memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(column("SEQUENCIAL_PEDIDO").value());
+        memos.open();
+        memos.edit();
+    }
+    // 7. Joins here: ValidaIndiceDolar (the price table's currency index).
+    // 8.
+    vExigeInfPedidoCompraXML = 0;
+    vExigeInfQtdeAuxiliar = 0;
+    GravandoPedido = false;
+    permiteFechar = true;
+    exibeMensagem = true;
+    // 9. The list's mix flags follow the header's price table (read by the list).
+    // 10. The client's state decides the export tab.
+    if (!inserting) {
+        Query uf(QStringLiteral("Data_Base"));
+        uf.sql().setLines({QStringLiteral("Select c.uf from kovra_fin.cliente c"),
+                           QStringLiteral("where c.codigo_cliente = :p_codigo_cliente")});
+        uf.paramByName(QStringLiteral("p_codigo_cliente")).setValue(typedNumber(DBEdit4));
+        uf.open();
+        vUf_Cliente = uf.isEmpty() ? QString() : uf.fieldByName(QStringLiteral("UF")).asString();
+        setPageVisible(Tab_Exp, vUf_Cliente == QLatin1String("EX"));
+    }
+    // 11. Joins here: ConfiguraAbasCategoria (tabs of the category). The item
+    // change statement: with commissions changeable per item, the one that
+    // writes the commission and the original quantity.
+    if (vUpdateItemPedido.isEmpty())
+        vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().text();
+    if (parameter(list, QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0)
+        UpdQ_Item_Pedido->modifySql().setLines(Q_UpdateItemPedido->sql().lines());
+    else
+        UpdQ_Item_Pedido->modifySql().setLines(vUpdateItemPedido.split(QLatin1Char('\n')));
+    // 12. Cuts.
+    const bool cortes = parameter(list, QStringLiteral("CORTE_AUTOMATICO_PEDIDO")) != 0;
+    for (SpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {
+        b->setEnabled(cortes);
+        b->setVisible(cortes);
+    }
+    ListadeCortesdeProdutos1->setVisible(cortes);
+    CortarProduto1->setVisible(cortes);
+    // 13. Observation boxes share the panel's width.
+    const int corpo = parameter(list, QStringLiteral("PED_EXIBIR_OBS_CORPO"));
+    const int faturamento = parameter(list, QStringLiteral("PED_EXIBIR_OBS_FATURAMENTO"));
+    gbObservacaoCorpoNota->setVisible(corpo == 1);
+    gbObservacaoFaturamento->setVisible(faturamento == 1);
+    const int width = pnObervacao->width() / (corpo + faturamento + 2);
+    for (QGroupBox *box : {gbObservacaoPedido, gbObservacaoCorpoNota, gbObservacaoExpedicao, gbObservacaoFaturamento})
+        box->setFixedWidth(width);
+    // 14. The company's filters.
+    const QVariant empresa = column("CODIGO_EMPRESA").value();
+    vFiltroCategoriaVenda =
+        BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_CATEGORIA_PEDIDO"),
+                   QStringLiteral("CODIGO_EMPRESA"), QString(), empresa)
+            .toInt();
+    vFiltro_digitacao_pedido = BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_DIGITACAO_PEDIDO"),
+                                          QStringLiteral("CODIGO_EMPRESA"), QString(), empresa)
+                                   .toString();
+    Panel_EquipeVenda->setVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
+    setActiveControl(vFiltro_digitacao_pedido == QLatin1String("E") ? static_cast<QWidget *>(dbEquipeVenda)
+                                                                      : static_cast<QWidget *>(DBEdit1));
+    // 15. Flags of the visit.
+    limite_itens_pedido = ConfigKovra(QStringLiteral("limite_itens_pedido")).toInt();
+    pnlNumeroReservado->hide();
+    vUtilizaLimiteCreditoRpl = list && list->parameters().isActive()
+                                       && list->parameters().findField(QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL"))
+                                   ? list->parameters().fieldByName(QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL")).value()
+                                   : QVariant();
+    vcodClienteAntigo = column("CODIGO_ENTIDADE_CLIENTE").value().toLongLong();
+    pnlOrdem->setVisible(ConfigKovra(QStringLiteral("gerar_romaneio_pedido")).toInt() == 0);
+    modifica_item = inseriu = false;
+    Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = Secao_OK = false;
+    NotaDevolucao_Ok = QuantidadePrevista_OK = true;
+    DataEntrega_OK = parameter(list, QStringLiteral("LAYOUT_EXPORTACAO_DADOS")) != 3;
+    // 16. Joins here: the category field's state. The section panel starts hidden.
+    Panel_Secao->hide();
+    // 17.
+    if (editing) {
+        Visualiza_Descontos();
+        vExigeInfQtdeAuxiliar = header.findField(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE"))
+                                    ? column("INFORMAR_QTDE_AUX_MOV_ESTOQUE").asInteger()
+                                    : 0;
+        // Joins here: ConfiguraNumeroNotaReservado.
+        Q_Cliente->close();
+        Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+        Q_Cliente->open();
+        Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
+                             ? QStringLiteral("Limite p/ Dia")
+                             : QStringLiteral("Limite p/ Pedido"));
+        // Joins here: ExibeLimitesRede (the network's credit columns).
+    }
+    if (inserting) {
+        setPageVisible(TabSheet1, false);
+        setPageVisible(tabRemessaContaOrdem, false);
+    }
+    // 18. Delivery places.
+    abreLocaisEntrega(column("CODIGO_CLIENTE").value(), QVariant(qint64(0)));
+    // 19. Joins here: AtualizaSituacaoCliente (the credit position).
+    vExecutouAtualizacaoLimiteCredCliente = false;
+    // 20. Items and weight.
+    abreItens();
+    // 21.
+    sair = false;
+    // 22. The client's own charge species that the payment condition allows.
+    if (editing) {
+        Query especies(QStringLiteral("Data_Base"));
+        especies.sql().setLines({
+            QStringLiteral("SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO"),
+            QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA E, KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
+            QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA"),
+            QStringLiteral("   AND EC.CODIGO_CLIENTE = :CLIENTE"),
+            QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
+            QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
+        });
+        especies.paramByName(QStringLiteral("CLIENTE")).setValue(column("CODIGO_CLIENTE").value());
+        especies.paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
+            .setValue(column("SEQUENCIAL_CONDICAO_PAGAMENTO").value());
+        especies.open();
+        especie_pagamento_cliente = especies.isEmpty() ? 0 : 1;
+    }
+    // 23. Joins here: HabilitaDataEntrega.
+    CheckBox1->setChecked(!column("DATA_ENTREGA").isNull());
+    // 24. SEFAZ situation.
+    btnHabilitaPedido->setEnabled(column("SITUACAO_SINTEGRA").asString() == QLatin1String("N"));
+    if (header.findField(QStringLiteral("DESCRICAO_SITUACAO_SINTEGRA")))
+        txtSituacaoConsultaSefaz->setText(column("DESCRICAO_SITUACAO_SINTEGRA").asString());
+    // 25, 26. Joins here: freight controls and item buttons (control state).
+    // 27. The session user as the agent of a new order.
+    agenteDoUsuario(inserting);
+    // Joins here: the agent and client field states.
+    // 28.
+    setPageVisible(TabFretes, true);
+    B_Altera->setEnabled(true);
+    // Joins here: the re-invoicing panel's state.
+    // 29. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category), hidden when it raises.
+    // 30. Joins here: AjustaPainelSituacaoCliente.
+    Q_Item_Pedido->first();
+    v_codigo_pais_empresa = ConfigKovra(QStringLiteral("codigo_pais_empresa")).toInt();
+    v_total_itens_nota = ConfigKovra(QStringLiteral("total_itens_nota")).toInt();
+    // 31. Return note.
+    const bool notaDevolucao = editing && !column("NOTA_DEVOLUCAO").isNull();
+    pnlNotaDevolucao->setVisible(notaDevolucao);
+    NotaDevolucao_Ok = !notaDevolucao;
+    // 32. View mode: a consultation offers no new, save, add or delete.
+    if (list && list->origem() == QLatin1String("CO")) {
+        B_Sair->setEnabled(true);
+        for (QAction *item : {Novo1, Grava1, Adiciona2, Exclui2})
+            item->setEnabled(false);
+    }
+    // 33. Joins here: VerificaGeradoOrdemTransferencia, BloqueiaPedidoOrdemTransferencia,
+    // AtualizaPainelMixFechamento.
+    // 34.
+    vPERMITE_LIBERAR_PRECO_VENDA =
+        BuscaValor(QStringLiteral("KOVRA_RH.FUNCIONARIO"), QStringLiteral("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)"),
+                   QStringLiteral("USERNAME"), QString(), UsuarioBanco())
+            .toInt()
+        == 1;
+    // 35. Units sold and the minimum price show for tables that vary by units sold.
+    const bool variaUnidades =
+        header.findField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")) && column("VARIACAO_UNIDADE_VENDIDA").asInteger() > 0;
+    cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->setVisible(variaUnidades);
+    cxGridItens->columnByFieldName(QStringLiteral("PRECO_MINIMO"))->setVisible(variaUnidades);
+    btnLiberarPrecoVenda->setEnabled(B_FecharPedido->text() == QLatin1String("&Fechar")
+                                     && column("SEQUENCIAL_PEDIDO_ORIGEM").isNull());
+    btnLiberarPrecoVenda->setVisible(vPERMITE_LIBERAR_PRECO_VENDA);
+    // 36. Joins here: AtualizaPrecoMinimoGrade.
+    // 37. Distribution: the ticks follow the header; the click handlers join
+    // with the distribution.
+    ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
+    ckbDistribuirPedidoFilho->setChecked(column("DISTRIBUIR_PEDIDO_FILHO").asInteger() == 1);
+    if (!ckbDistribuicaoRede->isChecked() && !ckbDistribuirPedidoFilho->isChecked())
+        setPageVisible(tabDistribuicaoRede, false);
+    else
+        setPageVisible(tabDistribuicaoRede, true);
+    // 38. Joins here: AtualizaEstadoControles, atualizaCorSituacaoPedido,
+    // CarregaModalidadeFretePadrao, dblkModalidadeFreteCloseUp, AjustaAlturaCabecalho.
+    // 39. Joins here: the credit-request button.
+    // 40. Species fixed by the company.
+    if (parameter(list, QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
+        DBEdit11->setEnabled(false);
+        B_EspeciePagamento->setEnabled(false);
+    }
+    // 41. Joins here: PermiteAlterarPedidoCliente.
+    // 42.
+    PageControl1->setCurrentWidget(Tab_Produto);
+    pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
+                                     && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+    // 43.
+    vValidarCotaEstoqueComercial =
+        header.findField(QStringLiteral("UTILIZA_COTA_ESTOQUE")) && column("UTILIZA_COTA_ESTOQUE").asInteger() == 1;
+    // 44. Redelivery history, shown only when there is some.
+    PgC_LocalEntrega->setCurrentWidget(TbS_Local);
+    setPageVisible(TbS_HistoricoReentrega, false);
+    if (column("REENTREGA").asInteger() == 1) {
+        Q_HistoricoReentrega->close();
+        Q_HistoricoReentrega->open();
+        if (!Q_HistoricoReentrega->isEmpty()) {
+            setPageVisible(TbS_HistoricoReentrega, true);
+            grdHistoricoReentrega->setEnabled(true);
+        }
+    }
+    // 45. Joins here: LiberaObservacoesPedidoFilho.
+}
+
+void TF_DigitacaoPedidoDetalhe::abreItens()
+{
+    const QVariant pedido = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value();
+    Q_Item_Pedido->close();
+    Q_Item_Pedido->paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(CodigoIndiceTabelaPreco);
+    Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(pedido);
+    Q_Item_Pedido->open();
+    Q_Peso->close();
+    Q_Peso->paramByName(QStringLiteral("sequencial_pedido")).setValue(pedido);
+    Q_Peso->open();
+}
+
+void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente, const QVariant &local)
+{
+    const bool semLocal = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull();
+    Q_LocalEntrega->close();
+    Q_LocalEntrega->paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(codigoCliente);
+    Q_LocalEntrega->paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(local);
+    Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(semLocal ? 0 : 1));
+    check_enderecoprincipal->setChecked(semLocal);
+    check_outro->setChecked(!semLocal);
+    Q_LocalEntrega->open();
+    const bool row = !Q_LocalEntrega->isEmpty();
+    const auto place = [this, row](const char *field) {
+        return row ? Q_LocalEntrega->fieldByName(QString::fromLatin1(field)).asString() : QString();
+    };
+    Q_LocalEntrega->first();
+    lb_bairro_local_entrega->setText(place("BAIRRO_LOCAL_ENTREGA"));
+    lb_cidade_local_entrega->setText(place("CIDADE_LOCAL_ENTREGA"));
+    lb_cep_local_entrega->setText(place("CEP_LOCAL_ENTREGA"));
+    lb_uf_local_entrega->setText(place("UF_LOCAL_ENTREGA"));
+}
+
+// The agent the session user is: on a new order it becomes the order's agent;
+// a user who is no agent leaves a new order without one.
+void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
+{
+    Query agente(QStringLiteral("Data_Base"));
+    agente.sql().setLines({
+        QStringLiteral("select /*PRG#270*/ e.codigo_entidade, r.codigo_representante, r.tipo_agente,"),
+        QStringLiteral("       r.nome_fantasia fantasia, r.venda_padrao"),
+        QStringLiteral("  from kovra_fin.representante r, kovra_ven.entidade e, kovra_rh.funcionario f"),
+        QStringLiteral(" where r.id_entidade = e.id_entidade"),
+        QStringLiteral("   and e.id_entidade = f.id_entidade"),
+        QStringLiteral("   and f.username = USER"),
+    });
+    agente.open();
+    vRepresentanteDigitando = !agente.isEmpty();
+    vTipoRepresentante = vRepresentanteDigitando ? agente.fieldByName(QStringLiteral("TIPO_AGENTE")).asString() : QString();
+    if (!inserting)
+        return;
+    Query &header = *MainTable;
+    if (vRepresentanteDigitando) {
+        header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"))
+            .setValue(agente.fieldByName(QStringLiteral("CODIGO_ENTIDADE")).value());
+        header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))
+            .setValue(agente.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+        header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
+            .setValue(agente.fieldByName(QStringLiteral("FANTASIA")).value());
+        header.fieldByName(QStringLiteral("FORMA_PEDIDO")).setValue(agente.fieldByName(QStringLiteral("VENDA_PADRAO")).value());
+        // Joins here: with sales-team scope and no team, the agent's single team
+        // (RetornaEquipeVendaRepresentante) and the team field's exit.
+    } else {
+        header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
+        header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).clear();
+        header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).clear();
+        header.fieldByName(QStringLiteral("FORMA_PEDIDO")).clear();
+    }
+}
+
+// ---------------------------------------------------------------- tab change
+
+void TF_DigitacaoPedidoDetalhe::PageControl1Change(QObject *)
+{
+    if (!MainTable || !MainTable->isActive())
+        return;
+    PageControl1->setFocus();
+    const bool aberto = MainTable->fieldByName(QStringLiteral("DATA_FATURAMENTO")).isNull();
+    DBMemo5->setEnabled(aberto);
+    DBMemo2->setEnabled(aberto);
+    QWidget *tab = PageControl1->currentWidget();
+    if (tab == tabDistribuicaoRede) {
+        const bool filhos = MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).asInteger() == 1;
+        btnEntregas->setVisible(filhos);
+        btnDestinos->setVisible(!filhos);
+        // Joins here: MontaColunasDistribuicao.
+    } else if (tab == tabComissao) {
+        // The order's key comes from the current item: no items, no entries.
+        Q_ItemComissao->close();
+        Q_ItemComissao->paramByName(QStringLiteral("sequencial_pedido"))
+            .setValue(Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty()
+                          ? Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value()
+                          : QVariant());
+        Q_ItemComissao->open();
+    }
+    // Joins here: LiberaObservacoesPedidoFilho.
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(Query &DataSet)
+{
+    DataSet.paramByName(QStringLiteral("sequencial_pedido"))
+        .setValue(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_ItemComissaoAfterOpen(Query &DataSet)
+{
+    for (const char *name : {"VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO"})
+        DataSet.fieldByName(QString::fromLatin1(name)).setDisplayFormat(QStringLiteral("###,###0.00"));
+}

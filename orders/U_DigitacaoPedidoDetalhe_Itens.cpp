@@ -1,0 +1,708 @@
+// The order detail's items: the item dataset's events (the save chain of
+// OrderItemPosting with the form's side of it), the item actions that open
+// the item dialog, and the item buttons' state after each scroll.
+
+#include "U_DigitacaoPedidoDetalhe.h"
+
+#include "OrderDialogs.h"
+#include "OrderItemPosting.h"
+#include "OrderItemSql.h"
+#include "OrderSeams.h"
+#include "TLiberacaoTelaPedido.h"
+
+#include "framework/FuncoesBanco.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Database.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QColor>
+#include <QPalette>
+
+// What the item save chain needs of the form.
+class DetailItemHost : public OrderItemHost
+{
+public:
+    explicit DetailItemHost(TF_DigitacaoPedidoDetalhe &form) : f(form) {}
+
+    Query &header() override { return *f.MainTable; }
+    Query &items() override { return *f.Q_Item_Pedido; }
+    Query &priceRow() override { return *f.Q_PPL_TABELA_PRECO; }
+    OrderListSeam &list() override { return CurrentOrderList::current(); }
+    OrderItemSettings settings() override
+    {
+        OrderItemSettings s;
+        s.limiteItensPedido = f.limite_itens_pedido;
+        s.codigoPaisEmpresa = f.v_codigo_pais_empresa;
+        s.totalItensNota = f.v_total_itens_nota;
+        s.exigeInfPedidoCompraXML = f.vExigeInfPedidoCompraXML;
+        s.exigeInfQtdeAuxiliar = f.vExigeInfQtdeAuxiliar;
+        s.sequencialLinha = f.sequencial_linha;
+        s.modificaItem = f.modifica_item;
+        return s;
+    }
+    qint64 oldSequencialProduto() override { return f.old_sequencial_produto; }
+    void setOldSequencialProduto(qint64 produto) override { f.old_sequencial_produto = produto; }
+    void clearCreditHistoryDone() override { f.vExecutouAtualizacaoLimiteCredCliente = false; }
+    void setNecessitaAprovacao(bool value) override { f.necessitaAprovacao = value; }
+    bool ValidaTabelaPreco() override { return f.ValidaTabelaPreco(); }
+    Decimal QuantidadeItensPedido(qint64 seqPedido) override { return f.QuantidadeItensPedido(seqPedido); }
+    void reopenAgent() override
+    {
+        Query &agent = *f.Q_PercentualAgente;
+        agent.close();
+        agent.paramByName(QStringLiteral("CODIGO_REPRESENTANTE"))
+            .setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asDecimal());
+        agent.open();
+    }
+    QString reopenClient() override
+    {
+        f.Q_Credito_Cliente->close();
+        Query &client = *f.Q_Cliente;
+        client.close();
+        client.paramByName(QStringLiteral("CODIGO_ENTIDADE"))
+            .setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).asDecimal());
+        if (Param *empresa = client.params().findParam(QStringLiteral("CODIGO_EMPRESA")))
+            empresa->setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal());
+        client.open();
+        return client.isEmpty() ? QString() : client.fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString();
+    }
+    bool UltrapassouLimiteCredito(const Decimal &v, bool atualizaItem) override
+    {
+        return f.UltrapassouLimiteCredito(v, atualizaItem);
+    }
+    bool UltrapassouLimitePedido(const Decimal &v) override { return f.UltrapassouLimitePedido(v); }
+    bool UltrapassouLimiteDia(const Decimal &v) override { return f.UltrapassouLimiteDia(v); }
+    void refreshWeight() override { f.reopenWeight(); }
+    // The payment-condition controls follow the items once the control state
+    // defines HabilitaCondicaoPagamento; until then nothing changes there.
+    void HabilitaCondicaoPagamento() override {}
+    void refreshCredit() override { f.AtualizaSituacaoCliente(); }
+    void saveHeaderInTransaction() override
+    {
+        // The header is written inside the delete's transaction and committed
+        // with it: the form's save would commit that transaction half-way.
+        Query &h = header();
+        if (h.state() == DatasetState::Edit || h.state() == DatasetState::Insert)
+            h.post();
+        if (h.cachedUpdates())
+            h.applyUpdates();
+        if (f.OnCommit)
+            f.OnCommit(0);
+        h.edit();
+    }
+
+private:
+    TF_DigitacaoPedidoDetalhe &f;
+};
+
+OrderItemPosting &TF_DigitacaoPedidoDetalhe::itemPosting()
+{
+    if (!m_itemPosting) {
+        m_itemHost = std::make_shared<DetailItemHost>(*this);
+        m_itemPosting = std::make_shared<OrderItemPosting>(*m_itemHost);
+    }
+    return *m_itemPosting;
+}
+
+void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
+{
+    Q_Item_Pedido->beforeOpen = [this](Query &q) { Q_Item_PedidoBeforeOpen(q); };
+    Q_Item_Pedido->afterOpen = [this](Query &q) { Q_Item_PedidoAfterOpen(q); };
+    Q_Item_Pedido->beforeInsert = [this](Query &q) { Q_Item_PedidoBeforeInsert(q); };
+    Q_Item_Pedido->afterInsert = [this](Query &q) { Q_Item_PedidoAfterInsert(q); };
+    Q_Item_Pedido->beforePost = [this](Query &q) { Q_Item_PedidoBeforePost(q); };
+    Q_Item_Pedido->afterPost = [this](Query &q) { Q_Item_PedidoAfterPost(q); };
+    Q_Item_Pedido->beforeDelete = [this](Query &q) { Q_Item_PedidoBeforeDelete(q); };
+    Q_Item_Pedido->afterDelete = [this](Query &q) { Q_Item_PedidoAfterDelete(q); };
+    Q_Item_Pedido->afterScroll = [this](Query &q) { Q_Item_PedidoAfterScroll(q); };
+    connectGuarded(B_Adiciona, &QAbstractButton::clicked, this, [this] { B_AdicionaClick(B_Adiciona); });
+    connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(B_Altera); });
+    connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(B_Exclui); });
+    if (Adiciona2)
+        connectGuarded(Adiciona2, &QAction::triggered, this, [this] { B_AdicionaClick(Adiciona2); });
+    if (Exclui2)
+        connectGuarded(Exclui2, &QAction::triggered, this, [this] { B_ExcluiClick(Exclui2); });
+    connectGuarded(cxGridItens, &DataGrid::cellDoubleClicked, this, [this] { cxGridItensDBTVDblClick(cxGridItens); });
+    connectGuarded(btnLiberarPrecoVenda, &QAbstractButton::clicked, this,
+                   [this] { btnLiberarPrecoVendaClick(btnLiberarPrecoVenda); });
+    connectGuarded(btnHabilitaPedido, &QAbstractButton::clicked, this,
+                   [this] { btnHabilitaPedidoClick(btnHabilitaPedido); });
+    connectGuarded(btnListaCortesProdutos, &QAbstractButton::clicked, this,
+                   [this] { btnListaCortesProdutosClick(btnListaCortesProdutos); });
+    connectGuarded(btnCortarProdutoPedido, &QAbstractButton::clicked, this,
+                   [this] { btnCortarProdutoPedidoClick(btnCortarProdutoPedido); });
+    if (btnCalcular)
+        connectGuarded(btnCalcular, &QAbstractButton::clicked, this, [this] { btnCalcularClick(btnCalcular); });
+    if (ListadeCortesdeProdutos1)
+        connectGuarded(ListadeCortesdeProdutos1, &QAction::triggered, this,
+                       [this] { btnListaCortesProdutosClick(ListadeCortesdeProdutos1); });
+    if (CortarProduto1)
+        connectGuarded(CortarProduto1, &QAction::triggered, this,
+                       [this] { btnCortarProdutoPedidoClick(CortarProduto1); });
+}
+
+// ---- The item dataset's events ----------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(Query &DataSet)
+{
+    if (ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toString() == QLatin1String("5860"))
+        DataSet.paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(CodigoIndiceTabelaPreco);
+    else
+        CodigoIndiceTabelaPreco = 0;
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
+{
+    auto format = [&DataSet](const char *name, const char *mask) {
+        if (Field *field = DataSet.findField(QLatin1String(name)))
+            field->setDisplayFormat(QLatin1String(mask));
+    };
+    format("DESCONTO", "#,###,###,##0.00");
+    format("VALOR_UNITARIO", "###,##0.0000");
+    format("VALOR_UNITARIO_FATURAMENTO", "###,##0.0000");
+    format("PRECO_CUSTO", "###,##0.00");
+    format("PESO_MINIMO_EXPEDICAO", "###,##0.00");
+    format("VALOR_TOTAL_FATURAMENTO", "###,##0.00");
+    format("QUANTIDADE_FATURAMENTO", "###,###0.000");
+    format("QUANTIDADE_AUXILIAR", "###,###0.000");
+    format("QUANTIDADE_EXPEDIDO", "###,###0.000");
+    format("PESO_ITEM", "###,###0.000");
+    format("QUANTIDADE_ITEM", "###,##0.#");
+    // An order priced in the foreign currency shows its totals with 3 places.
+    const bool foreign = ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toString() == QLatin1String("5860")
+                         && ConfigKovra(QStringLiteral("MOEDA_ESTRANGEIRA1")).toLongLong() == CodigoIndiceTabelaPreco;
+    format("VALOR_TOTAL", foreign ? "###,###0.000" : "#,###,###,##0.00");
+    format("VALOR_TOTAL_GERAL_PEDIDO", foreign ? "###,##0.000" : "###,##0.00");
+    OrderListSeam *list = CurrentOrderList::find();
+    if (list && list->vExibirQtdeNegociadaMixProduto() && MainTable && MainTable->isActive()) {
+        // The mix remainder never goes below 0.
+        const Decimal total = DataSet.isEmpty()
+                                  ? Decimal(0)
+                                  : DataSet.fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
+        Decimal restante = MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal()
+                           - total.rounded(0, Decimal::Rounding::HalfEven);
+        if (restante < 0)
+            restante = 0;
+        if (MainTable->state() == DatasetState::Browse)
+            MainTable->edit();
+        MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(Query &)
+{
+    itemPosting().beforeInsert();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
+{
+    itemPosting().afterInsert();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(Query &)
+{
+    itemPosting().beforePost();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterPost(Query &)
+{
+    itemPosting().afterPost();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeDelete(Query &)
+{
+    itemPosting().beforeDelete();
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterDelete(Query &)
+{
+    itemPosting().afterDelete();
+}
+
+// ---- The item actions ----------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::reopenItems()
+{
+    Q_Item_Pedido->close();
+    Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+    Q_Item_Pedido->open();
+}
+
+void TF_DigitacaoPedidoDetalhe::reopenWeight()
+{
+    Q_Peso->close();
+    Q_Peso->paramByName(QStringLiteral("sequencial_pedido"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+    Q_Peso->open();
+}
+
+namespace {
+
+void paintEdit(DBEdit *edit, bool enabled)
+{
+    if (!edit)
+        return;
+    edit->setEnabled(enabled);
+    QPalette palette = edit->palette();
+    // clMenu for a locked field, clWindow for an editable one.
+    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : QColor(240, 240, 240));
+    edit->setPalette(palette);
+}
+
+bool editingHeader(const Query *header)
+{
+    return header && (header->state() == DatasetState::Edit || header->state() == DatasetState::Insert);
+}
+
+} // namespace
+
+// The first item fixes the order's agent and client.
+void TF_DigitacaoPedidoDetalhe::updatePartyFields()
+{
+    const bool free = Q_Item_Pedido->isEmpty();
+    paintEdit(DBEdit1, free);
+    paintEdit(DBEdit4, free);
+    B_Cliente->setEnabled(free);
+    bool agent = free;
+    if (free && vFiltro_digitacao_pedido == QLatin1String("E") && vRepresentanteDigitando)
+        agent = vTipoRepresentante == QLatin1String("S") || vTipoRepresentante == QLatin1String("G");
+    b_representante->setEnabled(agent);
+}
+
+void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(QObject *)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (list && list->vExibirQtdeNegociadaMixProduto()) {
+        const QString prevista = edtQuantidadePrevista ? edtQuantidadePrevista->text().trimmed() : QString();
+        if (prevista.isEmpty() || prevista == QLatin1String("0")) {
+            showMessage(QStringLiteral("Por favor Informe a Quantidade Prevista, não pode ser 0"), QString(),
+                        MessageIcon::Information);
+            abortAction();
+        }
+    }
+    // The discounts tab's refresh (Visualiza_Descontos) belongs here once the
+    // discounts tab defines it.
+    if (m_itemActionRunning)
+        return;
+    m_itemActionRunning = true;
+    try {
+        if (B_Adiciona->isEnabled()) {
+            if (editingHeader(MainTable)) {
+                modifica_item = false;
+                Grava();
+                MainTable->edit();
+            }
+            Q_Item_Pedido->cancelUpdates();
+            OrderDialogs::itemDialog()(*this, OrderDialogs::ItemAction::New);
+        }
+        reopenWeight();
+    } catch (...) {
+        m_itemActionRunning = false;
+        reopenItems();
+        throw;
+    }
+    m_itemActionRunning = false;
+    reopenItems();
+    updatePartyFields();
+}
+
+void TF_DigitacaoPedidoDetalhe::B_AlteraClick(QObject *)
+{
+    if (Q_Item_Pedido->isEmpty() || m_itemActionRunning)
+        return;
+    m_itemActionRunning = true;
+    try {
+        if (B_Altera->isEnabled()) {
+            if (editingHeader(MainTable)) {
+                modifica_item = true;
+                // alterarPedido (the close rules) decides between save and
+                // cancel once it is defined; the header is saved meanwhile.
+                Grava();
+                MainTable->edit();
+            }
+            OrderDialogs::itemDialog()(*this, OrderDialogs::ItemAction::Change);
+            reopenItems();
+        }
+        reopenWeight();
+    } catch (...) {
+        m_itemActionRunning = false;
+        throw;
+    }
+    m_itemActionRunning = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVDblClick(QObject *Sender)
+{
+    B_AlteraClick(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::B_ExcluiClick(QObject *)
+{
+    if (Q_Item_Pedido->isEmpty() || m_itemActionRunning)
+        return;
+    m_itemActionRunning = true;
+    try {
+        if (B_Exclui->isEnabled()) {
+            if (editingHeader(MainTable)) {
+                Grava();
+                MainTable->edit();
+            }
+            // The delete and the header's new total are one transaction: a
+            // failure leaves the item, its rows and the total as they were.
+            itemPosting().deleteGuarded(
+                [this] { OrderDialogs::itemDialog()(*this, OrderDialogs::ItemAction::Delete); });
+            reopenItems();
+        }
+        reopenWeight();
+    } catch (...) {
+        m_itemActionRunning = false;
+        throw;
+    }
+    m_itemActionRunning = false;
+}
+
+// ---- The item buttons after each scroll -----------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
+{
+    if (!MainTable || !MainTable->isActive() || !B_Adiciona)
+        return;
+    Query &h = *MainTable;
+    auto text = [&h](const char *name) {
+        Field *field = h.findField(QLatin1String(name));
+        return field ? field->asString() : QString();
+    };
+    auto number = [&h](const char *name) {
+        Field *field = h.findField(QLatin1String(name));
+        return field ? field->asDecimal() : Decimal(0);
+    };
+    OrderListSeam *list = CurrentOrderList::find();
+    const QString origem = list ? list->origem() : QString();
+    const Decimal expedido = DataSet.isEmpty() ? Decimal(0) : DataSet.fieldByName(QStringLiteral("EXPEDIDO")).asDecimal();
+    auto cuts = [this](bool on) {
+        btnListaCortesProdutos->setEnabled(on);
+        btnCortarProdutoPedido->setEnabled(on);
+    };
+    auto grid = [this](bool on) { cxGridItens->setEnabled(on); };
+    auto panel = [this] {
+        for (SpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, btnLiberarPrecoVenda, btnCortarProdutoPedido,
+                               btnListaCortesProdutos})
+            b->setEnabled(true);
+    };
+
+    if (number("FECHADO") == 1 || !h.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull()) {
+        B_Adiciona->setEnabled(false);
+        B_Exclui->setEnabled(false);
+        B_Altera->setEnabled(true);
+        cuts(false);
+        grid(false);
+        return;
+    }
+    if (ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C"))
+        return;
+    const QString situacao = text("SITUACAO_PED");
+    const bool refaturado = number("PEDIDO_REFATURADO") == 1;
+    if (ConfigKovra(QStringLiteral("forma_faturamento")).toString() == QLatin1String("R")) {
+        Field *lacre = h.findField(QStringLiteral("NUMERO_LACRE"));
+        const bool semLacre = !lacre || lacre->isNull();
+        const Decimal modo = number("MODO_EMBARQUE");
+        if ((semLacre && origem == QLatin1String("CA"))
+            || (modo > 0 && situacao != QLatin1String("Faturado") && !refaturado)) {
+            B_Adiciona->setEnabled(true);
+            if (expedido <= 0) {
+                panel();
+                grid(true);
+            } else {
+                B_Altera->setEnabled(true);
+                B_Exclui->setEnabled(false);
+                grid(false);
+                cuts(false);
+            }
+        } else if (origem == QLatin1String("BO") && situacao != QLatin1String("Faturado")) {
+            B_Adiciona->setEnabled(false);
+            B_Altera->setEnabled(true);
+            B_Exclui->setEnabled(true);
+            cuts(false);
+            grid(true);
+        } else {
+            B_Altera->setEnabled(true);
+            cuts(true);
+        }
+    } else if (text("CONDICAO_PEDIDO") == QLatin1String("FATURADO") || (refaturado && origem != QLatin1String("BO"))) {
+        B_Adiciona->setEnabled(false);
+        B_Exclui->setEnabled(false);
+        cuts(false);
+        grid(false);
+    } else if (origem != QLatin1String("BO")) {
+        if (expedido <= 0) {
+            panel();
+            grid(true);
+        } else {
+            B_Altera->setEnabled(true);
+            B_Exclui->setEnabled(false);
+            cuts(false);
+        }
+    } else {
+        B_Adiciona->setEnabled(false);
+        B_Altera->setEnabled(true);
+        B_Exclui->setEnabled(true);
+        cuts(false);
+        grid(true);
+    }
+    if (list && list->vExibirQtdeNegociadaMixProduto() && btnCalcular)
+        btnCalcular->setEnabled(!DataSet.isEmpty());
+}
+
+// ---- Price release from an item ------------------------------------------------------
+
+namespace {
+
+// A release of the item's client, agent, table, product and company for the
+// order's date and forecast quantity; one bound to this item comes before one
+// bound to no item.
+const QStringList kLiberacaoPreco{
+    QStringLiteral("SELECT TMP.ID_LIBERACAO_PRECO"),
+    QStringLiteral("  FROM (SELECT L.ID_LIBERACAO_PRECO, L.SEQUENCIAL_ITEM_PEDIDO"),
+    QStringLiteral("          FROM KOVRA_VEN.LIBERACAO_PRECO L"),
+    QStringLiteral("         WHERE L.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
+    QStringLiteral("           AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE"),
+    QStringLiteral("           AND L.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"),
+    QStringLiteral("           AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
+    QStringLiteral("           AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+    QStringLiteral("           AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO"),
+    QStringLiteral("           AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE"),
+    QStringLiteral("           AND ((L.SEQUENCIAL_ITEM_PEDIDO IS NULL) OR (L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO))) TMP"),
+    QStringLiteral(" ORDER BY TMP.SEQUENCIAL_ITEM_PEDIDO ASC NULLS LAST"),
+};
+
+qint64 wholeNumber(const Field &field)
+{
+    return field.asDecimal().truncated(0).toString().toLongLong();
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(QObject *)
+{
+    if (Q_Item_Pedido->isEmpty())
+        return;
+    Query &h = *MainTable;
+    Query &item = *Q_Item_Pedido;
+    auto header = [&h](const char *name) -> Field & { return h.fieldByName(QLatin1String(name)); };
+    auto itemField = [&item](const char *name) -> Field & { return item.fieldByName(QLatin1String(name)); };
+    if (Field *restante = h.findField(QStringLiteral("RESTANTE_MIX_PRODUTO")); restante && restante->asDecimal() > 0) {
+        showMessage(QStringLiteral("Não é permitido lançar Liberação de Preço enquanto a quantidade restante for maior "
+                                   "que zero"),
+                    QString(), MessageIcon::Error);
+        return;
+    }
+    try {
+        Query &release = *Q_LiberacaoPreco;
+        release.close();
+        if (release.sql().lines().isEmpty())
+            release.sql().setLines(kLiberacaoPreco);
+        release.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsDecimal(header("CODIGO_CLIENTE").asDecimal());
+        release.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsDecimal(header("CODIGO_REPRESENTANTE").asDecimal());
+        release.paramByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO"))
+            .setAsDecimal(header("SEQUENCIAL_TABELA_PRECO").asDecimal());
+        release.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsDecimal(itemField("SEQUENCIAL_PRODUTO").asDecimal());
+        release.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsDecimal(header("CODIGO_EMPRESA").asDecimal());
+        release.paramByName(QStringLiteral("DATA_VENCIMENTO")).setAsDateTime(QDateTime(header("DATA_EMISSAO").asDateTime().date(), QTime()));
+        release.paramByName(QStringLiteral("QUANTIDADE")).setAsDecimal(header("QUANTIDADE_PREVISTA").asDecimal());
+        release.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+            .setAsDecimal(itemField("SEQUENCIAL_ITEM_PEDIDO").asDecimal());
+        release.open();
+
+        TLiberacaoTelaPedido dados;
+        qint64 idLiberacao = 0;
+        if (!release.isEmpty()) {
+            release.first();
+            idLiberacao = wholeNumber(release.fieldByName(QStringLiteral("ID_LIBERACAO_PRECO")));
+            dados.PRECO_LIBERADO = itemField("VALOR_UNITARIO").asDecimal();
+        } else {
+            dados.CODIGO_CLIENTE = wholeNumber(header("CODIGO_ENTIDADE_CLIENTE"));
+            dados.CODIGO_EMPRESA = wholeNumber(header("CODIGO_EMPRESA"));
+            dados.CODIGO_REPRESENTANTE = wholeNumber(header("CODIGO_ENTIDADE_REPRESENTANTE"));
+            dados.SEQUENCIAL_TABELA_PRECO = wholeNumber(header("SEQUENCIAL_TABELA_PRECO"));
+            dados.NUMERO_TABELA = header("NUMERO_TABELA").asString();
+            dados.CODIGO_PRODUTO = wholeNumber(itemField("CODIGO_PRODUTO"));
+            dados.PRECO_LIBERADO = itemField("VALOR_UNITARIO").asDecimal();
+            dados.DATA = header("DATA_EMISSAO").asDateTime().date();
+            const QString negociada = header("TIPO_QTDE_NEGOCIADA").asString();
+            if (negociada == QLatin1String("P"))
+                dados.PESO_MINIMO_LIBERACAO = header("QUANTIDADE_PREVISTA").asDecimal();
+            else if (negociada == QLatin1String("I"))
+                dados.PESO_MINIMO_LIBERACAO = itemField("QUANTIDADE_ITEM_FATOR").asDecimal();
+            dados.SEQUENCIAL_CONDICAO_PAGAMENTO = wholeNumber(header("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+            dados.CODIGO_CONDICAO_PAGAMENTO = header("CODIGO_CONDICAO_PAGAMENTO").asString();
+            dados.SEQUENCIAL_ITEM_PEDIDO = wholeNumber(itemField("SEQUENCIAL_ITEM_PEDIDO"));
+        }
+        OrderDialogs::priceRelease()(*this, wholeNumber(header("CODIGO_EMPRESA")), idLiberacao, &dados);
+    } catch (...) {
+        reopenItems();
+        throw;
+    }
+    // The grid shows the prices as they stand after the release.
+    reopenItems();
+}
+
+// ---- Cuts from the detail -------------------------------------------------------------
+
+// An item with expedition lots cannot be cut.
+bool TF_DigitacaoPedidoDetalhe::ValidaCorteItem()
+{
+    Query lots(QStringLiteral("Data_Base"));
+    lots.sql().setLines({
+        QStringLiteral("SELECT ip.expedido, p.codigo_produto || ' - ' || p.descricao descricao,"),
+        QStringLiteral("       COUNT(ipl.id_item_pedido_lote) tem_item_lote"),
+        QStringLiteral("  FROM KOVRA_VEN.item_pedido ip"),
+        QStringLiteral("  LEFT JOIN KOVRA_VEN.item_pedido_lote ipl ON ipl.sequencial_item_pedido = ip.sequencial_item_pedido"),
+        QStringLiteral("  JOIN KOVRA_VEN.produto p ON p.sequencial_produto = ip.sequencial_produto"),
+        QStringLiteral(" WHERE ip.sequencial_item_pedido = :sequencial_item_pedido"),
+        QStringLiteral(" GROUP BY p.codigo_produto || ' - ' || p.descricao, ip.expedido"),
+    });
+    lots.paramByName(QStringLiteral("sequencial_item_pedido"))
+        .setAsDecimal(Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).asDecimal());
+    lots.open();
+    if (lots.isEmpty() || lots.fieldByName(QStringLiteral("TEM_ITEM_LOTE")).asDecimal().isZero())
+        return true;
+    showMessage(QStringLiteral("ATENÇÃO: O produto ") + lots.fieldByName(QStringLiteral("DESCRICAO")).asString()
+                    + QStringLiteral(" encontra-se em expedição! Não será possível realizar o corte de produtos."),
+                QString(), MessageIcon::Information);
+    return false;
+}
+
+namespace {
+
+// Runs a cut dialog, then brings the items, the weight and the credit
+// position back to what the database holds, also when the dialog failed.
+template <typename Open, typename After>
+void runCutDialog(Open open, After after)
+{
+    try {
+        open();
+    } catch (...) {
+        after();
+        throw;
+    }
+    after();
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::btnListaCortesProdutosClick(QObject *)
+{
+    if (!btnListaCortesProdutos->isEnabled())
+        return;
+    runCutDialog([this] { OrderDialogs::cutList()(*this); },
+                 [this] {
+                     reopenItems();
+                     reopenWeight();
+                     AtualizaSituacaoCliente();
+                 });
+}
+
+void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(QObject *)
+{
+    if (!btnCortarProdutoPedido->isEnabled() || Q_Item_Pedido->isEmpty())
+        return;
+    if (!ValidaCorteItem())
+        abortAction();
+    runCutDialog([this] { OrderDialogs::cutItem()(*this); },
+                 [this] {
+                     reopenItems();
+                     reopenWeight();
+                     AtualizaSituacaoCliente();
+                 });
+}
+
+// ---- The mix panel's calculate button ---------------------------------------------------
+
+// Prices every item of a mix order at its minimum price for the order's whole
+// quantity; an item whose price row has no minimum (0 or less) keeps its price.
+void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
+{
+    if (!btnCalcular->isEnabled())
+        return;
+    Query &h = *MainTable;
+    auto header = [&h](const char *name) { return h.fieldByName(QLatin1String(name)).asDecimal(); };
+    const Decimal totalItens = Q_Item_Pedido->isEmpty()
+                                   ? Decimal(0)
+                                   : Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
+    if (header("RESTANTE_MIX_PRODUTO") > 0) {
+        const int answer = showMessage(
+            QStringLiteral("ATENÇÃO! A Quantidade Prevista Negociada não foi atingida. Deseja atualizar a quantidade "
+                           "prevista e prosseguir?\r(Obs: O Valor Unitário Mínimo será calculado com base na nova "
+                           "quantidade prevista)."),
+            QString(), MessageIcon::Confirmation, MessageButtons::YesNo);
+        if (answer != ModalResult::Yes)
+            abortAction();
+        if (editingHeader(MainTable)) {
+            modifica_item = true;
+            Grava();
+            h.edit();
+            h.fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"))
+                .setAsDecimal(totalItens.rounded(0, Decimal::Rounding::HalfEven));
+            h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(Decimal(0));
+        }
+    }
+    if (editingHeader(MainTable)) {
+        modifica_item = false;
+        Grava();
+        h.edit();
+    }
+    Q_Item_Pedido->cancelUpdates();
+    Q_Item_Pedido->disableControls();
+    try {
+        OrderListSeam &list = CurrentOrderList::current();
+        OrderItemPriceArgs args;
+        args.tabela = header("SEQUENCIAL_TABELA_PRECO");
+        args.empresa = list.company().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal();
+        args.cliente = header("CODIGO_CLIENTE");
+        args.condicao = header("SEQUENCIAL_CONDICAO_PAGAMENTO");
+        args.linha = Decimal(sequencial_linha);
+        args.regiao = header("SEQUENCIAL_REGIAO_VENDA");
+        args.representante = header("CODIGO_REPRESENTANTE");
+        args.especie = header("ID_ESPECIE_COBRANCA");
+        args.secao = header("ID_SECAO_COMERCIAL");
+        args.quantidadePrevista = totalItens;
+        args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
+        for (Q_Item_Pedido->first(); !Q_Item_Pedido->eof(); Q_Item_Pedido->next()) {
+            args.produto = Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).asDecimal();
+            args.itemPedido = Q_Item_Pedido->fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).asDecimal();
+            args.campanhaFifo = Q_Item_Pedido->fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).asDecimal();
+            AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
+            const Decimal minimo = Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
+            if (minimo <= 0)
+                continue;
+            Query update(QStringLiteral("Data_Base"));
+            update.sql().setLines({QStringLiteral("UPDATE KOVRA_VEN.ITEM_PEDIDO "),
+                                   QStringLiteral("   SET VALOR_UNITARIO = :PRECO_MINIMO, PESO_MINIMO_NEGOCIADO = :PESO_MINIMO_NEGOCIADO,"),
+                                   QStringLiteral("       VALOR_UNITARIO_TABELA = :PRECO_MINIMO_TABELA, VALOR_UNITARIO_MINIMO = :PRECO_MINIMO"),
+                                   QStringLiteral(" WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO")});
+            update.paramByName(QStringLiteral("PRECO_MINIMO")).setAsDecimal(minimo);
+            update.paramByName(QStringLiteral("PESO_MINIMO_NEGOCIADO"))
+                .setAsDecimal(Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PESO_MINIMO_NEGOCIADO")).asDecimal());
+            update.paramByName(QStringLiteral("PRECO_MINIMO_TABELA"))
+                .setAsDecimal(Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO_TABELA")).asDecimal());
+            update.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setAsDecimal(args.itemPedido);
+            update.execSql();
+        }
+    } catch (...) {
+        // The updates already run stay; the grid shows the items as they are.
+        Q_Item_Pedido->enableControls();
+        reopenItems();
+        throw;
+    }
+    Q_Item_Pedido->enableControls();
+    reopenItems();
+}

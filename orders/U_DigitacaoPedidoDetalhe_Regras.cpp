@@ -1,0 +1,998 @@
+// The order detail's rules and state: the client's credit position and
+// limits, the SEFAZ switch of the category, the item count, the price-table
+// switch and the two-decimal rounding.
+
+#include "U_DigitacaoPedidoDetalhe.h"
+
+#include "OrderRecord.h"
+#include "OrderRulesCheckout.h"
+#include "OrderRulesCredit.h"
+#include "OrderRulesSql.h"
+#include "OrderSeams.h"
+
+#include "framework/FuncoesBanco.h"
+#include "framework/HelperRoutines.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/core/Format.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QPalette>
+#include <QTabWidget>
+
+namespace {
+
+Query *ensureQuery(Query *&query, QObject *owner)
+{
+    if (!query)
+        query = new Query(QStringLiteral("Data_Base"), owner);
+    return query;
+}
+
+} // namespace
+
+OrderCredit &TF_DigitacaoPedidoDetalhe::credit()
+{
+    if (!MainTable)
+        throw Error(QStringLiteral("O detalhe do pedido não tem pedido aberto."));
+    if (!m_credit) {
+        m_credit = std::make_shared<OrderCredit>(*MainTable, *ensureQuery(Q_Credito_Cliente, this),
+                                                 *ensureQuery(Q_Cliente, this), *ensureQuery(Q_Categoria, this),
+                                                 *ensureQuery(Q_Pedidos_Dia, this), Q_Item_Pedido);
+    }
+    m_credit->replicated = vUtilizaLimiteCreditoRpl.toInt() == 1;
+    m_credit->historyRefreshed = vExecutouAtualizacaoLimiteCredCliente;
+    return *m_credit;
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaSituacaoCliente()
+{
+    OrderCredit &position = credit();
+    try {
+        position.refresh();
+    } catch (...) {
+        vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
+        throw;
+    }
+    vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
+}
+
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteCredito(const Decimal &valorPendente, bool atualizaItem)
+{
+    OrderCredit &position = credit();
+    const bool exceeds = position.exceedsCredit(valorPendente, atualizaItem);
+    vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
+    return exceeds;
+}
+
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimitePedido(const Decimal &valorPendente)
+{
+    OrderCredit &position = credit();
+    const bool exceeds = position.exceedsOrderLimit(valorPendente);
+    vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
+    return exceeds;
+}
+
+bool TF_DigitacaoPedidoDetalhe::UltrapassouLimiteDia(const Decimal &valorPendente)
+{
+    OrderCredit &position = credit();
+    const bool exceeds = position.exceedsDayLimit(valorPendente);
+    vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
+    return exceeds;
+}
+
+bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(qint64 categoriaPedido)
+{
+    if (!MainTable)
+        return false;
+    if (!ConsultaSefazObrigatoria(QStringLiteral("PEDIDO"), MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
+                                  MainTable->fieldByName(QStringLiteral("ID_ENTIDADE_CLIENTE")).asFloat()))
+        return false;
+    if (categoriaPedido == 0)
+        return true;
+    RulesQuery q({QStringLiteral("SELECT 1"), QStringLiteral("  FROM KOVRA_VEN.CATEGORIA_PEDIDO C"),
+                  QStringLiteral(" WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA_PEDIDO"),
+                  QStringLiteral("   AND NVL(C.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1")});
+    q.number(QStringLiteral("CATEGORIA_PEDIDO"), categoriaPedido);
+    return q.open();
+}
+
+Decimal TF_DigitacaoPedidoDetalhe::QuantidadeItensPedido(qint64 seqPedido)
+{
+    RulesQuery q({QStringLiteral("select /*PRG#4189*/ count(1) QTD_ITENS"), QStringLiteral("from   KOVRA_VEN.ITEM_PEDIDO"),
+                  QStringLiteral("where  SEQUENCIAL_PEDIDO = :PEDIDO")});
+    q.number(QStringLiteral("PEDIDO"), seqPedido);
+    return q.open() ? q[QStringLiteral("QTD_ITENS")].asDecimal() : Decimal(0);
+}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaTabelaPreco()
+{
+    const QVariant value = ConfigKovra(QStringLiteral("UTILIZA_TABELA_PRECO"));
+    bool ok = false;
+    return !value.isNull() && value.toString().toDouble(&ok) == 1 && ok;
+}
+
+Decimal TF_DigitacaoPedidoDetalhe::Truncar(const Decimal &Valor)
+{
+    // Positive values round half up at two decimals; negative ones are cut
+    // toward zero, as the routine has always answered.
+    return Valor.isNegative() ? Valor.truncated(2) : Valor.rounded(2, Decimal::Rounding::HalfAwayFromZero);
+}
+
+// ---- Control state and status colour -------------------------------------------
+
+namespace {
+
+// A locked edit field has the menu colour, an editable one the window colour.
+void setFieldState(QWidget *w, bool enabled)
+{
+    if (!w)
+        return;
+    w->setEnabled(enabled);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+    w->setPalette(palette);
+}
+
+void enable(QWidget *w, bool enabled)
+{
+    if (w)
+        w->setEnabled(enabled);
+}
+
+// A derived column of the list's header; a header without it reads empty.
+QString headerText(Query *header, const char *column)
+{
+    const Field *field = header ? header->findField(QLatin1String(column)) : nullptr;
+    return field ? field->asString() : QString();
+}
+
+int headerInt(Query *header, const char *column)
+{
+    const Field *field = header ? header->findField(QLatin1String(column)) : nullptr;
+    return field ? field->asInteger() : 0;
+}
+
+} // namespace
+
+QString TF_DigitacaoPedidoDetalhe::origemLista() const
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    return list ? list->origem() : QString();
+}
+
+bool TF_DigitacaoPedidoDetalhe::PossuiPedidosFilhos()
+{
+    if (!MainTable || !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull())
+        return false;
+    if (headerInt(MainTable, "DISTRIBUICAO_REDE") != 1 && headerInt(MainTable, "DISTRIBUIR_PEDIDO_FILHO") != 1)
+        return false;
+    RulesQuery q({QStringLiteral("SELECT 1 FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO")});
+    q.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    return q.open();
+}
+
+bool TF_DigitacaoPedidoDetalhe::PedidoFilhoDistribuido()
+{
+    if (!MainTable || MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull())
+        return false;
+    RulesQuery q({QStringLiteral("SELECT NVL(DISTRIBUICAO_REDE,0) + NVL(DISTRIBUIR_PEDIDO_FILHO, 0) DISTRIBUICAO_REDE "),
+                  QStringLiteral("  FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
+    q.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")));
+    return q.open() && q[QStringLiteral("DISTRIBUICAO_REDE")].asInteger() == 1;
+}
+
+void TF_DigitacaoPedidoDetalhe::LiberaObservacoesPedidoFilho()
+{
+    if (!PedidoFilhoDistribuido())
+        return;
+    for (QWidget *memo : {static_cast<QWidget *>(DBMemo1), static_cast<QWidget *>(DBMemo2),
+                          static_cast<QWidget *>(DBMemo3), static_cast<QWidget *>(DBMemo5)})
+        enable(memo, true);
+}
+
+void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento()
+{
+    if (!MainTable)
+        return;
+    const bool noItems =
+        QuantidadeItensPedido(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString().toLongLong())
+        <= Decimal(0);
+    setFieldState(DBEdit6, noItems);
+    enable(B_CondicaoPagamento, noItems);
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
+{
+    // Ends silently at the first error, leaving the controls as far as it got.
+    try {
+        const QString origem = origemLista();
+        if (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) {
+            // A consultation: everything locked but leaving and the payment history.
+            HabilitaControles(this, false);
+            enable(B_Sair, true);
+            enable(btnSituacaoPagamento, true);
+            return;
+        }
+        if (!MainTable)
+            return;
+        const bool fechado = headerInt(MainTable, "FECHADO") == 1;
+        const QString condicao = headerText(MainTable, "CONDICAO_PEDIDO");
+        const bool childOrder = !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
+        const bool distributed = headerInt(MainTable, "DISTRIBUICAO_REDE") == 1
+                                 || headerInt(MainTable, "DISTRIBUIR_PEDIDO_FILHO") == 1;
+        const bool editable = !fechado && condicao != QStringLiteral("FATURADO") && condicao != QStringLiteral("CANCELADO")
+                              && (headerInt(MainTable, "PEDIDO_REFATURADO") != 1 || origem == QStringLiteral("BO"));
+        if (editable) {
+            if (B_FecharPedido)
+                B_FecharPedido->setText(QStringLiteral("&Fechar"));
+            if (!childOrder)
+                HabilitaControles(this, true);
+            if (ckbDistribuicaoRede) {
+                if (childOrder)
+                    ckbDistribuicaoRede->setEnabled(false);
+                else if (Q_Cliente && Q_Cliente->isActive())
+                    ckbDistribuicaoRede->setEnabled(!Q_Cliente->fieldByName(QStringLiteral("CGC_MATRIZ")).isNull());
+                else
+                    ckbDistribuicaoRede->setEnabled(true);
+            }
+            const bool inserting = MainTable->state() == DatasetState::Insert;
+            setFieldState(DBEdit9, inserting);
+            enable(b_secao, inserting);
+            HabilitaCondicaoPagamento();
+            const bool noItems = !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty();
+            setFieldState(DBEdit5, noItems);
+            enable(B_TabelaPreco, noItems);
+        } else {
+            if (fechado) {
+                if (B_FecharPedido)
+                    B_FecharPedido->setText(QStringLiteral("&Reabrir"));
+                HabilitaControles(this, false);
+                enable(cxGridItens, true);
+                enable(btnSituacaoPagamento, true);
+            }
+            enable(B_Sair, true);
+            enable(B_FecharPedido,
+                   !(condicao == QStringLiteral("FATURADO") || (condicao == QStringLiteral("CANCELADO") && !distributed)));
+            exibeMensagem = false;
+            RulesQuery denied({QStringLiteral(" SELECT /*PRG#270*/ f.situacao"),
+                               QStringLiteral("   FROM kovra_mat.nota_saida n, kovra_nfe.nota_fiscal f"),
+                               QStringLiteral("  WHERE n.sequencial_nota_saida = f.sequencial_nota"),
+                               QStringLiteral("    AND f.situacao = 'D'"),
+                               QStringLiteral("    AND n.sequencial_pedido = :sequencial_pedido")});
+            denied.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+            if (denied.open()) {
+                enable(DBMemo5, true);
+                enable(B_Grava, true);
+                exibeMensagem = true;
+            }
+        }
+        if (!MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).isNull() && !fechado) {
+            RulesQuery species({QStringLiteral("SELECT COUNT(DISTINCT EC.ID_ESPECIE_COBRANCA) QTDE"),
+                                QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
+                                QStringLiteral(" WHERE EC.CODIGO_CLIENTE = :CODIGO_CLIENTE"),
+                                QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
+                                               "EC.ID_ESPECIE_COBRANCA, :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1")});
+            species.field(QStringLiteral("CODIGO_CLIENTE"), MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")))
+                .field(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"),
+                       MainTable->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")));
+            especie_pagamento_cliente = species.open() ? species[QStringLiteral("QTDE")].asInteger() : 0;
+            OrderListSeam *list = CurrentOrderList::find();
+            const int buscaEspecie =
+                list ? list->parameters().fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() : 0;
+            const bool speciesFree = especie_pagamento_cliente != 1 && !childOrder && buscaEspecie == 0;
+            setFieldState(DBEdit11, speciesFree);
+            enable(B_EspeciePagamento, speciesFree);
+        }
+        if (childOrder) {
+            enable(B_FecharPedido, false);
+            if (condicao != QStringLiteral("FATURADO")) {
+                if (CheckBox1)
+                    CheckBox1->setChecked(!MainTable->fieldByName(QStringLiteral("DATA_ENTREGA")).isNull());
+                enable(pnlDataEntrega, true);
+                enable(AdrockDBDateTimeEdit1, true);
+            }
+        }
+        LiberaObservacoesPedidoFilho();
+    } catch (const std::exception &) {
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido()
+{
+    if (!MainTable || !txtSituacaoPedido)
+        return;
+    const std::optional<QColor> colour = orderDetailStatusColor(headerText(MainTable, "SITUACAO_PED"));
+    if (!colour)
+        return;
+    QPalette palette = txtSituacaoPedido->palette();
+    palette.setColor(QPalette::Window, *colour);
+    txtSituacaoPedido->setAutoFillBackground(true);
+    txtSituacaoPedido->setPalette(palette);
+}
+
+void TF_DigitacaoPedidoDetalhe::atualizaSituacao()
+{
+    if (MainTable && Q_BuscaSituacao) {
+        Q_BuscaSituacao->close();
+        Q_BuscaSituacao->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+            .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+        Q_BuscaSituacao->open();
+        if ((MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert)
+            && !Q_BuscaSituacao->isEmpty()) {
+            for (const char *column : {"SITUACAO_PED", "CONDICAO_PEDIDO"})
+                MainTable->fieldByName(QLatin1String(column))
+                    .setValue(Q_BuscaSituacao->fieldByName(QLatin1String(column)).value());
+        }
+    }
+    atualizaCorSituacaoPedido();
+    AtualizaEstadoControles();
+}
+
+// ---- Minimum order value and the client's purchase-order number ----------------
+
+bool TF_DigitacaoPedidoDetalhe::ValidaValorMinimoPedido()
+{
+    qtd_item_expedido = 0;
+    exibeMensagem = true;
+    if (especie_pagamento_cliente != 0 || !MainTable)
+        return false;
+    RulesQuery expedited({QStringLiteral("SELECT COUNT(*)QTD_ITEM_EXPEDIDO"), QStringLiteral("  FROM KOVRA_VEN.ITEM_PEDIDO"),
+                          QStringLiteral(" WHERE EXPEDIDO = 1"), QStringLiteral("   AND QUANTIDADE_EXPEDIDO = 0"),
+                          QStringLiteral("   AND SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
+    expedited.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    expedited.open();
+    qtd_item_expedido = expedited[QStringLiteral("QTD_ITEM_EXPEDIDO")].asInteger();
+
+    RulesQuery species({QStringLiteral("SELECT /*PRG# 0263*/ * FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES"),
+                        QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
+                        QStringLiteral("   AND CODIGO_REPRESENTANTE = :REPRESENTANTE")});
+    species.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+        .field(QStringLiteral("REPRESENTANTE"), MainTable->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")));
+    const bool hasSpecies = species.open();
+    const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
+    if ((!hasSpecies || !hasItems) && qtd_item_expedido == 0) {
+        exibeMensagem = true;
+        return false;
+    }
+    const Decimal total =
+        hasItems ? Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO")).asDecimal() : Decimal(0);
+    const Decimal minimum = hasSpecies ? species[QStringLiteral("PEDIDO_MINIMO")].asDecimal() : Decimal(0);
+    if (minimum > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
+        const QString text = QStringLiteral("O Valor do pedido está abaixo do valor mínimo ( ")
+                             + formatFloat(QStringLiteral("##,###,##0.00"), minimum.rounded(2).toString().toDouble())
+                             + QStringLiteral(" ) para a Espécie Pagamento ( ")
+                             + MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asString() + QStringLiteral(" )!");
+        if (!sair) {
+            showMessage(text, QString(), MessageIcon::Error);
+            GravandoPedido = permiteFechar = FechandoPedido = false;
+            abortAction();
+        }
+        const int answer = showMessage(text + QStringLiteral("\rDeseja continuar digitando o pedido?"), QString(),
+                                       MessageIcon::Error, MessageButtons::OkCancel);
+        if (answer == ModalResult::Ok) {
+            GravandoPedido = sair = permiteFechar = FechandoPedido = false;
+            abortAction();
+        }
+        // Cancel: the order's items go, on the entry road only (a
+        // consultation writes nothing).
+        if (origemLista() == QStringLiteral("CA")) {
+            if (Q_ExcluirPedido->sql().count() == 0)
+                Q_ExcluirPedido->sql().setLines({QStringLiteral("BEGIN"),
+                                                 QStringLiteral("  DELETE KOVRA_VEN.ITEM_PEDIDO"),
+                                                 QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                                                 QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+            Q_ExcluirPedido->close();
+            Q_ExcluirPedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+                .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+            Q_ExcluirPedido->execSql();
+        }
+        permiteFechar = true;
+        FechandoPedido = false;
+        exibeMensagem = false;
+        return true;
+    }
+    if ((MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert) && !sair) {
+        Grava();
+        Altera();
+    }
+    permiteFechar = true;
+    exibeMensagem = false;
+    return true;
+}
+
+bool TF_DigitacaoPedidoDetalhe::ValidaPedidoClienteObrigatorio()
+{
+    const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
+    if (vExigeInfPedidoCompraXML != 1 || !hasItems || !MainTable)
+        return false;
+    if (DBEdit12 && DBEdit12->hasFocus())
+        focusNextChild();
+    const QString pedidoCliente = MainTable->fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().trimmed();
+    if (!pedidoCliente.isEmpty() && pedidoCliente != QStringLiteral("S/N")) {
+        sair = true;
+        permiteFechar = true;
+        return true;
+    }
+    showMessage(QStringLiteral("Atenção! É obrigatório informar o Pedido Cliente na aba entrega! Por Favor verifique!"),
+                QString(), MessageIcon::Error);
+    GravandoPedido = sair = permiteFechar = false;
+    abortAction();
+}
+
+// ---- Closing and reopening ------------------------------------------------------
+
+bool TF_DigitacaoPedidoDetalhe::pedidoFechadoNoBanco()
+{
+    RulesQuery q({QStringLiteral("SELECT NVL(FECHADO, 0) FECHADO FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
+    q.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    return q.open() && q[QStringLiteral("FECHADO")].asInteger() == 1;
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaPainelMixFechamento()
+{
+    if (!MainTable)
+        return;
+    OrderListSeam *list = CurrentOrderList::find();
+    const bool childOrder = !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
+    const bool mix = !childOrder && list && list->vExibirQtdeNegociadaMixProduto();
+    const bool fechado = headerInt(MainTable, "FECHADO") == 1;
+    if (gbQtdeNegociadaMixProduto)
+        gbQtdeNegociadaMixProduto->setVisible(mix);
+    if (mix) {
+        QuantidadePrevista_OK = MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal() > Decimal(0);
+        const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
+        enable(btnCalcular, !fechado && hasItems);
+        if (edtQuantidadePrevista)
+            edtQuantidadePrevista->setReadOnly(fechado);
+        setFieldState(edtQuantidadePrevista, true);
+    } else {
+        QuantidadePrevista_OK = true;
+    }
+    if (B_FecharPedido)
+        B_FecharPedido->setText(fechado ? QStringLiteral("&Reabrir") : QStringLiteral("&Fechar"));
+}
+
+bool TF_DigitacaoPedidoDetalhe::alterarPedido()
+{
+    if (!MainTable)
+        return false;
+    const QString origem = origemLista();
+    const QString condicao = headerText(MainTable, "CONDICAO_PEDIDO");
+    if (!MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull()
+        || headerInt(MainTable, "FECHADO") == 1 || headerText(MainTable, "SITUACAO_PED") == QStringLiteral("Faturado")
+        || (headerInt(MainTable, "PEDIDO_REFATURADO") == 1 && origem != QStringLiteral("BO"))
+        || condicao == QStringLiteral("FATURADO") || (condicao == QStringLiteral("CANCELADO") && !PossuiPedidosFilhos())
+        || (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")))
+        return false;
+    return headerText(MainTable, "NUMERO_LACRE").isEmpty();
+}
+
+void TF_DigitacaoPedidoDetalhe::ValidaFecharAutomatico()
+{
+    // A consultation never closes the order it shows.
+    const QString origem = origemLista();
+    if (!MainTable || (gbAdicionaItensBO && !gbAdicionaItensBO->isHidden())
+        || (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")))
+        return;
+    RulesQuery q({QStringLiteral("select fechado, sequencial_romaneio from KOVRA_VEN.pedido where sequencial_pedido = :sequencial_pedido")});
+    q.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    if (!q.open() || !B_FecharPedido || B_FecharPedido->text() != QStringLiteral("&Fechar")
+        || q[QStringLiteral("SEQUENCIAL_ROMANEIO")].asDecimal() <= Decimal(0))
+        return;
+    if (MainTable->state() != DatasetState::Edit && MainTable->state() != DatasetState::Insert)
+        MainTable->edit();
+    B_FecharPedidoClick(B_FecharPedido);
+}
+
+void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(QObject *Sender)
+{
+    if (!MainTable)
+        return;
+    if (B_FecharPedido && B_FecharPedido->text() != QStringLiteral("&Fechar")) {
+        ReabrePedido();
+    } else if (pedidoFechadoNoBanco()) {
+        // Already closed in the database (by another screen or an earlier
+        // close): nothing is asked, linked or closed; the caption follows the database.
+        if (B_FecharPedido)
+            B_FecharPedido->setText(QStringLiteral("&Reabrir"));
+        return;
+    } else {
+        const bool distributed =
+            headerInt(MainTable, "DISTRIBUICAO_REDE") == 1 || headerInt(MainTable, "DISTRIBUIR_PEDIDO_FILHO") == 1;
+        if (distributed && Q_ItemDistribuicaoRede
+            && (Q_ItemDistribuicaoRede->state() == DatasetState::Edit || Q_ItemDistribuicaoRede->state() == DatasetState::Insert))
+            Q_ItemDistribuicaoRede->post();
+        FechandoPedido = true;
+        ValidaValorMinimoPedido();
+        GeraSuperLinkCartao();
+        FechaPedido();
+        if (headerInt(MainTable, "FECHADO") == 1 && Sender == B_FecharPedido) {
+            if (distributed && Q_BuscaSituacao) {
+                Q_BuscaSituacao->close();
+                Q_BuscaSituacao->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+                    .setAsDecimal(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal());
+                Q_BuscaSituacao->open();
+                const QString status = Q_BuscaSituacao->fieldByName(QStringLiteral("SITUACAO_PED")).asString();
+                if (status == QStringLiteral("Pendente"))
+                    showMessage(QStringLiteral("Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, "
+                                               "sendo que no momento da aprovação a distribuição será gerada automativamente!"),
+                                QString(), MessageIcon::Warning);
+                else if (status == QStringLiteral("Cancelado"))
+                    showMessage(QStringLiteral("Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado."),
+                                QString(), MessageIcon::Information);
+            }
+            close();
+        }
+        if (gbAdicionaItensBO && !gbAdicionaItensBO->isHidden()) {
+            RulesQuery bulletin({QStringLiteral("UPDATE KOVRA_VEN.BOLETIM_OCORRENCIA_DEV SET PENDENTE_REFATURAMENTO = 1"),
+                                 QStringLiteral(" WHERE ID_BOLETIM_OCORRENCIA_DEV IN (SELECT MAX(t.ID_BOLETIM_OCORRENCIA_DEV)"),
+                                 QStringLiteral("   FROM KOVRA_VEN.BOLETIM_PEDIDO_REFATURADO t, KOVRA_VEN.ITEM_PEDIDO i"),
+                                 QStringLiteral("  WHERE t.SEQUENCIAL_PEDIDO = :sequencial_pedido"),
+                                 QStringLiteral("    AND i.SEQUENCIAL_PEDIDO = t.SEQUENCIAL_PEDIDO AND i.MODO_EMBARQUE = 'B')")});
+            bulletin.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+            bulletin.exec();
+        }
+    }
+    AtualizaPainelMixFechamento();
+    enable(btnLiberarPrecoVenda, B_FecharPedido && B_FecharPedido->text() == QStringLiteral("&Fechar")
+                                     && MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull());
+    atualizaSituacao();
+}
+
+void TF_DigitacaoPedidoDetalhe::FechaPedido()
+{
+    if (Q_ItemDistribuicaoRede && Q_ItemDistribuicaoRede->state() == DatasetState::Edit)
+        Q_ItemDistribuicaoRede->post();
+    const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
+    if (editing) {
+        if (CheckBox1 && !CheckBox1->isChecked())
+            MainTable->fieldByName(QStringLiteral("DATA_ENTREGA")).clear();
+        // Saved before the checks: a refused close leaves the header saved.
+        Grava();
+        Altera();
+        if (tabRemessaContaOrdem && PageControl1 && PageControl1->isTabVisible(PageControl1->indexOf(tabRemessaContaOrdem))
+            && MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).asDecimal() <= Decimal(0)) {
+            showMessage(QStringLiteral("Atenção! É necessário informar o Cliente na aba Remessa por Conta e Ordem. Por favor "
+                                       "verifique."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+        const QVariant key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value();
+        if (Q_Item_Pedido->isEmpty()) {
+            Q_Item_Pedido->close();
+            Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+            Q_Item_Pedido->open();
+            if (Q_Item_Pedido->isEmpty()) {
+                showMessage(QStringLiteral("Atenção! É Necessário informar os itens do pedido."), QString(), MessageIcon::Warning);
+                abortAction();
+            }
+        }
+        OrderListSeam *list = CurrentOrderList::find();
+        const bool mix = list && list->vExibirQtdeNegociadaMixProduto();
+        const Decimal totalQuantidade = Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
+        if (mix && MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal() > totalQuantidade) {
+            showMessage(QStringLiteral("Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a "
+                                       "Quantidade Prevista para realizar o Fechamento do Pedido!"),
+                        QString(), MessageIcon::Error);
+            abortAction();
+        }
+        const QString producao =
+            vProducaoSobEncomenda && Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_PRODUTO_ENCOMENDA")).asDecimal() > Decimal(0)
+                ? QStringLiteral("PL")
+                : QStringLiteral("ES");
+        RulesQuery close({QStringLiteral("DECLARE"), QStringLiteral("  V_ERRO VARCHAR2(250);"), QStringLiteral("BEGIN"),
+                          QStringLiteral("  V_ERRO ::= KOVRA_VEN.PKG_PEDIDO.VALIDAR_PEDIDO(:SEQUENCIAL_PEDIDO);"),
+                          QStringLiteral("  IF V_ERRO IS NOT NULL THEN"),
+                          QStringLiteral("    RAISE_APPLICATION_ERROR(-20001, V_ERRO);"), QStringLiteral("  END IF;"),
+                          QStringLiteral("  UPDATE KOVRA_VEN.PEDIDO SET FECHADO = 1, REVALIDAR_PEDIDO = 0,"),
+                          QStringLiteral("         SITUACAO_PRODUCAO = :SITUACAO_PRODUCAO"),
+                          QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                          QStringLiteral("  KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_REDE(:SEQUENCIAL_PEDIDO);"),
+                          QStringLiteral("  KOVRA_VEN.PKG_PEDIDO.GERA_PEDIDO_DISTRIBUICAO_FILHO(:SEQUENCIAL_PEDIDO);"),
+                          QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+        close.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")))
+            .text(QStringLiteral("SITUACAO_PRODUCAO"), producao);
+        close.exec();
+        if (mix)
+            MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"))
+                .setAsDecimal(totalQuantidade.rounded(0, Decimal::Rounding::HalfEven));
+        Grava();
+        Altera();
+        MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(1);
+        enable(btnCalcular, false);
+        if (B_FecharPedido)
+            B_FecharPedido->setText(QStringLiteral("&Reabrir"));
+    }
+    exibeMensagem = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::ReabrePedido()
+{
+    const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
+    if (editing) {
+        const Field &key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"));
+        const QString opening = QStringLiteral("Atenção! Este pedido possui Distribuição de Rede e o pedido filho ");
+        RulesQuery onList({QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.NUMERO_PEDIDO, P.SEQUENCIAL_ROMANEIO FROM KOVRA_VEN.PEDIDO P"),
+                           QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO AND P.SEQUENCIAL_ROMANEIO IS NOT NULL"),
+                           QStringLiteral(" ORDER BY P.SEQUENCIAL_PEDIDO")});
+        onList.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+        if (onList.open()) {
+            showMessage(opening + QStringLiteral("\"") + onList[QStringLiteral("NUMERO_PEDIDO")].asString()
+                            + QStringLiteral("\" está adicionado ao romaneio ")
+                            + onList[QStringLiteral("SEQUENCIAL_ROMANEIO")].asString()
+                            + QStringLiteral(". Remova o pedido filho da carga para que seja possível reabrir o pedido principal."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+        RulesQuery moved({QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.CODIGO_EMPRESA, P.CODIGO_EMPRESA_MOVIDO, P.NUMERO_PEDIDO"),
+                          QStringLiteral("  FROM KOVRA_VEN.PEDIDO P"),
+                          QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO_ORIGEM = :SEQUENCIAL_PEDIDO AND P.CODIGO_EMPRESA_MOVIDO IS NOT NULL"),
+                          QStringLiteral(" ORDER BY P.SEQUENCIAL_PEDIDO")});
+        moved.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+        if (moved.open()) {
+            showMessage(opening + QStringLiteral("\"") + moved[QStringLiteral("NUMERO_PEDIDO")].asString()
+                            + QStringLiteral("\" foi movido da Empresa ") + moved[QStringLiteral("CODIGO_EMPRESA_MOVIDO")].asString()
+                            + QStringLiteral(" para a empresa ") + moved[QStringLiteral("CODIGO_EMPRESA")].asString()
+                            + QStringLiteral(". Desfaça a movimentação inicial para que seja possível reabri-lo."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+        RulesQuery right({QStringLiteral("SELECT PERMITE_REABRIR_PEDIDO FROM KOVRA_RH.FUNCIONARIO WHERE USERNAME = USER")});
+        if (!right.open() || right[QStringLiteral("PERMITE_REABRIR_PEDIDO")].asInteger() != 1) {
+            showMessage(QStringLiteral("Atenção! Usuário sem permissão para Reabrir pedido. Verifique!"), QString(),
+                        MessageIcon::Warning);
+            abortAction();
+        }
+        abreEspecieCobranca();
+        if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() == QStringLiteral("CT")
+            && !headerText(MainTable, "CARTAO_SITUACAO").trimmed().isEmpty()) {
+            showMessage(QStringLiteral("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui "
+                                       "Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de "
+                                       "Pré-Autorização para a Operadora do Cartão!"),
+                        QString(), MessageIcon::Error);
+            abortAction();
+        }
+        const QString numero = MainTable->fieldByName(QStringLiteral("NUMERO_PEDIDO")).asString();
+        RulesQuery transfer({QStringLiteral("select 1 from KOVRA_PCP.ORDEM_TRANSFERENCIA where TRANSF_SEQUENCIAL_PEDIDO = :sequencial_pedido")});
+        transfer.field(QStringLiteral("sequencial_pedido"), key);
+        if (transfer.open()) {
+            showMessage(QStringLiteral("Operação não permitida! O Pedido ") + numero
+                            + QStringLiteral(" é proveniente de uma transferência e não pode ser alterado nesta tela."),
+                        QString(), MessageIcon::Error);
+            abortAction();
+        }
+        if (!gbAdicionaItensBO || gbAdicionaItensBO->isHidden()) {
+            RulesQuery sealed({QStringLiteral("select 1 from KOVRA_VEN.ROMANEIO r, KOVRA_VEN.PEDIDO p"),
+                               QStringLiteral(" where r.SEQUENCIAL_ROMANEIO = p.SEQUENCIAL_ROMANEIO"),
+                               QStringLiteral("   and r.PLACA_VEICULO IS NOT NULL and r.NUMERO_LACRE IS NOT NULL"),
+                               QStringLiteral("   and p.SEQUENCIAL_PEDIDO = :sequencial_pedido")});
+            sealed.field(QStringLiteral("sequencial_pedido"), key);
+            if (sealed.open()) {
+                showMessage(QStringLiteral("Operação não permitida! O Pedido ") + numero
+                                + QStringLiteral(" já teve seu romaneio encerrado ao receber o lacre."),
+                            QString(), MessageIcon::Error);
+                abortAction();
+            }
+        }
+        if (PossuiPedidosFilhos()) {
+            RulesQuery undo({QStringLiteral("BEGIN"),
+                             QStringLiteral("  UPDATE KOVRA_VEN.PEDIDO SET SITUACAO = 'A', DATA_CANCELAMENTO = NULL,"),
+                             QStringLiteral("         SEQUENCIAL_MOTIVO_CANCELAMENTO = NULL, FECHADO = 0, SITUACAO_PRODUCAO = NULL"),
+                             QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                             QStringLiteral("  KOVRA_VEN.PKG_PEDIDO.DESFAZ_PEDIDO_DISTRIB_REDE(:SEQUENCIAL_PEDIDO);"),
+                             QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+            undo.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+            undo.exec();
+            MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(0);
+        } else {
+            RulesQuery reopen({QStringLiteral("BEGIN"),
+                               QStringLiteral("  UPDATE KOVRA_VEN.PEDIDO SET FECHADO = 0, SITUACAO_PRODUCAO = NULL"),
+                               QStringLiteral("   WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO;"),
+                               QStringLiteral("  COMMIT;"), QStringLiteral("END;")});
+            reopen.field(QStringLiteral("SEQUENCIAL_PEDIDO"), key);
+            reopen.exec();
+            MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(0);
+            if (MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull()) {
+                HabilitaControles(this, true);
+                enable(cxGridItens, true);
+            } else {
+                enable(pnlDataEntrega, true);
+            }
+            RulesQuery revalidate({QStringLiteral("UPDATE KOVRA_VEN.PEDIDO SET REVALIDAR_PEDIDO = 1 WHERE SEQUENCIAL_PEDIDO = :PEDIDO")});
+            revalidate.field(QStringLiteral("PEDIDO"), key);
+            revalidate.exec();
+            if (MainTable->state() != DatasetState::Edit && MainTable->state() != DatasetState::Insert)
+                MainTable->edit();
+        }
+        enable(btnCalcular, false);
+    }
+    if (B_FecharPedido)
+        B_FecharPedido->setText(QStringLiteral("&Fechar"));
+    exibeMensagem = true;
+}
+
+// ---- Card payment link ------------------------------------------------------------
+
+namespace {
+
+// A failure of the checkout ends the caller (save or close) with the
+// service's text; the silent abort passes as it is.
+template <typename Call>
+void talkToCheckout(Call call)
+{
+    try {
+        call();
+    } catch (const Abort &) {
+        throw;
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("Erro ao comunicar com a Cielo \r") + e.message());
+    }
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::abreEspecieCobranca()
+{
+    Q_EspecieCobranca->close();
+    Q_EspecieCobranca->paramByName(QStringLiteral("ID_ESPECIE_COBRANCA"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asDecimal());
+    Q_EspecieCobranca->open();
+}
+
+bool TF_DigitacaoPedidoDetalhe::GeraSuperLinkCartao()
+{
+    if (!MainTable)
+        return false;
+    if (MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert) {
+        // The checkout reads the saved order.
+        Grava();
+        Altera();
+    }
+    abreEspecieCobranca();
+    if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("CT")
+        || Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO_INTEGRACAO_API")).asInteger() != 1)
+        return true;
+    const QString id = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString();
+    talkToCheckout([&] {
+        QString json;
+        const QString result = OrderCheckout::CriarLinkPagamento(id, json);
+        if (result != QStringLiteral("OK"))
+            throw Error(result);
+    });
+    return true;
+}
+
+bool TF_DigitacaoPedidoDetalhe::ExcluiSuperLinkCartao()
+{
+    if (!MainTable)
+        return false;
+    abreEspecieCobranca();
+    if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("CT"))
+        return true;
+    const QVariant key = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value();
+    if (!BuscaValor(QStringLiteral("KOVRA_VEN.PEDIDO"), QStringLiteral("ORDER_NUMBER_LINK"), QStringLiteral("SEQUENCIAL_PEDIDO"),
+                    QString(), key)
+             .toString()
+             .isEmpty())
+        throw Error(QStringLiteral("Operação não permitida! Não é permitido Reabrir e/ou Alterar um Pedido que possui "
+                                   "Pagamento por meio de Cartão de Crédito, porque já foi enviado Requisição de "
+                                   "Pré-Autorização para a Operadora do Cartão!"));
+    if (Q_EspecieCobranca->fieldByName(QStringLiteral("TIPO_INTEGRACAO_API")).asInteger() != 1)
+        return true;
+    const QString id = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString();
+    talkToCheckout([&] {
+        QString json;
+        const QString result = OrderCheckout::ExcluirLinkPagamento(id, json);
+        if (result != QStringLiteral("OK"))
+            throw Error(result);
+    });
+    return true;
+}
+
+// ---- Leaving the form -------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::FormCloseQuery(QObject *, bool &CanClose)
+{
+    sair = true;
+    GravandoPedido = true;
+    if (MainTable && headerInt(MainTable, "FECHADO") == 1) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (ValidaValorMinimoPedido()) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (ValidaPedidoClienteObrigatorio()) {
+        CanClose = permiteFechar;
+        return;
+    }
+    if (origemLista() != QStringLiteral("BO") || !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty())
+        return;
+    if (Q_Item_Pedido->state() == DatasetState::Edit || Q_Item_Pedido->state() == DatasetState::Insert)
+        Q_Item_Pedido->cancel();
+    for (Q_Item_Pedido->first(); !Q_Item_Pedido->eof(); Q_Item_Pedido->next()) {
+        if (Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal() > Decimal(0))
+            continue;
+        if (showMessage(QStringLiteral("Há produto(s) com valor unitário zerado! Se abandonar a tela seu pedido será "
+                                       "excluído. Deseja continuar?"),
+                        QString(), MessageIcon::Confirmation, MessageButtons::YesNo)
+            != ModalResult::Yes) {
+            CanClose = false;
+            return;
+        }
+        RulesQuery drop({QStringLiteral("begin "),
+                         QStringLiteral("delete /*PRG# 8339*/ from kovra_ven.boletim_pedido_refaturado "),
+                         QStringLiteral(" where sequencial_pedido = :sequencial_pedido; "),
+                         QStringLiteral(" DELETE KOVRA_VEN.ITEM_PEDIDO "),
+                         QStringLiteral("  WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "),
+                         QStringLiteral("delete from KOVRA_VEN.PEDIDO "),
+                         QStringLiteral("where  SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO; "), QStringLiteral("commit;"),
+                         QStringLiteral("end;")});
+        drop.field(QStringLiteral("sequencial_pedido"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+        drop.exec();
+        return;
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::FormActivate(QObject *Sender)
+{
+    TF_DetailGrid5::FormActivate(Sender);
+    // Once per showing: a refusal's box reactivates the form, which must not
+    // ask again and again.
+    if (m_especieVerificadaNaAtivacao || !MainTable || MainTable->state() == DatasetState::Insert)
+        return;
+    m_especieVerificadaNaAtivacao = true;
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list || list->parameters().fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() != 0)
+        return;
+    const Field &cliente = MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE"));
+    RulesQuery own({QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
+                    QStringLiteral("WHERE CODIGO_CLIENTE = :CLIENTE")});
+    own.field(QStringLiteral("CLIENTE"), cliente);
+    bool allowed = false;
+    if (!own.open()) {
+        RulesQuery agent({QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES"),
+                          QStringLiteral("WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
+                          QStringLiteral("AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE")});
+        agent.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+            .field(QStringLiteral("CODIGO_REPRESENTANTE"), MainTable->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")));
+        allowed = agent.open();
+    } else {
+        RulesQuery client({QStringLiteral("SELECT /*PRG# 0263*/ * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
+                           QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
+                           QStringLiteral("   AND CODIGO_CLIENTE = :CLIENTE")});
+        client.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+            .field(QStringLiteral("CLIENTE"), cliente);
+        allowed = client.open();
+    }
+    if (allowed)
+        return;
+    showMessage(QStringLiteral("Essa Espécie Cobrança não é autorizada para este Cliente!"), QString(), MessageIcon::Error);
+    // The field unlocks on the entry roads only; a consultation stays locked.
+    if (origemLista() == QStringLiteral("CA") || origemLista() == QStringLiteral("BO")) {
+        setFieldState(DBEdit11, true);
+        enable(B_EspeciePagamento, true);
+        if (DBEdit11)
+            DBEdit11->setFocus();
+    }
+    abortAction();
+}
+
+void TF_DigitacaoPedidoDetalhe::FormClose(QObject *Sender, CloseAction &Action)
+{
+    m_especieVerificadaNaAtivacao = false;
+    const QString origem = origemLista();
+    const bool entry = origem == QStringLiteral("CA") || origem == QStringLiteral("BO");
+    if (!entry) {
+        // A consultation writes nothing: no unsaved-changes question, no
+        // automatic close; the header and the memos are left unsaved.
+        if (OrderListSeam *list = CurrentOrderList::find()) {
+            Query &memos = list->observations();
+            if (memos.state() == DatasetState::Edit || memos.state() == DatasetState::Insert)
+                memos.cancel();
+        }
+        if (MainTable && (MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert))
+            MainTable->cancel();
+        sair = true;
+        return;
+    }
+    if (exibeMensagem)
+        TF_DetailGrid5::FormClose(Sender, Action);
+    ValidaFecharAutomatico();
+    sair = true;
+    if (origem == QStringLiteral("CA")) {
+        enable(DBEdit1, true);
+        enable(DBEdit4, true);
+        enable(b_representante, true);
+        enable(B_Cliente, true);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::B_SairClick(QObject *Sender)
+{
+    if (origemLista() != QStringLiteral("CO") && PedidoFilhoDistribuido()) {
+        // The memos of a distributed child order are written even without a header save.
+        if (OrderListSeam *list = CurrentOrderList::find()) {
+            Query &memos = list->observations();
+            if (memos.state() == DatasetState::Edit || memos.state() == DatasetState::Insert)
+                memos.post();
+        }
+    }
+    GravandoPedido = false;
+    sair = true;
+    TF_DetailGrid5::B_SairClick(Sender);
+}
+
+void TF_DigitacaoPedidoDetalhe::perguntaFecharPedido()
+{
+    if (!MainTable->fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).isNull())
+        return;
+    // An order the database holds closed is not closed again.
+    if (pedidoFechadoNoBanco())
+        return;
+    if (showMessage(QStringLiteral("Fechar o pedido?"), QString(), MessageIcon::Confirmation, MessageButtons::YesNo)
+        != ModalResult::Yes)
+        return;
+    GeraSuperLinkCartao();
+    FechaPedido();
+}
+
+void TF_DigitacaoPedidoDetalhe::B_NovoClick(QObject *Sender)
+{
+    enable(DBEdit1, true);
+    enable(b_representante, true);
+    enable(DBEdit4, true);
+    enable(B_Cliente, true);
+    GravandoPedido = true;
+    ValidaValorMinimoPedido();
+    ValidaPedidoClienteObrigatorio();
+    if (vFiltro_digitacao_pedido == QStringLiteral("R")) {
+        if (DBEdit1)
+            DBEdit1->setFocus();
+    } else if (dbEquipeVenda) {
+        dbEquipeVenda->setFocus();
+    }
+    AtualizaPainelMixFechamento();
+    ValidaFecharAutomatico();
+    perguntaFecharPedido();
+    TF_DetailGrid5::B_NovoClick(Sender);
+    GravandoPedido = false;
+    vExecutouAtualizacaoLimiteCredCliente = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::B_GravaClick(QObject *Sender)
+{
+    if (Q_ItemDistribuicaoRede && Q_ItemDistribuicaoRede->state() == DatasetState::Edit)
+        Q_ItemDistribuicaoRede->post();
+    GravandoPedido = true;
+    ValidaValorMinimoPedido();
+    ValidaPedidoClienteObrigatorio();
+    ValidaFecharAutomatico();
+    perguntaFecharPedido();
+    TF_DetailGrid5::B_GravaClick(Sender);
+    GravandoPedido = false;
+}
+
+void TF_DigitacaoPedidoDetalhe::ExibePainelPedidoFilho()
+{
+    if (!pnlDistribuirPedidoFilho)
+        return;
+    const bool permite = Q_Categoria && Q_Categoria->isActive() && !Q_Categoria->isEmpty()
+                         && Q_Categoria->fieldByName(QStringLiteral("PERMITE_DISTRIBUIR_PEDIDO")).asInteger() == 1;
+    const bool pedidoFilho = MainTable && !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
+    const bool rede = ckbDistribuicaoRede && ckbDistribuicaoRede->isChecked();
+    pnlDistribuirPedidoFilho->setVisible(permite && !pedidoFilho && !rede);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The seeded registers (company 1, agent 501, clients 1000 to 1003, tables
+// "100", "200", "300", products 1005 and 4010), the library's session as
+// VENDEDOR1, and helpers to give the user authority bands.
+
+#include "tests/support/HostSessionFixture.h"
+
+#include <QTest>
+
+#include <memory>
+
+struct ApprovalsFixture
+{
+    ApprovalsFixture()
+        : fx(std::make_unique<HostSessionFixture>(QStringLiteral("approvals_"),
+                                                  QStringLiteral("tests/support/seeded_order_registers.sql")))
+    {
+    }
+
+    const QString &error() const { return fx->error(); }
+
+    // Bands written "P:0-3,V:2-9" for VENDEDOR1, in place of those he had;
+    // permite sets the employee's flag for releases beyond them.
+    QString bands(const QString &text, bool permite = false)
+    {
+        const QString cleared = fx->admin(QStringLiteral("DELETE FROM kovra_ven.faixa_liberacao_preco_user;"
+                                                         "DELETE FROM kovra_ven.faixa_liberacao_preco"));
+        if (!cleared.isEmpty())
+            return cleared;
+        int id = 0;
+        for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QStringList typeLimits = part.split(QLatin1Char(':'));
+            const QStringList limits = typeLimits.at(1).split(QLatin1Char('-'));
+            ++id;
+            const QString error = fx->admin(
+                QStringLiteral("INSERT INTO kovra_ven.faixa_liberacao_preco (id_faixa_liberacao_preco, percentual_minimo,"
+                               " percentual_maximo, tipo_faixa) VALUES (%1, %2, %3, '%4');"
+                               "INSERT INTO kovra_ven.faixa_liberacao_preco_user VALUES (%1, 'VENDEDOR1')")
+                    .arg(id)
+                    .arg(limits.at(0), limits.at(1), typeLimits.at(0)));
+            if (!error.isEmpty())
+                return error;
+        }
+        return fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_prec_fora_fx_liberacao = %1"
+                                        " WHERE username = 'VENDEDOR1'")
+                             .arg(permite ? 1 : 0));
+    }
+
+    QVariant scalar(const QString &sql) const { return fx->scalar(sql); }
+    QString admin(const QString &sql) const { return fx->admin(sql); }
+
+    std::unique_ptr<HostSessionFixture> fx;
+};

@@ -1,0 +1,335 @@
+// The price release: the save rules of the release list (authority bands and
+// the employee's flag, the order of the checks), and the release detail
+// opened as the order detail opens it, through the registry, from an order
+// item: a new release takes every field of the item's record, an existing
+// one only the released price; the reference price and "Valor Tabela".
+
+#include "ApprovalsFixture.h"
+
+#include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_LiberacaoPreco.h"
+#include "approvals/U_LiberacaoPrecoDetalhe.h"
+#include "orders/OrderDialogs.h"
+#include "orders/TLiberacaoTelaPedido.h"
+#include "tests/support/ModalSteps.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+Decimal dec(const QVariant &v)
+{
+    return Decimal::fromVariant(v);
+}
+
+Decimal d(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+// The record an order item of client 1001, agent 501, table "100" and
+// condition 30 hands over for product 1005 at 37.00.
+TLiberacaoTelaPedido registroDoItem()
+{
+    TLiberacaoTelaPedido r;
+    r.CODIGO_CLIENTE = 1001;
+    r.CODIGO_EMPRESA = 1;
+    r.CODIGO_REPRESENTANTE = 501;
+    r.SEQUENCIAL_TABELA_PRECO = 1;
+    r.NUMERO_TABELA = QStringLiteral("100");
+    r.CODIGO_PRODUTO = 1005;
+    r.PRECO_LIBERADO = d("37.00");
+    r.DATA = QDate(2025, 7, 1);
+    r.PESO_MINIMO_LIBERACAO = d("120");
+    r.SEQUENCIAL_CONDICAO_PAGAMENTO = 1;
+    r.CODIGO_CONDICAO_PAGAMENTO = QStringLiteral("30");
+    r.SEQUENCIAL_ITEM_PEDIDO = 77;
+    return r;
+}
+
+} // namespace
+
+class TestLiberacaoPreco : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void regrasDaGravacao_data();
+    void regrasDaGravacao();
+    void novaLiberacaoDoItemCopiaOsCampos();
+    void liberacaoExistenteFicaComOsSeus();
+    void precoReferenciaPorQuantidade();
+    void valorTabelaDoAcordo();
+
+private:
+    std::unique_ptr<ApprovalsFixture> m_fx;
+    std::unique_ptr<Form> m_dono;
+};
+
+void TestLiberacaoPreco::init()
+{
+    m_fx = std::make_unique<ApprovalsFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_dono = std::make_unique<Form>();
+    m_dono->setObjectName(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+    installApprovalsDialogs();
+}
+
+void TestLiberacaoPreco::cleanup()
+{
+    uninstallApprovalsDialogs();
+    if (F_LiberacaoPreco)
+        F_LiberacaoPreco->free();
+    QCOMPARE(F_LiberacaoPreco, nullptr);
+    m_dono.reset();
+    m_fx.reset();
+}
+
+void TestLiberacaoPreco::regrasDaGravacao_data()
+{
+    QTest::addColumn<QString>("bandas");
+    QTest::addColumn<bool>("permite");
+    QTest::addColumn<QString>("preparo");   // run as the administrator first
+    QTest::addColumn<QString>("preco");     // released price ("" = none); reference 38.50
+    QTest::addColumn<QString>("tabela");    // "Número Tabela"
+    QTest::addColumn<bool>("comProduto");
+    QTest::addColumn<QString>("mensagem");  // "" = saved
+    QTest::addColumn<int>("foraAlcada");
+    const QString recusa = QStringLiteral("Usuário não tem permissão de liberação de preço de ");
+    QTest::newRow("price above the reference: no band needed") << "" << false << "" << "40.00" << "100" << true << "" << 0;
+    QTest::newRow("a band covers 5 %") << "P:0-3,P:3.01-6" << false << "" << "36.575" << "100" << true << "" << 0;
+    QTest::newRow("band too small, no flag") << "P:0-3" << false << "" << "36.575" << "100" << true << recusa + "5%" << 0;
+    QTest::newRow("band too small, flag: out of authority") << "P:0-3" << true << "" << "36.575" << "100" << true << ""
+                                                            << 1;
+    QTest::newRow("value band names the released price") << "V:0-0.50" << false << "" << "34.65" << "100" << true
+                                                         << recusa + "R$ 34,6500" << 0;
+    QTest::newRow("no band, no flag") << "" << false << "" << "30.00" << "100" << true
+                                      << "Usuário não tem permissão para liberação de preço." << 0;
+    QTest::newRow("no band, no employee row") << "" << false << "DELETE FROM kovra_rh.funcionario WHERE username = 'VENDEDOR1'"
+                                              << "30.00" << "100" << true
+                                              << "Usuário não tem permissão para liberação de preço." << 0;
+    // A covered discount still meets the checks after the authority.
+    QTest::newRow("covered, yet the table is checked") << "P:0-6" << false << "" << "36.575" << "999" << true
+                                                       << "Tabela de Preço não existente ou não permitida para a empresa "
+                                                          "selecionada! "
+                                                       << 0;
+    QTest::newRow("table of another company") << "" << false
+                                               << "UPDATE kovra_ven.parametros SET tabela_preco_descentralizada = 1;"
+                                                  "INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social, nome_fantasia,"
+                                                  " cnpj, uf) VALUES (2, 'Outra', 'Outra', '1', 'GO');"
+                                                  "UPDATE kovra_ven.tabela_preco SET codigo_empresa = 2 WHERE numero_tabela = '100'"
+                                               << "40.00" << "100" << true
+                                               << "Tabela de Preço não existente ou não permitida para a empresa "
+                                                  "selecionada! "
+                                               << 0;
+    QTest::newRow("inactive client before the missing product")
+        << "" << false << "UPDATE kovra_ven.entidade SET ativa = 0 WHERE codigo_entidade = 1001" << "40.00" << "100"
+        << false << "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! " << 0;
+    QTest::newRow("inactive agent") << "" << false << "UPDATE kovra_ven.entidade SET ativa = 0 WHERE codigo_entidade = 501"
+                                    << "40.00" << "100" << true
+                                    << "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de "
+                                       "Entidades! "
+                                    << 0;
+    QTest::newRow("missing product before the missing price") << "" << false << "" << "" << "100" << false
+                                                              << "Não foi informado o produto. Por favor, verifique!" << 0;
+    QTest::newRow("missing price") << "" << false << "" << "" << "100" << true
+                                   << "Não foi informado o Preço Liberado. Por favor, verifique!" << 0;
+    QTest::newRow("quantity-priced table without quantity") << "" << false << "" << "40.00" << "200" << true
+                                                            << "A Tabela de Preço informada exige que seja informado a "
+                                                               "Quantidade Prevista. Por favor verifique."
+                                                            << 0;
+}
+
+// A new release of client 1001, agent 501 and product 1005 saved as the
+// release detail saves it.
+void TestLiberacaoPreco::regrasDaGravacao()
+{
+    QFETCH(QString, bandas);
+    QFETCH(bool, permite);
+    QFETCH(QString, preparo);
+    QFETCH(QString, preco);
+    QFETCH(QString, tabela);
+    QFETCH(bool, comProduto);
+    QFETCH(QString, mensagem);
+    QFETCH(int, foraAlcada);
+    QCOMPARE(m_fx->bands(bandas, permite), QString());
+    if (!preparo.isEmpty())
+        QCOMPARE(m_fx->admin(preparo), QString());
+
+    TF_LiberacaoPreco *lista = createForm(m_dono.get(), F_LiberacaoPreco);
+    lista->DBLookupComboBox1->setKeyValue(1);
+    lista->B_LocalizaClick(lista->B_Localiza);
+    Query &t = *lista->MainTable;
+    t.insert();
+    t.fieldByName("CODIGO_ENTIDADE_CLIENTE").setValue(1001);
+    t.fieldByName("CODIGO_CLIENTE").setValue(1001);
+    t.fieldByName("CODIGO_ENTIDADE_REPRESENTANTE").setValue(501);
+    t.fieldByName("CODIGO_REPRESENTANTE").setValue(501);
+    t.fieldByName("NUMERO_TABELA").setAsString(tabela);
+    const bool quantidade = tabela == QLatin1String("200");
+    t.fieldByName("SEQUENCIAL_TABELA_PRECO").setValue(quantidade ? 2 : 1);
+    t.fieldByName("VARIACAO_UNIDADE_VENDIDA").setValue(quantidade ? 1 : 0);
+    if (comProduto)
+        t.fieldByName("SEQUENCIAL_PRODUTO").setValue(1);
+    t.fieldByName("PRECO_ANTERIOR").setAsDecimal(d("38.50"));
+    if (!preco.isEmpty())
+        t.fieldByName("PRECO_LIBERADO").setAsDecimal(*Decimal::fromString(preco));
+    t.fieldByName("SEQUENCIAL_CONDICAO_PAGAMENTO").setValue(1);
+    const qint64 id = qint64(t.fieldByName("ID_LIBERACAO_PRECO").asFloat());
+
+    MessageScript script;
+    lista->Detalhe->MainTable = &t;
+    bool gravou = true;
+    try {
+        lista->Detalhe->Grava();
+    } catch (const Abort &) {
+        gravou = false;
+    }
+    QCOMPARE(script.last().text, mensagem);
+    QCOMPARE(gravou, mensagem.isEmpty());
+    const QString onde = QStringLiteral(" FROM kovra_ven.liberacao_preco WHERE id_liberacao_preco = %1").arg(id);
+    if (!gravou) {
+        QCOMPARE(m_fx->scalar("SELECT count(*)" + onde).toInt(), 0);
+        QCOMPARE(t.state(), DatasetState::Insert);
+        t.cancel();
+        return;
+    }
+    QCOMPARE(m_fx->scalar("SELECT liberado_preco_fora_alcada" + onde).toInt(), foraAlcada);
+    // The reference price is the table's; a table of one price takes no condition.
+    QCOMPARE(dec(m_fx->scalar("SELECT preco_anterior" + onde)), d("38.50"));
+    QVERIFY(m_fx->scalar("SELECT sequencial_condicao_pagamento" + onde).isNull());
+    QCOMPARE(m_fx->scalar("SELECT usuario" + onde).toString(), QStringLiteral("VENDEDOR1"));
+}
+
+void TestLiberacaoPreco::novaLiberacaoDoItemCopiaOsCampos()
+{
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    const TLiberacaoTelaPedido registro = registroDoItem();
+    QStringList visto;
+    Decimal anterior;
+    MessageScript script;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        Query &t = *F_LiberacaoPreco->MainTable;
+        visto << t.fieldByName("CODIGO_CLIENTE").asString() << t.fieldByName("CLIENTE").asString()
+              << t.fieldByName("CODIGO_REPRESENTANTE").asString() << t.fieldByName("TABELA_PRECO").asString()
+              << t.fieldByName("PRODUTO").asString();
+        anterior = t.fieldByName("PRECO_ANTERIOR").asDecimal();
+        // Only the released price and the switches stay open.
+        QVERIFY(!dialogo->DBEdit1->isEnabled());
+        QVERIFY(!dialogo->DBEdit2->isEnabled());
+        QVERIFY(!dialogo->SpeedButton8->isEnabled());
+        QVERIFY(dialogo->DBEdit4->isEnabled());
+        QVERIFY(!dialogo->B_Novo->isEnabled());
+        dialogo->B_Grava->click();
+    });
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, &registro);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(visto, QStringList({"1001", "Boa Compra Centro", "501", "Tabela Varejo", "Alcatra Bovina"}));
+    QCOMPARE(anterior, d("38.50"));
+    QCOMPARE(script.count(), 0);
+    QVERIFY(F_LiberacaoPreco->Detalhe->vLiberacaoTelaPedido.empty());
+
+    const QString linha = m_fx->scalar(
+        "SELECT codigo_empresa || '|' || codigo_cliente || '|' || codigo_representante || '|' || sequencial_tabela_preco"
+        " || '|' || coalesce(sequencial_condicao_pagamento::text, '-') || '|' || sequencial_produto || '|' || preco_anterior"
+        " || '|' || preco_liberado || '|' || to_char(data_vencimento, 'YYYY-MM-DD') || '|' || peso_minimo_liberacao"
+        " || '|' || sequencial_item_pedido || '|' || liberado_preco_fora_alcada || '|' || venda_liberada"
+        " FROM kovra_ven.liberacao_preco").toString();
+    // Table "100" has one price for any condition: no condition is stored;
+    // the forecast quantity is stored whatever the table.
+    QCOMPARE(linha, QStringLiteral("1|1001|501|1|-|1|38.5|37|2025-07-01|120|77|0|0"));
+}
+
+void TestLiberacaoPreco::liberacaoExistenteFicaComOsSeus()
+{
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento, comissao, altera_comissao, peso_minimo_liberacao, sequencial_item_pedido)"
+                         " VALUES (500, 1, 1001, 501, 1, 1, 38.00, 36.90, DATE '2025-06-01', 2.5, 1, 80, 12)"),
+             QString());
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    TLiberacaoTelaPedido registro;
+    registro.PRECO_LIBERADO = d("37.25");
+    registro.PESO_MINIMO_LIBERACAO = d("999");
+    registro.SEQUENCIAL_ITEM_PEDIDO = 99;
+    Decimal precoNaTela;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        precoNaTela = F_LiberacaoPreco->MainTable->fieldByName("PRECO_LIBERADO").asDecimal();
+        QVERIFY(dialogo->DBEdit5->isReadOnly() || !dialogo->DBEdit5->isEnabled());
+        dialogo->B_Grava->click();
+    });
+    OrderDialogs::priceRelease()(*m_dono, 1, 500, &registro);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(precoNaTela, d("37.25"));
+    QCOMPARE(m_fx->scalar("SELECT preco_liberado || '|' || preco_anterior || '|' || peso_minimo_liberacao || '|'"
+                          " || sequencial_item_pedido || '|' || comissao || '|' || to_char(data_vencimento, 'YYYY-MM-DD')"
+                          " FROM kovra_ven.liberacao_preco WHERE id_liberacao_preco = 500")
+                 .toString(),
+             QStringLiteral("37.25|38|80|12|2.5|2025-06-01"));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 1);
+}
+
+// Table "200" prices by quantity: up to 50 the price gains -1, up to 200 -2.
+void TestLiberacaoPreco::precoReferenciaPorQuantidade()
+{
+    QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
+                         " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
+             QString());
+    QCOMPARE(m_fx->bands("P:0-50"), QString());
+    TLiberacaoTelaPedido registro = registroDoItem();
+    registro.SEQUENCIAL_TABELA_PRECO = 2;
+    registro.NUMERO_TABELA = QStringLiteral("200");
+    registro.PRECO_LIBERADO = d("34.00");
+    bool quantidadeVisivel = false;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        quantidadeVisivel = dialogo->Panel2->isVisible();
+        dialogo->B_Grava->click();
+    });
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, &registro);
+    QTRY_VERIFY(!passo);
+    QVERIFY(quantidadeVisivel);
+    // 37.00 - 2 for a forecast of 120.
+    QCOMPARE(dec(m_fx->scalar("SELECT preco_anterior FROM kovra_ven.liberacao_preco")), d("35"));
+}
+
+void TestLiberacaoPreco::valorTabelaDoAcordo()
+{
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.condicao_desconto (id_condicao_desconto, codigo_cliente, desconto_instrucao,"
+                         " desconto_instrucao_acrescido) VALUES (1, 1001, 10, 1)"),
+             QString());
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    const TLiberacaoTelaPedido registro = registroDoItem();
+    QString valorTabela;
+    QString desconto;
+    bool visivel = false;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        valorTabela = dialogo->lblVlrValorTabela->text();
+        desconto = dialogo->dblblDescontoFixo->text();
+        visivel = dialogo->grpAcordoComercial->isVisible();
+        dialogo->B_Sair->click();
+    });
+    MessageScript script;
+    script.answer(ModalResult::No);
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, &registro);
+    QTRY_VERIFY(!passo);
+    QVERIFY(visivel);
+    QCOMPARE(desconto, QStringLiteral("10,00"));
+    // 38.50 less 10 %.
+    QCOMPARE(valorTabela, QStringLiteral("34,6500"));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+}
+
+QTEST_MAIN(TestLiberacaoPreco)
+#include "tst_liberacaopreco.moc"

@@ -1,0 +1,593 @@
+// The loading-list forms over seeded orders: which orders may go into a list,
+// the pick dialog's window of days, adding orders (each refusal, a batch of
+// more than a thousand), the loading order through its rules, and removing
+// orders and deleting the emptied list.
+
+#include "LoadingListFixture.h"
+
+#include "tests/support/ModalSteps.h"
+
+#include "loading_lists/U_AdicionaPedidoRomaneio.h"
+#include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "loading_lists/U_DigitacaoPedidoSelecionaRomaneio.h"
+
+#include "framework/NumEdit.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+using Kind = RomaneioStatements::Form;
+Q_DECLARE_METATYPE(RomaneioStatements::Form)
+
+namespace {
+
+// The form of that kind, shown's steps run (not shown on screen).
+FormPtr<TCF_AdicionaPedidoRomaneio> openForm(Kind kind)
+{
+    FormPtr<TCF_AdicionaPedidoRomaneio> form;
+    if (kind == Kind::Plain)
+        form.reset(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
+    else
+        form.reset(createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
+    form->vFiltro_digitacao_pedido = QStringLiteral("R");
+    form->FormShow(form.get());
+    return form;
+}
+
+
+// Puts orders on a list as the expedition would have, with these loading orders.
+void placeOnList(LoadingListFixture &fx, qint64 romaneio, const QList<qint64> &orders, const QList<int> &loading)
+{
+    for (int i = 0; i < orders.size(); ++i)
+        QCOMPARE(fx.admin(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_romaneio = %1, ordem_carregamento = %2 "
+                                         "WHERE sequencial_pedido = %3")
+                              .arg(romaneio)
+                              .arg(loading.value(i))
+                              .arg(orders.at(i))),
+                 QString());
+}
+
+} // namespace
+
+class TestLoadingLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void eligibleOrders_data();
+    void eligibleOrders();
+    void shownOrdersOnly();
+    void pickWindow_data();
+    void pickWindow();
+    void refusals_data();
+    void refusals();
+    void numbering_data();
+    void numbering();
+    void pickedThroughTheDialog();
+    void moveUpAndDown();
+    void batchBeyondAThousand();
+    void removal_data();
+    void removal();
+
+private:
+    std::unique_ptr<LoadingListFixture> m_fx;
+    std::unique_ptr<MessageScript> m_script;
+};
+
+void TestLoadingLists::init()
+{
+    m_fx = std::make_unique<LoadingListFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_script = std::make_unique<MessageScript>();
+}
+
+void TestLoadingLists::cleanup()
+{
+    m_script.reset();
+    m_fx.reset();
+}
+
+void TestLoadingLists::eligibleOrders_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("change"); // admin SQL on order %1
+    QTest::addColumn<bool>("listed");
+
+    const QString none;
+    QTest::newRow("plain: a closed order of the period") << Kind::Plain << none << true;
+    QTest::newRow("plain: an open order") << Kind::Plain << "UPDATE kovra_ven.pedido SET fechado = 0 WHERE sequencial_pedido = %1"
+                                          << false;
+    QTest::newRow("ordered: an open order") << Kind::LoadingOrder
+                                            << "UPDATE kovra_ven.pedido SET fechado = 0 WHERE sequencial_pedido = %1" << true;
+    QTest::newRow("plain: an order being typed") << Kind::Plain
+                                                 << "UPDATE kovra_ven.pedido SET situacao = 'E' WHERE sequencial_pedido = %1"
+                                                 << false;
+    QTest::newRow("ordered: an order being typed")
+        << Kind::LoadingOrder << "UPDATE kovra_ven.pedido SET situacao = 'E' WHERE sequencial_pedido = %1" << true;
+    QTest::newRow("ordered: a cancelled order")
+        << Kind::LoadingOrder << "UPDATE kovra_ven.pedido SET situacao = 'C' WHERE sequencial_pedido = %1" << false;
+    QTest::newRow("blocked at SINTEGRA") << Kind::Plain
+                                         << "UPDATE kovra_ven.pedido SET situacao_sintegra = 'B' WHERE sequencial_pedido = %1"
+                                         << false;
+    QTest::newRow("issued before the period")
+        << Kind::LoadingOrder << "UPDATE kovra_ven.pedido SET data_emissao = DATE '2025-06-30' WHERE sequencial_pedido = %1"
+        << false;
+    QTest::newRow("already on a list")
+        << Kind::Plain
+        << "INSERT INTO kovra_ven.romaneio (sequencial_romaneio, codigo_empresa, data) VALUES (999, 1, localtimestamp);"
+           "UPDATE kovra_ven.pedido SET sequencial_romaneio = 999 WHERE sequencial_pedido = %1"
+        << false;
+    QTest::newRow("without items") << Kind::Plain << "DELETE FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1" << false;
+    QTest::newRow("below the agent's minimum, client with one charge species")
+        << Kind::Plain << "UPDATE kovra_ven.item_pedido SET quantidade = 1 WHERE sequencial_pedido = %1" << true;
+    QTest::newRow("below the agent's minimum, client with none")
+        << Kind::Plain
+        << "UPDATE kovra_ven.item_pedido SET quantidade = 1 WHERE sequencial_pedido = %1;"
+           "UPDATE kovra_ven.pedido SET codigo_cliente = 1002 WHERE sequencial_pedido = %1"
+        << false;
+    QTest::newRow("at the agent's minimum, client with none")
+        << Kind::Plain
+        << "UPDATE kovra_ven.item_pedido SET quantidade = 1, valor_unitario = 100 WHERE sequencial_pedido = %1;"
+           "UPDATE kovra_ven.pedido SET codigo_cliente = 1002 WHERE sequencial_pedido = %1"
+        << true;
+}
+
+void TestLoadingLists::eligibleOrders()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, change);
+    QFETCH(bool, listed);
+    const qint64 key = m_fx->order();
+    if (!change.isEmpty())
+        QCOMPARE(m_fx->admin(change.arg(key)), QString());
+    auto form = openForm(kind);
+    QCOMPARE(form->pedidosDisponiveis().contains(key), listed);
+    QCOMPARE(form->b_Adiciona->isEnabled(), listed);
+}
+
+void TestLoadingLists::shownOrdersOnly()
+{
+    // The plain form limited by the order list to its shown orders offers
+    // those alone, whatever their issue date.
+    const qint64 shown = m_fx->order({{QStringLiteral("data_emissao"), QStringLiteral("DATE '2025-05-01'")}});
+    const qint64 other = m_fx->order();
+    QCOMPARE(m_fx->admin(QStringLiteral("SELECT 1")), QString());
+    Query key(QStringLiteral("Data_Base"));
+    key.sql().add(QStringLiteral("INSERT INTO KOVRA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (2, :N)"));
+    key.paramByName(QStringLiteral("N")).setAsFloat(double(shown));
+    key.execSql();
+
+    FormPtr<TF_AdicionaPedidoRomaneio> form(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
+    form->vFiltro_digitacao_pedido = QStringLiteral("R");
+    const QString condition =
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PD.SEQUENCIAL_PEDIDO) ");
+    for (Query *q : {form->Q_PedidosRegiao, form->Q_PedidosEquipe}) {
+        QStringList lines = q->sql().lines();
+        lines.replaceInStrings(QStringLiteral("/*FILTRO_PEDIDOS*/"), condition);
+        q->sql().setLines(lines);
+    }
+    form->FormShow(form.get());
+    QCOMPARE(form->pedidosDisponiveis(), QList<qint64>{shown});
+    QVERIFY(other > 0);
+}
+
+void TestLoadingLists::pickWindow_data()
+{
+    QTest::addColumn<QString>("creator");
+    QTest::addColumn<int>("daysAgo");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("created 90 days ago") << "VENDEDOR1" << 90 << QString() << true;
+    QTest::newRow("created 91 days ago") << "VENDEDOR1" << 91 << QString() << false;
+    QTest::newRow("created today") << "VENDEDOR1" << 0 << QString() << true;
+    QTest::newRow("sealed") << "VENDEDOR1" << 0 << "UPDATE kovra_ven.romaneio SET numero_lacre = 'L-1'" << false;
+    QTest::newRow("sent to expedition, unsealed") << "VENDEDOR1" << 0 << "UPDATE kovra_ven.romaneio SET expedido = 1" << true;
+    QTest::newRow("creator outside the list's region") << "GERENTE" << 0 << QString() << false;
+}
+
+void TestLoadingLists::pickWindow()
+{
+    QFETCH(QString, creator);
+    QFETCH(int, daysAgo);
+    QFETCH(QString, change);
+    QFETCH(bool, offered);
+    const qint64 romaneio = m_fx->loadingList(creator, daysAgo);
+    if (!change.isEmpty())
+        QCOMPARE(m_fx->admin(change), QString());
+
+    auto target = openForm(Kind::Plain);
+    FormPtr<TF_DigitacaoPedidoSelecionaRomaneio> pick(
+        createForm<TF_DigitacaoPedidoSelecionaRomaneio>(target.get(), F_DigitacaoPedidoSelecionaRomaneio));
+    pick->target = target.get();
+    pick->NumEdit1->setValue(double(romaneio));
+    QCOMPARE(runAction([&] { pick->B_SairClick(pick->B_Sair); }), offered ? QStringLiteral("-") : QString());
+    QCOMPARE(pick->cancela, !offered);
+    QCOMPARE(target->existe_romaneio, offered);
+    QCOMPARE(target->sequencial_romaneio, offered ? QString::number(romaneio) : QString());
+    if (!offered)
+        QCOMPARE(m_script->last().text, QStringLiteral("Atenção! Romaneio não encontrado."));
+}
+
+enum class Refusal { None, Production, ProductionReleased, ProductionNotToOrder, Overdue, CostObject };
+Q_DECLARE_METATYPE(Refusal)
+
+void TestLoadingLists::refusals_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Refusal>("refusal");
+    QTest::addColumn<int>("included");   // of the two selected orders
+    QTest::addColumn<QString>("message"); // what the user read last (empty: nothing)
+
+    QTest::newRow("nothing refused") << Kind::Plain << Refusal::None << 2 << QString();
+    QTest::newRow("second order in production")
+        << Kind::Plain << Refusal::Production << 1
+        << "Atenção! Pedido %2 está em produção! É necessário fazer a Liberação para Expedição antes de incluir no Romaneio.";
+    QTest::newRow("production released for expedition") << Kind::LoadingOrder << Refusal::ProductionReleased << 2 << QString();
+    QTest::newRow("company does not produce to order") << Kind::Plain << Refusal::ProductionNotToOrder << 2 << QString();
+    QTest::newRow("second order's client overdue, not confirmed") << Kind::Plain << Refusal::Overdue << 1 << QString();
+    QTest::newRow("ordered: second order of another cost object")
+        << Kind::LoadingOrder << Refusal::CostObject << 0
+        << "A categoria do pedido (%2) não possui o mesmo objeto de custo do romaneio!";
+}
+
+void TestLoadingLists::refusals()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Refusal, refusal);
+    QFETCH(int, included);
+    QFETCH(QString, message);
+
+    const qint64 first = m_fx->order();
+    const qint64 second = m_fx->order({}, refusal == Refusal::Overdue ? SeedKeys::OtherStore : SeedKeys::Client);
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_pcp.parametros (codigo_empresa, utiliza_producao_encomenda) VALUES (1, %1)")
+                             .arg(refusal == Refusal::ProductionNotToOrder ? 0 : 1)),
+             QString());
+    switch (refusal) {
+    case Refusal::Production:
+    case Refusal::ProductionNotToOrder:
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET situacao_producao = 'PR' WHERE sequencial_pedido = %1").arg(second)),
+                 QString());
+        break;
+    case Refusal::ProductionReleased:
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET situacao_producao = 'ES' WHERE sequencial_pedido = %1").arg(second)),
+                 QString());
+        break;
+    case Refusal::Overdue:
+        m_fx->orders().refusedClients.insert(SeedKeys::OtherStore);
+        // Client 1002 pays by slip only through its own charge species row.
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+                                            "VALUES (1002, 1, 1)")),
+                 QString());
+        break;
+    case Refusal::CostObject:
+        QCOMPARE(m_fx->admin(QStringLiteral(
+                     "INSERT INTO kovra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, operacao, codigo_objeto_custo) "
+                     "VALUES (2, 'Venda Filial', 'V', 5);"
+                     "UPDATE kovra_ven.pedido SET sequencial_categoria_pedido = 2 WHERE sequencial_pedido = %1")
+                                 .arg(second)),
+                 QString());
+        break;
+    default:
+        break;
+    }
+    m_fx->orders().reopen();
+    auto form = openForm(kind);
+    const QString outcome = runAction([&] { form->adicionaPedidos({first, second}); });
+    const QString expected = message.isEmpty() ? QString() : message.arg(second);
+    if (refusal == Refusal::CostObject)
+        QCOMPARE(outcome, expected);
+    else
+        QCOMPARE(outcome, QStringLiteral("-"));
+    if (refusal == Refusal::Production)
+        QCOMPARE(m_script->last().text, expected);
+    const qint64 romaneio = form->romaneioAtual();
+    QVERIFY(romaneio > 0);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(),
+             included);
+    // A list created by a refused click stays, empty and pending for its creator.
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT usuario_visto FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio))
+                 .toString(),
+             QStringLiteral("VENDEDOR1"));
+    if (included > 0)
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT usuario_inclusao_romaneio || ' ' || to_char(data_inclusao_romaneio, 'YYYY-MM-DD HH24:MI') "
+                                             "FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                                  .arg(first))
+                     .toString(),
+                 QStringLiteral("VENDEDOR1 2025-07-02 08:00"));
+}
+
+// How the list stands before the click.
+enum class Before { None, Picked, CreatedHere };
+enum class Click { Selected, All };
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Click)
+
+void TestLoadingLists::numbering_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<Click>("click");
+    QTest::addColumn<QList<int>>("numbers");  // order numbers of the new orders, in key order
+    QTest::addColumn<QList<int>>("expected"); // their loading orders, in key order
+
+    QTest::newRow("ordered, new list: by order number")
+        << Kind::LoadingOrder << Before::None << Click::Selected << QList<int>{700, 702, 701} << QList<int>{1, 3, 2};
+    QTest::newRow("ordered, picked list at 4, two selected: both 6")
+        << Kind::LoadingOrder << Before::Picked << Click::Selected << QList<int>{800, 801} << QList<int>{6, 6};
+    QTest::newRow("ordered, picked list at 4, all of two: 5 and 6")
+        << Kind::LoadingOrder << Before::Picked << Click::All << QList<int>{800, 801} << QList<int>{5, 6};
+    QTest::newRow("ordered, list of 3 created here, two selected: both 5")
+        << Kind::LoadingOrder << Before::CreatedHere << Click::Selected << QList<int>{800, 801} << QList<int>{5, 5};
+    QTest::newRow("plain, picked list at 4, two selected: 5 and 6")
+        << Kind::Plain << Before::Picked << Click::Selected << QList<int>{800, 801} << QList<int>{5, 6};
+    QTest::newRow("plain, picked list at 4, all of two: 5 and 6")
+        << Kind::Plain << Before::Picked << Click::All << QList<int>{800, 801} << QList<int>{5, 6};
+    QTest::newRow("plain, list of 3 created here, two selected: after them")
+        << Kind::Plain << Before::CreatedHere << Click::Selected << QList<int>{801, 800} << QList<int>{5, 4};
+    QTest::newRow("plain, new list, all: 1, 2, 3")
+        << Kind::Plain << Before::None << Click::All << QList<int>{900, 901, 902} << QList<int>{1, 2, 3};
+}
+
+void TestLoadingLists::numbering()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Before, before);
+    QFETCH(Click, click);
+    QFETCH(QList<int>, numbers);
+    QFETCH(QList<int>, expected);
+
+    auto form = openForm(kind);
+    qint64 romaneio = 0;
+    if (before == Before::Picked) {
+        romaneio = m_fx->loadingList();
+        QList<qint64> old;
+        for (int i = 0; i < 4; ++i)
+            old << m_fx->order();
+        placeOnList(*m_fx, romaneio, old, {1, 2, 3, 4});
+    } else if (before == Before::CreatedHere) {
+        QList<qint64> first;
+        for (int i = 0; i < 3; ++i)
+            first << m_fx->order({{QStringLiteral("numero_pedido"), QString::number(100 + i)}});
+        form->FormShow(form.get());
+        QCOMPARE(runAction([&] { form->adicionaPedidos(first); }), QStringLiteral("-"));
+        romaneio = form->romaneioAtual();
+        QCOMPARE(m_fx->loadingOrders(romaneio).size(), 3);
+    }
+    QList<qint64> added;
+    for (int number : numbers)
+        added << m_fx->order({{QStringLiteral("numero_pedido"), QString::number(number)}});
+    form->FormShow(form.get());
+    if (before == Before::CreatedHere) {
+        // The list stays current on the screen after the first click.
+        form->sequencial_romaneio = QString::number(romaneio);
+        form->abreRomaneio(romaneio);
+        form->existe_romaneio = false;
+    }
+
+    QPointer<QTimer> step;
+    if (before == Before::Picked) {
+        if (kind == Kind::LoadingOrder) {
+            form->abreRomaneio(romaneio); // the "Romaneio" button's choice
+        } else {
+            m_script->answer(ModalResult::No); // no new list: pick one
+            step = whenVisible(QStringLiteral("F_DigitacaoPedidoSelecionaRomaneio"), [romaneio](QWidget *w) {
+                auto *pick = static_cast<TF_DigitacaoPedidoSelecionaRomaneio *>(w);
+                pick->NumEdit1->setValue(double(romaneio));
+                pick->B_Sair->click();
+            });
+        }
+    }
+    QCOMPARE(runAction([&] {
+                 if (click == Click::All)
+                     form->adicionaTodos();
+                 else
+                     form->adicionaPedidos(added);
+             }),
+             QStringLiteral("-"));
+    romaneio = form->romaneioAtual();
+    QStringList got;
+    for (int i = 0; i < added.size(); ++i)
+        got << QStringLiteral("%1:%2").arg(added.at(i)).arg(expected.at(i));
+    QStringList all = m_fx->loadingOrders(romaneio);
+    for (const QString &want : got)
+        QVERIFY2(all.contains(want), qPrintable(all.join(' ') + " lacks " + want));
+    QCOMPARE(form->temRomaneioAtual(), true);
+    QCOMPARE(form->Label4->text(), QString::number(all.size()));
+    QVERIFY(!form->B_Sair->isEnabled());
+    QVERIFY(form->b_Enviar->isEnabled());
+    if (step)
+        QTRY_VERIFY(!step);
+}
+
+void TestLoadingLists::pickedThroughTheDialog()
+{
+    // Refused after the dialog closed: a picked list holding a Marchant order.
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.tipo_comissao (id_tipo_comissao, descricao, composicao) VALUES (9, 'Repasse', 'R');"
+                                        "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, tipo_pessoa) "
+                                        "VALUES (2001, 2001, 'Marchant', 'J');"
+                                        "INSERT INTO kovra_fin.cliente (codigo_cliente, id_entidade, razao_social, tipo_pessoa) "
+                                        "VALUES (2001, 2001, 'Marchant', 'J');"
+                                        "INSERT INTO kovra_fin.representante (codigo_representante, id_entidade, razao_social, id_tipo_comissao) "
+                                        "VALUES (2001, 2001, 'Marchant', 9)")),
+             QString());
+    const qint64 romaneio = m_fx->loadingList();
+    const qint64 marchant = m_fx->order({{QStringLiteral("codigo_representante"), QStringLiteral("2001")}}, 2001);
+    placeOnList(*m_fx, romaneio, {marchant}, {1});
+    const qint64 key = m_fx->order();
+    auto form = openForm(Kind::Plain);
+    m_script->answer(ModalResult::No);
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoSelecionaRomaneio"), [romaneio](QWidget *w) {
+        auto *pick = static_cast<TF_DigitacaoPedidoSelecionaRomaneio *>(w);
+        pick->NumEdit1->setValue(double(romaneio));
+        QTest::keyClick(pick->NumEdit1, Qt::Key_Return); // Enter confirms like "&Ok"
+    });
+    QCOMPARE(runAction([&] { form->adicionaPedidos({key}); }), QString());
+    QTRY_VERIFY(!step);
+    QCOMPARE(m_script->last().text,
+             QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! "));
+    QVERIFY(m_fx->scalar(QStringLiteral("SELECT sequencial_romaneio FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).isNull());
+
+    // A cancelled pick changes nothing.
+    m_script->answer(ModalResult::No);
+    step = whenVisible(QStringLiteral("F_DigitacaoPedidoSelecionaRomaneio"),
+                       [](QWidget *w) { static_cast<TF_DigitacaoPedidoSelecionaRomaneio *>(w)->SpeedButton3->click(); });
+    const int lists = m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt();
+    QCOMPARE(runAction([&] { form->adicionaPedidos({key}); }), QString());
+    QTRY_VERIFY(!step);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt(), lists);
+}
+
+void TestLoadingLists::moveUpAndDown()
+{
+    const qint64 romaneio = m_fx->loadingList();
+    QList<qint64> orders;
+    for (int i = 0; i < 3; ++i)
+        orders << m_fx->order();
+    placeOnList(*m_fx, romaneio, orders, {1, 2, 3});
+    auto form = openForm(Kind::LoadingOrder);
+    form->abreRomaneio(romaneio);
+    form->Q_Pedido_Romaneio->first();
+    QVERIFY(!form->b_Sobe->isEnabled()); // on loading order 1
+    QVERIFY(form->b_Desce->isEnabled());
+    form->moveOrdem(orders.at(2), true);
+    QCOMPARE(m_fx->loadingOrders(romaneio),
+             (QStringList{QStringLiteral("%1:1").arg(orders[0]), QStringLiteral("%1:3").arg(orders[1]),
+                          QStringLiteral("%1:2").arg(orders[2])}));
+    // The cursor came back to the moved order.
+    QCOMPARE(form->Q_Pedido_Romaneio->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), double(orders.at(2)));
+    form->moveOrdem(orders.at(0), false);
+    QCOMPARE(m_fx->loadingOrders(romaneio).first(), QStringLiteral("%1:2").arg(orders[0]));
+    form->Q_Pedido_Romaneio->last();
+    QVERIFY(!form->b_Desce->isEnabled()); // on the highest
+}
+
+void TestLoadingLists::batchBeyondAThousand()
+{
+    const qint64 first = m_fx->order();
+    const QList<qint64> copies = m_fx->copies(first, 1099);
+    QCOMPARE(copies.size(), 1099);
+    auto form = openForm(Kind::Plain);
+    QCOMPARE(form->pedidosDisponiveis().size(), 1100);
+    QCOMPARE(runAction([&] { form->adicionaTodos(); }), QStringLiteral("-"));
+    const qint64 romaneio = form->romaneioAtual();
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(),
+             1100);
+    // Numbered 1 to 1100 without gaps, in the order of the keys.
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM (SELECT ordem_carregamento, row_number() OVER (ORDER BY sequencial_pedido) r "
+                                         "FROM kovra_ven.pedido WHERE sequencial_romaneio = %1) x WHERE ordem_carregamento = r")
+                              .arg(romaneio))
+                 .toInt(),
+             1100);
+    // One client: one overdue-client check.
+    QCOMPARE(m_fx->orders().overdueCalls, 1);
+    QCOMPARE(form->Label4->text(), QStringLiteral("1100"));
+    QCOMPARE(form->Label5->text(), QStringLiteral("11.000,000 KG"));
+}
+
+enum class Removal { OneOfThree, LastOfOwn, LastOfOthers, LastWithItemRows, Invoiced, AllWithPickedLots };
+Q_DECLARE_METATYPE(Removal)
+
+void TestLoadingLists::removal_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Removal>("removal");
+    QTest::addColumn<int>("left");          // orders left on the list
+    QTest::addColumn<bool>("listKept");
+    QTest::addColumn<QStringList>("loading"); // loading orders left, by position of the seeded orders ("1:2": second order, 2)
+
+    QTest::newRow("one of three: the rest renumbered") << Kind::Plain << Removal::OneOfThree << 2 << true
+                                                       << QStringList{"0:1", "2:2"};
+    QTest::newRow("ordered, one of three") << Kind::LoadingOrder << Removal::OneOfThree << 2 << true << QStringList{"0:1", "2:2"};
+    QTest::newRow("the last of the user's list deletes it") << Kind::Plain << Removal::LastOfOwn << 0 << false << QStringList{};
+    QTest::newRow("the last of another user's list keeps it") << Kind::Plain << Removal::LastOfOthers << 0 << true << QStringList{};
+    QTest::newRow("plain: a list with item rows is kept") << Kind::Plain << Removal::LastWithItemRows << 0 << true << QStringList{};
+    QTest::newRow("ordered: a list with item rows is kept")
+        << Kind::LoadingOrder << Removal::LastWithItemRows << 0 << true << QStringList{};
+    QTest::newRow("an invoiced order among them: nothing leaves")
+        << Kind::Plain << Removal::Invoiced << 3 << true << QStringList{"0:1", "1:2", "2:3"};
+    QTest::newRow("ordered, all: orders with picked lots stay")
+        << Kind::LoadingOrder << Removal::AllWithPickedLots << 1 << true << QStringList{"1:1"};
+}
+
+void TestLoadingLists::removal()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Removal, removal);
+    QFETCH(int, left);
+    QFETCH(bool, listKept);
+    QFETCH(QStringList, loading);
+
+    const qint64 romaneio = m_fx->loadingList(removal == Removal::LastOfOthers ? QStringLiteral("GERENTE") : QStringLiteral("VENDEDOR1"));
+    const int count = (removal == Removal::OneOfThree || removal == Removal::Invoiced || removal == Removal::AllWithPickedLots) ? 3 : 1;
+    QList<qint64> orders;
+    for (int i = 0; i < count; ++i)
+        orders << m_fx->order();
+    placeOnList(*m_fx, romaneio, orders, {1, 2, 3});
+    if (removal == Removal::LastWithItemRows)
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_romaneio VALUES (1, %1)").arg(romaneio)), QString());
+    if (removal == Removal::Invoiced)
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET situacao = 'F' WHERE sequencial_pedido = %1").arg(orders[2])),
+                 QString());
+    if (removal == Removal::AllWithPickedLots)
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_lote SELECT 1, sequencial_item_pedido FROM "
+                                            "kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                                 .arg(orders[1])),
+                 QString());
+
+    auto form = openForm(kind);
+    form->abreRomaneio(romaneio);
+    QString outcome;
+    switch (removal) {
+    case Removal::OneOfThree:
+        outcome = runAction([&] { form->removePedidos({orders[1]}); });
+        break;
+    case Removal::Invoiced:
+    case Removal::AllWithPickedLots:
+        outcome = runAction([&] { form->removeTodos(); });
+        break;
+    default:
+        outcome = runAction([&] { form->removePedidos(orders); });
+        break;
+    }
+    if (removal == Removal::Invoiced) {
+        QCOMPARE(outcome, QString());
+        QCOMPARE(m_script->last().text, QStringLiteral("Operação não Permitida! O Pedido (%1), está Faturado!").arg(orders[2]));
+        QVERIFY(form->temRomaneioAtual());
+    } else {
+        QCOMPARE(outcome, QStringLiteral("-"));
+    }
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(),
+             left);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(),
+             listKept ? 1 : 0);
+    QStringList expected;
+    for (const QString &l : loading)
+        expected << QStringLiteral("%1:%2").arg(orders.at(l.section(':', 0, 0).toInt())).arg(l.section(':', 1, 1));
+    QCOMPARE(m_fx->loadingOrders(romaneio), expected);
+    if (removal != Removal::Invoiced) {
+        // Orders that left carry no loading order.
+        for (qint64 o : orders)
+            if (!m_fx->loadingOrders(romaneio).join(' ').contains(QString::number(o) + ':'))
+                QCOMPARE(m_fx->scalar(QStringLiteral("SELECT ordem_carregamento FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(o))
+                             .toInt(),
+                         0);
+    }
+    if (left == 0 || removal == Removal::AllWithPickedLots) {
+        QVERIFY(!form->temRomaneioAtual());
+        QCOMPARE(form->GroupBox2->title(), QStringLiteral("Romaneio"));
+        QVERIFY(form->B_Sair->isEnabled());
+        QVERIFY(!form->b_Enviar->isEnabled());
+    }
+}
+
+QTEST_MAIN(TestLoadingLists)
+#include "tst_loadinglists.moc"

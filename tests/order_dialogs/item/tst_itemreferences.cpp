@@ -1,0 +1,377 @@
+// What hangs on an item in the item dialog: shipping-criterion sums, indirect
+// export quantities, box and pallet reservations; and "Novo" / "Sair" through
+// the registry's entry.
+
+#include "ItemOrder.h"
+
+#include "tests/support/ModalSteps.h"
+
+#include "order_dialogs/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheReservaPallet.h"
+#include "orders/OrderDialogs.h"
+#include "platform/core/Errors.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBRadioGroup.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+class TestItemReferences : public QObject, protected ItemDialogFixture
+{
+    Q_OBJECT
+private slots:
+    void init() { fixtureInit(); }
+    void cleanup() { fixtureCleanup(); }
+    void criterionSums_data();
+    void criterionSums();
+    void exportQuantities_data();
+    void exportQuantities();
+    void palletReservation();
+    void boxReservation();
+    void reservingSavesTheItemFirst();
+    void novoWritesOnceSairLeavesNothing();
+};
+
+// ---- Shipping criteria ----------------------------------------------------------
+
+void TestItemReferences::criterionSums_data()
+{
+    QTest::addColumn<QString>("setup");      // %1: the item's key
+    QTest::addColumn<bool>("unitItem");
+    QTest::addColumn<bool>("change");       // change the last stored criterion instead of adding one
+    QTest::addColumn<QString>("quantity");
+    QTest::addColumn<QString>("message");   // empty: posted
+
+    const QString fourAndFive = QStringLiteral(
+        "INSERT INTO kovra_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, quantidade, criterio) "
+        "VALUES (901, %1, 4, 'P'), (902, %1, 5, 'P')");
+    QTest::newRow("10 units, 4 and 5 stored: 1 more fits") << fourAndFive << true << false << "1" << QString();
+    QTest::newRow("10 units, 4 and 5 stored: 2 more do not")
+        << fourAndFive << true << false << "2"
+        << S("Quantidade do critério(11) deve ser menor ou igual a quantidade do Pedido(10)!!\r\r"
+             "Obs: Aqui é considerado a quantidade da composição do produto.");
+    QTest::newRow("10 units, 4 and 5 stored: the 5 becomes 6") << fourAndFive << true << true << "6" << QString();
+    QTest::newRow("10 units, 4 and 5 stored: the 5 becomes 7")
+        << fourAndFive << true << true << "7"
+        << S("Quantidade do critério(11) deve ser menor ou igual a quantidade do Pedido(10)!!\r\r"
+             "Obs: Aqui é considerado a quantidade da composição do produto.");
+    const QString composed =
+        QStringLiteral("INSERT INTO kovra_ven.composicao VALUES (1, 2, 2), (2, 2, 2)");
+    QTest::newRow("a composition of two rows of 2: 40 fit") << composed << true << false << "40" << QString();
+    QTest::newRow("a composition of two rows of 2: 41 do not")
+        << composed << true << false << "41"
+        << S("Quantidade do critério(41) deve ser menor ou igual a quantidade do Pedido(40)!!\r\r"
+             "Obs: Aqui é considerado a quantidade da composição do produto.");
+    QTest::newRow("a kilo item takes any quantity") << QString() << false << false << "5000" << QString();
+}
+
+void TestItemReferences::criterionSums()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, unitItem);
+    QFETCH(bool, change);
+    QFETCH(QString, quantity);
+    QFETCH(QString, message);
+    SeededOrder order(m_fx->test());
+    if (unitItem)
+        order.unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
+    else
+        order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString item = firstItem();
+    if (!setup.isEmpty())
+        admin(setup.arg(item));
+    openOn();
+
+    Query &criteria = *m_dialog->Q_CriterioExpedicao;
+    m_dialog->quantidade_pedido = m_dialog->QuantidadePedidoCriterio();
+    if (change) {
+        criteria.last();
+        m_dialog->peso_anterior = criteria.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal();
+        m_dialog->situacao_alteracao = 1;
+        criteria.edit();
+    } else {
+        m_dialog->situacao_alteracao = 0;
+        criteria.append();
+    }
+    criteria.fieldByName(QStringLiteral("QUANTIDADE")).setAsDecimal(dec(quantity.toLatin1()));
+    MessageScript script;
+    bool posted = true;
+    try {
+        criteria.post();
+    } catch (const Abort &) {
+        posted = false;
+    }
+    QCOMPARE(posted, message.isEmpty());
+    QCOMPARE(script.last().text, message);
+    if (posted) {
+        criteria.applyUpdates();
+        criteria.commitUpdates();
+        QCOMPARE(scalar(QStringLiteral("SELECT criterio || ' ' || usuario_criacao FROM kovra_ven.criterio_expedicao "
+                                       "WHERE quantidade = %1 AND sequencial_item_pedido = %2")
+                            .arg(quantity, item)),
+                 QStringLiteral("P VENDEDOR1"));
+    }
+}
+
+// ---- Indirect export ------------------------------------------------------------
+
+void TestItemReferences::exportQuantities_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("kilograms");
+    QTest::addColumn<QString>("references"); // exported quantities
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QString>("message");    // empty: accepted
+
+    const QString exportCategory = QStringLiteral(
+        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1");
+    QTest::newRow("1000 kg from 600 and 400") << exportCategory << "1000" << "600 400" << false << QString();
+    QTest::newRow("1000 kg from 600 and 300")
+        << exportCategory << "1000" << "600 300" << false
+        << S("Atenção! Na aba exportação, a quantidade informada que será exportada está menor que a quantidade do item do "
+             "Pedido! Quantidade exportada:900, Quantidade do pedido:1000.  Por Favor verifique!");
+    QTest::newRow("1000 kg from 600 and 400.5")
+        << exportCategory << "1000" << "600 400.5" << false
+        << S("Atenção! Na aba exportação, a quantidade informada que será exportada está maior que a quantidade do item do "
+             "Pedido! Quantidade exportada:1000,5, Quantidade do pedido:1000.  Por Favor verifique!");
+    QTest::newRow("0.3 kg from 0.1 and 0.2, exactly") << exportCategory << "0.3" << "0.1 0.2" << false << QString();
+    QTest::newRow("a closed order is not checked") << exportCategory << "1000" << "600" << true << QString();
+    QTest::newRow("an installation without export never shows the tab")
+        << exportCategory + QStringLiteral("; UPDATE kovra.config_kovra SET utiliza_exportacao = 1") << "1000" << "600" << false
+        << QString();
+    QTest::newRow("a category of direct export shows no references")
+        << QStringLiteral("UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 0") << "1000"
+        << "600" << false << QString();
+}
+
+void TestItemReferences::exportQuantities()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, kilograms);
+    QFETCH(QString, references);
+    QFETCH(bool, closed);
+    QFETCH(QString, message);
+    admin(setup);
+    SeededOrder order(m_fx->test());
+    order.fechado(closed ? 1 : 0).weightItem(kilograms, QStringLiteral("38.50"));
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString item = firstItem();
+    int id = 0;
+    for (const QString &q : references.split(QLatin1Char(' ')))
+        admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+                             "quantidade_exportada, numero_re) VALUES (%1, %2, %3, 'RE')")
+                  .arg(++id)
+                  .arg(item, q));
+    openOn();
+    MessageScript script;
+    bool accepted = true;
+    try {
+        m_dialog->validaQuantidadeExpIndireta();
+    } catch (const Abort &) {
+        accepted = false;
+    }
+    QCOMPARE(accepted, message.isEmpty());
+    QCOMPARE(script.last().text, message);
+    if (QString(QTest::currentDataTag()).startsWith(QLatin1String("an installation without")))
+        QVERIFY(!m_dialog->PageControl1->isTabVisible(m_dialog->PageControl1->indexOf(m_dialog->TabSheetExport)));
+    if (QString(QTest::currentDataTag()).startsWith(QLatin1String("1000 kg from 600 and 400")))
+        QCOMPARE(items().fieldByName(QStringLiteral("MODO_EMBARQUE")).asString(), QStringLiteral("B"));
+}
+
+// ---- Reservations -----------------------------------------------------------------
+
+namespace {
+
+// A chamber for sale with one address, and pallets of Alcatra boxes: each
+// pallet's boxes hold the given units ('L': a box's content is its quantity).
+QString stockOfPallets(const QList<int> &units)
+{
+    QString sql = QStringLiteral(
+        "UPDATE kovra_ven.produto SET forma_movimentacao = 'L' WHERE sequencial_produto = 1; "
+        "INSERT INTO kovra_mat.camara VALUES (1, 1, 'Câmara 1', 0); "
+        "INSERT INTO kovra_mat.endereco_almoxarifado VALUES (1, 1, 'Rua A'); ");
+    int box = 0;
+    for (int p = 0; p < units.size(); ++p) {
+        sql += QStringLiteral("INSERT INTO kovra_pcp.pallet VALUES (%1, 1, 'C'); ").arg(p + 1);
+        sql += QStringLiteral("INSERT INTO kovra_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_pallet, "
+                              "quantidade, data_producao, data_validade) VALUES (%1, 'CX%1', 1, %2, %3, DATE '2025-06-01', "
+                              "DATE '2025-12-01'); ")
+                   .arg(++box)
+                   .arg(p + 1)
+                   .arg(units[p]);
+    }
+    return sql;
+}
+
+} // namespace
+
+// Item of 100 units with 30 reserved: pallets of 50, 40 and 20 in the query's
+// order reserve 50 and 20, the third stays; nothing is missing any more.
+void TestItemReferences::palletReservation()
+{
+    admin(stockOfPallets({50, 40, 20, 0}));
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    m_key = order.write();
+    const QString item = firstItem();
+    admin(QStringLiteral("INSERT INTO kovra_pcp.pallet VALUES (99, 1, 'C'); "
+                         "INSERT INTO kovra_ven.item_reserva_pallet (sequencial_item_pedido, id_pallet, quantidade_reservada) "
+                         "VALUES (%1, 99, 30)")
+              .arg(item));
+    openOn();
+    QCOMPARE(m_dialog->lblFaltamValor->text(), QStringLiteral("70"));
+    QCOMPARE(m_dialog->lblTotalDoITemValor->text(), QStringLiteral("100"));
+
+    FormPtr<TF_DigitacaoPedidoDetalheReservaPallet> picker(
+        createForm(m_dialog.get(), F_DigitacaoPedidoDetalheReservaPallet));
+    picker->abre(*m_dialog);
+    QCOMPARE(picker->Q_Selecao->recordCount(), 4); // pallet 99 is reserved already
+    picker->b_SelecionarTodosClick(nullptr);
+    MessageScript script;
+    script.answer(ModalResult::Yes);
+    picker->B_GravaClick(nullptr);
+    QCOMPARE(scalar(QStringLiteral("SELECT string_agg(id_pallet || ':' || quantidade_reservada, ' ' ORDER BY id_pallet) "
+                                   "FROM kovra_ven.item_reserva_pallet")),
+             QStringLiteral("1:50 2:20 99:30"));
+    QCOMPARE(m_dialog->lblFaltamValor->text(), QStringLiteral("0"));
+
+    // A fully reserved item reserves nothing more; a reserved pallet is not offered.
+    FormPtr<TF_DigitacaoPedidoDetalheReservaPallet> again(createForm(m_dialog.get(), F_DigitacaoPedidoDetalheReservaPallet));
+    again->abre(*m_dialog);
+    QCOMPARE(again->Q_Selecao->recordCount(), 2);
+    again->b_SelecionarTodosClick(nullptr);
+    script.answer(ModalResult::Yes);
+    again->B_GravaClick(nullptr);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_reserva_pallet")), QStringLiteral("3"));
+
+    // Deleting a reservation offers its pallet again.
+    QVERIFY(m_dialog->Q_ReservaPallet->locate(QStringLiteral("ID_PALLET"), 1));
+    script.answer(ModalResult::Yes);
+    m_dialog->btnExcluiReservaPalletClick(nullptr);
+    QCOMPARE(m_dialog->lblFaltamValor->text(), QStringLiteral("50"));
+    again->B_PesquisaClick(nullptr);
+    QCOMPARE(again->Q_Selecao->recordCount(), 3);
+}
+
+// Boxes are reserved whatever their number, each counting 1; a search by box
+// number narrows the candidates.
+void TestItemReferences::boxReservation()
+{
+    admin(stockOfPallets({10, 10, 10}));
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("5"), QStringLiteral("38.50"));
+    open(order);
+    QCOMPARE(m_dialog->lblFaltamValor->text(), QStringLiteral("05"));
+
+    FormPtr<TF_DigitacaoPedidoDetalheReservaCaixa> picker(createForm(m_dialog.get(), F_DigitacaoPedidoDetalheReservaCaixa));
+    picker->abre(*m_dialog);
+    QCOMPARE(picker->Q_Selecao->recordCount(), 3);
+    picker->Word_Search->setText(QStringLiteral("X2"));
+    picker->B_PesquisaClick(nullptr);
+    QCOMPARE(picker->Q_Selecao->recordCount(), 1);
+    picker->Word_Search->clear();
+    picker->B_PesquisaClick(nullptr);
+    picker->b_SelecionarTodosClick(nullptr);
+    MessageScript script;
+    script.answer(ModalResult::Yes);
+    picker->B_GravaClick(nullptr);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_reserva_caixa")), QStringLiteral("3"));
+    QCOMPARE(m_dialog->lblFaltamValor->text(), QStringLiteral("02"));
+}
+
+// A reservation always names a stored item: a new item is saved before the
+// picker opens.
+void TestItemReferences::reservingSavesTheItemFirst()
+{
+    admin(stockOfPallets({10}));
+    SeededOrder order(m_fx->test());
+    open(order, true);
+    items().fieldByName(QStringLiteral("CODIGO_PRODUTO")).setValue(1005);
+    items().fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(QStringLiteral("P"));
+    items().fieldByName(QStringLiteral("QUANTIDADE")).setValue(20);
+    items().fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(38.5);
+    QPointer<QTimer> step = whenModal<TF_DigitacaoPedidoDetalheReservaPallet>([](TF_DigitacaoPedidoDetalheReservaPallet *picker) {
+        QCOMPARE(picker->Q_Selecao->recordCount(), 1);
+        picker->b_SelecionarTodosClick(nullptr);
+        MessageScript script;
+        script.answer(ModalResult::Yes);
+        picker->B_GravaClick(nullptr);
+    });
+    m_dialog->btnReservaPalletClick(nullptr);
+    QTRY_VERIFY(!step);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido i JOIN kovra_ven.item_reserva_pallet r "
+                                   "ON r.sequencial_item_pedido = i.sequencial_item_pedido WHERE i.sequencial_pedido = %1")
+                        .arg(m_key)),
+             QStringLiteral("1"));
+}
+
+// ---- Through the registry: "Novo" writes once, "Sair" leaves nothing --------------
+
+void TestItemReferences::novoWritesOnceSairLeavesNothing()
+{
+    SeededOrder order(m_fx->test());
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    m_order = std::make_unique<ItemOrder>(m_key);
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    Form owner;
+    owner.setObjectName(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+
+    // "Novo" saves the typed item and starts the next; "Sair" drops the empty one.
+    MessageScript script;
+    script.answer(ModalResult::Ok); // "Grava" on the empty next item
+    script.answer(ModalResult::No); // unsaved changes of the empty next item: not saved
+    QPointer<QTimer> step = whenModal<TF_DigitacaoPedidoDetalheProduto>([this](TF_DigitacaoPedidoDetalheProduto *dialog) {
+        QCOMPARE(F_DigitacaoPedidoDetalheProduto, dialog);
+        Query &itens = items();
+        QCOMPARE(itens.state(), DatasetState::Insert);
+        itens.fieldByName(QStringLiteral("CODIGO_PRODUTO")).setValue(1005);
+        itens.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(QStringLiteral("P"));
+        itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(20);
+        itens.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(38.5);
+        dialog->B_Novo->click();
+        QCOMPARE(itens.state(), DatasetState::Insert);
+        QCOMPARE(itens.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(), QString());
+        dialog->B_Grava->click(); // the next item is empty: refused, nothing written
+        dialog->B_Sair->click();
+    });
+    OrderDialogs::itemDialog()(owner, OrderDialogs::ItemAction::New);
+    QTRY_VERIFY(!step);
+    QCOMPARE(F_DigitacaoPedidoDetalheProduto, nullptr);
+    QCOMPARE(script.shown().value(0).text, QStringLiteral("Informe os dados antes de gravar !"));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) || ' ' || trim_scale(sum(valor_total)) FROM kovra_ven.item_pedido "
+                                   "WHERE sequencial_pedido = %1")
+                        .arg(m_key)),
+             QStringLiteral("1 770"));
+    QVERIFY(!items().updatesPending());
+    QVERIFY(m_order->detail.inseriu);
+
+    // A typed item left with "Sair" is not written.
+    items().close();
+    items().open();
+    MessageScript second;
+    second.answer(ModalResult::No);
+    step = whenModal<TF_DigitacaoPedidoDetalheProduto>([this](TF_DigitacaoPedidoDetalheProduto *dialog) {
+        items().fieldByName(QStringLiteral("CODIGO_PRODUTO")).setValue(1005);
+        items().fieldByName(QStringLiteral("QUANTIDADE")).setValue(5);
+        dialog->B_Sair->click();
+    });
+    OrderDialogs::itemDialog()(owner, OrderDialogs::ItemAction::New);
+    QTRY_VERIFY(!step);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(m_key)),
+             QStringLiteral("1"));
+    QVERIFY(!items().updatesPending());
+    OrderDialogs::itemDialog().uninstall();
+}
+
+QTEST_MAIN(TestItemReferences)
+#include "tst_itemreferences.moc"

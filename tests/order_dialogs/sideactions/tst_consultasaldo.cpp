@@ -1,0 +1,114 @@
+// The stock balance: the day's allocation of the searched region or team per
+// product, what is sold and what is left, the scopes, a region search that is
+// no number, and the report it previews.
+
+#include "OrderListFixture.h"
+
+#include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
+
+#include "order_dialogs/U_DigitacaoPedidoConsultaSaldo.h"
+#include "platform/report/ReportDocument.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+
+#include <QTest>
+
+class TestConsultaSaldo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void balance_data();
+    void balance();
+
+private:
+    std::unique_ptr<HostSessionFixture> m_fx;
+};
+
+void TestConsultaSaldo::init()
+{
+    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("saldo_"), QStringLiteral("tests/support/seeded_order_registers.sql"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    QVERIFY2(SeededOrder::writeRegisters(m_fx->test()).isEmpty(), "registers");
+    // 2025-07-01 of company 1: Alcatra 100 allocated, 20 moved in, 30 sold;
+    // Linguiça allocated nothing. The same for the team.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_ven.disponibilidade_venda VALUES (1, 1, TIMESTAMP '2025-07-01 00:00:00');"
+                 "INSERT INTO kovra_ven.disponibilidade_produto VALUES (1, 1, 1), (2, 1, 2);"
+                 "INSERT INTO kovra_ven.disponibilidade_regiao VALUES (1, 10, 100, 20, 30), (2, 10, 0, 5, 0);"
+                 "INSERT INTO kovra_ven.disponibilidade_equipe_venda VALUES (1, 1, 40, NULL, 12.5), (2, 1, -1, 0, 0);")),
+             QString());
+}
+
+void TestConsultaSaldo::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestConsultaSaldo::balance_data()
+{
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("team");
+    QTest::addColumn<QString>("shown"); // "product|allocated|sold|left", empty: no row
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("reportHeader"); // empty: no report
+
+    QTest::newRow("by region") << "R" << "10" << "0" << "001005-Alcatra Bovina|120|30|90" << ""
+                               << "Região de Venda: 010 - Região Centro";
+    QTest::newRow("no region searched") << "R" << "0" << "0" << "" << "" << "Região de Venda: ";
+    QTest::newRow("by team") << "E" << "0" << " 100 " << "001005-Alcatra Bovina|40|12.5|27.5" << ""
+                             << "Equipe de Venda: 100 - Equipe Cem";
+    QTest::newRow("another scope opens nothing") << "X" << "10" << "100" << "" << "" << "";
+    QTest::newRow("a region search that is no number")
+        << "R" << "1O" << "0" << "" << "'1O' is not a valid integer value" << "";
+}
+
+void TestConsultaSaldo::balance()
+{
+    QFETCH(QString, scope);
+    QFETCH(QString, region);
+    QFETCH(QString, team);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    QFETCH(QString, reportHeader);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = '%1'").arg(scope)), QString());
+    SideOrderList list(0);
+    list.region = region;
+    list.team = team;
+    CurrentOrderList::Registration registration(list);
+
+    MessageScript script;
+    FormPtr<TF_DigitacaoPedidoConsultaSaldo> form(createForm<TF_DigitacaoPedidoConsultaSaldo>(nullptr, F_DigitacaoPedidoConsultaSaldo));
+    form->show();
+    QCOMPARE(script.last().text, message);
+    QVERIFY(form->isVisible());
+
+    DataGrid &grid = *form->cxGrid1;
+    QCOMPARE(grid.rowCount(), shown.isEmpty() ? 0 : 1);
+    if (!shown.isEmpty()) {
+        const QStringList parts = shown.split(QLatin1Char('|'));
+        QCOMPARE(grid.value(0, QStringLiteral("DESCRICAO_PRODUTO")).toString(), parts.at(0));
+        QCOMPARE(Decimal::fromVariant(grid.value(0, QStringLiteral("ESTOQUE"))), *Decimal::fromString(parts.at(1)));
+        QCOMPARE(Decimal::fromVariant(grid.value(0, QStringLiteral("VENDIDOS"))), *Decimal::fromString(parts.at(2)));
+        QCOMPARE(Decimal::fromVariant(grid.value(0, QStringLiteral("DISPONIVEL"))), *Decimal::fromString(parts.at(3)));
+    }
+
+    ReportDocument report;
+    QCOMPARE(form->montaRelatorio(report), !reportHeader.isEmpty() && message.isEmpty());
+    if (!reportHeader.isEmpty() && message.isEmpty()) {
+        const QStringList texts = report.pages.front().texts();
+        QVERIFY(texts.contains(QStringLiteral("Saldo Estoque")));
+        QVERIFY2(texts.join(QLatin1Char('\n')).contains(reportHeader), qPrintable(texts.join(QLatin1Char('\n'))));
+        for (const QString &column : {QStringLiteral("Produto"), QStringLiteral("Alocado"), QStringLiteral("Vendido"),
+                                      QStringLiteral("Saldo para Venda")})
+            QVERIFY(texts.contains(column));
+        if (!shown.isEmpty())
+            QVERIFY(texts.contains(shown.section(QLatin1Char('|'), 0, 0)));
+    }
+}
+
+QTEST_MAIN(TestConsultaSaldo)
+#include "tst_consultasaldo.moc"

@@ -1,0 +1,286 @@
+// The order header's fields on the detail, left as the user leaves them:
+// the price table (blocked tables, the client's tables before the agent's,
+// the currency index of country 5860) and the category (allowed by the
+// company's filter, the return note it may require) and the agent (by the
+// company's region or team scope, and an inactive agent refused).
+
+#include "DetailFixture.h"
+
+#include "tests/support/SeededOrder.h"
+
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QFrame>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kBlocked = QStringLiteral("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+const QString kNotOwned = QStringLiteral("Essa Tabela de Preço não pertence ao Cliente ou ao Representante!");
+const QString kNoCategory = QStringLiteral(
+    "Categoria não localizada! Verifique se a Categoria pertence a este Cliente ou Representante, ou se está ativa!");
+
+} // namespace
+
+class TestOrderDetailHeader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void priceTable_data();
+    void priceTable();
+    void category_data();
+    void category();
+    void agent_data();
+    void agent();
+
+private:
+    // Runs exit on the order's header after column was typed; returns the
+    // message shown ("" when none) and whether the exit refused.
+    QString leave(TF_DigitacaoPedidoDetalhe &form, const char *column, const QVariant &value,
+                  const std::function<void()> &exit, bool &refused);
+
+    std::unique_ptr<HostSessionFixture> m_fx;
+    qint64 m_order = 0;
+    std::unique_ptr<OrderListStandIn> m_list;
+};
+
+void TestOrderDetailHeader::initTestCase()
+{
+    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailheader_"),
+                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    SeededOrder order(m_fx->test());
+    m_order = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    // A second category, the client's only; the agent's category 1.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, operacao, ativa, "
+                 "faturamento_produto_falta) VALUES (2, 'Venda Falta', 'V', 1, 1), (3, 'Inativa', 'V', 0, 0); "
+                 "INSERT INTO kovra_ven.categoria_pedido_representante VALUES (1, 501, 1), (3, 501, 0); "
+                 "INSERT INTO kovra_ven.categoria_pedido_cliente VALUES (2, 1001, 1); "
+                 "INSERT INTO kovra_fin.indice (codigo_indice, descricao) VALUES (7, 'DOLAR') ON CONFLICT DO NOTHING; "
+                 // Agent 502 works in no region; agent 503's entity is inactive.
+                 "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa) VALUES "
+                 "(502, 502, 'Agente Sem Região Ltda', 'Agente 502', 1), (503, 503, 'Agente Inativo Ltda', 'Agente 503', 0); "
+                 "INSERT INTO kovra_fin.representante (codigo_representante, id_entidade, razao_social, nome_fantasia, "
+                 "venda_padrao) VALUES (502, 502, 'Agente Sem Região Ltda', 'Agente 502', 'T'), "
+                 "(503, 503, 'Agente Inativo Ltda', 'Agente 503', 'T'); "
+                 "INSERT INTO kovra_fin.regiao_representante VALUES (10, 503); "
+                 "UPDATE kovra_fin.representante SET venda_padrao = 'V' WHERE codigo_representante = 501")),
+             QString());
+}
+
+void TestOrderDetailHeader::cleanupTestCase()
+{
+    m_list.reset();
+    m_fx.reset();
+}
+
+void TestOrderDetailHeader::init()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_ven.ocorrencia_tabela_preco; "
+                                        "DELETE FROM kovra_fin.cliente_tabela_preco WHERE codigo_cliente = 1001 "
+                                        "AND sequencial_tabela_preco <> 1; "
+                                        "UPDATE kovra.config_kovra SET codigo_pais_empresa = 1058; "
+                                        "UPDATE kovra_ven.tabela_preco SET codigo_indice = 1")),
+             QString());
+    CodigoIndiceTabelaPreco = 0;
+}
+
+QString TestOrderDetailHeader::leave(TF_DigitacaoPedidoDetalhe &form, const char *column, const QVariant &value,
+                                     const std::function<void()> &exit, bool &refused)
+{
+    MessageScript script;
+    form.MainTable->fieldByName(QString::fromLatin1(column)).setValue(value);
+    refused = false;
+    try {
+        exit();
+    } catch (const Abort &) {
+        refused = true;
+    } catch (const std::exception &e) {
+        return QStringLiteral("error: ") + QString::fromUtf8(e.what());
+    }
+    return script.last().text;
+}
+
+void TestOrderDetailHeader::priceTable_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("numero");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("descricao");
+    QTest::addColumn<qint64>("indice");
+
+    QTest::newRow("the client's own table")
+        << QString() << "100" << QString() << "Tabela Varejo" << qint64(0);
+    QTest::newRow("latest occurrence a block: refused")
+        << QStringLiteral("INSERT INTO kovra_ven.ocorrencia_tabela_preco VALUES "
+                          "(1, 1, TIMESTAMP '2025-06-01 08:00', 'L'), (2, 1, TIMESTAMP '2025-06-20 08:00', 'B')")
+        << "100" << kBlocked << QString() << qint64(0);
+    QTest::newRow("blocked once, released since: accepted")
+        << QStringLiteral("INSERT INTO kovra_ven.ocorrencia_tabela_preco VALUES "
+                          "(1, 1, TIMESTAMP '2025-06-01 08:00', 'B'), (2, 1, TIMESTAMP '2025-06-20 08:00', 'L')")
+        << "100" << QString() << "Tabela Varejo" << qint64(0);
+    QTest::newRow("the agent's table for a client with tables of its own: refused")
+        << QString() << "200" << kNotOwned << QString() << qint64(0);
+    QTest::newRow("the agent's table for a client without tables: accepted")
+        << QStringLiteral("DELETE FROM kovra_fin.cliente_tabela_preco WHERE codigo_cliente = 1001")
+        << "200" << QString() << "Tabela por Quantidade" << qint64(0);
+    QTest::newRow("country 5860: the currency index and its name")
+        << QStringLiteral("UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860; "
+                          "UPDATE kovra_ven.tabela_preco SET codigo_indice = 7 WHERE sequencial_tabela_preco = 1")
+        << "100" << QString() << "Tabela Varejo - DOLAR" << qint64(7);
+}
+
+void TestOrderDetailHeader::priceTable()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, numero);
+    QFETCH(QString, message);
+    QFETCH(QString, descricao);
+    QFETCH(qint64, indice);
+    if (!setup.isEmpty())
+        QCOMPARE(m_fx->admin(setup), QString());
+    // Restored for the next row.
+    const auto restore = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.cliente_tabela_preco (codigo_cliente, sequencial_tabela_preco, "
+                                   "padrao) VALUES (1001, 1, 1) ON CONFLICT DO NOTHING"));
+    });
+
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    list.header().edit();
+    list.header().fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).clear();
+    bool refused = false;
+    const QString shown = leave(form, "NUMERO_TABELA", numero, [&] { form.DBEdit5Exit(form.DBEdit5); }, refused);
+    QCOMPARE(shown, message);
+    QCOMPARE(refused, !message.isEmpty());
+    QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).asString(), descricao);
+    QCOMPARE(CodigoIndiceTabelaPreco, indice);
+    list.header().cancel();
+}
+
+void TestOrderDetailHeader::category_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("returnNote"); // the return-note panel shown and required
+
+    QTest::newRow("agent's filter, agent's category") << 0 << 1 << QString() << false;
+    QTest::newRow("agent's filter, the client's category: refused") << 0 << 2 << kNoCategory << false;
+    QTest::newRow("client's filter, the client's category needs a return note") << 1 << 2 << QString() << true;
+    QTest::newRow("client's filter, the agent's category: refused") << 1 << 1 << kNoCategory << false;
+    QTest::newRow("both, agent first: the client's category") << 2 << 2 << QString() << true;
+    QTest::newRow("both, client first: the agent's category") << 3 << 1 << QString() << false;
+    QTest::newRow("inactive category of the agent: refused") << 0 << 3 << kNoCategory << false;
+}
+
+void TestOrderDetailHeader::category()
+{
+    QFETCH(int, filter);
+    QFETCH(int, category);
+    QFETCH(QString, message);
+    QFETCH(bool, returnNote);
+
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    form.vFiltroCategoriaVenda = filter;
+    list.header().edit();
+    list.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).setValue(qint64(77));
+    bool refused = false;
+    const QString shown = leave(form, "SEQUENCIAL_CATEGORIA_PEDIDO", qint64(category),
+                                [&] { form.DBEdit3Exit(form.DBEdit3); }, refused);
+    QCOMPARE(shown, message);
+    QCOMPARE(refused, !message.isEmpty());
+    QCOMPARE(form.Categoria_OK, message.isEmpty());
+    QCOMPARE(!form.pnlNotaDevolucao->isHidden(), returnNote);
+    // A category that does not invoice missing goods drops the return note.
+    QCOMPARE(list.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull(), !returnNote);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).isNull(), category == 3);
+    list.header().cancel();
+}
+
+void TestOrderDetailHeader::agent_data()
+{
+    QTest::addColumn<QString>("scope");      // FILTRO_DIGITACAO_PEDIDO
+    QTest::addColumn<bool>("withRegion");    // the order keeps its region 10
+    QTest::addColumn<QString>("team");       // the team code typed, "" none
+    QTest::addColumn<int>("agent");          // the entity code typed
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written");    // CODIGO_REPRESENTANTE NOME_FANTASIA FORMA_PEDIDO after the exit
+
+    const QString a2 = QStringLiteral("Este representante não está relacionado com pelo a região de venda ou \rnão há "
+                                      "permissões nas região de venda para o usuário ! ");
+    const QString a3 = QStringLiteral("Este representante não está relacionado com pelo menos uma região de venda ou "
+                                      "\rnão há permissões nas regiões de venda para o usuário ! ");
+    const QString a4 = QStringLiteral("Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !");
+    const QString a5 = QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+
+    QTest::newRow("region scope, the order's region") << "R" << true << "" << 501 << QString() << "501 Agente 501 V";
+    QTest::newRow("region scope, agent outside the user's regions") << "R" << true << "" << 502 << a2 << "";
+    QTest::newRow("region scope, no region, agent without any") << "R" << false << "" << 502 << a3 << "";
+    QTest::newRow("team scope, a member of the user's team") << "E" << true << "" << 501 << QString() << "501 Agente 501 V";
+    QTest::newRow("team scope, another team typed") << "E" << true << "999" << 501 << a4 << "";
+    QTest::newRow("no scope: any agent") << "X" << true << "" << 502 << QString() << "502 Agente 502 T";
+    QTest::newRow("inactive agent: written, then refused") << "R" << true << "" << 503 << a5 << "503 Agente 503 T";
+}
+
+void TestOrderDetailHeader::agent()
+{
+    QFETCH(QString, scope);
+    QFETCH(bool, withRegion);
+    QFETCH(QString, team);
+    QFETCH(int, agent);
+    QFETCH(QString, message);
+    QFETCH(QString, written);
+
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    form.vFiltro_digitacao_pedido = scope;
+    Query &header = list.header();
+    header.edit();
+    if (!withRegion)
+        header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).clear();
+    header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setValue(team.isEmpty() ? QVariant() : QVariant(team));
+    for (const char *column : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
+        header.fieldByName(QString::fromLatin1(column)).clear();
+    bool refused = false;
+    const QString shown = leave(form, "CODIGO_ENTIDADE_REPRESENTANTE", qint64(agent),
+                                [&] { form.DBEdit1Exit(form.DBEdit1); }, refused);
+    QCOMPARE(shown, message);
+    QCOMPARE(refused, !message.isEmpty());
+    const QString got = header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).isNull()
+                            ? QString()
+                            : QStringList{QString::number(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toLongLong()),
+                                          header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).asString(),
+                                          header.fieldByName(QStringLiteral("FORMA_PEDIDO")).asString()}
+                                  .join(QLatin1Char(' '));
+    QCOMPARE(got, written);
+    header.cancel();
+}
+
+QTEST_MAIN(TestOrderDetailHeader)
+#include "tst_orderdetailheader.moc"

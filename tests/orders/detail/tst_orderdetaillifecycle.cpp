@@ -1,0 +1,197 @@
+// The order detail's life, driven as the order list drives it: a new order,
+// a changed order and a consultation (origin "CO", the road from the sales
+// summary) are shown through the record-edit base; the consultation offers no
+// new, save, add or delete, still closes, and writes nothing; the tab change
+// builds the tab it shows.
+
+#include "DetailFixture.h"
+
+#include "tests/support/ModalSteps.h"
+#include "tests/support/SeededOrder.h"
+
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBMemo.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class TestOrderDetailLifeCycle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void showSteps_data();
+    void showSteps();
+    void consultationWritesNothing();
+    void tabChange();
+
+private:
+    qint64 seedOrder();
+    // Shows the detail over list's header as the list would (new or change)
+    // and runs look while it is shown, then leaves with "&Sair".
+    void showDetail(OrderListStandIn &list, bool novo, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
+    QString orderTables() const;
+
+    std::unique_ptr<HostSessionFixture> m_fx;
+};
+
+void TestOrderDetailLifeCycle::initTestCase()
+{
+    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetaillifecycle_"),
+                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestOrderDetailLifeCycle::cleanupTestCase()
+{
+    m_fx.reset();
+}
+
+qint64 TestOrderDetailLifeCycle::seedOrder()
+{
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("100"), QStringLiteral("38.50")).unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
+    const qint64 key = order.write();
+    if (!order.error().isEmpty())
+        qWarning("%s", qPrintable(order.error()));
+    return key;
+}
+
+void TestOrderDetailLifeCycle::showDetail(OrderListStandIn &list, bool novo,
+                                          const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
+{
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    bool looked = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        look(*form);
+        looked = true;
+        form->B_Sair->click();
+    });
+    if (novo)
+        form->NovoRegistro(list.header());
+    else
+        form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    QVERIFY(looked);
+    QVERIFY(!form->isVisible());
+    form->free();
+    QVERIFY(!F_DigitacaoPedidoDetalhe);
+}
+
+// Every row of the order tables, as text: what a consultation must leave as it found.
+QString TestOrderDetailLifeCycle::orderTables() const
+{
+    return m_fx->scalar(QStringLiteral("SELECT (SELECT string_agg(p::text, '|' ORDER BY p.sequencial_pedido) FROM kovra_ven.pedido p)"
+                                       " || '#' || (SELECT string_agg(i::text, '|' ORDER BY i.sequencial_item_pedido) "
+                                       "FROM kovra_ven.item_pedido i)"))
+        .toString();
+}
+
+void TestOrderDetailLifeCycle::showSteps_data()
+{
+    QTest::addColumn<bool>("novo");
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("menusEnabled"); // new, save, add item, delete item
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("discountsTab");
+
+    QTest::newRow("new order") << true << "CA" << true << 0 << false;
+    QTest::newRow("changed order") << false << "CA" << true << 2 << false;
+    QTest::newRow("consultation") << false << "CO" << false << 2 << false;
+}
+
+void TestOrderDetailLifeCycle::showSteps()
+{
+    QFETCH(bool, novo);
+    QFETCH(QString, origem);
+    QFETCH(bool, menusEnabled);
+    QFETCH(int, items);
+    QFETCH(bool, discountsTab);
+
+    const qint64 key = novo ? 0 : seedOrder();
+    QVERIFY(novo || key > 0);
+    OrderListStandIn list;
+    list.origemValue = origem;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+
+    showDetail(list, novo, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QCOMPARE(form.MainTable->state(), novo ? DatasetState::Insert : DatasetState::Edit);
+        for (QAction *item : {form.Novo1, form.Grava1, form.Adiciona2, form.Exclui2})
+            QVERIFY2(item->isEnabled() == menusEnabled, qPrintable(item->objectName()));
+        QVERIFY(form.B_Sair->isEnabled());
+        QCOMPARE(form.Q_Item_Pedido->recordCount(), items);
+        QCOMPARE(form.cxGridItens->rowCount(), items);
+        QCOMPARE(form.isPageVisible(form.TabSheet1), discountsTab);
+        QCOMPARE(form.PageControl1->currentWidget(), form.Tab_Produto);
+        // The memos are held in edit while the form is open.
+        QCOMPARE(list.observations().state(), DatasetState::Edit);
+        // The session user is no agent: a new order starts without one.
+        if (novo)
+            QVERIFY(form.MainTable->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).isNull());
+        else
+            QCOMPARE(form.cxGridItens->footerText(form.cxGridItens->columnByFieldName(QStringLiteral("VALOR_TOTAL"))->index()),
+                     QStringLiteral("3.989,00"));
+    });
+}
+
+// The road from the sales summary: the detail opened on a chosen order as a
+// consultation, looked at and left; the order tables are as they were.
+void TestOrderDetailLifeCycle::consultationWritesNothing()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    const QString before = orderTables();
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QCOMPARE(form.DBEdit4->text(), QString::number(SeedKeys::Client));
+        for (QWidget *tab : {form.Tab_LocalEntrega, form.TabFretes, form.tabComissao, form.Tab_Produto})
+            form.PageControl1->setCurrentWidget(tab);
+    });
+    QCOMPARE(orderTables(), before);
+}
+
+void TestOrderDetailLifeCycle::tabChange()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_fin.especie_comissao VALUES (1, 'Comissão de venda', 'C'), (2, 'Estorno', 'D'); "
+                 "INSERT INTO kovra_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido, "
+                 "id_especie_comissao, valor_base, aliquota_comissao, valor) VALUES "
+                 "(1, %1, 1, 3989, 2, 79.78), (2, %1, 2, 139, 2, 2.78); "
+                 "UPDATE kovra_ven.pedido SET distribuir_pedido_filho = 1, data_faturamento = DATE '2025-07-02' "
+                 "WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QVERIFY(form.isPageVisible(form.tabDistribuicaoRede));
+        form.PageControl1->setCurrentWidget(form.tabComissao);
+        QCOMPARE(form.Q_ItemComissao->recordCount(), 2);
+        QCOMPARE(form.Q_ItemComissao->fieldByName(QStringLiteral("VALOR_COMISSAO_TOTAL")).asDecimal(),
+                 *Decimal::fromString(u"77"));
+        // An invoiced order's order and body memos are closed.
+        QVERIFY(!form.DBMemo5->isEnabled());
+        QVERIFY(!form.DBMemo2->isEnabled());
+        form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
+        QVERIFY(!form.btnEntregas->isHidden());
+        QVERIFY(form.btnDestinos->isHidden());
+    });
+}
+
+QTEST_MAIN(TestOrderDetailLifeCycle)
+#include "tst_orderdetaillifecycle.moc"

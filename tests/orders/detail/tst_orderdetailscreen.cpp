@@ -1,0 +1,275 @@
+// The order detail's screen and datasets: every statement the form holds runs
+// on the stand-in database, the item statement derives the figures the grid
+// and the header checks read, and the form shows a seeded order through its
+// bound controls.
+
+#include "DetailFixture.h"
+
+#include "tests/support/ModalSteps.h"
+#include "tests/support/SeededOrder.h"
+
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/UpdateSql.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBText.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QTest>
+
+#include <memory>
+
+class TestOrderDetailScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void statementsRun_data();
+    void statementsRun();
+    void itemFigures();
+    void weightLeavesCancelledItemsOut();
+    void itemWrites();
+    void showsTheOrder();
+
+private:
+    qint64 seedOrder();
+
+    std::unique_ptr<HostSessionFixture> m_fx;
+};
+
+void TestOrderDetailScreen::initTestCase()
+{
+    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailscreen_"),
+                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestOrderDetailScreen::cleanupTestCase()
+{
+    m_fx.reset();
+}
+
+// An order of the network branch: 100 kg at 38.50, 10 trays at 13.90 and a
+// cancelled tray line that no total may count.
+qint64 TestOrderDetailScreen::seedOrder()
+{
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("100"), QStringLiteral("38.50"))
+        .unitItem(QStringLiteral("10"), QStringLiteral("13.90"))
+        .unitItem(QStringLiteral("4"), QStringLiteral("13.90"))
+        .itemColumn(QStringLiteral("ROTULO"), QStringLiteral("'CANCELADO'"));
+    const qint64 key = order.write();
+    if (!order.error().isEmpty())
+        qWarning("%s", qPrintable(order.error()));
+    return key;
+}
+
+// Each statement of the form and of its item writes, with every parameter null:
+// a missing table or column, or a construct the database refuses, fails here
+// rather than on the user's screen.
+void TestOrderDetailScreen::statementsRun_data()
+{
+    QTest::addColumn<QString>("dataset");
+    QTest::addColumn<int>("which"); // 0 the query's own, 2 modify, 3 delete of its update object
+    TF_DigitacaoPedidoDetalhe form;
+    for (Query *q : form.findChildren<Query *>()) {
+        if (q->sql().text().trimmed().isEmpty())
+            continue;
+        QTest::newRow(qPrintable(q->objectName())) << q->objectName() << 0;
+    }
+    QTest::newRow("UpdQ_Item_Pedido modify") << QStringLiteral("Q_Item_Pedido") << 2;
+    QTest::newRow("UpdQ_Item_Pedido delete") << QStringLiteral("Q_Item_Pedido") << 3;
+}
+
+void TestOrderDetailScreen::statementsRun()
+{
+    QFETCH(QString, dataset);
+    QFETCH(int, which);
+    TF_DigitacaoPedidoDetalhe form;
+    auto *source = form.findChild<Query *>(dataset);
+    QVERIFY(source);
+    Query q(QStringLiteral("Data_Base"));
+    switch (which) {
+    case 0: q.sql().setLines(source->sql().lines()); break;
+    case 2: q.sql().setLines(source->updateObject()->modifySql().lines()); break;
+    default: q.sql().setLines(source->updateObject()->deleteSql().lines()); break;
+    }
+    // Untyped nulls: the database infers each parameter's type from its place.
+    for (int i = 0; i < q.params().count(); ++i)
+        q.params().at(i).clear();
+    const bool select = q.sql().text().trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+    try {
+        if (select)
+            q.open();
+        else
+            q.execSql();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+}
+
+namespace {
+
+// True when field holds the number expected (compared as numbers: 3850 and
+// 3850.00 are equal); a failure names both.
+bool sameNumber(const Query &q, const char *field, const char *expected, QString &message)
+{
+    const Decimal value = q.fieldByName(QString::fromLatin1(field)).asDecimal();
+    const Decimal wanted = *Decimal::fromString(QString::fromLatin1(expected));
+    message = QStringLiteral("%1: %2, expected %3").arg(QString::fromLatin1(field), value.toString(),
+                                                        QString::fromLatin1(expected));
+    return value == wanted;
+}
+
+#define COMPARE_NUMBER(q, field, expected)                                                                             \
+    do {                                                                                                               \
+        QString message_;                                                                                              \
+        QVERIFY2(sameNumber(q, field, expected, message_), qPrintable(message_));                                      \
+    } while (false)
+
+} // namespace
+
+// The item statement of a seeded order: per-row figures by the unit sold,
+// the order total that leaves the cancelled line out, and the line numbers.
+void TestOrderDetailScreen::itemFigures()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    TF_DigitacaoPedidoDetalhe form;
+    Query &items = *form.Q_Item_Pedido;
+    items.paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(qint64(0));
+    items.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+    items.open();
+    QCOMPARE(items.recordCount(), 3);
+
+    struct Row
+    {
+        const char *unit, *total, *weight, *pieces, *grossWeight;
+    };
+    const Row rows[] = {
+        {"KG", "3850", "100", "5", "20"},   // 100 kg in boxes of 20 kg
+        {"UN", "139", "7", "10", "0.7"},    // 10 trays of 0.7 kg
+        {"UN", "55.6", "2.8", "4", "0.7"},  // cancelled: listed, never counted
+    };
+    for (int i = 0; i < 3; ++i) {
+        items.setRecNo(i + 1);
+        const Row &r = rows[i];
+        QCOMPARE(items.fieldByName(QStringLiteral("NUM_LINHA")).asInteger(), i);
+        QCOMPARE(items.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString(), QString::fromLatin1(r.unit));
+        COMPARE_NUMBER(items, "VALOR_TOTAL", r.total);
+        COMPARE_NUMBER(items, "PESO_ITEM", r.weight);
+        COMPARE_NUMBER(items, "QUANTIDADE_ITEM", r.pieces);
+        COMPARE_NUMBER(items, "PESO_BRUTO", r.grossWeight);
+        COMPARE_NUMBER(items, "VALOR_TOTAL_GERAL_PEDIDO", "3989");
+        QCOMPARE(items.fieldByName(QStringLiteral("NUMERO_TABELA")).asString(), QStringLiteral("100"));
+    }
+}
+
+void TestOrderDetailScreen::weightLeavesCancelledItemsOut()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    TF_DigitacaoPedidoDetalhe form;
+    form.Q_Peso->paramByName(QStringLiteral("sequencial_pedido")).setValue(key);
+    form.Q_Peso->open();
+    COMPARE_NUMBER(*form.Q_Peso, "PESO", "107");
+}
+
+// The item writes, through a copy of the item query with the form's update
+// statements: a change writes the changed quantity and keeps the price digit
+// for digit, an insert stores the quantity as the original quantity too, a
+// delete removes the row.
+void TestOrderDetailScreen::itemWrites()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    TF_DigitacaoPedidoDetalhe form;
+    Query items(QStringLiteral("Data_Base"));
+    items.sql().setLines(form.Q_Item_Pedido->sql().lines());
+    UpdateSql writes;
+    writes.insertSql().setLines(form.UpdQ_Item_Pedido->insertSql().lines());
+    writes.modifySql().setLines(form.UpdQ_Item_Pedido->modifySql().lines());
+    writes.deleteSql().setLines(form.UpdQ_Item_Pedido->deleteSql().lines());
+    items.setCachedUpdates(true);
+    items.setUpdateObject(&writes);
+    items.paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(qint64(0));
+    items.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+    items.open();
+    const auto stored = [&](const QString &sql) { return m_fx->scalar(sql.arg(key)).toString(); };
+    const auto letterOf = [&items] {
+        // The query shows the unit as a word; the row is written with its letter.
+        Field &unit = items.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA"));
+        unit.setAsString(unit.asString() == QLatin1String("KG") ? QStringLiteral("P") : QStringLiteral("U"));
+    };
+
+    items.first();
+    items.edit();
+    items.fieldByName(QStringLiteral("QUANTIDADE")).setAsDecimal(*Decimal::fromString(u"120.5"));
+    letterOf();
+    items.post();
+    items.applyUpdates();
+    items.commitUpdates();
+    QCOMPARE(stored(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1 "
+                                   "AND quantidade = 120.5 AND valor_unitario = 38.50 AND tipo_unidade_medida = 'P'")),
+             QStringLiteral("1"));
+
+    const qint64 newItem = m_fx->scalar(QStringLiteral("SELECT max(sequencial_item_pedido) + 100 FROM kovra_ven.item_pedido"))
+                               .toLongLong();
+    items.append();
+    items.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setValue(newItem);
+    items.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+    items.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(qint64(SeedKeys::ProductByUnit));
+    items.fieldByName(QStringLiteral("QUANTIDADE")).setAsDecimal(*Decimal::fromString(u"6"));
+    items.fieldByName(QStringLiteral("VALOR_UNITARIO")).setAsDecimal(*Decimal::fromString(u"13.95"));
+    items.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setAsString(QStringLiteral("U"));
+    items.fieldByName(QStringLiteral("EXPEDIDO_ITEM")).setValue(qint64(0));
+    items.post();
+    items.applyUpdates();
+    items.commitUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = %1 "
+                                         "AND quantidade = 6 AND quantidade_original = 6 AND valor_unitario = 13.95 "
+                                         "AND acrescimo_financeiro = 0 AND desativar_contrato = 0")
+                              .arg(newItem))
+                 .toInt(),
+             1);
+
+    QVERIFY(items.locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), newItem));
+    items.deleteRecord();
+    items.applyUpdates();
+    items.commitUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = %1")
+                              .arg(newItem))
+                 .toInt(),
+             0);
+}
+
+// The form over the order list stand-in: the bound header controls show the
+// order, the grid its items and the footer their total.
+void TestOrderDetailScreen::showsTheOrder()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    QString number, client;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        number = form->findChild<DBText *>(QStringLiteral("txtNumeroPedido"))->text();
+        client = form->DBEdit4->text();
+        form->B_Sair->click();
+    });
+    form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    QCOMPARE(number, QString::number(key));
+    QCOMPARE(client, QString::number(SeedKeys::Client));
+    form->free();
+    QVERIFY(!F_DigitacaoPedidoDetalhe);
+}
+
+QTEST_MAIN(TestOrderDetailScreen)
+#include "tst_orderdetailscreen.moc"

@@ -1,0 +1,234 @@
+// The item price rules and the rounding routines they use, as tables of
+// cases on exact decimals: no database, every input given.
+
+#include "orders/OrderItemDecimals.h"
+#include "orders/OrderItemPricing.h"
+
+#include <QTest>
+
+namespace {
+
+Decimal d(const char *text)
+{
+    return *Decimal::fromString(QString::fromLatin1(text));
+}
+
+} // namespace
+
+class TestOrderItemPricing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rounding_data();
+    void rounding();
+    void floors_data();
+    void floors();
+    void maximum_data();
+    void maximum();
+    void unitPriceCut_data();
+    void unitPriceCut();
+};
+
+void TestOrderItemPricing::rounding_data()
+{
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<int>("casas");
+    QTest::addColumn<QString>("arredondado");
+    QTest::addColumn<QString>("truncado");
+    // Halves go to the even neighbour; truncation cuts toward zero and keeps
+    // a value that already has its places (no binary error on the way).
+    QTest::newRow("half down to even") << "0.125" << 2 << "0.12" << "0.12";
+    QTest::newRow("half up to even") << "0.375" << 2 << "0.38" << "0.37";
+    QTest::newRow("4 places, more digits") << "1.23456" << 4 << "1.2346" << "1.2345";
+    QTest::newRow("negative") << "-1.23456" << 4 << "-1.2346" << "-1.2345";
+    QTest::newRow("exact at 4 places stays") << "12.3456" << 4 << "12.3456" << "12.3456";
+    QTest::newRow("1.13 at 2 places stays") << "1.13" << 2 << "1.13" << "1.13";
+    QTest::newRow("half of the 5th place") << "9.99995" << 4 << "10.0000" << "9.9999";
+}
+
+void TestOrderItemPricing::rounding()
+{
+    QFETCH(QString, valor);
+    QFETCH(int, casas);
+    QFETCH(QString, arredondado);
+    QFETCH(QString, truncado);
+    const Decimal v = *Decimal::fromString(valor);
+    QCOMPARE(ArredondaDecimais(casas, v), *Decimal::fromString(arredondado));
+    QCOMPARE(TruncaDecimais(casas, v), *Decimal::fromString(truncado));
+}
+
+namespace {
+
+// A price row of a plain table: table price 10, minimum 9.5, maximum 12.
+OrderItemPriceRow plainRow()
+{
+    OrderItemPriceRow row;
+    row.vendaLiberada = 1;
+    row.precoTabela = d("10");
+    row.precoMinimo = d("9.5");
+    row.precoMinimoTabela = d("9.5");
+    row.precoMaximo = d("12");
+    row.pesoMinimoNegociado = d("3");
+    return row;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(OrderItemPriceRow)
+Q_DECLARE_METATYPE(OrderItemPricingInput)
+
+void TestOrderItemPricing::floors_data()
+{
+    QTest::addColumn<OrderItemPriceRow>("row");
+    QTest::addColumn<OrderItemPricingInput>("input");
+    QTest::addColumn<QString>("message");   // empty: accepted
+    QTest::addColumn<QString>("minimo");    // VALOR_UNITARIO_MINIMO written, empty: none
+
+    auto input = [](const char *vu, qint64 fifo = 0) {
+        OrderItemPricingInput in;
+        in.valorUnitario = d(vu);
+        in.codigoProduto = 77;
+        in.idCampanhaFifo = fifo;
+        in.validaTabelaPreco = [] { return true; };
+        in.aprovacaoPorPrecoMaximo = [] { return false; };
+        return in;
+    };
+
+    OrderItemPriceRow fifo = plainRow();
+    fifo.precoFifo = d("10");
+    QTest::newRow("FIFO: 9.99996 rounds to the FIFO price") << fifo << input("9.99996", 5) << QString() << "9.5";
+    QTest::newRow("FIFO: 9.99994 is below it")
+        << fifo << input("9.99994", 5) << "Valor unitário não pode ser menor que o valor cadastrado na Campanha Fifo (R$ 10,0000 ) !"
+        << QString();
+    QTest::newRow("FIFO item: no floor of the table") << fifo << input("10", 5) << QString() << "9.5";
+
+    OrderItemPricingInput acordo = input("5.12349");
+    acordo.condicaoDescontoAcrescer = true;
+    OrderItemPriceRow acordoRow = plainRow();
+    acordoRow.precoAcordo = d("5.1234");
+    QTest::newRow("agreed price: truncated price equal to the floor") << acordoRow << acordo << QString() << QString();
+    acordo.valorUnitario = d("5.12339");
+    QTest::newRow("agreed price: below the floor")
+        << acordoRow << acordo << "Valor unitário não pode ser menor que 5,1234 !" << QString();
+
+    OrderItemPricingInput liberado = input("7.00009");
+    liberado.condicaoDescontoAcrescer = true;
+    OrderItemPriceRow liberadoRow = plainRow();
+    liberadoRow.precoLiberado = d("7");
+    liberadoRow.precoAcordo = d("9");
+    QTest::newRow("release wins over the agreed price") << liberadoRow << liberado << QString() << QString();
+
+    QTest::newRow("minimum price: equal to a 4-place floor") << plainRow() << input("9.5000") << QString() << "9.5";
+    QTest::newRow("minimum price: a hair below, rounded")
+        << plainRow() << input("9.49994") << "Valor unitário não pode ser menor que 9,5000 !" << QString();
+    QTest::newRow("minimum price: rounded up to the floor") << plainRow() << input("9.49995") << QString() << "9.5";
+
+    OrderItemPriceRow base = plainRow();
+    base.tabelaPrecoBase = 9;
+    base.numeroTabelaBase = QStringLiteral("900");
+    base.precoBase = d("11");
+    base.precoPromocao = d("10.5");
+    QTest::newRow("base table: promotion checked without truncation")
+        << base << input("10.49996") << QString() << "9.5";
+    QTest::newRow("base table: below the promotion")
+        << base << input("10.49994") << "Valor unitário não pode ser menor que 10,5000 !" << QString();
+    OrderItemPriceRow noPromo = base;
+    noPromo.precoPromocao = 0;
+    QTest::newRow("base table: table price against the truncated price")
+        << noPromo << input("9.99999") << "Valor unitário não pode ser menor que 10,0000 !" << QString();
+    OrderItemPriceRow missing = base;
+    missing.produtoNaTabelaBase = false;
+    QTest::newRow("base table without the product")
+        << missing << input("50") << "O Produto 77 não está informado na Tabela Base 900 .Verifique!" << QString();
+
+    OrderItemPricingInput abaixo = input("0.01");
+    abaixo.itemAbaixoTabela = true;
+    QTest::newRow("below-table parameter: no floor") << plainRow() << abaixo << QString() << QString();
+
+    OrderItemPricingInput semTabela = input("0.01");
+    semTabela.validaTabelaPreco = [] { return false; };
+    QTest::newRow("price table not in use: nothing checked") << plainRow() << semTabela << QString() << QString();
+}
+
+void TestOrderItemPricing::floors()
+{
+    QFETCH(OrderItemPriceRow, row);
+    QFETCH(OrderItemPricingInput, input);
+    QFETCH(QString, message);
+    QFETCH(QString, minimo);
+    const OrderItemPricingResult result = priceOrderItem(input, row);
+    QCOMPARE(result.refused, !message.isEmpty());
+    QCOMPARE(result.message, message);
+    if (!result.refused) {
+        QCOMPARE(result.valorUnitarioMinimo.has_value(), !minimo.isEmpty());
+        if (!minimo.isEmpty())
+            QCOMPARE(*result.valorUnitarioMinimo, d(minimo.toLatin1().constData()));
+    }
+}
+
+void TestOrderItemPricing::maximum_data()
+{
+    QTest::addColumn<QString>("vu");
+    QTest::addColumn<QString>("liberado");
+    QTest::addColumn<QString>("maximo");
+    QTest::addColumn<bool>("aprovacao");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("at the maximum") << "12" << "0" << "12" << false << false << QString();
+    QTest::newRow("above it") << "12.0001" << "0" << "12" << false << true << "O valor máximo permitido é de R$ 12,0000";
+    QTest::newRow("above it, sent for approval")
+        << "12.0001" << "0" << "12" << true << false
+        << "O valor máximo permitido é de R$ 12,0000. O Pedido será enviado para Aprovação!";
+    QTest::newRow("a release above the maximum allows up to it") << "13" << "13" << "12" << false << false << QString();
+    QTest::newRow("above the release") << "13.5" << "13" << "12" << false << true
+                                       << "O valor máximo permitido é de R$ 13,0000";
+    QTest::newRow("no maximum set refuses any price")
+        << "1" << "0" << "0" << false << true << "O valor máximo permitido é de R$ 0,0000";
+    QTest::newRow("thousands") << "1500" << "0" << "1234.5" << false << true
+                               << "O valor máximo permitido é de R$ 1.234,5000";
+}
+
+void TestOrderItemPricing::maximum()
+{
+    QFETCH(QString, vu);
+    QFETCH(QString, liberado);
+    QFETCH(QString, maximo);
+    QFETCH(bool, aprovacao);
+    QFETCH(bool, refused);
+    QFETCH(QString, message);
+    const OrderItemMaximumCheck check = checkMaximumPrice(*Decimal::fromString(vu), *Decimal::fromString(liberado),
+                                                          *Decimal::fromString(maximo), 0,
+                                                          [aprovacao] { return aprovacao; });
+    QCOMPARE(check.applies, !message.isEmpty());
+    QCOMPARE(check.refused, refused);
+    QCOMPARE(check.message, message);
+    // A FIFO item never meets the maximum.
+    QVERIFY(!checkMaximumPrice(*Decimal::fromString(vu), *Decimal::fromString(liberado),
+                               *Decimal::fromString(maximo), 3, [] { return false; })
+                 .applies);
+}
+
+void TestOrderItemPricing::unitPriceCut_data()
+{
+    QTest::addColumn<QString>("vu");
+    QTest::addColumn<QString>("fifo");
+    QTest::addColumn<qint64>("campanha");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("cut to 4 places") << "10.123456" << "0" << qint64(0) << "10.1234";
+    QTest::newRow("4 places stay") << "12.3456" << "0" << qint64(0) << "12.3456";
+    QTest::newRow("FIFO item raised to its price") << "9.99996" << "10" << qint64(5) << "10";
+    QTest::newRow("FIFO price without a campaign: cut") << "9.99996" << "10" << qint64(0) << "9.9999";
+}
+
+void TestOrderItemPricing::unitPriceCut()
+{
+    QFETCH(QString, vu);
+    QFETCH(QString, fifo);
+    QFETCH(qint64, campanha);
+    QFETCH(QString, written);
+    QCOMPARE(normalizedUnitPrice(*Decimal::fromString(vu), *Decimal::fromString(fifo), campanha),
+             *Decimal::fromString(written));
+}
+
+QTEST_GUILESS_MAIN(TestOrderItemPricing)
+#include "tst_orderitempricing.moc"

@@ -1,0 +1,102 @@
+#pragma once
+
+// The order list against the seeded registers: a list created as the
+// sales summary creates it (not shown) or shown as its own screen, searched
+// with the filter panel's controls.
+
+#include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
+
+#include "orders/U_DigitacaoPedido.h"
+
+#include "platform/db/Query.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QList>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace orderlist {
+
+using OrderSetup = std::function<void(SeededOrder &)>;
+
+// A fresh database with the seeded orders' registers and the host session
+// as VENDEDOR1; error() says what failed.
+inline std::unique_ptr<HostSessionFixture> seededSession(const QString &connectionPrefix)
+{
+    auto fx = std::make_unique<HostSessionFixture>(connectionPrefix, QStringLiteral("tests/support/seeded_order_registers.sql"));
+    if (fx->error().isEmpty() && !SeededOrder::writeRegisters(fx->test()).isEmpty())
+        qWarning("the seeded registers could not be written");
+    return fx;
+}
+
+// Writes one seeded order, set up by setup; its key (0 on failure, with a
+// warning saying why).
+inline qint64 seedOrder(const TestDatabase &db, const OrderSetup &setup = {})
+{
+    SeededOrder o(db);
+    if (setup)
+        setup(o);
+    const qint64 key = o.write();
+    if (!o.error().isEmpty())
+        qWarning("%s", qPrintable(o.error()));
+    return key;
+}
+
+struct ListDeleter
+{
+    void operator()(TF_DigitacaoPedido *list) const
+    {
+        if (F_DigitacaoPedido == list)
+            F_DigitacaoPedido = nullptr;
+        list->free();
+    }
+};
+using ListPtr = std::unique_ptr<TF_DigitacaoPedido, ListDeleter>;
+
+// A list created into F_DigitacaoPedido and never shown.
+inline ListPtr createdList()
+{
+    return ListPtr(createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido));
+}
+
+// Sets the search and runs it: field and operator by their texts, the
+// custom period from..to (emission dates).
+inline void search(TF_DigitacaoPedido &list, const QString &field = QStringLiteral("Número Pedido"),
+                   const QString &op = QStringLiteral("="), const QString &text = QString(),
+                   const QDate &from = QDate(2025, 7, 1), const QDate &to = QDate(2025, 7, 1))
+{
+    list.ComboCampo->setCurrentText(field);
+    list.ComboOperador->setCurrentText(op);
+    list.Word_Search->setText(text);
+    list.ComboPeriodo->setCurrentIndex(6);
+    list.Data->setDate(from);
+    list.DataFinal->setDate(to);
+    list.B_LocalizaClick(list.B_Localiza);
+}
+
+// The distinct keys of the list's rows, ascending.
+inline QList<qint64> keys(TF_DigitacaoPedido &list)
+{
+    QList<qint64> out;
+    Query &m = *list.MainTable;
+    if (!m.isActive())
+        return out;
+    for (int row = 1; row <= m.recordCount(); ++row) {
+        m.setRecNo(row);
+        const qint64 k = qint64(m.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
+        if (!out.contains(k))
+            out << k;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace orderlist

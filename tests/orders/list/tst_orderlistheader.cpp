@@ -1,0 +1,531 @@
+// The order list's header dataset against PostgreSQL: a new order's key,
+// number and defaults with the alerts on older orders, the SEFAZ check of a
+// client, the delivery term after a post, the memos, the reserved NF-e
+// number and the audit log.
+
+#include "OrderListFixture.h"
+
+#include "tests/support/ModalSteps.h"
+
+#include "orders/OrderListSefaz.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/core/Errors.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QCheckBox>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace orderlist;
+
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
+
+namespace {
+
+// The registry lookup with a scripted answer (or failure) and answer text.
+class ScriptedLookup : public OrderListSefazLookup
+{
+public:
+    int answer = 0;
+    bool fails = false;
+    QString xml = QStringLiteral("<retConsCad><cStat>111</cStat>\n<xMotivo>ok</xMotivo></retConsCad>");
+    int calls = 0;
+    int ConsultaCNPJ(double, const QString &, const QString &) override
+    {
+        ++calls;
+        if (fails)
+            throw Error(QStringLiteral("SOAP fault"));
+        return answer;
+    }
+    QString answerXml() const override { return xml; }
+};
+
+QString iso(const QDate &d)
+{
+    return QStringLiteral("DATE '%1'").arg(d.toString(Qt::ISODate));
+}
+
+} // namespace
+
+class TestOrderListHeader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void newOrderDefaults();
+    void newOrderSequenceNames_data();
+    void newOrderSequenceNames();
+    void alerts_data();
+    void alerts();
+    void sefazCheck_data();
+    void sefazCheck();
+    void sefazRowsGoWithARefusedSave();
+    void deliveryTerm_data();
+    void deliveryTerm();
+    void memosFollowTheHeader();
+    void reservedNumber();
+    void auditLog();
+
+private:
+    qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
+    QVariant scalar(const QString &sql) { return m_fx->scalar(sql); }
+
+    std::unique_ptr<HostSessionFixture> m_fx;
+};
+
+void TestOrderListHeader::init()
+{
+    m_fx = seededSession(QStringLiteral("orderlisthdr_"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestOrderListHeader::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestOrderListHeader::newOrderDefaults()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("CREATE SEQUENCE kovra_ven.sq_pedido_emp1 START 5000; "
+                                        "GRANT USAGE, SELECT ON kovra_ven.sq_pedido_emp1 TO \"KOVRA_USER\"; "
+                                        "UPDATE kovra_ven.parametros SET sq_pedido = 'KOVRA_VEN.SQ_PEDIDO_EMP1', frete_padrao = 2; "
+                                        "UPDATE kovra.config_kovra SET controla_numeracao_pedido = 1")),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    const QDate today = QDate::currentDate();
+    // A period starting in the future dates the order at that day.
+    list->Data->setDate(today.addDays(2));
+
+    QVariantMap seen;
+    // The detail is read once it is the active window: its activation has
+    // run on the new order, as the user's first look at it would.
+    QPointer<QTimer> step = whenFound(
+        [] {
+            QWidget *w = visibleWindow(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+            return w && QApplication::activeWindow() == w ? w : nullptr;
+        },
+        [&](QWidget *w) {
+        Query &m = *F_DigitacaoPedido->MainTable;
+        for (const char *f : {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "USUARIO_DIGITACAO", "SEQUENCIAL_REGIAO_VENDA",
+                              "MERCADO", "SITUACAO", "DATA_CHEGADA", "DATA_EMISSAO", "ORDEM_CARREGAMENTO", "TIPO_FRETE",
+                              "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "FECHADO", "VALOR_FRETE", "CODIGO_MODALIDADE_FRETE",
+                              "SITUACAO_PED", "DESCRICAO_CARTAO_SITUACAO", "ID_EQUIPE_VENDA", "ORIGEM"})
+            seen.insert(QString::fromLatin1(f), m.fieldByName(QString::fromLatin1(f)).value());
+        seen.insert(QStringLiteral("novo"), F_DigitacaoPedido->novo);
+        m.cancel();
+        w->close();
+    });
+    list->B_NovoClick(list->B_Novo);
+    QTRY_VERIFY(!step);
+
+    QCOMPARE(seen.value("SEQUENCIAL_PEDIDO").toDouble(), 5000.0);
+    QCOMPARE(seen.value("NUMERO_PEDIDO").toDouble(), 5000.0);
+    QCOMPARE(seen.value("CODIGO_EMPRESA").toInt(), 1);
+    QCOMPARE(seen.value("USUARIO_DIGITACAO").toString(), QStringLiteral("VENDEDOR1"));
+    QCOMPARE(seen.value("SEQUENCIAL_REGIAO_VENDA").toInt(), 0);
+    QCOMPARE(seen.value("MERCADO").toString(), QStringLiteral("I"));
+    QCOMPARE(seen.value("SITUACAO").toString(), QStringLiteral("A"));
+    QCOMPARE(seen.value("DATA_CHEGADA").toDateTime(), QDateTime(today, QTime()));
+    QCOMPARE(seen.value("DATA_EMISSAO").toDateTime(), QDateTime(today.addDays(2), QTime()));
+    QCOMPARE(seen.value("ORDEM_CARREGAMENTO").toInt(), 0);
+    QCOMPARE(seen.value("TIPO_FRETE").toString(), QStringLiteral("C"));
+    QCOMPARE(seen.value("DESCONTO_PROMOCIONAL").toDouble(), 0.0);
+    QVERIFY(seen.value("DESCONTO_CONCEDIDO").isNull());
+    QCOMPARE(seen.value("FECHADO").toInt(), 0);
+    QCOMPARE(seen.value("VALOR_FRETE").toDouble(), 0.0);
+    QCOMPARE(seen.value("CODIGO_MODALIDADE_FRETE").toInt(), 2);
+    QCOMPARE(seen.value("SITUACAO_PED").toString(), QStringLiteral("Incompleto"));
+    QCOMPARE(seen.value("DESCRICAO_CARTAO_SITUACAO").toString(), QStringLiteral("Aguardando geração do link."));
+    QVERIFY(seen.value("ID_EQUIPE_VENDA").isNull());
+    QVERIFY(seen.value("ORIGEM").isNull());
+    QCOMPARE(seen.value("novo").toBool(), true);
+    // The cancelled order leaves its number's occurrence row, and no order.
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.ocorrencia_pedido WHERE sequencial_pedido = 5000 "
+                                   "AND codigo_empresa = 1 AND usuario_ult_alt_pedido = 'VENDEDOR1' AND status_pedido = 0"))
+                 .toInt(),
+             1);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_pedido = 5000")).toInt(), 0);
+    QVERIFY(F_DigitacaoPedidoDetalhe == nullptr);
+}
+
+void TestOrderListHeader::newOrderSequenceNames_data()
+{
+    QTest::addColumn<QString>("sqPedido"); // SQL literal of PARAMETROS.SQ_PEDIDO
+    QTest::addColumn<QString>("error");    // empty: the key comes from KOVRA_VEN.SQ_PEDIDO
+    QTest::newRow("no name: the installation's sequence") << "NULL" << QString();
+    QTest::newRow("a name that is no sequence")
+        << "'KOVRA_VEN.SQ_NADA'" << QStringLiteral("Sequence KOVRA_VEN.SQ_NADA não existe!");
+    QTest::newRow("a name that is SQL, refused before it runs")
+        << "'kovra_ven.sq_pedido; DELETE FROM kovra_ven.pedido'"
+        << QStringLiteral("Sequence kovra_ven.sq_pedido; DELETE FROM kovra_ven.pedido não existe!");
+}
+
+void TestOrderListHeader::newOrderSequenceNames()
+{
+    QFETCH(QString, sqPedido);
+    QFETCH(QString, error);
+    const qint64 existing = order();
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET sq_pedido = %1").arg(sqPedido)), QString());
+    ListPtr list = createdList();
+    search(*list);
+    list->MainTable->open();
+    if (error.isEmpty()) {
+        list->MainTable->insert();
+        QCOMPARE(qint64(list->MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat()), existing + 1);
+        list->MainTable->cancel();
+    } else {
+        try {
+            list->MainTable->insert();
+            QFAIL("the insert went on");
+        } catch (const Error &e) {
+            QCOMPARE(e.message(), error);
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido")).toInt(), 1);
+    }
+}
+
+void TestOrderListHeader::alerts_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<QStringList>("messages");
+
+    const QDate today = QDate::currentDate();
+    const QString pending = QStringLiteral("Atenção! Existem pedidos pendentes digitados em dias anteriores, verifique para "
+                                           "atualizar as infromações.");
+    const QString future = QStringLiteral("Atenção! Existem pedidos digitados em dias anteriores com data entrega futura, "
+                                          "verifique os pedidos para evitar futuros problemas!");
+    const QString agent = QStringLiteral("UPDATE kovra_rh.funcionario SET id_entidade = 501; ");
+    const QString both = agent + "UPDATE kovra_ven.parametros SET emitir_alerta_pedido_pendente = 1, "
+                                 "emitir_alert_pedido_dt_futura = 1, dias_cancelamento_pedido = 2";
+    const OrderSetup yesterdayForToday = [today](SeededOrder &o) {
+        o.emitted(today.addDays(-1)).column("data_entrega", iso(today)).column("data_criacao", iso(today.addDays(-1)));
+    };
+
+    QTest::newRow("switches off") << agent << yesterdayForToday << QStringList{};
+    QTest::newRow("pending, no automatic cancellation") << both << yesterdayForToday << QStringList{pending};
+    QTest::newRow("pending, cancelled in the company's days")
+        << both + ", cancelar_aut_pedidos = 1" << yesterdayForToday
+        << QStringList{pending + " Não havendo atualizações o pedido será cancelado em 2 dias!"};
+    QTest::newRow("the agent's own days")
+        << both + ", cancelar_aut_pedidos = 1; INSERT INTO kovra_ven.parametros_excecao_agente_can VALUES (501, 1, 5)"
+        << yesterdayForToday << QStringList{pending + " Não havendo atualizações o pedido será cancelado em 5 dias!"};
+    QTest::newRow("a limit already passed reads 0")
+        << both + ", cancelar_aut_pedidos = 1"
+        << OrderSetup([today](SeededOrder &o) { o.emitted(today.addDays(-10)).column("data_criacao", iso(today)); })
+        << QStringList{pending + " Não havendo atualizações o pedido será cancelado em 0 dias!"};
+    QTest::newRow("typed yesterday for a future day")
+        << both
+        << OrderSetup([today](SeededOrder &o) {
+               o.emitted(today.addDays(-1)).column("data_criacao", iso(today.addDays(-1))).column("data_entrega", iso(today.addDays(3)));
+           })
+        << QStringList{pending, future};
+    QTest::newRow("typed today for a future day")
+        << both
+        << OrderSetup([today](SeededOrder &o) {
+               o.emitted(today).column("data_criacao", iso(today)).column("data_entrega", iso(today.addDays(3)));
+           })
+        << QStringList{};
+    QTest::newRow("on a loading list") << both << OrderSetup([today](SeededOrder &o) {
+        o.emitted(today.addDays(-1)).column("data_criacao", iso(today.addDays(-1))).column("data_entrega", iso(today.addDays(3))).onLoadingList();
+    }) << QStringList{};
+    QTest::newRow("cancelled") << both << OrderSetup([today](SeededOrder &o) {
+        o.emitted(today.addDays(-1)).situacao('C');
+    }) << QStringList{};
+    QTest::newRow("a user who is no agent")
+        << QString(both).replace(agent, QString()) << yesterdayForToday << QStringList{};
+}
+
+void TestOrderListHeader::alerts()
+{
+    QFETCH(QString, settings);
+    QFETCH(OrderSetup, setup);
+    QFETCH(QStringList, messages);
+    order(setup);
+    QCOMPARE(m_fx->admin(settings), QString());
+    ListPtr list = createdList();
+    list->Q_Parametros->close();
+    list->Q_Parametros->open();
+    MessageScript script;
+    list->verificaPedidoPedentes();
+    list->verificaPedidoEntregaFutura();
+    QStringList shown;
+    for (const ShownMessage &m : script.shown()) {
+        shown << m.text;
+        QCOMPARE(m.icon, MessageIcon::Warning);
+    }
+    QCOMPARE(shown, messages);
+}
+
+void TestOrderListHeader::sefazCheck_data()
+{
+    QTest::addColumn<int>("client");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<int>("occurrences");
+    QTest::addColumn<int>("blockings");
+    QTest::addColumn<int>("calls");
+
+    QTest::newRow("enabled") << 1001 << 0 << false << "H" << 1 << 0 << 1;
+    QTest::newRow("not enabled") << 1001 << 1 << false << "B" << 1 << 1 << 1;
+    QTest::newRow("no usable answer") << 1001 << -1 << false << "H" << 1 << 0 << 1;
+    QTest::newRow("no registry service for the state") << 1001 << 2 << false << "H" << 1 << 0 << 1;
+    QTest::newRow("registry not reached") << 1001 << 9 << false << "N" << 0 << 0 << 1;
+    QTest::newRow("an answer of no meaning") << 1001 << 5 << false << "N" << 0 << 0 << 1;
+    QTest::newRow("the lookup fails") << 1001 << 0 << true << "N" << 0 << 0 << 1;
+    QTest::newRow("a natural person is not asked") << 1003 << 1 << false << "H" << 0 << 0 << 0;
+    QTest::newRow("a client that does not exist is not asked") << 4242 << 1 << false << "H" << 0 << 0 << 0;
+}
+
+void TestOrderListHeader::sefazCheck()
+{
+    QFETCH(int, client);
+    QFETCH(int, answer);
+    QFETCH(bool, fails);
+    ScriptedLookup lookup;
+    lookup.answer = answer;
+    lookup.fails = fails;
+    QTEST(QString(orderListSefazCheck(&lookup, client, 1)), "stamp");
+    QTEST(lookup.calls, "calls");
+    QTEST(scalar(QStringLiteral("SELECT count(*) FROM kovra_fin.ocorrencia_cliente WHERE codigo_cliente = %1 AND tipo_consulta = 'Z' "
+                                "AND tipo_ocorrencia = 0 AND historico = 'Consulta Automática Sefaz' AND usuario = 'VENDEDOR1'")
+                     .arg(client))
+              .toInt(),
+          "occurrences");
+    QTEST(scalar(QStringLiteral("SELECT count(*) FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = %1 "
+                                "AND motivo = 'NEGATIVADO - INATIVO NA SEFAZ' AND tipo = 'B' AND tipo_motivo = 7")
+                     .arg(client))
+              .toInt(),
+          "blockings");
+    if (scalar(QStringLiteral("SELECT count(*) FROM kovra_fin.ocorrencia_cliente")).toInt() > 0) {
+        // The client's CGC as stored, the day, ".xml"; the answer as CR LF lines.
+        QCOMPARE(scalar(QStringLiteral("SELECT nome_arquivo FROM kovra_fin.ocorrencia_cliente")).toString(),
+                 QStringLiteral("33.444.555/0002-00") + QDate::currentDate().toString(QStringLiteral("ddMMyyyy")) + ".xml");
+        QCOMPARE(scalar(QStringLiteral("SELECT arquivo FROM kovra_fin.ocorrencia_cliente")).toString(),
+                 QStringLiteral("<retConsCad><cStat>111</cStat>\r\n<xMotivo>ok</xMotivo></retConsCad>\r\n"));
+    }
+    // Without a lookup (another screen freed it) nothing is asked: 'N'.
+    QCOMPARE(orderListSefazCheck(nullptr, 1001, 1), QLatin1Char('N'));
+}
+
+void TestOrderListHeader::sefazRowsGoWithARefusedSave()
+{
+    ScriptedLookup lookup;
+    lookup.answer = 1;
+    Database &db = m_fx->db();
+    db.startTransaction();
+    QCOMPARE(orderListSefazCheck(&lookup, 1001, 1), QLatin1Char('B'));
+    db.rollback();
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_fin.ocorrencia_cliente")).toInt(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_fin.historico_bloqueio_cliente")).toInt(), 0);
+}
+
+void TestOrderListHeader::deliveryTerm_data()
+{
+    QTest::addColumn<QString>("kind"); // TIPO_DIAS_MAXIMO_ENTREGA
+    QTest::addColumn<QString>("days"); // DIAS_MAXIMO_ENTREGA as SQL
+    QTest::addColumn<QDate>("emissao");
+    QTest::addColumn<QDate>("entrega");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("refusal");
+
+    const QDate monday(2025, 3, 10), thursday(2025, 3, 13);
+    const QString three = QStringLiteral("Data de Entrega ultrapassou o limite permitido de 3 dias! Verificar o Parametro "
+                                         "\"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!");
+    const QString threeWorking = QStringLiteral("Data de Entrega ultrapassou o limite permitido de 3 dias úteis! Verificar o "
+                                                "Parametro \"Dias Máximo Entrega\" nos cadastro de Parametro Comercial!");
+    const QString zero = QString(three).replace(QStringLiteral(" 3 dias"), QStringLiteral(" 0 dias"));
+    QTest::newRow("calendar, last day") << "C" << "3" << monday << monday.addDays(3) << true << QString();
+    QTest::newRow("calendar, a day late") << "C" << "3" << monday << monday.addDays(4) << true << three;
+    QTest::newRow("before the emission") << "C" << "3" << monday << monday.addDays(-1) << true << three;
+    QTest::newRow("no delivery date") << "C" << "3" << monday << QDate() << true << three;
+    QTest::newRow("no term: the emission day passes") << "C" << "NULL" << monday << monday << true << QString();
+    QTest::newRow("no term: the next day is late") << "C" << "0" << monday << monday.addDays(1) << true << zero;
+    QTest::newRow("working days over a weekend") << "U" << "3" << thursday << QDate(2025, 3, 18) << true << QString();
+    QTest::newRow("working days, a day late") << "U" << "3" << thursday << QDate(2025, 3, 19) << true << threeWorking;
+    QTest::newRow("box not ticked: no term") << "C" << "3" << monday << monday.addDays(30) << false << QString();
+}
+
+void TestOrderListHeader::deliveryTerm()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, days);
+    QFETCH(QDate, emissao);
+    QFETCH(QDate, entrega);
+    QFETCH(bool, ticked);
+    QFETCH(QString, refusal);
+    order();
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET tipo_dias_maximo_entrega = '%1', dias_maximo_entrega = %2")
+                             .arg(kind, days)),
+             QString());
+    ListPtr list = createdList();
+    list->Q_Parametros->close();
+    list->Q_Parametros->open();
+    search(*list);
+    FormPtr<TF_DigitacaoPedidoDetalhe> detail(createForm<TF_DigitacaoPedidoDetalhe>(list.get(), F_DigitacaoPedidoDetalhe));
+    auto forget = qScopeGuard([] { F_DigitacaoPedidoDetalhe = nullptr; });
+    if (!detail->CheckBox1)
+        detail->CheckBox1 = new QCheckBox(detail.get());
+    detail->CheckBox1->setChecked(ticked);
+
+    Query &m = *list->MainTable;
+    m.edit();
+    m.fieldByName(QStringLiteral("DATA_EMISSAO")).setAsDateTime(QDateTime(emissao, QTime()));
+    m.fieldByName(QStringLiteral("DATA_ENTREGA")).setAsDateTime(entrega.isValid() ? QDateTime(entrega, QTime()) : QDateTime());
+    MessageScript script;
+    bool aborted = false;
+    try {
+        list->MainTableAfterPost(m);
+    } catch (const Abort &) {
+        aborted = true;
+    }
+    QCOMPARE(aborted, !refusal.isEmpty());
+    QCOMPARE(script.last().text, refusal);
+    if (!refusal.isEmpty())
+        QCOMPARE(script.last().icon, MessageIcon::Error);
+    m.cancel();
+}
+
+void TestOrderListHeader::memosFollowTheHeader()
+{
+    const qint64 key = order();
+    ListPtr list = createdList();
+    search(*list);
+    Query &memos = *list->Q_Observacoes;
+    memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(double(key));
+    memos.open();
+
+    // Posted memos reach the order at once.
+    list->MainTable->edit();
+    memos.edit();
+    memos.fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).setAsString(QStringLiteral("Entregar pela manhã"));
+    memos.post();
+    list->MainTable->cancel();
+    QCOMPARE(scalar(QStringLiteral("SELECT observacao_pedido FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).toString(),
+             QStringLiteral("Entregar pela manhã"));
+
+    // Cancelling the header discards the memo edits with it.
+    list->MainTable->edit();
+    memos.edit();
+    memos.fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).setAsString(QStringLiteral("Outra coisa"));
+    list->MainTable->cancel();
+    QCOMPARE(memos.fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).asString(), QStringLiteral("Entregar pela manhã"));
+    QVERIFY(!memos.updatesPending());
+
+    // An order not stored yet: one row of blanks carrying the key.
+    memos.close();
+    memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(987654);
+    memos.open();
+    QCOMPARE(memos.recordCount(), 1);
+    QCOMPARE(memos.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), 987654.0);
+    QCOMPARE(memos.fieldByName(QStringLiteral("OBSERVACAO")).asString(), QStringLiteral(" "));
+}
+
+void TestOrderListHeader::reservedNumber()
+{
+    const qint64 a = order();
+    const qint64 b = order();
+    ListPtr list = createdList();
+    search(*list);
+    Query &m = *list->MainTable;
+    const auto reserve = [&](qint64 key, const QString &serie, int numero) -> QString {
+        m.locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key));
+        m.edit();
+        m.fieldByName(QStringLiteral("SERIE_RESERVADO_NOTA")).setAsString(serie);
+        m.fieldByName(QStringLiteral("NUMERO_RESERVADO_NOTA")).setAsFloat(numero);
+        MessageScript script;
+        try {
+            list->geraRegistroNumeroReservado();
+        } catch (const Abort &) {
+            m.cancel();
+            return script.last().text;
+        }
+        m.cancel();
+        return QString();
+    };
+    const auto rows = [&](qint64 key) {
+        return scalar(QStringLiteral("SELECT count(*) FROM kovra_mat.inutilizacao_nfe WHERE sequencial_pedido = %1").arg(key)).toInt();
+    };
+
+    QCOMPARE(reserve(a, QStringLiteral("1"), 150), QString());
+    QCOMPARE(reserve(a, QStringLiteral("1"), 150), QString());
+    QCOMPARE(rows(a), 1); // saved twice, reserved once
+    QCOMPARE(scalar(QStringLiteral("SELECT numero_inicial || '-' || numero_final || ' ' || motivo || ' ' || usuario_criacao "
+                                   "FROM kovra_mat.inutilizacao_nfe WHERE sequencial_pedido = %1")
+                        .arg(a))
+                 .toString(),
+             QStringLiteral("150-150 Numeração Reservada para o Pedido %1 VENDEDOR1").arg(a));
+
+    QCOMPARE(reserve(b, QStringLiteral("1"), 150),
+             QStringLiteral("Numeração de Nota Fiscal Reservada não permitida! Numeração Reservada para o Pedido %1! Verifique!").arg(a));
+    QCOMPARE(rows(b), 0);
+    QCOMPARE(reserve(b, QStringLiteral("2"), 150), QString());
+    QCOMPARE(rows(b), 1);
+
+    // A skipped range of other origin refuses its ends and its inside.
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_mat.inutilizacao_nfe (id_inutilizacao_nfe, serie, numero_inicial, "
+                                        "numero_final, motivo) VALUES (900, '3', 100, 200, 'Inutilização de faixa')")),
+             QString());
+    const QString range = QStringLiteral("Numeração de Nota Fiscal Reservada não permitida! Inutilização de faixa! Verifique!");
+    QCOMPARE(reserve(b, QStringLiteral("3"), 100), range);
+    QCOMPARE(reserve(b, QStringLiteral("3"), 150), range);
+    QCOMPARE(reserve(b, QStringLiteral("3"), 200), range);
+    QCOMPARE(reserve(b, QStringLiteral("3"), 201), QString());
+
+    // A number of 0 releases the order's reservation.
+    QCOMPARE(reserve(b, QStringLiteral("3"), 0), QString());
+    QCOMPARE(rows(b), 0);
+
+    // Deleting the order removes its reservation.
+    m.locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(a));
+    list->MainTableBeforeDelete(m);
+    QCOMPARE(rows(a), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_mat.inutilizacao_nfe")).toInt(), 1);
+}
+
+void TestOrderListHeader::auditLog()
+{
+    ListPtr list = createdList();
+    const auto rows = [&] { return scalar(QStringLiteral("SELECT count(*) FROM kovra.log_kovra")).toInt(); };
+
+    QString log = QStringLiteral("(Alteração): Pedido: 1");
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET ativa_log_auditoria = 1")), QString());
+    list->Registra_Log_Kovra(log, QStringLiteral("Alteração"), QStringLiteral("F_DigitacaoPedido"));
+    QCOMPARE(rows(), 0);
+    QCOMPARE(log, QStringLiteral("(Alteração): Pedido: 1"));
+
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET ativa_log_auditoria = 0")), QString());
+    list->Registra_Log_Kovra(log, QStringLiteral("Alteração"), QStringLiteral("F_DigitacaoPedido"));
+    QCOMPARE(rows(), 1);
+    QVERIFY(log.isEmpty());
+    QCOMPARE(scalar(QStringLiteral("SELECT usuario || ' ' || form || ' ' || action || ' ' || observacao FROM kovra.log_kovra")).toString(),
+             QStringLiteral("VENDEDOR1 F_DigitacaoPedido Alteração (Alteração): Pedido: 1"));
+
+    // Inside a save it commits nothing: rolled back with the save.
+    Database &db = m_fx->db();
+    db.startTransaction();
+    log = QStringLiteral("dentro");
+    list->Registra_Log_Kovra(log, QStringLiteral("Alteração"), QStringLiteral("F_DigitacaoPedido"));
+    QVERIFY(db.inTransaction());
+    db.rollback();
+    QCOMPARE(rows(), 1);
+
+    // A failing insert is silent (a text longer than the column).
+    log = QString(5000, QLatin1Char('x'));
+    list->Registra_Log_Kovra(log, QStringLiteral("Alteração"), QStringLiteral("F_DigitacaoPedido"));
+    QCOMPARE(rows(), 1);
+    QVERIFY(log.isEmpty());
+}
+
+QTEST_MAIN(TestOrderListHeader)
+#include "tst_orderlistheader.moc"
