@@ -50,8 +50,13 @@ int main(int argc, char *argv[])
     const QCommandLineOption companyOpt(QStringLiteral("company"), QStringLiteral("Default company."), QStringLiteral("code"));
     const QCommandLineOption modelessOpt(QStringLiteral("modeless"), QStringLiteral("Show the summary modelessly."));
     const QCommandLineOption screenshotOpt(QStringLiteral("screenshot"), QStringLiteral("Search the current month, save a screenshot and quit."), QStringLiteral("png"));
+    const QCommandLineOption orderScreenshotOpt(
+        QStringLiteral("order-screenshot"),
+        QStringLiteral("With --screenshot: go on to the first line's products, their orders and the first order's detail, "
+                       "and save a screenshot of it."),
+        QStringLiteral("png"));
     parser.addOptions({pluginOpt, settingsOpt, hostOpt, portOpt, dbOpt, userOpt, passwordOpt, languageOpt, companyOpt,
-                       modelessOpt, screenshotOpt});
+                       modelessOpt, screenshotOpt, orderScreenshotOpt});
     parser.process(app);
 
     HostSettings settings;
@@ -98,7 +103,7 @@ int main(int argc, char *argv[])
 
     DemoDriver *driver = nullptr;
     if (parser.isSet(screenshotOpt)) {
-        driver = new DemoDriver(parser.value(screenshotOpt), &app);
+        driver = new DemoDriver(parser.value(screenshotOpt), parser.value(orderScreenshotOpt), &app);
         driver->start();
     }
 

@@ -16,21 +16,6 @@ namespace {
 
 const char *const demoDay = "2026-06-30";
 
-// Loads db/demo into the database as scripts/demo-db.sh does; returns the error text.
-QString loadDemo(const TestDatabase &db, const QString &day)
-{
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        return QStringLiteral("no temporary folder");
-    const QString script = qEnvironmentVariable("KOVRA_SOURCE_DIR") + QStringLiteral("/db/demo/demo_data.sql");
-    QFile wrapper(dir.filePath(QStringLiteral("load.sql")));
-    if (!wrapper.open(QIODevice::WriteOnly))
-        return wrapper.errorString();
-    wrapper.write(QStringLiteral("\\set tamanho demo\n\\set hoje %1\n\\set semente 335\n\\i %2\n").arg(day, script).toUtf8());
-    wrapper.close();
-    return db.execFileAdmin(wrapper.fileName());
-}
-
 // A tax number's check digits, computed from its other digits.
 bool validCgc(const QString &formatted)
 {
@@ -89,7 +74,7 @@ private:
 void TestDemoData::initTestCase()
 {
     QVERIFY2(m_db.isValid(), qPrintable(m_db.error()));
-    const QString error = loadDemo(m_db, QLatin1String(demoDay));
+    const QString error = m_db.loadDemo(QLatin1String(demoDay));
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -372,7 +357,7 @@ void TestDemoData::sameSeedAndDaySameRows()
 {
     TestDatabase again;
     QVERIFY2(again.isValid(), qPrintable(again.error()));
-    const QString error = loadDemo(again, QLatin1String(demoDay));
+    const QString error = again.loadDemo(QLatin1String(demoDay));
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(checksum(again), checksum(m_db));
 }

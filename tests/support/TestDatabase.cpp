@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QUuid>
 
 namespace {
@@ -140,6 +141,20 @@ QString TestDatabase::execFileAdmin(const QString &path) const
     if (!psql.waitForFinished(600000) || psql.exitCode() != 0)
         return QString::fromLocal8Bit(psql.readAll());
     return QString();
+}
+
+QString TestDatabase::loadDemo(const QString &day) const
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return QStringLiteral("no temporary folder");
+    const QString script = qEnvironmentVariable("KOVRA_SOURCE_DIR") + QStringLiteral("/db/demo/demo_data.sql");
+    QFile wrapper(dir.filePath(QStringLiteral("load.sql")));
+    if (!wrapper.open(QIODevice::WriteOnly))
+        return wrapper.errorString();
+    wrapper.write(QStringLiteral("\\set tamanho demo\n\\set hoje '%1'\n\\set semente 335\n\\i %2\n").arg(day, script).toUtf8());
+    wrapper.close();
+    return execFileAdmin(wrapper.fileName());
 }
 
 QVariant TestDatabase::scalarAdmin(const QString &sql) const

@@ -33,6 +33,10 @@ public:
     QString execAdmin(const QString &sql) const;
     // Runs a whole SQL file (psql syntax) as the administrator; returns the error text.
     QString execFileAdmin(const QString &path) const;
+    // Fills the database with the demo data of db/demo ("demo" size, the seed
+    // of scripts/demo-db.sh), its year of orders ending on day (yyyy-mm-dd,
+    // empty: today); returns the error text.
+    QString loadDemo(const QString &day = QString()) const;
     // First column of the first row of a query run as the administrator.
     QVariant scalarAdmin(const QString &sql) const;
 
