@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -112,10 +113,12 @@ void DemoDriver::act(QWidget *window)
         m_step = Step::Orders;
         pressDetails(window);
         return;
-    case Step::Orders:
+    case Step::Orders: {
         m_step = Step::OrderDetail;
-        pressDetails(window);
+        QPointer<QWidget> orders = window;
+        QTimer::singleShot(0, this, [this, orders] { openAnOrder(orders); });
         return;
+    }
     case Step::OrderDetail:
         QApplication::processEvents();
         m_done = save(window, m_orderScreenshotPath);
@@ -123,6 +126,24 @@ void DemoDriver::act(QWidget *window)
         return;
     case Step::Finished:
         return;
+    }
+}
+
+// The orders window lists every order of the product; the user may not see
+// them all (another team's, another region's), and "&Detalhes" opens nothing
+// then. The orders are tried from the first until one opens.
+void DemoDriver::openAnOrder(QPointer<QWidget> orders)
+{
+    auto *grid = orders ? orders->findChild<QTableView *>(QStringLiteral("DBGrid1")) : nullptr;
+    auto *button = orders ? orders->findChild<QAbstractButton *>(QStringLiteral("b_detalhe")) : nullptr;
+    const int rows = grid && grid->model() ? qMin(grid->model()->rowCount(), 200) : 0;
+    for (int row = 0; row < rows && button && m_step == Step::OrderDetail && orders && orders->isVisible(); ++row) {
+        grid->setCurrentIndex(grid->model()->index(row, 0));
+        button->click(); // returns once the order's detail, if it opened, is closed
+    }
+    if (m_step == Step::OrderDetail) {
+        std::fprintf(stderr, "kovra_host: none of the product's orders opened\n");
+        closeAll();
     }
 }
 

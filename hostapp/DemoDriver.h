@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class QTimer;
@@ -31,6 +32,7 @@ private:
     void poll();
     void answerMessages();
     void act(QWidget *window);
+    void openAnOrder(QPointer<QWidget> orders);
     bool save(QWidget *window, const QString &path);
     void closeAll();
 
