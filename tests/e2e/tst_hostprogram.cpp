@@ -10,6 +10,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Runs the host program offscreen on the built plug-in, logged into db as VENDEDOR1.
+void startHost(QProcess &host, const TestDatabase &db, const QStringList &options)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
+               QStringList{"--library", QStringLiteral(KOVRA_PLUGIN_FILE), "--host", TestDatabase::host(), "--port",
+                           QString::number(TestDatabase::port()), "--database", db.name(), "--user", "VENDEDOR1",
+                           "--password", "vendedor1"}
+                   + options);
+}
+
+} // namespace
+
 class TestHostProgram : public QObject
 {
     Q_OBJECT
@@ -38,14 +55,7 @@ void TestHostProgram::showsTheSummaryAndUnloads()
     const QString shot = dir.filePath(QStringLiteral("summary.png"));
 
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(env);
-    host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
-               QStringList{"--library", QStringLiteral(KOVRA_PLUGIN_FILE), "--host", TestDatabase::host(), "--port",
-                           QString::number(TestDatabase::port()), "--database", db.name(), "--user", "VENDEDOR1",
-                           "--password", "vendedor1", "--screenshot", shot}
-                   + options);
+    startHost(host, db, QStringList{"--screenshot", shot} + options);
     QVERIFY(host.waitForFinished(120000));
     const QString output = QString::fromLocal8Bit(host.readAllStandardOutput() + host.readAllStandardError());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
@@ -92,13 +102,7 @@ void TestHostProgram::followsTheMainRoadToAnOrder()
     const QString orderShot = dir.filePath(QStringLiteral("order.png"));
 
     QProcess host;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(env);
-    host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
-               QStringList{"--library", QStringLiteral(KOVRA_PLUGIN_FILE), "--host", TestDatabase::host(), "--port",
-                           QString::number(TestDatabase::port()), "--database", db.name(), "--user", "VENDEDOR1",
-                           "--password", "vendedor1", "--screenshot", summaryShot, "--order-screenshot", orderShot});
+    startHost(host, db, {"--screenshot", summaryShot, "--order-screenshot", orderShot});
     QVERIFY(host.waitForFinished(180000));
     const QString output = QString::fromLocal8Bit(host.readAllStandardOutput() + host.readAllStandardError());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
