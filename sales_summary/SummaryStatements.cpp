@@ -51,12 +51,29 @@ QString salesPeriod(const QString &order)
     return QStringLiteral("TRUNC(%1.DATA_FATURAMENTO) BETWEEN :DATA_INICIAL AND :DATA_FINAL").arg(order);
 }
 
-// The IPI and freight of the item's product on the order's invoices.
-const QString InvoiceIpiAndFreight = QStringLiteral(R"(NVL((SELECT NVL(SUM(S.VALOR_IPI), 0) + NVL(SUM(S.VALOR_FRETE), 0)
-                     FROM KOVRA_MAT.NOTA_SAIDA N
-                     JOIN KOVRA_VEN.ITEM_SAIDA_PRODUTO S ON S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
-                    WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
-                      AND S.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO), 0))");
+// The IPI and freight of the item's product on the order's invoices (all of
+// them, whatever their state): FR is summed by order and product, so two items
+// of one product in an order each carry the product's whole sum, and an item
+// whose product is on no invoice carries 0.
+const QString InvoiceIpiAndFreight = QStringLiteral("NVL(FR.VALOR, 0)");
+
+// The table FR of InvoiceIpiAndFreight: the invoice lines of the period's
+// orders only, so a short period does not sum every invoice; condition narrows
+// it further to the products the statement can show (on S, the invoice line).
+QString invoiceIpiAndFreightJoin(const QString &condition)
+{
+    return QStringLiteral(R"(
+          LEFT JOIN (SELECT N.SEQUENCIAL_PEDIDO, S.SEQUENCIAL_PRODUTO,
+                            NVL(SUM(S.VALOR_IPI), 0) + NVL(SUM(S.VALOR_FRETE), 0) VALOR
+                       FROM KOVRA_VEN.PEDIDO PF
+                       JOIN KOVRA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = PF.SEQUENCIAL_PEDIDO
+                       JOIN KOVRA_VEN.ITEM_SAIDA_PRODUTO S ON S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
+                      WHERE %1%2
+                      GROUP BY N.SEQUENCIAL_PEDIDO, S.SEQUENCIAL_PRODUTO) FR
+                 ON FR.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND FR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)")
+        .arg(salesPeriod(QStringLiteral("PF")),
+             condition.isEmpty() ? QString() : QStringLiteral("\n                        AND ") + condition);
+}
 
 // The order's average payment term, PZ.PRAZO, is the host's function of the
 // order: it is called once per order of the period (PZ) rather than once per
@@ -69,6 +86,12 @@ const QString OrderTermJoin = QStringLiteral(R"(
 
 // The term of a return's order (few rows, called for each).
 const QString ReturnTerm = QStringLiteral("KOVRA_VEN.PRAZO_MEDIO_PEDIDO(P.SEQUENCIAL_PEDIDO) PRAZO");
+
+// The products of the line a drill-down shows, as a condition on the invoice
+// line S of invoiceIpiAndFreightJoin.
+const QString ProductsOfLine = QStringLiteral(
+    "S.SEQUENCIAL_PRODUTO IN (SELECT LP.SEQUENCIAL_PRODUTO FROM KOVRA_VEN.PRODUTO LP "
+    "WHERE LP.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA)");
 
 // The sale value of the item at the sale price, with IPI at the fiscal class's rate.
 const QString SaleValue = QStringLiteral(R"(NVL(CASE WHEN PR.CODIGO_UNIDADE_MEDIDA = 'KG'
@@ -309,7 +332,7 @@ SELECT /*PRG 335*/ *
                )") + LineText.arg(QStringLiteral("L.CODIGO_LINHA"), QStringLiteral("L.DESCRICAO")) + QLatin1Char(',')
                 + salesValueColumns()
                 + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), false) + OrderTermJoin
-                + commonConditions(SalesColumns, rules) + invoicing(true)
+                + invoiceIpiAndFreightJoin(QString()) + commonConditions(SalesColumns, rules) + invoicing(true)
                 + QStringLiteral(R"(
         UNION ALL
         SELECT P.SEQUENCIAL_LINHA,
@@ -351,7 +374,7 @@ SELECT /*PRG 335*/ * FROM(
                PR.DESCRICAO DESCRICAO,)")
                 + salesValueColumns()
                 + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), false) + OrderTermJoin
-                + commonConditions(SalesColumns, rules)
+                + invoiceIpiAndFreightJoin(ProductsOfLine) + commonConditions(SalesColumns, rules)
                 + QStringLiteral("           AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA\n") + invoicing(false)
                 + QStringLiteral(R"(
         UNION ALL
@@ -413,6 +436,7 @@ SELECT /*PRG 335*/ * FROM(
                KOVRA_VEN.PRAZO_MEDIO_PEDIDO(P.SEQUENCIAL_PEDIDO) PRAZO_MEDIO,)")
                 + PeriodColumns
                 + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), true)
+                + invoiceIpiAndFreightJoin(QStringLiteral("S.SEQUENCIAL_PRODUTO = :CODIGO_PRODUTO"))
                 + commonConditions(SalesColumns, rules)
                 + QStringLiteral(R"(           AND I.SEQUENCIAL_PRODUTO = :CODIGO_PRODUTO
            AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA
@@ -462,7 +486,7 @@ QString productChartText()
             b += QStringLiteral("\n               + ") + InvoiceIpiAndFreight;
         b += QStringLiteral(" VALOR,\n               ") + ChartAgreement + QStringLiteral(" PORCENTAGEM_ABATIMENTO,")
              + PeriodColumns + salesTables(productJoin, false) + OrderTermJoin
-             + commonConditions(SalesColumns, rules)
+             + (freight ? invoiceIpiAndFreightJoin(ProductsOfLine) : QString()) + commonConditions(SalesColumns, rules)
              + QStringLiteral("           AND ") + billing
              + QStringLiteral("\n           AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA\n") + invoicing(false);
         return b;
