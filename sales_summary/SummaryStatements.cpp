@@ -84,8 +84,9 @@ const QString OrderTermJoin = QStringLiteral(R"(
                  WHERE )") + salesPeriod(QStringLiteral("PP")) + QStringLiteral(R"(
                  GROUP BY PP.SEQUENCIAL_PEDIDO) PZ ON PZ.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)");
 
-// The term of a return's order (few rows, called for each).
-const QString ReturnTerm = QStringLiteral("KOVRA_VEN.PRAZO_MEDIO_PEDIDO(P.SEQUENCIAL_PEDIDO) PRAZO");
+// The term of the order P (a return's order, or an order of a branch of few
+// rows), called for each row.
+const QString OrderTerm = QStringLiteral("KOVRA_VEN.PRAZO_MEDIO_PEDIDO(P.SEQUENCIAL_PEDIDO) PRAZO");
 
 // The products of the line a drill-down shows, as a condition on the invoice
 // line S of invoiceIpiAndFreightJoin.
@@ -336,7 +337,7 @@ SELECT /*PRG 335*/ *
                 + QStringLiteral(R"(
         UNION ALL
         SELECT P.SEQUENCIAL_LINHA,
-               )") + ReturnTerm + QStringLiteral(R"(,
+               )") + OrderTerm + QStringLiteral(R"(,
                )") + LineText.arg(QStringLiteral("P.CODIGO_LINHA"), QStringLiteral("P.DESCRICAO_LINHA"))
                 + QLatin1Char(',') + ReturnValueColumns + ReturnTables + commonConditions(ReturnColumns, rules)
                 + QStringLiteral(R"(           AND :DESCONSIDERAR_DEVOLUCOES = 0)
@@ -379,7 +380,7 @@ SELECT /*PRG 335*/ * FROM(
                 + QStringLiteral(R"(
         UNION ALL
         SELECT P.SEQUENCIAL_LINHA,
-               )") + ReturnTerm + QStringLiteral(R"(,
+               )") + OrderTerm + QStringLiteral(R"(,
                )") + LineText.arg(QStringLiteral("P.CODIGO_LINHA"), QStringLiteral("P.DESCRICAO_LINHA"))
                 + QStringLiteral(R"(,
                P.CODIGO_PRODUTO,
@@ -470,7 +471,12 @@ SELECT /*PRG 335*/ * FROM(
 QString productChartText()
 {
     const Rules rules{.teamVisibilityException = false, .teamMembers = false};
-    auto salesBranch = [&](const QString &productJoin, const QString &billing, bool freight) {
+    // The items billed as themselves carry the IPI and freight of their
+    // product's invoice lines and take their order's term from PZ; the few
+    // billed as another product carry neither freight nor PZ's join (with it
+    // the planner estimates a row or two and loops over the discounts'
+    // derived table) and call the term function per row.
+    auto salesBranch = [&](const QString &productJoin, const QString &billing, bool billedAsItself) {
         QString b = QStringLiteral(R"(
         SELECT L.SEQUENCIAL_LINHA,
                )") + LineText.arg(QStringLiteral("L.CODIGO_LINHA"), QStringLiteral("L.DESCRICAO"))
@@ -478,15 +484,16 @@ QString productChartText()
                PR.SEQUENCIAL_PRODUTO,
                PR.DESCRICAO NOME,
                PR.CODIGO_UNIDADE_MEDIDA,
-               PZ.PRAZO,
+               )") + (billedAsItself ? QStringLiteral("PZ.PRAZO") : OrderTerm) + QStringLiteral(R"(,
                TRUNC(NVL(I.QUANTIDADE_EXPEDIDO, 0), 2) QUANTIDADE,
                NVL(ROUND(I.QUANTIDADE_PESO, 2), 0) PESO,
                )") + ChartValue + QStringLiteral("\n               - ") + DiscountShare;
-        if (freight)
+        if (billedAsItself)
             b += QStringLiteral("\n               + ") + InvoiceIpiAndFreight;
         b += QStringLiteral(" VALOR,\n               ") + ChartAgreement + QStringLiteral(" PORCENTAGEM_ABATIMENTO,")
-             + PeriodColumns + salesTables(productJoin, false) + OrderTermJoin
-             + (freight ? invoiceIpiAndFreightJoin(ProductsOfLine) : QString()) + commonConditions(SalesColumns, rules)
+             + PeriodColumns + salesTables(productJoin, false)
+             + (billedAsItself ? OrderTermJoin + invoiceIpiAndFreightJoin(ProductsOfLine) : QString())
+             + commonConditions(SalesColumns, rules)
              + QStringLiteral("           AND ") + billing
              + QStringLiteral("\n           AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA\n") + invoicing(false);
         return b;
@@ -521,7 +528,7 @@ WITH PRODUTOS AS (
                P.SEQUENCIAL_PRODUTO,
                P.DESCRICAO_PRODUTO NOME,
                P.CODIGO_UNIDADE_MEDIDA,
-               )") + ReturnTerm + QStringLiteral(R"(,
+               )") + OrderTerm + QStringLiteral(R"(,
                -NVL(P.QUANTIDADE, 0) QUANTIDADE,
                -NVL(P.DEVOLUCAO_PESO, 0) PESO,
                -NVL(P.DEVOLUCAO_VENDA, 0) VALOR,
