@@ -487,6 +487,8 @@ int main(int argc, char **argv)
             out << "  drill-downs of line " << line << ", statement in psql:";
             for (const auto &[name, lines] : drillDowns) {
                 const QString drill = drillDownScript(db, result, lines, line, product);
+                if (o.printSql)
+                    out << drill << Qt::endl;
                 QList<double> ms;
                 for (int run = 0; run < o.runs; ++run)
                     ms << psqlRun(o, drill);
