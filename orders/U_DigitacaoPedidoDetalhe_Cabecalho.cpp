@@ -1438,8 +1438,11 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
 {
     Query &header = *MainTable;
     const auto column = [&header](const char *name) -> Field & { return header.fieldByName(QString::fromLatin1(name)); };
-    const auto limpa = [](Field &field) {
-        if (!field.isNull())
+    // A consultation only looks: what the category does not use stays as stored.
+    OrderListSeam *list = CurrentOrderList::find();
+    const bool consulta = list && list->origem() == QLatin1String("CO");
+    const auto limpa = [consulta](Field &field) {
+        if (!consulta && !field.isNull())
             field.clear();
     };
     Q_Categoria->close();
@@ -1464,7 +1467,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
         setPageVisible(tabRemessaContaOrdem, false);
         tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
         limpa(column("CODIGO_CLIENTE_REMESSA"));
-        if (OrderListSeam *list = CurrentOrderList::find()) {
+        if (list && !consulta) {
             Query &memos = list->observations();
             if (memos.isActive() && !memos.isEmpty()) {
                 Field &observacao = memos.fieldByName(QStringLiteral("OBSERVACAO_NOTA_REMESSA"));
@@ -1603,6 +1606,18 @@ QVariant pesquisa(const QString &sql, int resultado, int coluna, int operador)
     return pesquisa().Open(sql, resultado, coluna, operador, pgWordSearch, QString());
 }
 
+// Writes the lookup's choice into the header's column; false when the
+// lookup was cancelled (nothing changes then).
+bool escolha(Query &header, const char *column, const QVariant &escolhido)
+{
+    if (escolhido.isNull())
+        return false;
+    if (!editingOrInserting(header))
+        header.edit();
+    header.fieldByName(QString::fromLatin1(column)).setValue(escolhido);
+    return true;
+}
+
 // Clicks the button when it is enabled (F3 in its field).
 void clicaSeHabilitado(SpeedButton *button)
 {
@@ -1648,12 +1663,8 @@ void TF_DigitacaoPedidoDetalhe::B_ClienteClick(QObject *Sender)
         sql += ativo + QStringLiteral(" AND C.SEQUENCIAL_REGIAO_VENDA IN (SELECT NUMERO FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2)");
     }
     sql += QStringLiteral(" ORDER BY E.FANTASIA");
-    const QVariant escolhido = pesquisa(sql, 1, 2, 3);
-    if (escolhido.isNull())
+    if (!escolha(header, "CODIGO_ENTIDADE_CLIENTE", pesquisa(sql, 1, 2, 3)))
         return;
-    if (!editingOrInserting(header))
-        header.edit();
-    header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).setValue(escolhido);
     if (porRegiao && comAgente)
         DBEdit4Exit(Sender);
     else
@@ -1689,25 +1700,15 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(QObject *Sender)
         break;
     default: return;
     }
-    const QVariant escolhido = pesquisa(sql, 1, 2, 3);
-    if (escolhido.isNull())
-        return;
-    if (!editingOrInserting(header))
-        header.edit();
-    header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setValue(escolhido);
-    DBEdit3Exit(Sender);
+    if (escolha(header, "SEQUENCIAL_CATEGORIA_PEDIDO", pesquisa(sql, 1, 2, 3)))
+        DBEdit3Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(QObject *Sender)
 {
     DBEdit5->setFocus();
-    const QVariant escolhido = pesquisa(alimentaSqlTabelaPreco(QStringLiteral("L")), 2, 1, 3);
-    if (escolhido.isNull())
-        return;
-    if (!editingOrInserting(*MainTable))
-        MainTable->edit();
-    MainTable->fieldByName(QStringLiteral("NUMERO_TABELA")).setAsString(escolhido.toString());
-    DBEdit5Exit(Sender);
+    if (escolha(*MainTable, "NUMERO_TABELA", pesquisa(alimentaSqlTabelaPreco(QStringLiteral("L")), 2, 1, 3)))
+        DBEdit5Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(QObject *Sender)
@@ -1729,13 +1730,8 @@ void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(QObject *Sender)
                        " AND (S.CODIGO_EMPRESA IS NULL OR TO_CHAR(S.CODIGO_EMPRESA) = %2) AND ")
             .arg(cliente, empresa)
         + tabelaAceitaCondicao(QStringLiteral("P.SEQUENCIAL_CONDICAO_PAGAMENTO"), tabela);
-    const QVariant escolhido = pesquisa(sql, 2, 1, 3);
-    if (escolhido.isNull())
-        return;
-    if (!editingOrInserting(header))
-        header.edit();
-    header.fieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).setValue(escolhido);
-    DBEdit6Exit(Sender);
+    if (escolha(header, "CODIGO_CONDICAO_PAGAMENTO", pesquisa(sql, 2, 1, 3)))
+        DBEdit6Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(QObject *Sender)
@@ -1766,13 +1762,8 @@ void TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick(QObject *Sender)
                          : QStringLiteral("As Espécies de Cobrança permitidas neste Representante não estão cadastradas na "
                                           "Condição, verifique!"));
     // 3.
-    const QVariant escolhido = pesquisa(sql, 2, 1, 3);
-    if (escolhido.isNull())
-        return;
-    if (!editingOrInserting(header))
-        header.edit();
-    header.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).setValue(escolhido);
-    DBEdit11Exit(Sender);
+    if (escolha(header, "ID_ESPECIE_COBRANCA", pesquisa(sql, 2, 1, 3)))
+        DBEdit11Exit(Sender);
 }
 
 void TF_DigitacaoPedidoDetalhe::b_representanteClick(QObject *Sender)
@@ -1820,12 +1811,8 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(QObject *Sender)
             clienteTambem = true;
         }
     }
-    const QVariant escolhido = pesquisa(sql, 1, 2, 3);
-    if (escolhido.isNull())
+    if (!escolha(header, "CODIGO_ENTIDADE_REPRESENTANTE", pesquisa(sql, 1, 2, 3)))
         return;
-    if (!editingOrInserting(header))
-        header.edit();
-    header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(escolhido);
     DBEdit1Exit(nullptr);
     if (clienteTambem)
         DBEdit4Exit(Sender);

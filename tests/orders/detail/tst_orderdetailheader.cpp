@@ -326,6 +326,7 @@ void TestOrderDetailHeader::categoryTabs()
         QCOMPARE(m_fx->admin(setup), QString());
 
     OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
     QVERIFY2(list.open(m_order), qPrintable(list.error()));
     TF_DigitacaoPedidoDetalhe form;
     form.MainTable = &list.header();

@@ -9,6 +9,7 @@
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
+#include "framework/FuncoesBanco.h"
 #include "orders/OrderSeams.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
@@ -155,10 +156,15 @@ void TestOrderDetailLifeCycle::consultationWritesNothing()
 {
     const qint64 key = seedOrder();
     QVERIFY(key > 0);
+    // A remittance client the order's category does not use stays as stored.
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1003 WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
     const QString before = orderTables();
     OrderListStandIn list;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QVERIFY(!RegistroAlterado(form.MainTable));
         QCOMPARE(form.DBEdit4->text(), QString::number(SeedKeys::Client));
         for (QWidget *tab : {form.Tab_LocalEntrega, form.TabFretes, form.tabComissao, form.Tab_Produto})
             form.PageControl1->setCurrentWidget(tab);
