@@ -498,6 +498,11 @@ public:
 
 private:
     // ---- Screen -------------------------------------------------------------------
+    // The form answers the dialogs as the current order detail (OrderSeams.h)
+    // from its construction to its destruction.
+    friend class DetailOrderSeam;
+    struct SeamRegistration;
+    std::unique_ptr<SeamRegistration> m_seamRegistration;
     void buildDatasets();
     void buildScreen();
     void buildHeaderRegions(QWidget *body, QVBoxLayout *column);
@@ -538,6 +543,19 @@ private:
     void tabelaPrecoPadrao();
     void especiePadrao();
     void tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida);
+    // The payment condition the client's situation and the price table allow.
+    void condicaoPagamentoPadrao();
+    // The postcode and city of the client's entity and of the client row;
+    // refuses (after its message) a client the invoice could not be issued to.
+    void verificaEnderecosCliente();
+    // Client, sales region and agent of a newly chosen client.
+    void VerificaRegiaoAgenteCliente();
+    // The export and remittance tabs of the order's category.
+    void ConfiguraAbasCategoria();
+    // The reserved invoice number panel (companies of country 5860).
+    void ConfiguraNumeroNotaReservado();
+    // F3 on a header code field clicks its lookup button when it is enabled.
+    void bindHeaderKeys();
     QString vTipoRepresentante;      // that agent's tipo_agente
 
     // ---- Rules and state ----------------------------------------------------------

@@ -81,13 +81,14 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(QObject *Sender)
     promocional_ate = Decimal();
     especial_ate = Decimal();
     financeiro_ate = Decimal();
-    // Joins here: the price-release list the form owns (F_LiberacaoPreco),
-    // once the price-release forms are built.
+    // The price-release list (F_LiberacaoPreco) is the form's: the
+    // price-release entry creates it on first use with this form as owner.
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(QObject *)
 {
-    // Joins here: F_LiberacaoPreco := nil and the price-release list freed.
+    // The price-release list goes with the form that owns it, and clears
+    // F_LiberacaoPreco as it goes.
 }
 
 // ---------------------------------------------------------------- show
@@ -131,7 +132,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     GravandoPedido = false;
     permiteFechar = true;
     exibeMensagem = true;
-    // 9. The list's mix flags follow the header's price table (read by the list).
+    // 9. The list's mix flags follow the header's price table.
+    if (list) {
+        const QString tipoQtde = column("TIPO_QTDE_NEGOCIADA").asString();
+        const bool variaUnidade = column("VARIACAO_UNIDADE_VENDIDA").asInteger() == 1;
+        list->setExibirQtdeNegociadaMixProduto(tipoQtde == QLatin1String("P") && variaUnidade);
+        list->setQtdeNegociadaPorItem(tipoQtde == QLatin1String("I") && variaUnidade);
+    }
     // 10. The client's state decides the export tab.
     if (!inserting) {
         Query uf(QStringLiteral("Data_Base"));
@@ -142,9 +149,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         vUf_Cliente = uf.isEmpty() ? QString() : uf.fieldByName(QStringLiteral("UF")).asString();
         setPageVisible(Tab_Exp, vUf_Cliente == QLatin1String("EX"));
     }
-    // 11. Joins here: ConfiguraAbasCategoria (tabs of the category). The item
-    // change statement: with commissions changeable per item, the one that
-    // writes the commission and the original quantity.
+    // 11. The tabs of the category. The item change statement: with
+    // commissions changeable per item, the one that writes the commission
+    // and the original quantity.
+    ConfiguraAbasCategoria();
     if (vUpdateItemPedido.isEmpty())
         vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().text();
     if (parameter(list, QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0)
@@ -200,7 +208,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         vExigeInfQtdeAuxiliar = header.findField(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE"))
                                     ? column("INFORMAR_QTDE_AUX_MOV_ESTOQUE").asInteger()
                                     : 0;
-        // Joins here: ConfiguraNumeroNotaReservado.
+        ConfiguraNumeroNotaReservado();
         Q_Cliente->close();
         Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
         Q_Cliente->open();
