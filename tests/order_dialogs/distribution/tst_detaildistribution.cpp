@@ -9,11 +9,14 @@
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/ModalSteps.h"
 
+#include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheDistribuicaoFilho.h"
 #include "orders/OrderDistribution.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
 #include "platform/ui/MessageService.h"
@@ -35,6 +38,7 @@ private slots:
     void tabOnEntering();
     void cellsChecked();
     void checkBoxesExcludeEachOther();
+    void deliveryDatesFromTheDetail();
 
 private:
     // Shows the order in the detail for a change and runs look while it shows.
@@ -194,6 +198,42 @@ void TestDetailDistribution::checkBoxesExcludeEachOther()
         QVERIFY(script.last().text.startsWith(QStringLiteral("Operação não permitida! Para ativar a Distribuição de Rede")));
         QCOMPARE(form.MainTable->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).asInteger(), 0);
     });
+}
+
+// "Adicionar Entregas" opens the delivery-dates dialog through the registry;
+// once it confirms, the tab shows one column per date.
+void TestDetailDistribution::deliveryDatesFromTheDetail()
+{
+    QCOMPARE(orderColumns(QStringLiteral("distribuir_pedido_filho = 1")), QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    QStringList shown;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
+        QVERIFY(form.btnEntregas->isVisibleTo(form.tabDistribuicaoRede));
+        bool confirmed = false;
+        QPointer<QTimer> dates = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalheDistribuicaoFilho *>(w);
+            for (const QDate &day : {QDate(2025, 7, 20), QDate(2025, 7, 10)}) {
+                dialog.B_Adiciona->click();
+                dialog.Q_Entregas->fieldByName(QStringLiteral("DATA_ENTREGA")).setAsDateTime(day.startOfDay());
+                dialog.Q_Entregas->post();
+            }
+            dialog.B_Confirma->click();
+            confirmed = true;
+        });
+        form.btnEntregas->click();
+        QTRY_VERIFY(!dates);
+        QVERIFY(confirmed);
+        for (int n = 1; n <= 3; ++n) {
+            DataGridColumn *column = form.cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n));
+            if (column->isVisible())
+                shown << column->ownCaption();
+        }
+    });
+    unregisterOrderSideDialogs();
+    QCOMPARE(shown, QStringList({"10/07/2025", "20/07/2025"}));
+    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1001:"));
 }
 
 QTEST_MAIN(TestDetailDistribution)
