@@ -415,7 +415,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(QObject *)
         const bool filhos = MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).asInteger() == 1;
         btnEntregas->setVisible(filhos);
         btnDestinos->setVisible(!filhos);
-        // Joins here: MontaColunasDistribuicao.
+        MontaColunasDistribuicao();
     } else if (tab == tabComissao) {
         // The order's key comes from the current item: no items, no entries.
         Q_ItemComissao->close();
