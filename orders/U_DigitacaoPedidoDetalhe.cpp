@@ -165,6 +165,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     Q_Cliente->afterOpen = [this](Query &q) { Q_ClienteAfterOpen(q); };
     bindItemHandlers();
     PreparaDistribuicaoRede();
+    bindRulesHandlers();
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()

@@ -409,7 +409,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(QObject *)
 
     // 6.
     TabelaPreco_OK = true;
-    // Joins here: AtualizaPainelMixFechamento (the mix panel).
+    AtualizaPainelMixFechamento();
     cabecalhoCompleto();
 }
 
@@ -469,7 +469,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(QObject *)
         permitida.paramByName(QStringLiteral("PEDIDO")).setValue(categoria.value());
         permitida.open();
         Categoria_OK = !permitida.isEmpty();
-        // 6. Joins here: AtualizaSituacaoCliente (the tolerance follows the category).
+        // 6. The credit position: the tolerance follows the category.
+        AtualizaSituacaoCliente();
         // 7. A category that invoices missing goods needs the return note.
         if (permitida.isEmpty() || permitida.fieldByName(QStringLiteral("FATURAMENTO_PRODUTO_FALTA")).asInteger() != 1) {
             if (!header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull())
@@ -488,11 +489,13 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(QObject *)
         Q_Categoria->close();
         Q_Categoria->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setValue(categoria.value());
         Q_Categoria->open();
-        // 10. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category).
+        // 10.
+        gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(categoria.value().toLongLong()));
         // 11.
         cabecalhoCompleto();
     }
-    // 12. Joins here: ConfiguraNumeroNotaReservado, AjustaAlturaCabecalho.
+    // 12. Joins here: ConfiguraNumeroNotaReservado.
+    AjustaAlturaCabecalho();
     // 13. Joins here: the company's default charge species (buscaEspecieCobrancaPadrao).
 }
 
@@ -713,7 +716,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
                 column("ID_ENTIDADE_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("ID_ENTIDADE")).value());
             Tab_Exp->setVisible(vUf_Cliente == QLatin1String("EX"));
             if (!Q_Cliente->isEmpty()) {
-                // Joins here: ExibeLimitesRede (the network's credit columns).
+                ExibeLimitesRede();
                 Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
                                      ? QStringLiteral("Limite p/ Dia")
                                      : QStringLiteral("Limite p/ Pedido"));
@@ -749,7 +752,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
             // 12.
             pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
                                              && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
-            // Joins here: AjustaPainelSituacaoCliente.
+            AjustaPainelSituacaoCliente();
             // 13. Focus on the first field still to fill, or the first item.
             if (header.state() == DatasetState::Insert && Agente_OK) {
                 const std::pair<bool, QWidget *> order[] = {
@@ -772,7 +775,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
                 }
             }
         }
-        // 14. Joins here: AtualizaPainelMixFechamento.
+        // 14.
+        AtualizaPainelMixFechamento();
     }
     // 15.
     Visualiza_Descontos();
@@ -781,7 +785,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
         vExecutouAtualizacaoLimiteCredCliente = false;
         // Joins here: CarregaModalidadeFretePadrao.
     }
-    // 17. Joins here: AtualizaSituacaoCliente.
+    // 17.
+    if (!column("CODIGO_ENTIDADE_CLIENTE").asString().trimmed().isEmpty())
+        AtualizaSituacaoCliente();
     // 18. An inactive client is refused.
     if (Cliente_OK) {
         const QVariant idEntidade = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),
