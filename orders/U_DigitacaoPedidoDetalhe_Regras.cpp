@@ -1188,7 +1188,10 @@ void TF_DigitacaoPedidoDetalhe::AtualizaBotaoSolicitaCredito()
         linha && Q_ValidaBotaoSolicitaCredito->fieldByName(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO")).asInteger() == 1;
     const bool permitido =
         linha && Q_ValidaBotaoSolicitaCredito->fieldByName(QStringLiteral("SOLICITAR_CREDITO")).asInteger() == 1;
-    B_SolicitaCredito->setVisible(ativo);
+    // An external analysis keeps the button hidden: its logo replaces it.
+    const bool externa = Q_Credito_Cliente && Q_Credito_Cliente->isActive()
+                         && Q_Credito_Cliente->fieldByName(QStringLiteral("FORMA_ANALISE_CREDITO")).asInteger() == 2;
+    B_SolicitaCredito->setVisible(ativo && !externa);
     // A consultation changes nothing, a credit request included.
     B_SolicitaCredito->setEnabled(permitido && !isConsultation(origemLista()));
 }
