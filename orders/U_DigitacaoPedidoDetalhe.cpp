@@ -224,6 +224,7 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     bindHeaderKeys();
     bindItemHandlers();
     PreparaDistribuicaoRede();
+    bindRulesHandlers();
     m_seamRegistration = std::make_unique<SeamRegistration>(*this);
 }
 

@@ -582,6 +582,17 @@ private:
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
     void ExibePainelPedidoFilho();
+    // A child order without an authorised invoice: its purchase-order number stays changeable.
+    bool PermiteAlterarPedidoCliente();
+    // Heights of the client-situation panels and of the header's panels.
+    void AjustaPainelSituacaoCliente();
+    void AjustaAlturaCabecalho();
+    // The credit-request button: shown when the company analyses credit,
+    // usable with the user's request right (never on a consultation).
+    void AtualizaBotaoSolicitaCredito();
+    // Binds the close button, the credit buttons, the position's after-open
+    // and the close query; the form's construction calls it once.
+    void bindRulesHandlers();
     bool ValidaValorMinimoPedido();
     bool ValidaPedidoClienteObrigatorio();
 

@@ -458,7 +458,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit5Exit(QObject *)
 
     // 6.
     TabelaPreco_OK = true;
-    // Joins here: AtualizaPainelMixFechamento (the mix panel).
+    AtualizaPainelMixFechamento();
     cabecalhoCompleto();
 }
 
@@ -519,7 +519,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(QObject *)
         permitida.paramByName(QStringLiteral("PEDIDO")).setValue(categoria.value());
         permitida.open();
         Categoria_OK = !permitida.isEmpty();
-        // 6. Joins here: AtualizaSituacaoCliente (the tolerance follows the category).
+        // 6. The credit position: the tolerance follows the category.
+        AtualizaSituacaoCliente();
         // 7. A category that invoices missing goods needs the return note.
         if (permitida.isEmpty() || permitida.fieldByName(QStringLiteral("FATURAMENTO_PRODUTO_FALTA")).asInteger() != 1) {
             if (!header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull())
@@ -538,13 +539,14 @@ void TF_DigitacaoPedidoDetalhe::DBEdit3Exit(QObject *)
         Q_Categoria->close();
         Q_Categoria->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setValue(categoria.value());
         Q_Categoria->open();
-        // 10. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category).
+        // 10.
+        gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(categoria.value().toLongLong()));
         // 11.
         cabecalhoCompleto();
     }
     // 12.
     ConfiguraNumeroNotaReservado();
-    // Joins here: AjustaAlturaCabecalho.
+    AjustaAlturaCabecalho();
     // 13. The company chooses the species: its default for the new category.
     if (listParameter(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1 && RegistroAlterado(&header)) {
         const qint64 especie = buscaEspecieCobrancaPadrao(
@@ -779,7 +781,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
                 column("ID_ENTIDADE_CLIENTE").setValue(Q_Cliente->fieldByName(QStringLiteral("ID_ENTIDADE")).value());
             Tab_Exp->setVisible(vUf_Cliente == QLatin1String("EX"));
             if (!Q_Cliente->isEmpty()) {
-                // Joins here: ExibeLimitesRede (the network's credit columns).
+                ExibeLimitesRede();
                 Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
                                      ? QStringLiteral("Limite p/ Dia")
                                      : QStringLiteral("Limite p/ Pedido"));
@@ -816,7 +818,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
             // 12.
             pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
                                              && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
-            // Joins here: AjustaPainelSituacaoCliente.
+            AjustaPainelSituacaoCliente();
             // 13. Focus on the first field still to fill, or the first item.
             if (header.state() == DatasetState::Insert && Agente_OK) {
                 const std::pair<bool, QWidget *> order[] = {
@@ -839,7 +841,8 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
                 }
             }
         }
-        // 14. Joins here: AtualizaPainelMixFechamento.
+        // 14.
+        AtualizaPainelMixFechamento();
     }
     // 15.
     Visualiza_Descontos();
@@ -848,7 +851,9 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
         vExecutouAtualizacaoLimiteCredCliente = false;
         // Joins here: CarregaModalidadeFretePadrao.
     }
-    // 17. Joins here: AtualizaSituacaoCliente.
+    // 17.
+    if (!column("CODIGO_ENTIDADE_CLIENTE").asString().trimmed().isEmpty())
+        AtualizaSituacaoCliente();
     // 18. An inactive client is refused.
     if (Cliente_OK) {
         const QVariant idEntidade = BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("ID_ENTIDADE"),
@@ -1357,7 +1362,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit11Exit(QObject *)
     if (cartao && editingOrInserting(header) && header.findField(QStringLiteral("DESCRICAO_CARTAO_SITUACAO"))
         && column("DESCRICAO_CARTAO_SITUACAO").isNull())
         column("DESCRICAO_CARTAO_SITUACAO").setAsString(QStringLiteral("Aguardando geração do link."));
-    // Joins here: AjustaPainelSituacaoCliente.
+    AjustaPainelSituacaoCliente();
     // 6.
     cabecalhoCompleto();
     // 7.

@@ -215,7 +215,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
                              ? QStringLiteral("Limite p/ Dia")
                              : QStringLiteral("Limite p/ Pedido"));
-        // Joins here: ExibeLimitesRede (the network's credit columns).
+        ExibeLimitesRede();
     }
     if (inserting) {
         setPageVisible(TabSheet1, false);
@@ -223,8 +223,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 18. Delivery places.
     abreLocaisEntrega(column("CODIGO_CLIENTE").value(), QVariant(qint64(0)));
-    // 19. Joins here: AtualizaSituacaoCliente (the credit position).
+    // 19. The credit position, its history refreshed anew in this visit.
     vExecutouAtualizacaoLimiteCredCliente = false;
+    AtualizaSituacaoCliente();
     // 20. Items and weight.
     abreItens();
     // 21.
@@ -246,8 +247,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         especies.open();
         especie_pagamento_cliente = especies.isEmpty() ? 0 : 1;
     }
-    // 23. Joins here: HabilitaDataEntrega.
+    // 23.
     CheckBox1->setChecked(!column("DATA_ENTREGA").isNull());
+    HabilitaDataEntrega();
     // 24. SEFAZ situation.
     btnHabilitaPedido->setEnabled(column("SITUACAO_SINTEGRA").asString() == QLatin1String("N"));
     if (header.findField(QStringLiteral("DESCRICAO_SITUACAO_SINTEGRA")))
@@ -260,8 +262,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     setPageVisible(TabFretes, true);
     B_Altera->setEnabled(true);
     // Joins here: the re-invoicing panel's state.
-    // 29. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category), hidden when it raises.
-    // 30. Joins here: AjustaPainelSituacaoCliente.
+    // 29. The SEFAZ group, hidden when the switch cannot be read.
+    try {
+        gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(column("SEQUENCIAL_CATEGORIA_PEDIDO").value().toLongLong()));
+    } catch (const std::exception &) {
+        gbConsultaSefaz->setVisible(false);
+    }
+    // 30.
+    AjustaPainelSituacaoCliente();
     Q_Item_Pedido->first();
     v_codigo_pais_empresa = ConfigKovra(QStringLiteral("codigo_pais_empresa")).toInt();
     v_total_itens_nota = ConfigKovra(QStringLiteral("total_itens_nota")).toInt();
@@ -275,8 +283,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         for (QAction *item : {Novo1, Grava1, Adiciona2, Exclui2})
             item->setEnabled(false);
     }
-    // 33. Joins here: VerificaGeradoOrdemTransferencia, BloqueiaPedidoOrdemTransferencia,
-    // AtualizaPainelMixFechamento.
+    // 33. Joins here: VerificaGeradoOrdemTransferencia, BloqueiaPedidoOrdemTransferencia.
+    AtualizaPainelMixFechamento();
     // 34.
     vPERMITE_LIBERAR_PRECO_VENDA =
         BuscaValor(QStringLiteral("KOVRA_RH.FUNCIONARIO"), QStringLiteral("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)"),
@@ -300,19 +308,33 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         setPageVisible(tabDistribuicaoRede, false);
     else
         setPageVisible(tabDistribuicaoRede, true);
-    // 38. Joins here: AtualizaEstadoControles, atualizaCorSituacaoPedido,
-    // CarregaModalidadeFretePadrao, dblkModalidadeFreteCloseUp, AjustaAlturaCabecalho.
-    // 39. Joins here: the credit-request button.
+    // 38.
+    AtualizaEstadoControles();
+    atualizaCorSituacaoPedido();
+    // Joins here: CarregaModalidadeFretePadrao, dblkModalidadeFreteCloseUp.
+    AjustaAlturaCabecalho();
+    // 39. The credit-request button and its hint.
+    AtualizaBotaoSolicitaCredito();
+    B_SolicitaCredito->setToolTip(B_SolicitaCredito->isEnabled()
+                                      ? QStringLiteral("Criar Solicitação de Crédito")
+                                      : QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
     // 40. Species fixed by the company.
     if (parameter(list, QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
         DBEdit11->setEnabled(false);
         B_EspeciePagamento->setEnabled(false);
     }
-    // 41. Joins here: PermiteAlterarPedidoCliente.
+    // 41. A child order without an authorised invoice keeps its purchase-order
+    // number changeable (not on a consultation, which changes nothing).
+    if (list && (list->origem() == QLatin1String("CA") || list->origem() == QLatin1String("BO"))
+        && PermiteAlterarPedidoCliente()) {
+        DBEdit12->setReadOnly(false);
+        DBEdit12->setEnabled(true);
+    }
     // 42.
     PageControl1->setCurrentWidget(Tab_Produto);
     pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
                                      && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+    AjustaPainelSituacaoCliente();
     // 43.
     vValidarCotaEstoqueComercial =
         header.findField(QStringLiteral("UTILIZA_COTA_ESTOQUE")) && column("UTILIZA_COTA_ESTOQUE").asInteger() == 1;
@@ -327,7 +349,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
             grdHistoricoReentrega->setEnabled(true);
         }
     }
-    // 45. Joins here: LiberaObservacoesPedidoFilho.
+    // 45.
+    LiberaObservacoesPedidoFilho();
 }
 
 void TF_DigitacaoPedidoDetalhe::abreItens()
@@ -425,7 +448,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(QObject *)
                           : QVariant());
         Q_ItemComissao->open();
     }
-    // Joins here: LiberaObservacoesPedidoFilho.
+    LiberaObservacoesPedidoFilho();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(Query &DataSet)

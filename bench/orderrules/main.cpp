@@ -203,6 +203,17 @@ int main(int argc, char **argv)
 
     out << "order header saves through the full check chain: " << saves << "\n";
     out << "  statements per save: " << QString::number(double(replay.size()) / saves, 'f', 1) << "\n";
+    // What the count is made of: the statement guard's savepoints around each
+    // statement in the transaction, and the prepares the raw replay does once.
+    const auto perSave = [saves](qsizetype n) { return QString::number(double(n) / saves, 'f', 1); };
+    const qsizetype guards = std::count_if(replay.cbegin(), replay.cend(), [](const QString &s) {
+        return s.endsWith(QLatin1String("SAVEPOINT kovra_statement"));
+    });
+    qsizetype prepares = 0;
+    for (const LogEntry &e : entriesOf(logPath, offset, pid))
+        prepares += e.message.startsWith(QLatin1String("statement: PREPARE")) ? 1 : 0;
+    out << "    of which statement savepoints (set and released): " << perSave(guards) << "\n";
+    out << "  prepares per save (each with its deallocate; not replayed): " << perSave(prepares) << "\n";
     out << "  library: " << QString::number(libraryNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  raw replay: " << QString::number(rawNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2) << " (goal <= 1.3)\n";
