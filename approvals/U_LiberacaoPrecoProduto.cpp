@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
@@ -576,59 +577,53 @@ QVariant TF_LiberacaoPrecoProduto::pesquisa(QWidget *edit, const QString &sql, i
     return F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, QString());
 }
 
+void TF_LiberacaoPrecoProduto::pesquisaCampo(QWidget *edit, const QString &sql, int resultado, int coluna, int operador)
+{
+    const QVariant escolha = pesquisa(edit, sql, resultado, coluna, operador);
+    if (escolha.isNull())
+        return;
+    if (auto *numero = qobject_cast<TNumEdit *>(edit))
+        numero->setValue(escolha.toDouble());
+    else
+        static_cast<QLineEdit *>(edit)->setText(escolha.toString());
+    if (const ControlEvents *eventos = findControlEvents(edit); eventos && eventos->onExit)
+        eventos->onExit(edit);
+}
+
 void TF_LiberacaoPrecoProduto::SpeedButton8Click(QObject *)
 {
-    const QVariant codigo =
-        pesquisa(NumEdit2, entidadesVinculadas(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), QString()),
-                 1, 2, 3);
-    if (codigo.isNull())
-        return;
-    NumEdit2->setValue(codigo.toDouble());
-    NumEdit2Exit(NumEdit2);
+    pesquisaCampo(NumEdit2, entidadesVinculadas(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), QString()),
+                  1, 2, 3);
 }
 
 void TF_LiberacaoPrecoProduto::SpeedButton2Click(QObject *)
 {
-    const QVariant codigo = pesquisa(NumEdit1,
-                                     entidadesVinculadas(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
-                                                         QStringLiteral("\n   AND CR.CODIGO_CLIENTE = %1").arg(v_codigo_cliente)),
-                                     1, 2, 3);
-    if (codigo.isNull())
-        return;
-    NumEdit1->setValue(codigo.toDouble());
-    NumEdit1Exit(NumEdit1);
+    pesquisaCampo(NumEdit1,
+                  entidadesVinculadas(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
+                                      QStringLiteral("\n   AND CR.CODIGO_CLIENTE = %1").arg(v_codigo_cliente)),
+                  1, 2, 3);
 }
 
 void TF_LiberacaoPrecoProduto::SpeedButton3Click(QObject *)
 {
-    const QVariant numero = pesquisa(
-        NumEdit3,
-        QStringLiteral("SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
-                       "  FROM KOVRA_VEN.TABELA_PRECO T\n"
-                       "  JOIN KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
-                       " WHERE TR.CODIGO_REPRESENTANTE = %1\n"
-                       "   AND T.CODIGO_EMPRESA = %2\n"
-                       "   AND NVL(T.CANCELADO, 0) <> 1")
-            .arg(v_codigo_representante)
-            .arg(empresaEscolhida()),
-        1, 1, 3);
-    if (numero.isNull())
-        return;
-    NumEdit3->setText(numero.toString());
-    NumEdit3Exit(NumEdit3);
+    pesquisaCampo(NumEdit3,
+                  QStringLiteral("SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
+                                 "  FROM KOVRA_VEN.TABELA_PRECO T\n"
+                                 "  JOIN KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
+                                 " WHERE TR.CODIGO_REPRESENTANTE = %1\n"
+                                 "   AND T.CODIGO_EMPRESA = %2\n"
+                                 "   AND NVL(T.CANCELADO, 0) <> 1")
+                      .arg(v_codigo_representante)
+                      .arg(empresaEscolhida()),
+                  1, 1, 3);
 }
 
 void TF_LiberacaoPrecoProduto::SpeedButton4Click(QObject *)
 {
-    const QVariant codigo = pesquisa(NumEdit4,
-                                     QStringLiteral("SELECT DISTINCT A.DESCRICAO \"Descrição\", A.CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (\n")
-                                         + SqlCondicoesAdmissiveis(v_codigo_cliente, v_sequencial_tabela_preco)
-                                         + QStringLiteral(") A"),
-                                     2, 1, 3);
-    if (codigo.isNull())
-        return;
-    NumEdit4->setText(codigo.toString());
-    NumEdit4Exit(NumEdit4);
+    pesquisaCampo(NumEdit4,
+                  QStringLiteral("SELECT DISTINCT A.DESCRICAO \"Descrição\", A.CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (\n")
+                      + SqlCondicoesAdmissiveis(v_codigo_cliente, v_sequencial_tabela_preco) + QStringLiteral(") A"),
+                  2, 1, 3);
 }
 
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(QObject *)

@@ -124,6 +124,8 @@ private:
     bool leEntidade(qint64 codigoEntidade, const QString &tabela, const QString &coluna, qint64 &codigo, QLabel *nome);
     // Opens the lookup dialog; the chosen value, or null when none was chosen.
     QVariant pesquisa(QWidget *edit, const QString &sql, int resultado, int coluna, int operador);
+    // A header lookup: the pick goes into the edit and the edit's exit step runs.
+    void pesquisaCampo(QWidget *edit, const QString &sql, int resultado, int coluna, int operador);
 
     // While a product is being loaded into the row: its own writes of the
     // code do not load it again.
