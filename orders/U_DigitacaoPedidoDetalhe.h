@@ -632,3 +632,8 @@ extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
 // The index code of the order's price table (KOVRA_FIN.INDICE), the item
 // query's V_INDICE_DOLAR and read by the item dialog.
 extern qint64 CodigoIndiceTabelaPreco;
+
+// The detail's commit hook (OnCommit): with 0 (a save) posts the order
+// list's memos when they are being edited, so they are written in the save's
+// transaction, after the header row; any other flag does nothing.
+void GravaObservacoesPedido(quint8 flag);

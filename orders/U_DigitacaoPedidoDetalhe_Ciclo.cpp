@@ -106,7 +106,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 1. The base's show; the controls reach the order list's datasets.
     TF_DetailGrid5::FormShow(Sender);
     bindOrderList();
-    // 2. Joins here: OnCommit := GravaObservacoesPedido (the memos posted with the header).
+    // 2. The memos are posted with the header, inside the save's transaction.
+    OnCommit = GravaObservacoesPedido;
     // 3.
     vProducaoSobEncomenda = list && list->company().isActive()
                             && list->company().findField(QStringLiteral("UTILIZA_PRODUCAO_ENCOMENDA"))
