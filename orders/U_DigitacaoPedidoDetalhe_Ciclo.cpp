@@ -124,7 +124,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         memos.open();
         memos.edit();
     }
-    // 7. Joins here: ValidaIndiceDolar (the price table's currency index).
+    // 7. The price table's currency index.
+    ValidaIndiceDolar();
     // 8.
     vExigeInfPedidoCompraXML = 0;
     vExigeInfQtdeAuxiliar = 0;
@@ -251,7 +252,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 28.
     setPageVisible(TabFretes, true);
     B_Altera->setEnabled(true);
-    // Joins here: the re-invoicing panel's state.
+    AjustaPainelRefaturamento();
     // 29. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category), hidden when it raises.
     // 30. Joins here: AjustaPainelSituacaoCliente.
     Q_Item_Pedido->first();
@@ -267,8 +268,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         for (QAction *item : {Novo1, Grava1, Adiciona2, Exclui2})
             item->setEnabled(false);
     }
-    // 33. Joins here: VerificaGeradoOrdemTransferencia, BloqueiaPedidoOrdemTransferencia,
-    // AtualizaPainelMixFechamento.
+    // 33.
+    VerificaGeradoOrdemTransferencia(column("SEQUENCIAL_PEDIDO").asDecimal().truncated(0).toString().toLongLong());
+    BloqueiaPedidoOrdemTransferencia();
+    // Joins here: AtualizaPainelMixFechamento.
     // 34.
     vPERMITE_LIBERAR_PRECO_VENDA =
         BuscaValor(QStringLiteral("KOVRA_RH.FUNCIONARIO"), QStringLiteral("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)"),
@@ -283,7 +286,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     btnLiberarPrecoVenda->setEnabled(B_FecharPedido->text() == QLatin1String("&Fechar")
                                      && column("SEQUENCIAL_PEDIDO_ORIGEM").isNull());
     btnLiberarPrecoVenda->setVisible(vPERMITE_LIBERAR_PRECO_VENDA);
-    // 36. Joins here: AtualizaPrecoMinimoGrade.
+    // 36.
+    AtualizaPrecoMinimoGrade();
     // 37. Distribution: the ticks follow the header; the click handlers join
     // with the distribution.
     ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
@@ -292,8 +296,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         setPageVisible(tabDistribuicaoRede, false);
     else
         setPageVisible(tabDistribuicaoRede, true);
-    // 38. Joins here: AtualizaEstadoControles, atualizaCorSituacaoPedido,
-    // CarregaModalidadeFretePadrao, dblkModalidadeFreteCloseUp, AjustaAlturaCabecalho.
+    // 38. Joins here: AtualizaEstadoControles, atualizaCorSituacaoPedido.
+    CarregaModalidadeFretePadrao();
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    // Joins here: AjustaAlturaCabecalho.
     // 39. Joins here: the credit-request button.
     // 40. Species fixed by the company.
     if (parameter(list, QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
@@ -382,8 +388,7 @@ void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
             .setValue(agente.fieldByName(QStringLiteral("FANTASIA")).value());
         header.fieldByName(QStringLiteral("FORMA_PEDIDO")).setValue(agente.fieldByName(QStringLiteral("VENDA_PADRAO")).value());
-        // Joins here: with sales-team scope and no team, the agent's single team
-        // (RetornaEquipeVendaRepresentante) and the team field's exit.
+        equipeUnicaDoRepresentante();
     } else {
         header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).clear();
