@@ -255,66 +255,49 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(QObject *)
 
 namespace {
 
-void clearPlaceLabels(std::initializer_list<QLabel *> labels)
+// Both boxes reopen the client's places; "Outro" ticked means a place of the
+// order's own (LOCAL_ENTREGA 1), otherwise the client's address and no place
+// (the order's place is cleared).
+void escolheLocalEntrega(TF_DigitacaoPedidoDetalhe &f, bool outro)
 {
-    for (QLabel *label : labels)
-        label->clear();
+    Query &locais = *f.Q_LocalEntrega;
+    locais.close();
+    locais.paramByName(QStringLiteral("CODIGO_CLIENTE"))
+        .setAsDecimal(f.MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asDecimal());
+    locais.paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(qint64(0));
+    locais.paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(outro ? 1 : 0));
+    f.DBLookupComboBox2->setEnabled(outro);
+    if (!outro) {
+        for (QLabel *label : {f.lb_bairro_local_entrega, f.lb_cidade_local_entrega, f.lb_cep_local_entrega,
+                              f.lb_uf_local_entrega})
+            label->clear();
+        Field &local = f.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
+        if (!local.isNull()) {
+            if (!editingOrInserting(*f.MainTable))
+                f.MainTable->edit();
+            local.clear();
+        }
+    }
+    locais.open();
+    f.DBLookupComboBox2Exit(f.DBLookupComboBox2);
 }
 
 } // namespace
 
 void TF_DigitacaoPedidoDetalhe::check_enderecoprincipalClick(QObject *)
 {
-    Q_LocalEntrega->close();
-    Q_LocalEntrega->paramByName(QStringLiteral("CODIGO_CLIENTE"))
-        .setAsDecimal(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asDecimal());
-    Q_LocalEntrega->paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(qint64(0));
-    if (check_enderecoprincipal->isChecked()) {
-        check_outro->setEnabled(false);
-        check_outro->setChecked(false);
-        DBLookupComboBox2->setEnabled(false);
-        Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(0));
-        clearPlaceLabels({lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega});
-        if (!MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull()) {
-            if (!editingOrInserting(*MainTable))
-                MainTable->edit();
-            MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).clear();
-        }
-    } else {
-        check_outro->setEnabled(true);
-        check_outro->setChecked(true);
-        DBLookupComboBox2->setEnabled(true);
-        Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(1));
-    }
-    Q_LocalEntrega->open();
-    DBLookupComboBox2Exit(DBLookupComboBox2);
+    const bool principal = check_enderecoprincipal->isChecked();
+    check_outro->setEnabled(!principal);
+    check_outro->setChecked(!principal);
+    escolheLocalEntrega(*this, !principal);
 }
 
 void TF_DigitacaoPedidoDetalhe::check_outroClick(QObject *)
 {
-    Q_LocalEntrega->close();
-    Q_LocalEntrega->paramByName(QStringLiteral("CODIGO_CLIENTE"))
-        .setAsDecimal(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asDecimal());
-    Q_LocalEntrega->paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(qint64(0));
-    if (check_outro->isChecked()) {
-        DBLookupComboBox2->setEnabled(true);
-        check_enderecoprincipal->setEnabled(false);
-        check_enderecoprincipal->setChecked(false);
-        Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(1));
-    } else {
-        DBLookupComboBox2->setEnabled(false);
-        check_enderecoprincipal->setEnabled(true);
-        check_enderecoprincipal->setChecked(true);
-        Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(0));
-        clearPlaceLabels({lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega});
-        if (!MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull()) {
-            if (!editingOrInserting(*MainTable))
-                MainTable->edit();
-            MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).clear();
-        }
-    }
-    Q_LocalEntrega->open();
-    DBLookupComboBox2Exit(DBLookupComboBox2);
+    const bool outro = check_outro->isChecked();
+    check_enderecoprincipal->setEnabled(!outro);
+    check_enderecoprincipal->setChecked(!outro);
+    escolheLocalEntrega(*this, outro);
 }
 
 void TF_DigitacaoPedidoDetalhe::B_Local_EntregaClick(QObject *)

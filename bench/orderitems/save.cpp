@@ -7,9 +7,9 @@
 
 #include "ItemBench.h"
 
+#include "tests/orders/items/StandInItemDialog.h"
 #include "tests/support/SeededOrder.h"
 
-#include "orders/OrderItemDialogSeam.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageService.h"
@@ -19,32 +19,6 @@
 #include <QMap>
 
 #include <exception>
-
-namespace {
-
-// The item dialog as the save chain reads it while a row is posted.
-class TypedItem : public OrderItemDialogSeam
-{
-public:
-    QString lbMediaCaption() const override { return QStringLiteral("1"); }
-    int MediaQuantidade() const override { return 1; }
-    Decimal MediaPeso() const override { return Decimal(0); }
-    Decimal xPeso() const override { return Decimal(20); }
-    Decimal Quantidade() const override { return Decimal(0); }
-    QString vUnidadeMedida() const override { return QStringLiteral("P"); }
-    int vVisualizaCriterioFat() const override { return 0; }
-    bool isDialogVisible() const override { return true; }
-    bool hasStockRow() const override { return false; }
-    Decimal DISPONIVEL_CAIXA() const override { return Decimal(0); }
-    Decimal DISPONIVEL_PESO() const override { return Decimal(0); }
-    void VerificaExpedicao() override {}
-    bool ValidaPermissaoUsuario(const Decimal &) override { return true; }
-    bool validaTabelaPrecoItem() override { return true; }
-    void FocaEditAposMensagem() override {}
-    void focusEdit(Edit) override {}
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -82,7 +56,7 @@ int main(int argc, char **argv)
                                 .arg(orders[1]);
     bench.startLogging();
     MessageScript script;
-    TypedItem typed;
+    StandInItemDialog typed;
     CurrentOrderItemDialog::Registration registration(typed);
     auto save = [&](qint64 order, int count) {
         OrderListStandIn list;
