@@ -2,7 +2,7 @@
 // freight modality of a new order (the NF-e layout's allowed modalities, the
 // company's and the client's defaults), the price table's currency index,
 // the remittance client linked to the order's agent, the return invoice, the
-// export port and the agent's single sales team.
+// export port, the delivery place and the agent's single sales team.
 
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/SeededOrder.h"
@@ -15,8 +15,11 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/MessageService.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -58,6 +61,7 @@ private slots:
     void returnInvoice_data();
     void returnInvoice();
     void exportPort();
+    void deliveryPlace();
     void agentsSingleTeam_data();
     void agentsSingleTeam();
 
@@ -302,6 +306,37 @@ void TestOrderDetailDelivery::exportPort()
     form->DBEdit14Exit(form->DBEdit14);
     QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_PORTO")).asString(), QString());
     QCOMPARE(script.count(), 0);
+}
+
+// "Outro" shows the chosen place's lines; ticking "Endereço Principal" again
+// leaves the order without a place of its own.
+void TestOrderDetailDelivery::deliveryPlace()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, "
+                                        "numero, bairro, cidade, cep, uf) VALUES (31, 1001, 'Rua 9', '100', 'Setor Sul', "
+                                        "'Goiânia', '74000-000', 'GO') ON CONFLICT DO NOTHING")),
+             QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_local_entrega = 31 WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    form->check_outro->setChecked(true);
+    form->check_outroClick(form->check_outro);
+    QVERIFY(!form->check_enderecoprincipal->isChecked());
+    QVERIFY(form->DBLookupComboBox2->isEnabled());
+    QCOMPARE(form->lb_bairro_local_entrega->text(), QStringLiteral("Bairro: Setor Sul"));
+    QCOMPARE(form->lb_uf_local_entrega->text(), QStringLiteral("UF: GO"));
+
+    form->check_enderecoprincipal->setChecked(true);
+    form->check_enderecoprincipalClick(form->check_enderecoprincipal);
+    QVERIFY(!form->check_outro->isChecked());
+    QVERIFY(!form->check_outro->isEnabled());
+    QVERIFY(list.header().fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull());
+    QCOMPARE(form->lb_bairro_local_entrega->text(), QString());
 }
 
 void TestOrderDetailDelivery::agentsSingleTeam_data()
