@@ -382,6 +382,8 @@ public:
     void Visualiza_Descontos();
     // Delivery.
     void ValidaIndiceDolar();
+    // The client's default freight modality proposed on a new order.
+    void CarregaModalidadeFretePadrao();
     // Distribution.
     Decimal calculaTotalDistribuido(const QVariant &novoValor, int coluna);
     void ckbDistribuicaoRedeClick(QObject *Sender);
@@ -457,6 +459,8 @@ public:
     // their handlers; the form's construction calls it once the screen and
     // datasets are built.
     void bindItemHandlers();
+    // The grid's drawing of each item (colours, the minimum-price column).
+    void cxGridItensDBTVCustomDrawCell(DataGrid &Sender, struct DataGridCell &cell);
     // Delivery.
     void DBEdit9Exit(QObject *Sender);
     void DBEdit9KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
@@ -485,6 +489,13 @@ public:
     void btnHabilitaPedidoClick(QObject *Sender);
     void B_AdicionaItensClick(QObject *Sender);
     void b_ComposicaoClick(QObject *Sender);
+    void B_Local_EntregaClick(QObject *Sender);
+    // The single sales team of an agent of the session user's teams (agent 0:
+    // any member); empty when there is none or more than one.
+    QString RetornaEquipeVendaRepresentante(qint64 codigo_representante);
+    // Binds the delivery fields' exits, F3 keys and lookup buttons; called by
+    // bindItemHandlers.
+    void bindDeliveryHandlers();
     // Distribution.
     void cxGridDistribuicaoRedeExit(QObject *Sender);
     void btnDestinosClick(QObject *Sender);
@@ -604,7 +615,14 @@ private:
     void AtualizaPainelMixFechamento();
     void VerificaPrecoMaximo();
     bool ValidaCorteItem();
-    void VerificaGeradoOrdemTransferencia();
+    void VerificaGeradoOrdemTransferencia(qint64 sequencial_pedido);
+    void BloqueiaPedidoOrdemTransferencia();
+    // The re-invoicing panel, its menu entries and the shipped-units column
+    // follow the origin "BO" and the order's state.
+    void AjustaPainelRefaturamento();
+    // The minimum price shown per item (by SEQUENCIAL_ITEM_PEDIDO), filled by
+    // AtualizaPrecoMinimoGrade; the dataset keeps its placeholder.
+    std::shared_ptr<struct MinimumPriceColumn> m_precoMinimoGrade;
     // The item save chain and the form's side of it.
     friend class DetailItemHost;
     std::shared_ptr<OrderItemHost> m_itemHost;
@@ -617,7 +635,9 @@ private:
     void updatePartyFields();
 
     // ---- Delivery -----------------------------------------------------------------
-    void CarregaModalidadeFretePadrao();
+    // With sales-team scope and no team on the order: the agent's single team
+    // (RetornaEquipeVendaRepresentante) and the team field's exit.
+    void equipeUnicaDoRepresentante();
     // Writes an occurrence with the text on the client (KOVRA_FIN.OCORRENCIA_CLIENTE).
     void RegistraOcorrenciaCliente(const QString &historico, qint64 codigo_cliente);
     void HabilitaDataEntrega();

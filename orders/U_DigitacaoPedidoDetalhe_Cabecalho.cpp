@@ -662,8 +662,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit1Exit(QObject *)
             .setAsString(BuscaValor(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("VENDA_PADRAO"),
                                     QStringLiteral("CODIGO_REPRESENTANTE"), QString(), codigo)
                              .toString());
-        // Joins here: with sales-team scope and no team typed, the agent's
-        // single team (RetornaEquipeVendaRepresentante) and the team's exit.
+        equipeUnicaDoRepresentante();
     } else {
         for (const char *column : {"CODIGO_REPRESENTANTE", "NOME_FANTASIA_REPRESENTANTE", "FORMA_PEDIDO"})
             header.fieldByName(QString::fromLatin1(column)).clear();
@@ -849,7 +848,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
     // 16. Another client: the credit history again and its freight modality.
     if (vcodClienteAntigo != vcodClienteNovo) {
         vExecutouAtualizacaoLimiteCredCliente = false;
-        // Joins here: CarregaModalidadeFretePadrao.
+        CarregaModalidadeFretePadrao();
     }
     // 17.
     if (!column("CODIGO_ENTIDADE_CLIENTE").asString().trimmed().isEmpty())

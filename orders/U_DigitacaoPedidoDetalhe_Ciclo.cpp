@@ -126,7 +126,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         memos.open();
         memos.edit();
     }
-    // 7. Joins here: ValidaIndiceDolar (the price table's currency index).
+    // 7. The price table's currency index.
+    ValidaIndiceDolar();
     // 8.
     vExigeInfPedidoCompraXML = 0;
     vExigeInfQtdeAuxiliar = 0;
@@ -262,7 +263,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 28.
     setPageVisible(TabFretes, true);
     B_Altera->setEnabled(true);
-    // Joins here: the re-invoicing panel's state.
+    AjustaPainelRefaturamento();
     // 29. The SEFAZ group, hidden when the switch cannot be read.
     try {
         gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(column("SEQUENCIAL_CATEGORIA_PEDIDO").value().toLongLong()));
@@ -284,7 +285,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         for (QAction *item : {Novo1, Grava1, Adiciona2, Exclui2})
             item->setEnabled(false);
     }
-    // 33. Joins here: VerificaGeradoOrdemTransferencia, BloqueiaPedidoOrdemTransferencia.
+    // 33.
+    VerificaGeradoOrdemTransferencia(column("SEQUENCIAL_PEDIDO").asDecimal().truncated(0).toString().toLongLong());
+    BloqueiaPedidoOrdemTransferencia();
     AtualizaPainelMixFechamento();
     // 34.
     vPERMITE_LIBERAR_PRECO_VENDA =
@@ -300,7 +303,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     btnLiberarPrecoVenda->setEnabled(B_FecharPedido->text() == QLatin1String("&Fechar")
                                      && column("SEQUENCIAL_PEDIDO_ORIGEM").isNull());
     btnLiberarPrecoVenda->setVisible(vPERMITE_LIBERAR_PRECO_VENDA);
-    // 36. Joins here: AtualizaPrecoMinimoGrade.
+    // 36.
+    AtualizaPrecoMinimoGrade();
     // 37. Distribution: the ticks follow the header; the click handlers join
     // with the distribution.
     ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
@@ -312,7 +316,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 38.
     AtualizaEstadoControles();
     atualizaCorSituacaoPedido();
-    // Joins here: CarregaModalidadeFretePadrao, dblkModalidadeFreteCloseUp.
+    CarregaModalidadeFretePadrao();
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
     AjustaAlturaCabecalho();
     // 39. The credit-request button and its hint.
     AtualizaBotaoSolicitaCredito();
@@ -414,8 +419,7 @@ void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
             .setValue(agente.fieldByName(QStringLiteral("FANTASIA")).value());
         header.fieldByName(QStringLiteral("FORMA_PEDIDO")).setValue(agente.fieldByName(QStringLiteral("VENDA_PADRAO")).value());
-        // Joins here: with sales-team scope and no team, the agent's single team
-        // (RetornaEquipeVendaRepresentante) and the team field's exit.
+        equipeUnicaDoRepresentante();
     } else {
         header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).clear();
