@@ -250,6 +250,13 @@ public:
     void Codigo_ProdutoEnter(QObject *Sender);
     void Codigo_ProdutoExit(QObject *Sender);
     void Estoque_Vendas(const QString &codigoProduto);
+    // Product lookup (F3 in the product edit) and the FIFO campaign's lookup
+    // (F3 in its edit) and exit.
+    void B_ProdutoClick(QObject *Sender);
+    void B_CampanhaClick(QObject *Sender);
+    void edtI_CamanhaFIFOExit(QObject *Sender);
+    // The sales quota (Q_Disponibilidade) of the product under the item's campaign.
+    void abreDisponibilidade(const QVariant &produto);
 
     // ---- Quantity and price edits -------------------------------------------
     void QuantidadeEnter(QObject *Sender);
@@ -332,6 +339,11 @@ public:
     TF_DigitacaoPedidoDetalheProdutoExportacao *exportacao() const { return m_exportacao; }
 
 private:
+    // The dialog's answer to the items' seam (OrderItemDialogSeam), registered
+    // as the open item dialog while the dialog lives.
+    class RespostaItens;
+    std::unique_ptr<RespostaItens> m_respostaItens;
+
     void buildGeneralTab();
     void buildCriterionTab();
     void buildInvoicingTab();
