@@ -54,6 +54,7 @@ class QWidget;
 class SpeedButton;
 class TF_DigitacaoPedidoDetalheProdutoExportacao;
 class UpdateSql;
+struct ItemLookup;
 class Form;
 
 namespace OrderDialogs {
@@ -275,6 +276,19 @@ public:
     Decimal QuantidadePedidoCriterio();
     void AbreCriterios();
     void ConfiguraRadiosCriterio();
+    // The lookups of the criterion tabs (each also F3 in its edit) and their
+    // edits' exits: sales order, slaughter destination, invoicing product and
+    // invoicing unit; the invoicing total.
+    void b_OrdemVendaClick(QObject *Sender);
+    void DBEdit9Exit(QObject *Sender);
+    void DBCheckBox2Click(QObject *Sender);
+    void btnDestinoAbateClick(QObject *Sender);
+    void dbedtDestinoAbateExit(QObject *Sender);
+    void b_DescFaturamentoClick(QObject *Sender);
+    void DBEdit4Exit(QObject *Sender);
+    void btnUnidadeClick(QObject *Sender);
+    void DBEdit6Exit(QObject *Sender);
+    void CalculaValorFaturamento();
     // Working values of the criterion being added or changed.
     Decimal quantidade_pedido;
     int situacao_alteracao = 0;
@@ -362,6 +376,11 @@ private:
     // The reference rows: save a new or changed item first so that they
     // refer to a stored item.
     void gravaItemAntes();
+    // Runs a lookup from edit (focused first) and writes the chosen value to
+    // the item's column; false when the user cancelled.
+    bool escolhe(const ItemLookup &pesquisa, const char *coluna, QWidget *edit);
+    // The product the invoicing unit belongs to: the invoicing product, else the item's.
+    QString produtoFaturamento();
     Decimal pesoMedioExportacao();
 
     TF_DigitacaoPedidoDetalheProdutoExportacao *m_exportacao = nullptr;
