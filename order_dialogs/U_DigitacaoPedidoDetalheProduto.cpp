@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -74,6 +75,16 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
+}
+
+// The control itself or the container of kind T that holds it.
+template <class T>
+T *dentroDe(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (auto *found = qobject_cast<T *>(w))
+            return found;
+    return nullptr;
 }
 
 } // namespace
@@ -687,6 +698,10 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
             Q_Disponibilidade->open();
         }
     });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            PageControl1Change();
+    });
     connect(btnAtualizaEstoque, &SpeedButton::clicked, this, [this] {
         Q_Estoque_venda->close();
         const QString codigo = item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
@@ -965,7 +980,10 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(QObject *Sender)
     det.setOldSequencialProduto(sequencial_produto);
     if (!inserindo() && sequencial_produto != 0)
         abreDisponibilidade(sequencial_produto);
-    PageControl1->setCurrentIndex(0);
+    {
+        const QSignalBlocker semTroca(PageControl1);
+        PageControl1->setCurrentIndex(0);
+    }
 
     const QVariant alteraPreco =
         ItemDialogSql({QStringLiteral("SELECT NVL(TT.PERMITIR_ALTERAR_PRECO,1) FROM KOVRA_VEN.TABELA_PRECO T"),
@@ -1336,6 +1354,30 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
         B_Sair->click();
         return;
     }
-    TF_DetailGrid5::FormKeyPress(Sender, Key);
+    if (Key == QLatin1Char('\r')) {
+        if (DataGrid *grade = dentroDe<DataGrid>(activeControl())) {
+            // Enter walks the grid's cells: the next column, and from the
+            // last one the first column of the next record.
+            int ultima = -1;
+            for (int c = 0; c < grade->columnCount(); ++c)
+                if (grade->isColumnShown(c))
+                    ultima = c;
+            if (grade->currentColumn() >= ultima) {
+                if (Query *dados = grade->dataSet(); dados && dados->isActive())
+                    dados->next();
+                grade->setCurrentColumn(0);
+            } else {
+                grade->selectNextColumn();
+            }
+            Key = QChar();
+        } else {
+            TF_DetailGrid5::FormKeyPress(Sender, Key);
+            // A grid at its end and a radio group are passed over.
+            QWidget *agora = activeControl();
+            DataGrid *seguinte = dentroDe<DataGrid>(agora);
+            if ((seguinte && seguinte->dataSet() && seguinte->dataSet()->eof()) || dentroDe<DBRadioGroup>(agora))
+                selectNextControl();
+        }
+    }
     QApplication::processEvents();
 }

@@ -299,6 +299,8 @@ public:
     // quantities do not add up to the item's.
     void validaQuantidadeExpIndireta();
     void ConfiguraExportacao();
+    // A change of tab: the export tab's quantity and its unit.
+    void PageControl1Change();
     void btnincluiNEEXPClick(QObject *Sender);
     void btnAlteraItemExpClick(QObject *Sender);
     void btnexcluiItemExpClick(QObject *Sender);

@@ -8,6 +8,7 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -26,6 +27,7 @@ private slots:
     void refusedExits_data();
     void refusedExits();
     void invoicingTotal();
+    void enterWalksTheGridCells();
 
 private:
     // The lookup's first-column values offered, sorted, joined by spaces.
@@ -207,6 +209,33 @@ void TestItemLookups::invoicingTotal()
     m_dialog->CalculaValorFaturamento();
     // Unrounded: 3.333 × 1.3333.
     QCOMPARE(items().fieldByName(QStringLiteral("VALOR_TOTAL_FATURAMENTO")).asDecimal(), dec("4.4438889"));
+}
+
+void TestItemLookups::enterWalksTheGridCells()
+{
+    SeededOrder order(m_fx->test());
+    order.weightItem("10", "38.50");
+    open(order);
+    admin(QStringLiteral("INSERT INTO kovra_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, "
+                         "data_inicial, data_final, quantidade, criterio) VALUES "
+                         "(1, %1, DATE '2025-07-01', DATE '2025-07-10', 4, 'P'), "
+                         "(2, %1, DATE '2025-07-11', DATE '2025-07-20', 5, 'P')")
+              .arg(firstItem()));
+    m_dialog->AbreCriterios();
+    m_dialog->ConfiguraRadiosCriterio();
+    DataGrid &grid = *m_dialog->DBGrid1;
+    m_dialog->setActiveControl(&grid);
+    QCOMPARE(m_dialog->Q_CriterioExpedicao->fieldByName(QStringLiteral("ID_CRITERIO_EXPEDICAO")).asInteger(), 1);
+    grid.setCurrentColumn(1);
+    QChar enter(QLatin1Char('\r'));
+    m_dialog->FormKeyPress(m_dialog.get(), enter);
+    QCOMPARE(grid.currentColumn(), 2);
+    // From the last column to the first column of the next record.
+    enter = QLatin1Char('\r');
+    m_dialog->FormKeyPress(m_dialog.get(), enter);
+    QCOMPARE(grid.currentColumn(), 0);
+    QCOMPARE(m_dialog->Q_CriterioExpedicao->fieldByName(QStringLiteral("ID_CRITERIO_EXPEDICAO")).asInteger(), 2);
+    QVERIFY(enter.isNull());
 }
 
 QTEST_MAIN(TestItemLookups)
