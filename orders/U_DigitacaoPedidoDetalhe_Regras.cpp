@@ -249,6 +249,12 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
 {
     // Ends silently at the first error, leaving the controls as far as it got.
     try {
+        // An order a transfer order generated stays view-only whatever its state.
+        if (v_gerado_automatico_ordem_transferencia) {
+            HabilitaControles(this, false);
+            enable(B_Sair, true);
+            return;
+        }
         const QString origem = origemLista();
         if (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) {
             // A consultation: everything locked but leaving and the payment history.

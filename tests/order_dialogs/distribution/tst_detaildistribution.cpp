@@ -106,12 +106,19 @@ void TestDetailDistribution::tabOnEntering()
     QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
     QCOMPARE(orderColumns(childOrders ? QStringLiteral("distribuir_pedido_filho = 1") : QStringLiteral("distribuicao_rede = 1")),
              QString());
-    if (childOrders)
+    if (childOrders) {
+        // Only a category that allows child orders shows their box.
+        QCOMPARE(m_order.fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET permite_distribuir_pedido = 1 "
+                                                  "WHERE sequencial_categoria_pedido = (SELECT sequencial_categoria_pedido "
+                                                  "FROM kovra_ven.pedido WHERE sequencial_pedido = %1)")
+                                       .arg(m_order.order)),
+                 QString());
         QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_ven.pedido_distrib_rede_entrega (id_pedido_distr_rede_entrega, "
                                                   "sequencial_pedido, data_entrega) VALUES (1, %1, DATE '2026-03-05'), "
                                                   "(2, %1, DATE '2026-03-01')")
                                        .arg(m_order.order)),
                  QString());
+    }
     showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
         QTabWidget &pages = *form.PageControl1;
         const int tab = pages.indexOf(form.tabDistribuicaoRede);

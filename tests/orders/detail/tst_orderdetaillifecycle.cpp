@@ -235,6 +235,9 @@ void TestOrderDetailLifeCycle::answersAsOrderDetail()
         form.vProducaoSobEncomenda = true;
         QCOMPARE(seam.vExigeInfPedidoCompraXML(), 1);
         QCOMPARE(seam.vProducaoSobEncomenda(), true);
+        // Back as they were: with the purchase order required, leaving asks for it.
+        form.vExigeInfPedidoCompraXML = 0;
+        form.vProducaoSobEncomenda = false;
         seam.setOldSequencialProduto(7);
         seam.setSequencialLinha(3);
         seam.setInseriu(true);
