@@ -4,6 +4,7 @@
 #include "U_LiberacaoPrecoProdutoPadrao.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/FormToolBar.h"
 #include "framework/FuncoesBanco.h"
 #include "framework/NumEdit.h"
 #include "platform/core/Errors.h"
@@ -12,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
@@ -20,8 +22,15 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +69,67 @@ QWidget *rotulado(QGridLayout *g, int linha, const QString &rotulo, QWidget *w, 
     g->addWidget(w, linha, 1);
     return w;
 }
+
+const QString dicaVendaLiberada = QStringLiteral(
+    "* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente de estar bloqueada na tabela de preço");
+
+// Entities linked to a client through KOVRA_FIN.CLIENTE_REPRESENTANTE, the
+// links not excluded: the clients (as client) or the agents (as agent).
+QString entidadesVinculadas(const QString &tabela, const QString &chave, const QString &restricao)
+{
+    return QStringLiteral("SELECT /*PRG #6575*/ DISTINCT E.CODIGO_ENTIDADE \"Código\", E.FANTASIA \"Fantasia\",\n"
+                          "       E.NOME \"Razão Social\", E.CPF_CNPJ \"CNPJ\"\n"
+                          "  FROM %1 X\n"
+                          "  JOIN KOVRA_VEN.ENTIDADE E ON E.ID_ENTIDADE = X.ID_ENTIDADE\n"
+                          "  JOIN KOVRA_FIN.CLIENTE_REPRESENTANTE CR ON CR.%2 = X.%2\n"
+                          " WHERE CR.DATA_EXCLUSAO IS NULL AND CR.USUARIO_EXCLUSAO IS NULL%3\n"
+                          " ORDER BY 2")
+        .arg(tabela, chave, restricao);
+}
+
+// Ends the cell editor of the grid, if one is open: with its text written
+// into the row (commit) or dropped.
+void encerraEditor(DataGrid *grade, bool grava)
+{
+    QWidget *editor = grade->indexWidget(grade->currentIndex());
+    if (!editor)
+        return;
+    if (grava)
+        QMetaObject::invokeMethod(grade, "commitData", Q_ARG(QWidget *, editor));
+    QMetaObject::invokeMethod(grade, "closeEditor", Q_ARG(QWidget *, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+}
+
+// Tab and Enter inside the product grid reach the sheet before the grid and
+// its cell editor (which would move to the next cell), while the sheet lives.
+class TeclasGrade : public QObject
+{
+public:
+    explicit TeclasGrade(TF_LiberacaoPrecoProduto *planilha) : QObject(planilha), m_planilha(planilha)
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        DataGrid *grade = m_planilha->DTVProduto;
+        if (!w || (w != grade && !grade->isAncestorOf(w)))
+            return false;
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        if ((tecla->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        bool tomada = true;
+        guarded(m_planilha, [&] { tomada = m_planilha->FormKeyUp(tecla->key()); });
+        return tomada;
+    }
+
+private:
+    TF_LiberacaoPrecoProduto *m_planilha;
+};
 
 } // namespace
 
@@ -186,7 +256,11 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     cabecalho->addLayout(datas, 6, 1, 1, 3);
     formLayout()->addLayout(cabecalho);
 
-    DTVProduto = new DataGrid(this);
+    Execute1 = createMenuItem(PopupMenu3, QStringLiteral("Execute1"), QStringLiteral("Execute"), QKeySequence(Qt::Key_F9));
+
+    GroupBox1 = new QGroupBox(QStringLiteral(" Produtos "), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    DTVProduto = new DataGrid(GroupBox1);
     DTVProduto->setObjectName(QStringLiteral("DTVProduto"));
     DTVProduto->setKind(DataGrid::Kind::TableView);
     DTVProduto->setDataSource(DS_Produtos);
@@ -198,19 +272,36 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     DTVProduto->addColumn(QStringLiteral("VENDA_LIBERADA"), QStringLiteral("Forçar Venda Liberada"));
     DTVProduto->addColumn(QStringLiteral("ALTERA_COMISSAO"), QString());
     DTVProduto->addColumn(QStringLiteral("COMISSAO"), QStringLiteral("Comissão"));
-    auto *grade = new QHBoxLayout;
+    // What the user types stands out: the editable price columns in teal,
+    // the commission columns on light yellow.
+    for (const char *campo : {"PESO_MINIMO_LIBERACAO", "PRECO_LIBERADO", "VENDA_LIBERADA"})
+        DTVProduto->columnByFieldName(QLatin1String(campo))->setFontColor(bgrColor(0x00808000));
+    for (const char *campo : {"ALTERA_COMISSAO", "COMISSAO"})
+        DTVProduto->columnByFieldName(QLatin1String(campo))->setColor(bgrColor(0x0080FFFF));
+    auto *grade = new QHBoxLayout(GroupBox1);
     grade->addWidget(DTVProduto, 1);
     auto *botoes = new QVBoxLayout;
-    B_Adiciona = new SpeedButton(QStringLiteral("B_Adiciona"), QStringLiteral("&Incluir"), QString(), this);
-    B_Exclui = new SpeedButton(QStringLiteral("B_Exclui"), QStringLiteral("&Excluir"), QString(), this);
+    B_Adiciona = new SpeedButton(QStringLiteral("B_Adiciona"), QStringLiteral("&Incluir"), QString(), GroupBox1);
+    B_Exclui = new SpeedButton(QStringLiteral("B_Exclui"), QStringLiteral("&Excluir"), QString(), GroupBox1);
     B_Exclui->setEnabled(false);
-    b_produtos = new SpeedButton(QStringLiteral("b_produtos"), QStringLiteral("&Produtos Padrão"), QString(), this);
+    b_produtos = new SpeedButton(QStringLiteral("b_produtos"), QStringLiteral("&Produtos Padrão"), QString(), GroupBox1);
     botoes->addWidget(B_Adiciona);
     botoes->addWidget(B_Exclui);
     botoes->addWidget(b_produtos);
     botoes->addStretch();
     grade->addLayout(botoes);
-    formLayout()->addLayout(grade, 1);
+    formLayout()->addWidget(GroupBox1, 1);
+    // The group's menu does what its buttons do, and nothing a disabled
+    // button would refuse.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Incluir1 = createMenuItem(PopupMenu1, QStringLiteral("Incluir1"), QStringLiteral("&Incluir"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    Excluir1 = createMenuItem(PopupMenu1, QStringLiteral("Excluir1"), QStringLiteral("&Excluir"),
+                              QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    ProdutosPadrao1 = createMenuItem(PopupMenu1, QStringLiteral("ProdutosPadrao1"), QStringLiteral("&Produtos Padrão"),
+                                     QKeySequence());
+    setPopupMenu(GroupBox1, PopupMenu1);
     Panel1 = new QLabel(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     formLayout()->addWidget(Panel1);
@@ -226,6 +317,39 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     connectGuarded(b_produtos, &QAbstractButton::clicked, this, [this] { b_produtosClick(b_produtos); });
     connectGuarded(B_Adiciona, &QAbstractButton::clicked, this, [this] { B_AdicionaClick(B_Adiciona); });
     connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(B_Exclui); });
+    connectGuarded(Execute1, &QAction::triggered, this, [this] { b_execute->click(); });
+    connectGuarded(Incluir1, &QAction::triggered, this, [this] { B_Adiciona->click(); });
+    connectGuarded(Excluir1, &QAction::triggered, this, [this] { B_Exclui->click(); });
+    connectGuarded(ProdutosPadrao1, &QAction::triggered, this, [this] { b_produtos->click(); });
+
+    // The header lookups, also on F3 in their edits.
+    const std::pair<QWidget *, SpeedButton *> pesquisas[] = {
+        {NumEdit2, SpeedButton8}, {NumEdit1, SpeedButton2}, {NumEdit3, SpeedButton3}, {NumEdit4, SpeedButton4}};
+    for (const auto &[edit, b] : pesquisas) {
+        SpeedButton *botao = b;
+        controlEvents(edit).onKeyDown = [botao](QObject *, int key, Qt::KeyboardModifiers, bool &) {
+            if (key == Qt::Key_F3)
+                botao->click();
+        };
+    }
+    connectGuarded(SpeedButton8, &QAbstractButton::clicked, this, [this] { SpeedButton8Click(SpeedButton8); });
+    connectGuarded(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
+    connectGuarded(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
+    connectGuarded(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
+    connectGuarded(DTVProduto, &DataGrid::cellDoubleClicked, this, [this] { SpeedButton8Click(DTVProduto); });
+
+    // The grid: F3 in the code column, the hint of the focused cell, and Tab
+    // or Enter ending a new row.
+    onKeyDown = [this](int key, Qt::KeyboardModifiers, bool &handled) {
+        QWidget *foco = QApplication::focusWidget();
+        if (key == Qt::Key_F3 && foco && (foco == DTVProduto || DTVProduto->isAncestorOf(foco))) {
+            DTVProdutoKeyDown(key);
+            handled = true;
+        }
+    };
+    connectGuarded(DTVProduto->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                   [this] { DTVProdutoFocusedItemChanged(); });
+    new TeclasGrade(this);
 }
 
 qint64 TF_LiberacaoPrecoProduto::empresaEscolhida() const
@@ -446,6 +570,100 @@ void TF_LiberacaoPrecoProduto::NumEdit4Exit(QObject *)
     }
 }
 
+QVariant TF_LiberacaoPrecoProduto::pesquisa(QWidget *edit, const QString &sql, int resultado, int coluna, int operador)
+{
+    if (edit && edit->isVisible() && edit->isEnabled())
+        edit->setFocus();
+    return F_PesquisaGlobal5->Open(sql, resultado, coluna, operador, pgWordSearch, QString());
+}
+
+void TF_LiberacaoPrecoProduto::pesquisaCampo(QWidget *edit, const QString &sql, int resultado, int coluna, int operador)
+{
+    const QVariant escolha = pesquisa(edit, sql, resultado, coluna, operador);
+    if (escolha.isNull())
+        return;
+    if (auto *numero = qobject_cast<TNumEdit *>(edit))
+        numero->setValue(escolha.toDouble());
+    else
+        static_cast<QLineEdit *>(edit)->setText(escolha.toString());
+    if (const ControlEvents *eventos = findControlEvents(edit); eventos && eventos->onExit)
+        eventos->onExit(edit);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton8Click(QObject *)
+{
+    pesquisaCampo(NumEdit2, entidadesVinculadas(QStringLiteral("KOVRA_FIN.CLIENTE"), QStringLiteral("CODIGO_CLIENTE"), QString()),
+                  1, 2, 3);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton2Click(QObject *)
+{
+    pesquisaCampo(NumEdit1,
+                  entidadesVinculadas(QStringLiteral("KOVRA_FIN.REPRESENTANTE"), QStringLiteral("CODIGO_REPRESENTANTE"),
+                                      QStringLiteral("\n   AND CR.CODIGO_CLIENTE = %1").arg(v_codigo_cliente)),
+                  1, 2, 3);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton3Click(QObject *)
+{
+    pesquisaCampo(NumEdit3,
+                  QStringLiteral("SELECT /*PRG #6575*/ T.NUMERO_TABELA \"Número Tabela\", T.DESCRICAO \"Descrição\"\n"
+                                 "  FROM KOVRA_VEN.TABELA_PRECO T\n"
+                                 "  JOIN KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TR ON TR.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO\n"
+                                 " WHERE TR.CODIGO_REPRESENTANTE = %1\n"
+                                 "   AND T.CODIGO_EMPRESA = %2\n"
+                                 "   AND NVL(T.CANCELADO, 0) <> 1")
+                      .arg(v_codigo_representante)
+                      .arg(empresaEscolhida()),
+                  1, 1, 3);
+}
+
+void TF_LiberacaoPrecoProduto::SpeedButton4Click(QObject *)
+{
+    pesquisaCampo(NumEdit4,
+                  QStringLiteral("SELECT DISTINCT A.DESCRICAO \"Descrição\", A.CODIGO_CONDICAO_PAGAMENTO \"Código\" FROM (\n")
+                      + SqlCondicoesAdmissiveis(v_codigo_cliente, v_sequencial_tabela_preco) + QStringLiteral(") A"),
+                  2, 1, 3);
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(QObject *)
+{
+    // The pick replaces whatever was being typed in the cell.
+    encerraEditor(DTVProduto, false);
+    const QVariant codigo = pesquisa(nullptr, SqlProdutosNaoPadrao(), 1, 2, 1);
+    if (!codigo.isNull())
+        DTVProdutoCODIGO_PRODUTOPropertiesValidate(codigo.toString());
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoKeyDown(int key)
+{
+    if (key == Qt::Key_F3 && DTVProduto->columnFieldName(DTVProduto->currentColumn()) == QLatin1String("CODIGO_PRODUTO"))
+        DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(DTVProduto);
+}
+
+void TF_LiberacaoPrecoProduto::DTVProdutoFocusedItemChanged()
+{
+    if (DTVProduto->columnFieldName(DTVProduto->currentColumn()) == QLatin1String("VENDA_LIBERADA"))
+        Panel1->setText(dicaVendaLiberada);
+    else
+        Panel1->clear();
+}
+
+bool TF_LiberacaoPrecoProduto::FormKeyUp(int key)
+{
+    if (key != Qt::Key_Tab && key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (DTVProduto->columnFieldName(DTVProduto->currentColumn()) != QLatin1String("COMISSAO")
+        || Q_Produtos->state() != DatasetState::Insert)
+        return false;
+    encerraEditor(DTVProduto, true);
+    Q_Produtos->post();
+    Q_Produtos->append();
+    DTVProduto->setCurrentColumn(0);
+    DTVProduto->setFocus();
+    return true;
+}
+
 void TF_LiberacaoPrecoProduto::CheckBox1Click(QObject *)
 {
     DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))
@@ -518,6 +736,11 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforeOpen(Query &DataSet)
 
 void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(Query &DataSet)
 {
+    // A code typed in the grid loads its product.
+    DataSet.fieldByName(QStringLiteral("CODIGO_PRODUTO")).onChange = [this](Field &codigo) {
+        if (!m_carregandoProduto)
+            DTVProdutoCODIGO_PRODUTOPropertiesValidate(codigo.asString());
+    };
     const bool definido = cabecalhoDefinido();
     B_Adiciona->setEnabled(definido);
     DTVProduto->setEnabled(definido);
@@ -552,6 +775,7 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterInsert(Query &DataSet)
 
 void TF_LiberacaoPrecoProduto::DTVProdutoCODIGO_PRODUTOPropertiesValidate(const QString &codigo)
 {
+    const QScopedValueRollback<bool> carregando(m_carregandoProduto, true);
     Query &t = *Q_Produtos;
     if (t.state() != DatasetState::Edit && t.state() != DatasetState::Insert)
         t.edit();

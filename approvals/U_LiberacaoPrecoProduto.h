@@ -8,7 +8,10 @@ class DBLookupComboBox;
 class DataGrid;
 class DataSource;
 class DateEdit;
+class QAction;
 class QCheckBox;
+class QGroupBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class Query;
@@ -44,11 +47,17 @@ public:
     DateEdit *AdrockDateTimeEdit1;
     DateEdit *AdrockDateTimeEdit2;
     SpeedButton *b_execute;
+    QAction *Execute1; // "Execute" (F9) of the form's pop-up menu
+    QGroupBox *GroupBox1; // " Produtos "
     DataGrid *DTVProduto;
     SpeedButton *B_Adiciona;
     SpeedButton *B_Exclui;
     SpeedButton *b_produtos;
     QLabel *Panel1;
+    QMenu *PopupMenu1; // the product group's pop-up menu
+    QAction *Incluir1;
+    QAction *Excluir1;
+    QAction *ProdutosPadrao1;
 
     Query *QEmpresa;
     DataSource *DS_Empresa;
@@ -73,6 +82,12 @@ public:
     virtual void NumEdit1Exit(QObject *Sender);
     virtual void NumEdit3Exit(QObject *Sender);
     virtual void NumEdit4Exit(QObject *Sender);
+    // The lookups of the header fields: a pick goes into the edit and the
+    // edit's exit step runs.
+    virtual void SpeedButton8Click(QObject *Sender);
+    virtual void SpeedButton2Click(QObject *Sender);
+    virtual void SpeedButton3Click(QObject *Sender);
+    virtual void SpeedButton4Click(QObject *Sender);
     virtual void CheckBox1Click(QObject *Sender);
     virtual void b_executeClick(QObject *Sender);
     virtual void b_produtosClick(QObject *Sender);
@@ -85,6 +100,15 @@ public:
     virtual void Q_ProdutosBeforePost(Query &DataSet);
     // The product of the current row: its code typed or picked.
     virtual void DTVProdutoCODIGO_PRODUTOPropertiesValidate(const QString &codigo);
+    // The product lookup of the code column (also F3 there).
+    virtual void DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(QObject *Sender);
+    virtual void DTVProdutoKeyDown(int key);
+    // The hint panel follows the focused cell.
+    virtual void DTVProdutoFocusedItemChanged();
+    // Tab or Enter in the commission column of a row being added: the row is
+    // posted and a new one appended, its first column focused. Returns true
+    // when the key was taken.
+    virtual bool FormKeyUp(int key);
     // The forecast quantity typed for a quantity-priced table.
     virtual void DTVProdutoPESO_MINIMOPropertiesValidate(const QString &texto);
 
@@ -98,6 +122,14 @@ private:
     // (0 without one) and the entity's trade name into nome; false when the
     // entity is missing or inactive.
     bool leEntidade(qint64 codigoEntidade, const QString &tabela, const QString &coluna, qint64 &codigo, QLabel *nome);
+    // Opens the lookup dialog; the chosen value, or null when none was chosen.
+    QVariant pesquisa(QWidget *edit, const QString &sql, int resultado, int coluna, int operador);
+    // A header lookup: the pick goes into the edit and the edit's exit step runs.
+    void pesquisaCampo(QWidget *edit, const QString &sql, int resultado, int coluna, int operador);
+
+    // While a product is being loaded into the row: its own writes of the
+    // code do not load it again.
+    bool m_carregandoProduto = false;
 };
 
 extern TF_LiberacaoPrecoProduto *F_LiberacaoPrecoProduto;

@@ -58,14 +58,17 @@ void TF_LiberacaoPrecoProdutoPadrao::FormShow(QObject *Sender)
     Q_ProdutosPadrao->open();
 }
 
+QString SqlProdutosNaoPadrao()
+{
+    return QStringLiteral("SELECT /*PRG #6575*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
+                          "  FROM KOVRA_VEN.PRODUTO P\n"
+                          " WHERE NOT EXISTS (SELECT 1 FROM KOVRA_VEN.LIBERACAO_PRECO_PRODUTO LPP\n"
+                          "                    WHERE LPP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)");
+}
+
 void TF_LiberacaoPrecoProdutoPadrao::B_AdicionaClick(QObject *)
 {
-    const QVariant codigo = F_PesquisaGlobal5->Open(
-        QStringLiteral("SELECT /*PRG #6575*/ P.CODIGO_PRODUTO \"Código\", P.DESCRICAO \"Descrição\"\n"
-                       "  FROM KOVRA_VEN.PRODUTO P\n"
-                       " WHERE NOT EXISTS (SELECT 1 FROM KOVRA_VEN.LIBERACAO_PRECO_PRODUTO LPP\n"
-                       "                    WHERE LPP.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO)"),
-        1, 2, 1, pgWordSearch, QString());
+    const QVariant codigo = F_PesquisaGlobal5->Open(SqlProdutosNaoPadrao(), 1, 2, 1, pgWordSearch, QString());
     if (!codigo.isNull())
         adicionaProduto(codigo.toString());
 }

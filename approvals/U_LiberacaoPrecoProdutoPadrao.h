@@ -29,4 +29,9 @@ public:
     void adicionaProduto(const QString &codigoProduto);
 };
 
+// The lookup of the products that are not default products yet ("Código",
+// "Descrição"): what the default-products dialog adds and what the release
+// sheet's rows take.
+QString SqlProdutosNaoPadrao();
+
 extern TF_LiberacaoPrecoProdutoPadrao *F_LiberacaoPrecoProdutoPadrao;

@@ -7,6 +7,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/report/Report.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/HandlerGuard.h"
@@ -29,6 +30,42 @@ DBText *texto(QWidget *parent, const char *nome)
     t->setObjectName(QLatin1String(nome));
     return t;
 }
+
+// The client's registration number in the layout of its person type: the
+// text laid into the edit mask; a text that holds the mask's literals already
+// (laid as such, it comes back unchanged) is shown as it stands.
+class DBTextMascara : public DBText
+{
+public:
+    explicit DBTextMascara(QWidget *parent) : DBText(parent)
+    {
+        m_link.onDataChange = [this] { mostra(); };
+    }
+
+    void setMascara(const QString &mascara)
+    {
+        m_mascara = mascara;
+        mostra();
+    }
+
+private:
+    void mostra()
+    {
+        const Field *f = m_link.field();
+        const QString texto = f ? f->displayText() : QString();
+        if (m_mascara.isEmpty() || texto.isEmpty()) {
+            setText(texto);
+            return;
+        }
+        QStringList secoes = m_mascara.split(QLatin1Char(';'));
+        while (secoes.size() < 2)
+            secoes << QString();
+        secoes[1] = QStringLiteral("1");
+        setText(formatMaskText(secoes.join(QLatin1Char(';')), texto) == texto ? texto : formatMaskText(m_mascara, texto));
+    }
+
+    QString m_mascara;
+};
 
 void pintaTexto(QWidget *w, const QColor &cor)
 {
@@ -79,7 +116,8 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
     g->addWidget(DBE_Codigo, 0, 1);
     g->addWidget(B_ProcuraCliente, 0, 2);
     lblCGC = new QLabel(QStringLiteral("CNPJ"), this);
-    DBE_CGC = texto(this, "DBE_CGC");
+    DBE_CGC = new DBTextMascara(this);
+    DBE_CGC->setObjectName(QStringLiteral("DBE_CGC"));
     g->addWidget(lblCGC, 1, 0);
     g->addWidget(DBE_CGC, 1, 1, 1, 2);
     lblRazaoSocial = new QLabel(QStringLiteral("Razão Social"), this);
@@ -327,11 +365,18 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraMascaraValorSolicita
 
 void TF_Solicita_Alteracao_Limite_Credito_Detalhe::ConfiguraTipoPessoa(const QString &tipoPessoa)
 {
+    QString mascara;
     if (tipoPessoa == QLatin1String("F")) {
         lblCGC->setText(QStringLiteral("CPF "));
         lblRazaoSocial->setText(QStringLiteral("Nome "));
+        mascara = QStringLiteral("999.999.999-99;0;_");
     } else if (tipoPessoa == QLatin1String("J")) {
         lblCGC->setText(QStringLiteral("CNPJ "));
         lblRazaoSocial->setText(QStringLiteral("Razão Social "));
+        mascara = QStringLiteral("99.999.999/9999-99;0;_");
+    } else {
+        return;
     }
+    // The registration number of the row shows in the person type's layout.
+    static_cast<DBTextMascara *>(DBE_CGC)->setMascara(mascara);
 }

@@ -12,8 +12,9 @@ QString numero(const Decimal &valor, const QString &mascara)
     return formatFloat(mascara, valor.toDouble());
 }
 
-// The decimal digits a value needs, trailing zeros left out.
-int casas(const Decimal &valor)
+} // namespace
+
+int casasDecimais(const Decimal &valor)
 {
     QString texto = valor.toString();
     const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
@@ -23,8 +24,6 @@ int casas(const Decimal &valor)
         texto.chop(1);
     return int(texto.size() - ponto - 1);
 }
-
-} // namespace
 
 QString Pagina::linha(int n) const
 {
@@ -71,7 +70,7 @@ int qtdeDecimal(const QList<Item> &itens)
 {
     int maior = 0;
     for (const Item &item : itens)
-        maior = qMax(maior, casas(item.valorUnitario));
+        maior = qMax(maior, casasDecimais(item.valorUnitario));
     return maior;
 }
 

@@ -18,6 +18,10 @@ namespace ImpressaoMatricial {
 
 constexpr int Colunas = 80;
 
+// The decimal digits a value needs, trailing zeros left out: a unit price with
+// three or more switches its order's prices to four decimals.
+int casasDecimais(const Decimal &valor);
+
 struct Item
 {
     QString codigoProduto;

@@ -4,6 +4,10 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobalComum.h"
+#include "platform/core/Errors.h"
+
 ItemDialogSql::ItemDialogSql(const QStringList &lines) : m_query(std::make_unique<Query>(QStringLiteral("Data_Base")))
 {
     m_query->sql().setLines(lines);
@@ -54,4 +58,31 @@ bool ItemDialogSql::exists()
 int ItemDialogSql::exec()
 {
     return m_query->execSql();
+}
+
+QVariant ItemLookup::run() const
+{
+    if (!F_PesquisaGlobal5)
+        throw Error(QStringLiteral("A pesquisa não está disponível."));
+    TF_PesquisaGlobal5 &pesquisa = *F_PesquisaGlobal5;
+    const QString sql = lines.join(QLatin1Char('\n'));
+    // The lookup's query keeps the values of its parameters by name whenever
+    // its text changes (the open, the word search, the title sort): they are
+    // bound once, on the text the lookup will run.
+    pesquisa.Query->sql().setLines(wrappedLookupSql(sql));
+    for (const auto &[name, value] : values)
+        pesquisa.Query->paramByName(name).setValue(value);
+    struct Titulo
+    {
+        TF_PesquisaGlobal5 &dialogo;
+        bool trocou;
+        ~Titulo()
+        {
+            if (trocou)
+                dialogo.setWindowTitle(QStringLiteral("Pesquisa"));
+        }
+    } titulo{pesquisa, !caption.isEmpty()};
+    if (titulo.trocou)
+        pesquisa.setWindowTitle(caption);
+    return pesquisa.Open(sql, resultField, defaultField, defaultOperator, wordSearch ? pgWordSearch : pgSingle, orderField);
 }

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 class Decimal;
 class Query;
@@ -37,4 +38,23 @@ public:
 
 private:
     std::unique_ptr<Query> m_query;
+};
+
+// One lookup of the item dialog and its sub-dialogs: the lookup dialog
+// (F_PesquisaGlobal5) over lines, with the item's and the header's values
+// bound by name (they never enter the text). Gives column resultField of the
+// chosen row, null when the user cancels. A caption is shown for this call
+// only; the dialog is "Pesquisa" again afterwards.
+struct ItemLookup
+{
+    QStringList lines;
+    QList<std::pair<QString, QVariant>> values;
+    int resultField = 1;
+    int defaultField = 2;
+    int defaultOperator = 3;
+    bool wordSearch = true;
+    QString orderField;
+    QString caption;
+
+    QVariant run() const;
 };

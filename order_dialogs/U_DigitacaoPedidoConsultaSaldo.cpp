@@ -142,8 +142,13 @@ bool TF_DigitacaoPedidoConsultaSaldo::montaRelatorio(ReportDocument &documento)
         .addColumn(TabularColumn(QStringLiteral("Saldo para Venda"), QStringLiteral("DISPONIVEL"), 30,
                                  QStringLiteral("#,##0.###"), Qt::AlignRight))
         .setUserName(UsuarioBanco());
+    Report r = relatorio.build();
+    // The product lines alternate between grey and white, grey first.
+    r.detail.backgroundFunction = [](const ReportRow &linha) {
+        return linha.row() % 2 == 0 ? QColor(0xDB, 0xDB, 0xDB) : QColor(Qt::white);
+    };
     const QueryReportSource fonte(dados);
-    documento = layoutReport(relatorio.build(), &fonte);
+    documento = layoutReport(r, &fonte);
     return true;
 }
 

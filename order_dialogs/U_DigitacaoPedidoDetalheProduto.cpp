@@ -6,11 +6,13 @@
 #include "framework/FuncoesBanco.h"
 #include "framework/HelperRoutines.h"
 #include "orders/OrderDialogs.h"
+#include "orders/OrderItemDialogSeam.h"
 #include "orders/OrderSeams.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
+#include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/ControlEvents.h"
@@ -26,12 +28,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,7 +77,71 @@ QLabel *label(const QString &name, const QString &text, QWidget *parent)
     return l;
 }
 
+// The control itself or the container of kind T that holds it.
+template <class T>
+T *dentroDe(QWidget *control)
+{
+    for (QWidget *w = control; w; w = w->parentWidget())
+        if (auto *found = qobject_cast<T *>(w))
+            return found;
+    return nullptr;
+}
+
 } // namespace
+
+// What the order detail's item events read of the dialog: its figures, the
+// stock row, its checks and its focus. The dialog is registered as the open
+// item dialog from its creation to its destruction.
+class TF_DigitacaoPedidoDetalheProduto::RespostaItens : public OrderItemDialogSeam
+{
+public:
+    explicit RespostaItens(TF_DigitacaoPedidoDetalheProduto &dialogo) : m_d(dialogo), m_registro(*this) {}
+
+    QString lbMediaCaption() const override { return m_d.lbMedia->text(); }
+    int MediaQuantidade() const override { return m_d.MediaQuantidade; }
+    Decimal MediaPeso() const override { return m_d.MediaPeso; }
+    Decimal xPeso() const override { return m_d.xPeso; }
+    Decimal Quantidade() const override { return m_d.Quantidade; }
+    QString vUnidadeMedida() const override { return m_d.vUnidadeMedida; }
+    int vVisualizaCriterioFat() const override { return m_d.vVisualizaCriterioFat; }
+    bool isDialogVisible() const override { return m_d.isVisible(); }
+
+    bool hasStockRow() const override { return m_d.Q_Estoque_venda->isActive() && !m_d.Q_Estoque_venda->isEmpty(); }
+    Decimal DISPONIVEL_CAIXA() const override { return estoque("DISPONIVEL_CAIXA"); }
+    Decimal DISPONIVEL_PESO() const override { return estoque("DISPONIVEL_PESO"); }
+
+    void VerificaExpedicao() override { m_d.VerificaExpedicao(); }
+    bool ValidaPermissaoUsuario(const Decimal &value) override { return m_d.ValidaPermissaoUsuario(value); }
+    bool validaTabelaPrecoItem() override { return m_d.validaTabelaPrecoItem(); }
+    void FocaEditAposMensagem() override { m_d.FocaEditAposMensagem(); }
+    void focusEdit(Edit edit) override
+    {
+        QWidget *control = nullptr;
+        switch (edit) {
+        case Edit::Codigo_Produto: control = m_d.Codigo_Produto; break;
+        case Edit::DBEdit2: control = m_d.DBEdit2; break;
+        case Edit::DBEdit3: control = m_d.DBEdit3; break;
+        case Edit::DBEdit6: control = m_d.DBEdit6; break;
+        case Edit::DBEdit10: control = m_d.DBEdit10; break;
+        case Edit::edtItemPedidoCliente: control = m_d.edtItemPedidoCliente; break;
+        case Edit::edtCodigoProdutoCliente: control = m_d.edtCodigoProdutoCliente; break;
+        }
+        if (podeFocar(control))
+            m_d.setActiveControl(control);
+    }
+
+private:
+    Decimal estoque(const char *coluna) const
+    {
+        if (!hasStockRow())
+            return Decimal();
+        const Field &field = m_d.Q_Estoque_venda->fieldByName(QString::fromLatin1(coluna));
+        return field.isNull() ? Decimal() : field.asDecimal();
+    }
+
+    TF_DigitacaoPedidoDetalheProduto &m_d;
+    CurrentOrderItemDialog::Registration m_registro;
+};
 
 TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(QObject *owner) : TF_DetailGrid5(owner)
 {
@@ -95,10 +163,12 @@ TF_DigitacaoPedidoDetalheProduto::TF_DigitacaoPedidoDetalheProduto(QObject *owne
     PageControl1->addTab(tabObs, S("Observação"));
     buildExportTab();
     bindEvents();
+    m_respostaItens = std::make_unique<RespostaItens>(*this);
 }
 
 TF_DigitacaoPedidoDetalheProduto::~TF_DigitacaoPedidoDetalheProduto()
 {
+    m_respostaItens.reset();
     if (F_DigitacaoPedidoDetalheProduto == this)
         F_DigitacaoPedidoDetalheProduto = nullptr;
 }
@@ -135,9 +205,11 @@ void TF_DigitacaoPedidoDetalheProduto::buildDatasets()
     Q_Disponibilidade = query(QStringLiteral("Q_Disponibilidade"));
     Q_Disponibilidade->sql().setLines(
         {QStringLiteral("SELECT KOVRA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA(:P_CODIGO_EMPRESA,"),
-         QStringLiteral("         :P_SEQUENCIAL_PRODUTO, :P_SEQUENCIAL_REGIAO_VENDA, :P_SEQUENCIAL_SETOR_VENDA) DISPONIVEL,"),
+         QStringLiteral("         :P_SEQUENCIAL_PRODUTO, :P_SEQUENCIAL_REGIAO_VENDA, :P_SEQUENCIAL_SETOR_VENDA, :P_DATA,"),
+         QStringLiteral("         :P_ID_CAMPANHA_FIFO) DISPONIVEL,"),
          QStringLiteral("       KOVRA_VEN.PKG_DISPONIBILIDADE_PRODUTO.ESTOQUE_DISPONIVEL_COTA(:P_CODIGO_EMPRESA,"),
-         QStringLiteral("         :P_SEQUENCIAL_PRODUTO, :P_SEQUENCIAL_REGIAO_VENDA, :P_SEQUENCIAL_SETOR_VENDA)"),
+         QStringLiteral("         :P_SEQUENCIAL_PRODUTO, :P_SEQUENCIAL_REGIAO_VENDA, :P_SEQUENCIAL_SETOR_VENDA, :P_DATA,"),
+         QStringLiteral("         :P_ID_CAMPANHA_FIFO)"),
          QStringLiteral("         * NVL(P.PESO_LIQUIDO,0) DISPONIVEL_PESO,"),
          QStringLiteral("       NVL(P.CODIGO_UNIDADE_PESO, P.CODIGO_UNIDADE_MEDIDA) UNIDADE_MEDIDA"),
          QStringLiteral("  FROM KOVRA_VEN.PRODUTO P WHERE P.SEQUENCIAL_PRODUTO = :P_SEQUENCIAL_PRODUTO")});
@@ -591,6 +663,45 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
             RBDataProducao->setChecked(false);
         ConfiguraRadiosCriterio();
     });
+    // F3 in an edit with a lookup clicks the lookup's button.
+    auto f3 = [](QWidget *edit, SpeedButton *button) {
+        controlEvents(edit).onKeyDown = [button](QObject *, int key, Qt::KeyboardModifiers, bool &handled) {
+            if (key == Qt::Key_F3) {
+                button->click();
+                handled = true;
+            }
+        };
+    };
+    f3(Codigo_Produto, B_Produto);
+    f3(edtI_CamanhaFIFO, B_Campanha);
+    f3(DBEdit4, b_DescFaturamento);
+    f3(DBEdit6, btnUnidade);
+    f3(DBEdit9, b_OrdemVenda);
+    f3(dbedtDestinoAbate, btnDestinoAbate);
+    connect(b_OrdemVenda, &SpeedButton::clicked, this, [this] { b_OrdemVendaClick(b_OrdemVenda); });
+    connect(btnDestinoAbate, &SpeedButton::clicked, this, [this] { btnDestinoAbateClick(btnDestinoAbate); });
+    connect(b_DescFaturamento, &SpeedButton::clicked, this, [this] { b_DescFaturamentoClick(b_DescFaturamento); });
+    connect(btnUnidade, &SpeedButton::clicked, this, [this] { btnUnidadeClick(btnUnidade); });
+    connect(DBCheckBox2, &QCheckBox::clicked, this, [this] { DBCheckBox2Click(DBCheckBox2); });
+    controlEvents(DBEdit9).onExit = [this](QObject *s) { DBEdit9Exit(s); };
+    controlEvents(dbedtDestinoAbate).onExit = [this](QObject *s) { dbedtDestinoAbateExit(s); };
+    controlEvents(DBEdit4).onExit = [this](QObject *s) { DBEdit4Exit(s); };
+    controlEvents(DBEdit6).onExit = [this](QObject *s) { DBEdit6Exit(s); };
+    controlEvents(DBEdit7).onExit = [this](QObject *) { CalculaValorFaturamento(); };
+    controlEvents(DBEdit8).onExit = [this](QObject *) { CalculaValorFaturamento(); };
+    connect(B_Produto, &SpeedButton::clicked, this, [this] { B_ProdutoClick(B_Produto); });
+    connect(B_Campanha, &SpeedButton::clicked, this, [this] { B_CampanhaClick(B_Campanha); });
+    controlEvents(edtI_CamanhaFIFO).onExit = [this](QObject *s) { edtI_CamanhaFIFOExit(s); };
+    connect(SpeedButton1, &SpeedButton::clicked, this, [this] {
+        if (Q_Disponibilidade->isActive()) {
+            Q_Disponibilidade->close();
+            Q_Disponibilidade->open();
+        }
+    });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (isVisible())
+            PageControl1Change();
+    });
     connect(btnAtualizaEstoque, &SpeedButton::clicked, this, [this] {
         Q_Estoque_venda->close();
         const QString codigo = item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
@@ -822,6 +933,27 @@ void TF_DigitacaoPedidoDetalheProduto::mostraComissao()
     Label12->show();
 }
 
+void TF_DigitacaoPedidoDetalheProduto::abreDisponibilidade(const QVariant &produto)
+{
+    Query &header = cabecalho();
+    Q_Disponibilidade->close();
+    Q_Disponibilidade->paramByName(QStringLiteral("P_CODIGO_EMPRESA"))
+        .setValue(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
+    Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_PRODUTO")).setValue(produto);
+    Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_REGIAO_VENDA"))
+        .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value());
+    Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_SETOR_VENDA"))
+        .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_SETOR_VENDA")).value());
+    const QVariant emissao = header.fieldByName(QStringLiteral("DATA_EMISSAO")).value();
+    if (emissao.isNull())
+        Q_Disponibilidade->paramByName(QStringLiteral("P_DATA")).clear();
+    else
+        Q_Disponibilidade->paramByName(QStringLiteral("P_DATA")).setAsDateTime(QDateTime(emissao.toDateTime().date(), QTime()));
+    Q_Disponibilidade->paramByName(QStringLiteral("P_ID_CAMPANHA_FIFO"))
+        .setValue(item().fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).value());
+    Q_Disponibilidade->open();
+}
+
 void TF_DigitacaoPedidoDetalheProduto::FormShow(QObject *Sender)
 {
     TF_DetailGrid5::FormShow(Sender);
@@ -846,17 +978,12 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(QObject *Sender)
     Q_Disponibilidade->close();
     sequencial_produto = linha.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value().toLongLong();
     det.setOldSequencialProduto(sequencial_produto);
-    if (!inserindo() && sequencial_produto != 0) {
-        Q_Disponibilidade->paramByName(QStringLiteral("P_CODIGO_EMPRESA"))
-            .setValue(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-        Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_PRODUTO")).setValue(sequencial_produto);
-        Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_REGIAO_VENDA"))
-            .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value());
-        Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_SETOR_VENDA"))
-            .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_SETOR_VENDA")).value());
-        Q_Disponibilidade->open();
+    if (!inserindo() && sequencial_produto != 0)
+        abreDisponibilidade(sequencial_produto);
+    {
+        const QSignalBlocker semTroca(PageControl1);
+        PageControl1->setCurrentIndex(0);
     }
-    PageControl1->setCurrentIndex(0);
 
     const QVariant alteraPreco =
         ItemDialogSql({QStringLiteral("SELECT NVL(TT.PERMITIR_ALTERAR_PRECO,1) FROM KOVRA_VEN.TABELA_PRECO T"),
@@ -1196,6 +1323,27 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(QObject *Sender, CloseAction &A
     if (linha.isActive())
         linha.fieldByName(QStringLiteral("QUANTIDADE")).setDisplayFormat(QStringLiteral("###,###,##0.000"));
     detalhe().setInseriu(true);
+    // The focus goes back to the first of the order detail's header fields
+    // that can take it.
+    if (auto *dono = qobject_cast<QWidget *>(owner())) {
+        for (const char *nome : {"DBEdit1", "dbEquipeVenda", "Panel_AgenteCliente", "PageControl1"}) {
+            QWidget *controle = dono->findChild<QWidget *>(QString::fromLatin1(nome));
+            if (controle && controle->isVisible() && controle->isEnabled()) {
+                if (auto *detalheForm = qobject_cast<Form *>(dono))
+                    detalheForm->setActiveControl(controle);
+                else
+                    controle->setFocus();
+                break;
+            }
+        }
+    }
+    // Saved or cancelled, the items are read again for the order.
+    if (linha.state() != DatasetState::Edit && linha.state() != DatasetState::Insert) {
+        linha.close();
+        linha.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
+            .setValue(cabecalho().fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
+        linha.open();
+    }
 }
 
 void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
@@ -1206,6 +1354,30 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
         B_Sair->click();
         return;
     }
-    TF_DetailGrid5::FormKeyPress(Sender, Key);
+    if (Key == QLatin1Char('\r')) {
+        if (DataGrid *grade = dentroDe<DataGrid>(activeControl())) {
+            // Enter walks the grid's cells: the next column, and from the
+            // last one the first column of the next record.
+            int ultima = -1;
+            for (int c = 0; c < grade->columnCount(); ++c)
+                if (grade->isColumnShown(c))
+                    ultima = c;
+            if (grade->currentColumn() >= ultima) {
+                if (Query *dados = grade->dataSet(); dados && dados->isActive())
+                    dados->next();
+                grade->setCurrentColumn(0);
+            } else {
+                grade->selectNextColumn();
+            }
+            Key = QChar();
+        } else {
+            TF_DetailGrid5::FormKeyPress(Sender, Key);
+            // A grid at its end and a radio group are passed over.
+            QWidget *agora = activeControl();
+            DataGrid *seguinte = dentroDe<DataGrid>(agora);
+            if ((seguinte && seguinte->dataSet() && seguinte->dataSet()->eof()) || dentroDe<DBRadioGroup>(agora))
+                selectNextControl();
+        }
+    }
     QApplication::processEvents();
 }

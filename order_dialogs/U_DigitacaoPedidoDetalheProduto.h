@@ -54,6 +54,7 @@ class QWidget;
 class SpeedButton;
 class TF_DigitacaoPedidoDetalheProdutoExportacao;
 class UpdateSql;
+struct ItemLookup;
 class Form;
 
 namespace OrderDialogs {
@@ -250,6 +251,13 @@ public:
     void Codigo_ProdutoEnter(QObject *Sender);
     void Codigo_ProdutoExit(QObject *Sender);
     void Estoque_Vendas(const QString &codigoProduto);
+    // Product lookup (F3 in the product edit) and the FIFO campaign's lookup
+    // (F3 in its edit) and exit.
+    void B_ProdutoClick(QObject *Sender);
+    void B_CampanhaClick(QObject *Sender);
+    void edtI_CamanhaFIFOExit(QObject *Sender);
+    // The sales quota (Q_Disponibilidade) of the product under the item's campaign.
+    void abreDisponibilidade(const QVariant &produto);
 
     // ---- Quantity and price edits -------------------------------------------
     void QuantidadeEnter(QObject *Sender);
@@ -268,6 +276,19 @@ public:
     Decimal QuantidadePedidoCriterio();
     void AbreCriterios();
     void ConfiguraRadiosCriterio();
+    // The lookups of the criterion tabs (each also F3 in its edit) and their
+    // edits' exits: sales order, slaughter destination, invoicing product and
+    // invoicing unit; the invoicing total.
+    void b_OrdemVendaClick(QObject *Sender);
+    void DBEdit9Exit(QObject *Sender);
+    void DBCheckBox2Click(QObject *Sender);
+    void btnDestinoAbateClick(QObject *Sender);
+    void dbedtDestinoAbateExit(QObject *Sender);
+    void b_DescFaturamentoClick(QObject *Sender);
+    void DBEdit4Exit(QObject *Sender);
+    void btnUnidadeClick(QObject *Sender);
+    void DBEdit6Exit(QObject *Sender);
+    void CalculaValorFaturamento();
     // Working values of the criterion being added or changed.
     Decimal quantidade_pedido;
     int situacao_alteracao = 0;
@@ -278,6 +299,8 @@ public:
     // quantities do not add up to the item's.
     void validaQuantidadeExpIndireta();
     void ConfiguraExportacao();
+    // A change of tab: the export tab's quantity and its unit.
+    void PageControl1Change();
     void btnincluiNEEXPClick(QObject *Sender);
     void btnAlteraItemExpClick(QObject *Sender);
     void btnexcluiItemExpClick(QObject *Sender);
@@ -332,6 +355,11 @@ public:
     TF_DigitacaoPedidoDetalheProdutoExportacao *exportacao() const { return m_exportacao; }
 
 private:
+    // The dialog's answer to the items' seam (OrderItemDialogSeam), registered
+    // as the open item dialog while the dialog lives.
+    class RespostaItens;
+    std::unique_ptr<RespostaItens> m_respostaItens;
+
     void buildGeneralTab();
     void buildCriterionTab();
     void buildInvoicingTab();
@@ -350,6 +378,11 @@ private:
     // The reference rows: save a new or changed item first so that they
     // refer to a stored item.
     void gravaItemAntes();
+    // Runs a lookup from edit (focused first) and writes the chosen value to
+    // the item's column; false when the user cancelled.
+    bool escolhe(const ItemLookup &pesquisa, const char *coluna, QWidget *edit);
+    // The product the invoicing unit belongs to: the invoicing product, else the item's.
+    QString produtoFaturamento();
     Decimal pesoMedioExportacao();
 
     TF_DigitacaoPedidoDetalheProdutoExportacao *m_exportacao = nullptr;

@@ -16,6 +16,7 @@
 #include "platform/ui/MessageService.h"
 
 #include <QGroupBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -35,6 +36,8 @@ bool emEdicao(const Query &q)
 
 void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacao()
 {
+    // Hiding or showing the tab is no change of tab by the user.
+    const QSignalBlocker semTroca(PageControl1);
     const int aba = PageControl1->indexOf(TabSheetExport);
     PageControl1->setTabVisible(aba, false);
     GroupBoxExp->hide();
@@ -132,4 +135,28 @@ void TF_DigitacaoPedidoDetalheProduto::btnexcluiItemExpClick(QObject *)
     gravaItemAntes();
     m_exportacao->ExcluiRegistro(*Q_ItemPedidoExportacao, true);
     Q_ItemPedidoExportacao->refresh();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::PageControl1Change()
+{
+    Query &linha = item();
+    if (dbRgTipoUnidadeMedida->itemIndex() == 1) {
+        lblpesoexpr->setText(QStringLiteral("Quilos"));
+        lblQuantExpt->setText(textoNumero(valorDecimal(linha.fieldByName(QStringLiteral("QUANTIDADE")))));
+        return;
+    }
+    lblpesoexpr->setText(QStringLiteral("Unidade"));
+    Decimal peso = valorDecimal(linha.fieldByName(QStringLiteral("PESO_MEDIO")));
+    const QString tipo = linha.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString();
+    if ((tipo == QLatin1String("U") || tipo == QLatin1String("UN")) && peso.isZero()) {
+        // The stored item's average weight is read: a new or changed item is
+        // saved first.
+        if (emEdicao(linha)) {
+            Grava();
+            linha.edit();
+            linha.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(QStringLiteral("U"));
+        }
+        peso = pesoMedioExportacao();
+    }
+    lblQuantExpt->setText(textoNumero(valorDecimal(linha.fieldByName(QStringLiteral("QUANTIDADE_ITEM"))) * peso));
 }

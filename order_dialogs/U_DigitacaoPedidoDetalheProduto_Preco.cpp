@@ -6,6 +6,7 @@
 #include "ItemDialogSql.h"
 
 #include "framework/FuncoesBanco.h"
+#include "orders/OrderItemSql.h"
 #include "orders/OrderSeams.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
@@ -100,6 +101,10 @@ Decimal TF_DigitacaoPedidoDetalheProduto::RetornaPrecoUnitario()
 
     Query &row = detalhe().priceRow();
     row.close();
+    // The order detail gives its price row the statement when it first opens
+    // it; the dialog may be the first to ask.
+    if (row.sql().lines().isEmpty())
+        row.sql().setLines(OrderItemSql::priceRowQuery());
     auto set = [&row](const char *name, const QVariant &value) { row.paramByName(QString::fromLatin1(name)).setValue(value); };
     auto fromHeader = [&header](const char *column) { return header.fieldByName(QString::fromLatin1(column)).value(); };
     row.paramByName(QStringLiteral("SEQ_TABELA_PRECO")).setAsDecimal(vSequencialTabelaPreco);

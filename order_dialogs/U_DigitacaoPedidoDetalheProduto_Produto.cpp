@@ -127,7 +127,10 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(QObject *)
             linha.fieldByName(QStringLiteral("PRODUTO_ENCOMENDA"))
                 .setValue(detalhe().vProducaoSobEncomenda() ? col("PERMITE_PRODUCAO_ENCOMENDA") : QVariant(0));
             linha.fieldByName(QStringLiteral("DESC_UNIDADE_PRODUTO")).setValue(col("DESC_UNIDADE_PRODUTO"));
-            linha.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(col("TIPO_UNIDADE_EXPEDICAO"));
+            // A product without a shipping unit leaves the item's unit as it
+            // is: an item always has one.
+            if (!col("TIPO_UNIDADE_EXPEDICAO").isNull())
+                linha.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(col("TIPO_UNIDADE_EXPEDICAO"));
             linha.fieldByName(QStringLiteral("CODIGO_UNIDADE_MEDIDA")).setValue(col("UNIDADE_PESO"));
         }
 
@@ -192,14 +195,7 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(QObject *)
         if (!codigoField.isNull() && achou) {
             sequencial_produto = col("SEQUENCIAL_PRODUTO").toLongLong();
             m_unidadePesoProduto = col("UNIDADE_PESO").toString();
-            Q_Disponibilidade->paramByName(QStringLiteral("P_CODIGO_EMPRESA"))
-                .setValue(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value());
-            Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_PRODUTO")).setValue(sequencial_produto);
-            Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_REGIAO_VENDA"))
-                .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).value());
-            Q_Disponibilidade->paramByName(QStringLiteral("P_SEQUENCIAL_SETOR_VENDA"))
-                .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_SETOR_VENDA")).value());
-            Q_Disponibilidade->open();
+            abreDisponibilidade(sequencial_produto);
         }
 
         // 7. The unit price.
@@ -369,4 +365,133 @@ void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(const QString &codigoProdu
     lblEstoqueCaixa->setText(Q_Estoque_venda->fieldByName(QStringLiteral("DISPONIVEL_CAIXA")).displayText());
     lblEstoquePeso->setText(Q_Estoque_venda->fieldByName(QStringLiteral("DISPONIVEL_PESO")).displayText() + QLatin1Char(' ')
                             + Q_Estoque_venda->fieldByName(QStringLiteral("UNIDADE_MEDIDA")).asString());
+}
+
+// ---- Lookups ----------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::B_ProdutoClick(QObject *)
+{
+    if (!B_Produto->isEnabled())
+        return;
+    if (Codigo_Produto->isEnabled() && Codigo_Produto->isVisible())
+        setActiveControl(Codigo_Produto);
+    Query &header = cabecalho();
+    const bool porCondicao = header.fieldByName(QStringLiteral("TIPO_PRECO")).asString() == QLatin1String("CO");
+    const Decimal notaDevolucao = valorDecimal(header.fieldByName(QStringLiteral("NOTA_DEVOLUCAO")));
+    ItemLookup pesquisa;
+    pesquisa.lines = {QStringLiteral("SELECT SUBSTR(P.DESCRICAO,1,70) \"Descrição\", P.CODIGO_PRODUTO \"Código\""),
+                      QStringLiteral("  FROM KOVRA_VEN.PRODUTO P"),
+                      QStringLiteral("  JOIN KOVRA_VEN.ITEM_PRECO I ON I.SEQUENCIAL_PRODUTO = P.SEQUENCIAL_PRODUTO"),
+                      QStringLiteral(" WHERE I.SEQUENCIAL_TABELA_PRECO = :SEQUENCIAL_TABELA_PRECO"),
+                      QStringLiteral("   AND EXISTS (SELECT 1 FROM KOVRA_VEN.LINHA_REPRESENTANTE L"),
+                      QStringLiteral("                WHERE L.SEQUENCIAL_LINHA = P.SEQUENCIAL_LINHA"),
+                      QStringLiteral("                  AND L.CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE)")};
+    pesquisa.values = {{QStringLiteral("SEQUENCIAL_TABELA_PRECO"), vSequencialTabelaPreco.toVariant()},
+                       {QStringLiteral("CODIGO_REPRESENTANTE"), header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value()}};
+    if (porCondicao) {
+        pesquisa.lines << QStringLiteral("   AND I.SEQUENCIAL_CONDICAO_PAGAMENTO = :SEQUENCIAL_CONDICAO_PAGAMENTO");
+        pesquisa.values.append({QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"),
+                                header.fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value()});
+    }
+    if (notaDevolucao > Decimal()) {
+        pesquisa.lines << QStringLiteral("   AND P.CODIGO_MATERIAL IN (SELECT IE.CODIGO_MATERIAL FROM KOVRA_MAT.ITEM_ENTRADA IE")
+                       << QStringLiteral("        WHERE IE.SEQUENCIAL_NOTA_ENTRADA = :NOTA_DEVOLUCAO)");
+        pesquisa.values.append({QStringLiteral("NOTA_DEVOLUCAO"), notaDevolucao.toVariant()});
+    }
+    pesquisa.lines << QStringLiteral(" GROUP BY SUBSTR(P.DESCRICAO,1,70), P.CODIGO_PRODUTO");
+    pesquisa.resultField = 2;
+    pesquisa.defaultField = 1;
+    pesquisa.orderField = QStringLiteral("Descrição");
+    const QVariant codigo = pesquisa.run();
+    if (codigo.isNull())
+        return;
+    editaSePreciso(item());
+    item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).setValue(codigo);
+    Codigo_ProdutoExit(B_Produto);
+}
+
+namespace {
+
+// The campaigns of the header's company valid on its emission date that
+// hold the product, as the lookup and the campaign exit take them.
+const QStringList campanhasValidas{
+    QStringLiteral("  FROM KOVRA_VEN.CAMPANHA_FIFO C"),
+    QStringLiteral(" WHERE C.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+    QStringLiteral("   AND :DATA_EMISSAO BETWEEN C.DATA_VIGENCIA_INICIAL AND C.DATA_VIGENCIA_FINAL"),
+    QStringLiteral("   AND EXISTS (SELECT 1 FROM KOVRA_VEN.CAMPANHA_FIFO_ITEM CI"),
+    QStringLiteral("        WHERE CI.ID_CAMPANHA_FIFO = C.ID_CAMPANHA_FIFO AND CI.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO)")};
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalheProduto::B_CampanhaClick(QObject *)
+{
+    if (edtI_CamanhaFIFO->isEnabled() && edtI_CamanhaFIFO->isVisible())
+        setActiveControl(edtI_CamanhaFIFO);
+    Query &header = cabecalho();
+    ItemLookup pesquisa;
+    pesquisa.lines = QStringList{QStringLiteral("SELECT C.ID_CAMPANHA_FIFO \"Código\", C.DESCRICAO \"Descrição\","),
+                                 QStringLiteral("       C.DATA_VIGENCIA_INICIAL \"Vigência Inicial\", C.DATA_VIGENCIA_FINAL \"Vigência Final\"")}
+                     + campanhasValidas + QStringList{QStringLiteral(" ORDER BY C.DATA_VIGENCIA_INICIAL DESC")};
+    pesquisa.values = {{QStringLiteral("CODIGO_EMPRESA"), header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value()},
+                       {QStringLiteral("DATA_EMISSAO"), header.fieldByName(QStringLiteral("DATA_EMISSAO")).value()},
+                       {QStringLiteral("SEQUENCIAL_PRODUTO"), item().fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).isNull()
+                                                                  ? QVariant(sequencial_produto)
+                                                                  : item().fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value()}};
+    pesquisa.caption = QStringLiteral("Pesquisa Campanha FIFO");
+    const QVariant campanha = pesquisa.run();
+    if (campanha.isNull())
+        return;
+    editaSePreciso(item());
+    item().fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).setValue(campanha);
+    edtI_CamanhaFIFOExit(B_Campanha);
+}
+
+void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(QObject *)
+{
+    Query &linha = item();
+    Query &header = cabecalho();
+    const Field &campanhaField = linha.fieldByName(QStringLiteral("ID_CAMPANHA_FIFO"));
+    const Decimal campanha = valorDecimal(campanhaField);
+    auto focaCampanha = [this] {
+        if (edtI_CamanhaFIFO->isEnabled() && edtI_CamanhaFIFO->isVisible())
+            setActiveControl(edtI_CamanhaFIFO);
+    };
+    const QVariant produto = linha.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).isNull()
+                                 ? QVariant(sequencial_produto)
+                                 : linha.fieldByName(QStringLiteral("SEQUENCIAL_PRODUTO")).value();
+    if (!campanha.isZero()) {
+        const QVariant descricao = BuscaValor(QStringLiteral("KOVRA_VEN.CAMPANHA_FIFO"), QStringLiteral("DESCRICAO"),
+                                              QStringLiteral("ID_CAMPANHA_FIFO"), QString(), campanha.toVariant());
+        if (!descricao.isNull()) {
+            ItemDialogSql valida(QStringList{QStringLiteral("SELECT 1")} + campanhasValidas
+                                 + QStringList{QStringLiteral("   AND C.ID_CAMPANHA_FIFO = :ID_CAMPANHA_FIFO")});
+            valida.bind(QStringLiteral("CODIGO_EMPRESA"), header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value())
+                .bind(QStringLiteral("DATA_EMISSAO"), header.fieldByName(QStringLiteral("DATA_EMISSAO")).value())
+                .bind(QStringLiteral("SEQUENCIAL_PRODUTO"), produto)
+                .bind(QStringLiteral("ID_CAMPANHA_FIFO"), campanha);
+            if (!valida.exists()) {
+                showMessage(S("Data de vigência da campanha ") + textoNumero(campanha)
+                                + S(" está fora da data de emissão deste pedido!"),
+                            QString(), MessageIcon::Warning);
+                focaCampanha();
+                abortAction();
+            }
+            editaSePreciso(linha);
+            linha.fieldByName(QStringLiteral("DESCRICAO_CAMPANHA")).setValue(descricao);
+            linha.fieldByName(QStringLiteral("VALOR_UNITARIO")).setAsDecimal(RetornaPrecoUnitario());
+        } else if (edtI_CamanhaFIFO->isEnabled() && edtI_CamanhaFIFO->isVisible()) {
+            showMessage(S("Não foi localizado Campanha. Por favor verifique."), QString(), MessageIcon::Warning);
+            editaSePreciso(linha);
+            linha.fieldByName(QStringLiteral("DESCRICAO_CAMPANHA")).clear();
+            focaCampanha();
+            abortAction();
+        }
+    } else if (!linha.fieldByName(QStringLiteral("DESCRICAO_CAMPANHA")).asString().isEmpty()) {
+        editaSePreciso(linha);
+        linha.fieldByName(QStringLiteral("DESCRICAO_CAMPANHA")).setValue(QString());
+    }
+    // The sales quota follows the product and its campaign.
+    if (!linha.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull() && !produto.isNull()) {
+        abreDisponibilidade(produto);
+    }
 }

@@ -54,4 +54,8 @@ private:
     bool m_ajustandoFormato = false;
 };
 
+// The order's observations as the reports print them: "PEDIDO: ", "EXPEDIÇÃO: "
+// and "FATURAMENTO: " before each text that is not blank, a blank line between.
+QString observacoesConcatenadas(const QString &pedido, const QString &expedicao, const QString &faturamento);
+
 extern TF_DigitacaoPedidoParametroRelatorio *F_DigitacaoPedidoParametroRelatorio;

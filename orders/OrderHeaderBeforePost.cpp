@@ -1007,13 +1007,3 @@ void orderHeaderBeforePost(OrderListSeam &list, OrderHeaderListHooks &hooks)
     OrderRulesDetail detail(*F_DigitacaoPedidoDetalhe);
     orderHeaderBeforePost(list, hooks, detail);
 }
-
-void orderHeaderBeforePost(OrderListSeam &list)
-{
-    // The order list does not answer the hooks yet: its save runs without
-    // the checks until it does.
-    auto *hooks = dynamic_cast<OrderHeaderListHooks *>(&list);
-    if (!hooks)
-        return;
-    orderHeaderBeforePost(list, *hooks);
-}

@@ -85,10 +85,8 @@ inline QString orderListCaption()
 }
 
 // Runs the checks for the header row of list.header(), reading the detail
-// through F_DigitacaoPedidoDetalhe, when the list answers the hooks as well
-// (a list that does not runs no checks); raises Error when no order detail
-// is open.
-void orderHeaderBeforePost(OrderListSeam &list);
+// through F_DigitacaoPedidoDetalhe; raises Error when no order detail is
+// open. The order list passes itself twice: it answers both interfaces.
 void orderHeaderBeforePost(OrderListSeam &list, OrderHeaderListHooks &hooks);
 
 // The same with the detail given.

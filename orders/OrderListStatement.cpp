@@ -212,7 +212,7 @@ QStringList headerQuery()
 QStringList itemQuery()
 {
     return {
-        QStringLiteral("SELECT /*PRG# 0263*/ I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PEDIDO, PR.CODIGO_PRODUTO, PR.NOME,"),
+        QStringLiteral("SELECT /*PRG# 0263*/ I.SEQUENCIAL_ITEM_PEDIDO, I.SEQUENCIAL_PEDIDO, PR.CODIGO_PRODUTO, PR.DESCRICAO NOME,"),
         QStringLiteral("       NVL(I.QUANTIDADE, 0) QUANTIDADE, NVL(I.QUANTIDADE_ORIGINAL, 0) QUANTIDADE_ORIGINAL,"),
         QStringLiteral("       CASE WHEN I.TIPO_UNIDADE_MEDIDA = 'U' THEN 'Und' ELSE 'Peso' END TIPO_UNIDADE,"),
         QStringLiteral("       I.VALOR_UNITARIO,"),

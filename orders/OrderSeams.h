@@ -57,6 +57,11 @@ public:
     virtual bool vQtdeNegociadaPorItem() const = 0;
     virtual bool ProcessoSimplificadoExpedicaoManual() const = 0;
 
+    // The kind of the order's price table as the order detail last set it
+    // (a quantity negotiated per order, or per item); read back above.
+    virtual void setExibirQtdeNegociadaMixProduto(bool on) { Q_UNUSED(on); }
+    virtual void setQtdeNegociadaPorItem(bool on) { Q_UNUSED(on); }
+
     // The keys of the orders the list shows, in grid order: what the
     // loading-list and print forms put in their key list.
     virtual QList<qint64> shownOrders() const = 0;

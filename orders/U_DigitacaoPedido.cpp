@@ -253,24 +253,27 @@ void TF_DigitacaoPedido::buildScreen()
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     l1->addWidget(Word_Search);
 
-    pnlCliente = panel(linha1, QStringLiteral("pnlCliente"));
-    lbCliente = new QLabel(pnlCliente);
-    lbCliente->setObjectName(QStringLiteral("lbCliente"));
-    pnlCliente->layout()->addWidget(lbCliente);
-    pnlCliente->hide();
-    l1->addWidget(pnlCliente);
-    pnlEquipeVenda = panel(linha1, QStringLiteral("pnlEquipeVenda"));
-    lblEqpVenda = new QLabel(pnlEquipeVenda);
-    lblEqpVenda->setObjectName(QStringLiteral("lblEqpVenda"));
-    pnlEquipeVenda->layout()->addWidget(lblEqpVenda);
-    pnlEquipeVenda->hide();
-    l1->addWidget(pnlEquipeVenda);
-    pnlRegiaoVenda = panel(linha1, QStringLiteral("pnlRegiaoVenda"));
-    lbRegiaoVenda = new QLabel(pnlRegiaoVenda);
-    lbRegiaoVenda->setObjectName(QStringLiteral("lbRegiaoVenda"));
-    pnlRegiaoVenda->layout()->addWidget(lbRegiaoVenda);
-    pnlRegiaoVenda->hide();
-    l1->addWidget(pnlRegiaoVenda);
+    // One panel per searchable code: its lookup button and the name label.
+    auto lookupPanel = [&](const QString &name, const QString &button, const QString &hint, const QString &label,
+                           SpeedButton *&lookup, QLabel *&caption) {
+        QFrame *frame = panel(linha1, name);
+        lookup = new SpeedButton(button, QString(), hint, frame);
+        frame->layout()->addWidget(lookup);
+        caption = new QLabel(frame);
+        caption->setObjectName(label);
+        frame->layout()->addWidget(caption);
+        frame->hide();
+        l1->addWidget(frame);
+        return frame;
+    };
+    pnlCliente = lookupPanel(QStringLiteral("pnlCliente"), QStringLiteral("B_PesquisaCliente"),
+                             QStringLiteral("Pesquisar Cliente"), QStringLiteral("lbCliente"), B_PesquisaCliente, lbCliente);
+    pnlEquipeVenda = lookupPanel(QStringLiteral("pnlEquipeVenda"), QStringLiteral("B_PesquisaEquipeVenda"),
+                                 QStringLiteral("Pesquisar Equipe de Vendas"), QStringLiteral("lblEqpVenda"),
+                                 B_PesquisaEquipeVenda, lblEqpVenda);
+    pnlRegiaoVenda = lookupPanel(QStringLiteral("pnlRegiaoVenda"), QStringLiteral("B_PesquisaRegiaoVenda"),
+                                 QStringLiteral("Pesquisar Região de Vendas"), QStringLiteral("lbRegiaoVenda"),
+                                 B_PesquisaRegiaoVenda, lbRegiaoVenda);
 
     QFrame *linha2 = panel(filtro, QStringLiteral("pnlPeriodo"));
     filtroLayout->addWidget(linha2);
@@ -320,6 +323,11 @@ void TF_DigitacaoPedido::buildScreen()
             cbSituacao[i]->setPalette(p);
         }
     }
+
+    B_SalvarPreferencia = new SpeedButton(QStringLiteral("B_SalvarPreferencia"), QString(),
+                                          QStringLiteral("Salvar personalização de filtros"), gbSituacao);
+    gs->addWidget(B_SalvarPreferencia);
+    B_SalvarPreferencia->hide();
 
     pnlProducaoEncomenda = panel(filtro, QStringLiteral("pnlProducaoEncomenda"));
     filtroLayout->addWidget(pnlProducaoEncomenda);

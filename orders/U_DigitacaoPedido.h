@@ -18,6 +18,7 @@
 // Dialogs never include this header: they read the list through
 // OrderListSeam, which the form registers while it lives.
 
+#include "OrderHeaderBeforePost.h"
 #include "OrderSeams.h"
 
 #include "framework/C_EntryGrid5.h"
@@ -51,7 +52,7 @@ struct TRetornoPedido
     int idRoteirizadorPedido = 0;
 };
 
-class TF_DigitacaoPedido : public TF_EntryGrid5, public OrderListSeam
+class TF_DigitacaoPedido : public TF_EntryGrid5, public OrderListSeam, public OrderHeaderListHooks
 {
     Q_OBJECT
 public:
@@ -85,6 +86,12 @@ public:
     QLabel *lblEqpVenda;
     QFrame *pnlRegiaoVenda;
     QLabel *lbRegiaoVenda;
+    // The lookups of the three searchable codes, each on its field's panel.
+    SpeedButton *B_PesquisaCliente;
+    SpeedButton *B_PesquisaEquipeVenda;
+    SpeedButton *B_PesquisaRegiaoVenda;
+    // Stores the status boxes as the user's preference (hidden as designed).
+    SpeedButton *B_SalvarPreferencia;
 
     // ---- Grid and bottom bar ------------------------------------------------
     DataGrid *grd_Pedido;  // the banded view view_Pedido with the item level view_ItemPedido
@@ -118,9 +125,6 @@ public:
     bool ChamadaTelaDetalhe = false;
     QString MainTableOriginal;
     bool validarGravacaoPedido = false;
-    bool vValidouDuplicidadePedido = false;
-    // The current edit only ticks the grid's selection column.
-    bool vSelecao = false;
     double codigo_agente = 0;
     double CODIGO_CLIENTE_REFATURAMENTO = 0;
     int vGerarRomaneioPedido = 0;
@@ -190,6 +194,10 @@ public:
     virtual void cbSituacaoClick(QObject *Sender);
     virtual void cbProducaoEncomendaClick(QObject *Sender);
     virtual void cbProducaoClick(QObject *Sender);
+    virtual void B_PesquisaClienteClick(QObject *Sender);
+    virtual void B_PesquisaEquipeVendaClick(QObject *Sender);
+    virtual void B_PesquisaRegiaoVendaClick(QObject *Sender);
+    virtual void B_SalvarPreferenciaClick(QObject *Sender);
     virtual void view_PedidoFocusedRecordChanged();
     virtual void view_PedidoDblClick();
     void MainTableAfterOpen(Query &DataSet) override;
@@ -222,6 +230,15 @@ public:
     QDateTime dataInclusaoRomaneio() const override { return m_dataInclusaoRomaneio; }
     void refreshOrders() override;
 
+    // ---- OrderHeaderListHooks: what the header checks ask of the list --------
+    // The current edit only ticks the grid's selection column.
+    bool vSelecao() const override { return m_vSelecao; }
+    // The user refused to go on with a duplicate order (reset after each post).
+    bool vValidouDuplicidadePedido() const override { return m_vValidouDuplicidadePedido; }
+    void setValidouDuplicidadePedido(bool refused) override { m_vValidouDuplicidadePedido = refused; }
+    // The SEFAZ check of the order's client, as the stamp's text.
+    QString ConsultaSefazCliente(qint64 codigoCliente, qint64 codigoEmpresa) override;
+
     // The text of the last change (the audit text of the change action).
     const QString &log() const { return Log; }
     // The company's order scope ('R' region, 'E' team) as read at creation.
@@ -230,6 +247,9 @@ public:
 
 private:
     void buildScreen();
+    // Opens the shared lookup on sql and, when a row is chosen, types its
+    // code into the search text and leaves it (the label follows).
+    void searchCodeLookup(const QString &sql);
     // Sets every order row's SELECIONA to tick(its current text), posting
     // only the selection (no header rule runs), and returns to the row.
     void tickOrders(const std::function<QString(const QString &)> &tick);
@@ -243,6 +263,8 @@ private:
     bool currentOrderCancelled() const;
 
     QString SqlItemPedido;
+    bool m_vSelecao = false;
+    bool m_vValidouDuplicidadePedido = false;
     QString Log;
     QString vFiltro_digitacao_pedido;
     int v_controla_numeracao_pedido = 0;

@@ -5,6 +5,7 @@
 #include "OrderStatusSql.h"
 
 #include "framework/FormToolBar.h"
+#include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
@@ -142,6 +143,63 @@ DataSource *source(TF_DigitacaoPedidoDetalhe *form, const QString &name, Query *
 
 } // namespace
 
+// What the dialogs read of the order detail, answered from the form's own
+// datasets and fields.
+class DetailOrderSeam : public OrderDetailSeam
+{
+public:
+    explicit DetailOrderSeam(TF_DigitacaoPedidoDetalhe &form) : f(form) {}
+
+    Query &header() override
+    {
+        // The edited record is handed over by the order list before the form shows.
+        if (!f.MainTable)
+            throw Error(QStringLiteral("Nenhum pedido está aberto no detalhe do pedido."));
+        return *f.MainTable;
+    }
+    Query &items() override { return *f.Q_Item_Pedido; }
+    DataSource &itemSource() override { return *f.DSQ_Item_Pedido; }
+    Query &client() override { return *f.Q_Cliente; }
+    Query &priceTable() override { return *f.Q_TabelaPreco; }
+    Query &priceRow() override { return *f.Q_PPL_TABELA_PRECO; }
+    Query &discountCondition() override { return *f.Q_CondicaoDesconto; }
+    Query &distribution() override { return *f.Q_ItemDistribuicaoRede; }
+    Query &deliveries() override { return *f.Q_Entregas; }
+    Query &storeColumns() override { return *f.Q_LocalizaColuna; }
+
+    bool UltrapassouLimiteCredito(const Decimal &valorPendente, bool atualizaItem) override
+    {
+        return f.UltrapassouLimiteCredito(valorPendente, atualizaItem);
+    }
+    bool UltrapassouLimitePedido(const Decimal &valorPendente) override { return f.UltrapassouLimitePedido(valorPendente); }
+    bool UltrapassouLimiteDia(const Decimal &valorPendente) override { return f.UltrapassouLimiteDia(valorPendente); }
+
+    QString alimentaSqlTabelaPreco(const QString &pTipo) override { return f.alimentaSqlTabelaPreco(pTipo); }
+    qint64 CodigoIndiceTabelaPreco() const override { return ::CodigoIndiceTabelaPreco; }
+
+    int vExigeInfPedidoCompraXML() const override { return f.vExigeInfPedidoCompraXML; }
+    int vExigeInfQtdeAuxiliar() const override { return f.vExigeInfQtdeAuxiliar; }
+    bool vValidarCotaEstoqueComercial() const override { return f.vValidarCotaEstoqueComercial; }
+    bool vProducaoSobEncomenda() const override { return f.vProducaoSobEncomenda; }
+
+    void setOldSequencialProduto(qint64 sequencialProduto) override { f.old_sequencial_produto = sequencialProduto; }
+    void setSequencialLinha(int linha) override { f.sequencial_linha = linha; }
+    void setInseriu(bool inseriu) override { f.inseriu = inseriu; }
+
+    bool alterarPedido() override { return f.alterarPedido(); }
+    bool pnlNotaDevolucaoVisivel() const override { return !f.pnlNotaDevolucao->isHidden(); }
+
+private:
+    TF_DigitacaoPedidoDetalhe &f;
+};
+
+struct TF_DigitacaoPedidoDetalhe::SeamRegistration
+{
+    explicit SeamRegistration(TF_DigitacaoPedidoDetalhe &form) : seam(form), registration(seam) {}
+    DetailOrderSeam seam;
+    CurrentOrderDetail::Registration registration;
+};
+
 TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     : TF_DetailGrid5(owner)
 {
@@ -163,12 +221,17 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     controlEvents(DBEdit4).onEnter = [this](QObject *sender) { DBEdit4Enter(sender); };
     controlEvents(DBEdit4).onExit = [this](QObject *sender) { DBEdit4Exit(sender); };
     Q_Cliente->afterOpen = [this](Query &q) { Q_ClienteAfterOpen(q); };
+    bindHeaderKeys();
     bindItemHandlers();
     PreparaDistribuicaoRede();
+    bindRulesHandlers();
+    m_seamRegistration = std::make_unique<SeamRegistration>(*this);
 }
 
 TF_DigitacaoPedidoDetalhe::~TF_DigitacaoPedidoDetalhe()
 {
+    // No dialog reaches the form once its destruction has begun.
+    m_seamRegistration.reset();
     if (F_DigitacaoPedidoDetalhe == this)
         F_DigitacaoPedidoDetalhe = nullptr;
 }

@@ -382,6 +382,8 @@ public:
     void Visualiza_Descontos();
     // Delivery.
     void ValidaIndiceDolar();
+    // The client's default freight modality proposed on a new order.
+    void CarregaModalidadeFretePadrao();
     // Distribution.
     Decimal calculaTotalDistribuido(const QVariant &novoValor, int coluna);
     void ckbDistribuicaoRedeClick(QObject *Sender);
@@ -457,6 +459,8 @@ public:
     // their handlers; the form's construction calls it once the screen and
     // datasets are built.
     void bindItemHandlers();
+    // The grid's drawing of each item (colours, the minimum-price column).
+    void cxGridItensDBTVCustomDrawCell(DataGrid &Sender, struct DataGridCell &cell);
     // Delivery.
     void DBEdit9Exit(QObject *Sender);
     void DBEdit9KeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
@@ -485,6 +489,13 @@ public:
     void btnHabilitaPedidoClick(QObject *Sender);
     void B_AdicionaItensClick(QObject *Sender);
     void b_ComposicaoClick(QObject *Sender);
+    void B_Local_EntregaClick(QObject *Sender);
+    // The single sales team of an agent of the session user's teams (agent 0:
+    // any member); empty when there is none or more than one.
+    QString RetornaEquipeVendaRepresentante(qint64 codigo_representante);
+    // Binds the delivery fields' exits, F3 keys and lookup buttons; called by
+    // bindItemHandlers.
+    void bindDeliveryHandlers();
     // Distribution.
     void cxGridDistribuicaoRedeExit(QObject *Sender);
     void btnDestinosClick(QObject *Sender);
@@ -498,6 +509,11 @@ public:
 
 private:
     // ---- Screen -------------------------------------------------------------------
+    // The form answers the dialogs as the current order detail (OrderSeams.h)
+    // from its construction to its destruction.
+    friend class DetailOrderSeam;
+    struct SeamRegistration;
+    std::unique_ptr<SeamRegistration> m_seamRegistration;
     void buildDatasets();
     void buildScreen();
     void buildHeaderRegions(QWidget *body, QVBoxLayout *column);
@@ -538,6 +554,19 @@ private:
     void tabelaPrecoPadrao();
     void especiePadrao();
     void tipoTabelaPreco(const QString &tipoQtdeNegociada, int variacaoUnidadeVendida);
+    // The payment condition the client's situation and the price table allow.
+    void condicaoPagamentoPadrao();
+    // The postcode and city of the client's entity and of the client row;
+    // refuses (after its message) a client the invoice could not be issued to.
+    void verificaEnderecosCliente();
+    // Client, sales region and agent of a newly chosen client.
+    void VerificaRegiaoAgenteCliente();
+    // The export and remittance tabs of the order's category.
+    void ConfiguraAbasCategoria();
+    // The reserved invoice number panel (companies of country 5860).
+    void ConfiguraNumeroNotaReservado();
+    // F3 on a header code field clicks its lookup button when it is enabled.
+    void bindHeaderKeys();
     QString vTipoRepresentante;      // that agent's tipo_agente
 
     // ---- Rules and state ----------------------------------------------------------
@@ -564,6 +593,17 @@ private:
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
     void ExibePainelPedidoFilho();
+    // A child order without an authorised invoice: its purchase-order number stays changeable.
+    bool PermiteAlterarPedidoCliente();
+    // Heights of the client-situation panels and of the header's panels.
+    void AjustaPainelSituacaoCliente();
+    void AjustaAlturaCabecalho();
+    // The credit-request button: shown when the company analyses credit,
+    // usable with the user's request right (never on a consultation).
+    void AtualizaBotaoSolicitaCredito();
+    // Binds the close button, the credit buttons, the position's after-open
+    // and the close query; the form's construction calls it once.
+    void bindRulesHandlers();
     bool ValidaValorMinimoPedido();
     bool ValidaPedidoClienteObrigatorio();
 
@@ -575,7 +615,14 @@ private:
     void AtualizaPainelMixFechamento();
     void VerificaPrecoMaximo();
     bool ValidaCorteItem();
-    void VerificaGeradoOrdemTransferencia();
+    void VerificaGeradoOrdemTransferencia(qint64 sequencial_pedido);
+    void BloqueiaPedidoOrdemTransferencia();
+    // The re-invoicing panel, its menu entries and the shipped-units column
+    // follow the origin "BO" and the order's state.
+    void AjustaPainelRefaturamento();
+    // The minimum price shown per item (by SEQUENCIAL_ITEM_PEDIDO), filled by
+    // AtualizaPrecoMinimoGrade; the dataset keeps its placeholder.
+    std::shared_ptr<struct MinimumPriceColumn> m_precoMinimoGrade;
     // The item save chain and the form's side of it.
     friend class DetailItemHost;
     std::shared_ptr<OrderItemHost> m_itemHost;
@@ -588,7 +635,9 @@ private:
     void updatePartyFields();
 
     // ---- Delivery -----------------------------------------------------------------
-    void CarregaModalidadeFretePadrao();
+    // With sales-team scope and no team on the order: the agent's single team
+    // (RetornaEquipeVendaRepresentante) and the team field's exit.
+    void equipeUnicaDoRepresentante();
     // Writes an occurrence with the text on the client (KOVRA_FIN.OCORRENCIA_CLIENTE).
     void RegistraOcorrenciaCliente(const QString &historico, qint64 codigo_cliente);
     void HabilitaDataEntrega();
@@ -603,3 +652,8 @@ extern TF_DigitacaoPedidoDetalhe *F_DigitacaoPedidoDetalhe;
 // The index code of the order's price table (KOVRA_FIN.INDICE), the item
 // query's V_INDICE_DOLAR and read by the item dialog.
 extern qint64 CodigoIndiceTabelaPreco;
+
+// The detail's commit hook (OnCommit): with 0 (a save) posts the order
+// list's memos when they are being edited, so they are written in the save's
+// transaction, after the header row; any other flag does nothing.
+void GravaObservacoesPedido(quint8 flag);

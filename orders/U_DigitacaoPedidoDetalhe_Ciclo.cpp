@@ -81,13 +81,14 @@ void TF_DigitacaoPedidoDetalhe::FormCreate(QObject *Sender)
     promocional_ate = Decimal();
     especial_ate = Decimal();
     financeiro_ate = Decimal();
-    // Joins here: the price-release list the form owns (F_LiberacaoPreco),
-    // once the price-release forms are built.
+    // The price-release list (F_LiberacaoPreco) is the form's: the
+    // price-release entry creates it on first use with this form as owner.
 }
 
 void TF_DigitacaoPedidoDetalhe::FormDestroy(QObject *)
 {
-    // Joins here: F_LiberacaoPreco := nil and the price-release list freed.
+    // The price-release list goes with the form that owns it, and clears
+    // F_LiberacaoPreco as it goes.
 }
 
 // ---------------------------------------------------------------- show
@@ -105,7 +106,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 1. The base's show; the controls reach the order list's datasets.
     TF_DetailGrid5::FormShow(Sender);
     bindOrderList();
-    // 2. Joins here: OnCommit := GravaObservacoesPedido (the memos posted with the header).
+    // 2. The memos are posted with the header, inside the save's transaction.
+    OnCommit = GravaObservacoesPedido;
     // 3.
     vProducaoSobEncomenda = list && list->company().isActive()
                             && list->company().findField(QStringLiteral("UTILIZA_PRODUCAO_ENCOMENDA"))
@@ -124,14 +126,21 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         memos.open();
         memos.edit();
     }
-    // 7. Joins here: ValidaIndiceDolar (the price table's currency index).
+    // 7. The price table's currency index.
+    ValidaIndiceDolar();
     // 8.
     vExigeInfPedidoCompraXML = 0;
     vExigeInfQtdeAuxiliar = 0;
     GravandoPedido = false;
     permiteFechar = true;
     exibeMensagem = true;
-    // 9. The list's mix flags follow the header's price table (read by the list).
+    // 9. The list's mix flags follow the header's price table.
+    if (list) {
+        const QString tipoQtde = column("TIPO_QTDE_NEGOCIADA").asString();
+        const bool variaUnidade = column("VARIACAO_UNIDADE_VENDIDA").asInteger() == 1;
+        list->setExibirQtdeNegociadaMixProduto(tipoQtde == QLatin1String("P") && variaUnidade);
+        list->setQtdeNegociadaPorItem(tipoQtde == QLatin1String("I") && variaUnidade);
+    }
     // 10. The client's state decides the export tab.
     if (!inserting) {
         Query uf(QStringLiteral("Data_Base"));
@@ -142,9 +151,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         vUf_Cliente = uf.isEmpty() ? QString() : uf.fieldByName(QStringLiteral("UF")).asString();
         setPageVisible(Tab_Exp, vUf_Cliente == QLatin1String("EX"));
     }
-    // 11. Joins here: ConfiguraAbasCategoria (tabs of the category). The item
-    // change statement: with commissions changeable per item, the one that
-    // writes the commission and the original quantity.
+    // 11. The tabs of the category. The item change statement: with
+    // commissions changeable per item, the one that writes the commission
+    // and the original quantity.
+    ConfiguraAbasCategoria();
     if (vUpdateItemPedido.isEmpty())
         vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().text();
     if (parameter(list, QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0)
@@ -200,14 +210,14 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         vExigeInfQtdeAuxiliar = header.findField(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE"))
                                     ? column("INFORMAR_QTDE_AUX_MOV_ESTOQUE").asInteger()
                                     : 0;
-        // Joins here: ConfiguraNumeroNotaReservado.
+        ConfiguraNumeroNotaReservado();
         Q_Cliente->close();
         Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
         Q_Cliente->open();
         Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
                              ? QStringLiteral("Limite p/ Dia")
                              : QStringLiteral("Limite p/ Pedido"));
-        // Joins here: ExibeLimitesRede (the network's credit columns).
+        ExibeLimitesRede();
     }
     if (inserting) {
         setPageVisible(TabSheet1, false);
@@ -215,8 +225,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 18. Delivery places.
     abreLocaisEntrega(column("CODIGO_CLIENTE").value(), QVariant(qint64(0)));
-    // 19. Joins here: AtualizaSituacaoCliente (the credit position).
+    // 19. The credit position, its history refreshed anew in this visit.
     vExecutouAtualizacaoLimiteCredCliente = false;
+    AtualizaSituacaoCliente();
     // 20. Items and weight.
     abreItens();
     // 21.
@@ -238,8 +249,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         especies.open();
         especie_pagamento_cliente = especies.isEmpty() ? 0 : 1;
     }
-    // 23. Joins here: HabilitaDataEntrega.
+    // 23.
     CheckBox1->setChecked(!column("DATA_ENTREGA").isNull());
+    HabilitaDataEntrega();
     // 24. SEFAZ situation.
     btnHabilitaPedido->setEnabled(column("SITUACAO_SINTEGRA").asString() == QLatin1String("N"));
     if (header.findField(QStringLiteral("DESCRICAO_SITUACAO_SINTEGRA")))
@@ -251,9 +263,15 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 28.
     setPageVisible(TabFretes, true);
     B_Altera->setEnabled(true);
-    // Joins here: the re-invoicing panel's state.
-    // 29. Joins here: gbConsultaSefaz visible := ativaConsultaSEFAZ(category), hidden when it raises.
-    // 30. Joins here: AjustaPainelSituacaoCliente.
+    AjustaPainelRefaturamento();
+    // 29. The SEFAZ group, hidden when the switch cannot be read.
+    try {
+        gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(column("SEQUENCIAL_CATEGORIA_PEDIDO").value().toLongLong()));
+    } catch (const std::exception &) {
+        gbConsultaSefaz->setVisible(false);
+    }
+    // 30.
+    AjustaPainelSituacaoCliente();
     Q_Item_Pedido->first();
     v_codigo_pais_empresa = ConfigKovra(QStringLiteral("codigo_pais_empresa")).toInt();
     v_total_itens_nota = ConfigKovra(QStringLiteral("total_itens_nota")).toInt();
@@ -267,8 +285,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         for (QAction *item : {Novo1, Grava1, Adiciona2, Exclui2})
             item->setEnabled(false);
     }
-    // 33. Joins here: VerificaGeradoOrdemTransferencia, BloqueiaPedidoOrdemTransferencia,
-    // AtualizaPainelMixFechamento.
+    // 33.
+    VerificaGeradoOrdemTransferencia(column("SEQUENCIAL_PEDIDO").asDecimal().truncated(0).toString().toLongLong());
+    BloqueiaPedidoOrdemTransferencia();
+    AtualizaPainelMixFechamento();
     // 34.
     vPERMITE_LIBERAR_PRECO_VENDA =
         BuscaValor(QStringLiteral("KOVRA_RH.FUNCIONARIO"), QStringLiteral("NVL(PERMITE_LIBERAR_PRECO_VENDA,0)"),
@@ -283,7 +303,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     btnLiberarPrecoVenda->setEnabled(B_FecharPedido->text() == QLatin1String("&Fechar")
                                      && column("SEQUENCIAL_PEDIDO_ORIGEM").isNull());
     btnLiberarPrecoVenda->setVisible(vPERMITE_LIBERAR_PRECO_VENDA);
-    // 36. Joins here: AtualizaPrecoMinimoGrade.
+    // 36.
+    AtualizaPrecoMinimoGrade();
     // 37. Distribution: the ticks follow the header; the click handlers join
     // with the distribution.
     ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
@@ -292,19 +313,34 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         setPageVisible(tabDistribuicaoRede, false);
     else
         setPageVisible(tabDistribuicaoRede, true);
-    // 38. Joins here: AtualizaEstadoControles, atualizaCorSituacaoPedido,
-    // CarregaModalidadeFretePadrao, dblkModalidadeFreteCloseUp, AjustaAlturaCabecalho.
-    // 39. Joins here: the credit-request button.
+    // 38.
+    AtualizaEstadoControles();
+    atualizaCorSituacaoPedido();
+    CarregaModalidadeFretePadrao();
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    AjustaAlturaCabecalho();
+    // 39. The credit-request button and its hint.
+    AtualizaBotaoSolicitaCredito();
+    B_SolicitaCredito->setToolTip(B_SolicitaCredito->isEnabled()
+                                      ? QStringLiteral("Criar Solicitação de Crédito")
+                                      : QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
     // 40. Species fixed by the company.
     if (parameter(list, QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
         DBEdit11->setEnabled(false);
         B_EspeciePagamento->setEnabled(false);
     }
-    // 41. Joins here: PermiteAlterarPedidoCliente.
+    // 41. A child order without an authorised invoice keeps its purchase-order
+    // number changeable (not on a consultation, which changes nothing).
+    if (list && (list->origem() == QLatin1String("CA") || list->origem() == QLatin1String("BO"))
+        && PermiteAlterarPedidoCliente()) {
+        DBEdit12->setReadOnly(false);
+        DBEdit12->setEnabled(true);
+    }
     // 42.
     PageControl1->setCurrentWidget(Tab_Produto);
     pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
                                      && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+    AjustaPainelSituacaoCliente();
     // 43.
     vValidarCotaEstoqueComercial =
         header.findField(QStringLiteral("UTILIZA_COTA_ESTOQUE")) && column("UTILIZA_COTA_ESTOQUE").asInteger() == 1;
@@ -319,7 +355,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
             grdHistoricoReentrega->setEnabled(true);
         }
     }
-    // 45. Joins here: LiberaObservacoesPedidoFilho.
+    // 45.
+    LiberaObservacoesPedidoFilho();
 }
 
 void TF_DigitacaoPedidoDetalhe::abreItens()
@@ -382,8 +419,7 @@ void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
             .setValue(agente.fieldByName(QStringLiteral("FANTASIA")).value());
         header.fieldByName(QStringLiteral("FORMA_PEDIDO")).setValue(agente.fieldByName(QStringLiteral("VENDA_PADRAO")).value());
-        // Joins here: with sales-team scope and no team, the agent's single team
-        // (RetornaEquipeVendaRepresentante) and the team field's exit.
+        equipeUnicaDoRepresentante();
     } else {
         header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE")).clear();
@@ -407,7 +443,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(QObject *)
         const bool filhos = MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).asInteger() == 1;
         btnEntregas->setVisible(filhos);
         btnDestinos->setVisible(!filhos);
-        // Joins here: MontaColunasDistribuicao.
+        MontaColunasDistribuicao();
     } else if (tab == tabComissao) {
         // The order's key comes from the current item: no items, no entries.
         Q_ItemComissao->close();
@@ -417,7 +453,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(QObject *)
                           : QVariant());
         Q_ItemComissao->open();
     }
-    // Joins here: LiberaObservacoesPedidoFilho.
+    LiberaObservacoesPedidoFilho();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_HistoricoReentregaBeforeOpen(Query &DataSet)

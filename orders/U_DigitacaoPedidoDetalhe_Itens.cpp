@@ -11,12 +11,16 @@
 #include "TLiberacaoTelaPedido.h"
 
 #include "framework/FuncoesBanco.h"
+#include "framework/HelperRoutines.h"
 #include "platform/core/Decimal.h"
+#include "platform/core/Format.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
@@ -24,6 +28,8 @@
 
 #include <QAction>
 #include <QColor>
+#include <QGroupBox>
+#include <QHash>
 #include <QPalette>
 
 // What the item save chain needs of the form.
@@ -147,6 +153,12 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     if (CortarProduto1)
         connectGuarded(CortarProduto1, &QAction::triggered, this,
                        [this] { btnCortarProdutoPedidoClick(CortarProduto1); });
+    if (edtQuantidadePrevista)
+        controlEvents(edtQuantidadePrevista).onExit = [this](QObject *s) { edtQuantidadePrevistaExit(s); };
+    cxGridItens->onCellStyle = [this](DataGrid &grid, DataGridCell &cell) { cxGridItensDBTVCustomDrawCell(grid, cell); };
+    if (DataGridColumn *numeroItens = cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR")))
+        numeroItens->setHint(QStringLiteral("Base de calculo para variação de preços por unidade vendida"));
+    bindDeliveryHandlers();
 }
 
 // ---- The item dataset's events ----------------------------------------------------
@@ -195,6 +207,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
             MainTable->edit();
         MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
     }
+    AtualizaPrecoMinimoGrade();
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(Query &)
@@ -705,4 +718,168 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
     }
     Q_Item_Pedido->enableControls();
     reopenItems();
+}
+
+// ---- The minimum-price column, the predicted quantity and the cell colours -------------------
+
+struct MinimumPriceColumn
+{
+    QHash<qint64, Decimal> byItem;  // SEQUENCIAL_ITEM_PEDIDO -> the price row's PRECO_MINIMO
+};
+
+namespace {
+
+qint64 itemKey(const QVariant &value)
+{
+    return Decimal::fromVariant(value).truncated(0).toString().toLongLong();
+}
+
+// The minimum price as the column shows it.
+QString minimumPriceText(const Decimal &price)
+{
+    return formatFloat(QStringLiteral("###,##0.0000"), price.rounded(4).toDouble());
+}
+
+} // namespace
+
+// Prices each item's minimum for the quantity it is sold in: a mix order's
+// whole predicted quantity (or the items' total when that is larger), else
+// the item's own count. Only the grid shows it; the rows stay as read.
+void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
+{
+    if (!MainTable || !MainTable->isActive() || !Q_Item_Pedido->isActive())
+        return;
+    Query &h = *MainTable;
+    auto header = [&h](const char *name) {
+        Field *field = h.findField(QLatin1String(name));
+        return field ? field->asDecimal() : Decimal(0);
+    };
+    if (header("FECHADO") > 0)
+        return;
+    if (!m_precoMinimoGrade)
+        m_precoMinimoGrade = std::make_shared<MinimumPriceColumn>();
+    if (header("VARIACAO_UNIDADE_VENDIDA") > 0)
+        pnlMensagemGrid->hide();
+    m_precoMinimoGrade->byItem.clear();
+    OrderListSeam *list = CurrentOrderList::find();
+    const bool mix = list && list->vExibirQtdeNegociadaMixProduto();
+    Query &items = *Q_Item_Pedido;
+    const auto at = [&items](int row, const char *name) {
+        const Field *field = items.findField(QLatin1String(name));
+        return field ? Decimal::fromVariant(items.valueAt(row, field->index())) : Decimal(0);
+    };
+    OrderItemPriceArgs args;
+    args.empresa = header("CODIGO_EMPRESA");
+    args.cliente = header("CODIGO_CLIENTE");
+    args.condicao = header("SEQUENCIAL_CONDICAO_PAGAMENTO");
+    args.regiao = header("SEQUENCIAL_REGIAO_VENDA");
+    args.representante = header("CODIGO_REPRESENTANTE");
+    args.especie = header("ID_ESPECIE_COBRANCA");
+    args.secao = header("ID_SECAO_COMERCIAL");
+    args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
+    const Decimal prevista = header("QUANTIDADE_PREVISTA");
+    for (int row = 0; row < items.recordCount(); ++row) {
+        const Decimal total = at(row, "TOTAL_QUANTIDADE_ITEM");
+        args.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, "QUANTIDADE_ITEM_FATOR");
+        const Decimal tabela = at(row, "SEQUENCIAL_TABELA_PRECO");
+        args.tabela = tabela.isZero() ? header("SEQUENCIAL_TABELA_PRECO") : tabela;
+        args.produto = at(row, "SEQUENCIAL_PRODUTO");
+        args.linha = at(row, "SEQUENCIAL_LINHA");
+        args.itemPedido = at(row, "SEQUENCIAL_ITEM_PEDIDO");
+        args.campanhaFifo = at(row, "ID_CAMPANHA_FIFO");
+        AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
+        const Decimal minimo = Q_PPL_TABELA_PRECO->isEmpty()
+                                   ? Decimal(0)
+                                   : Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
+        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido.toVariant()), minimo);
+    }
+    cxGridItens->viewport()->update();
+}
+
+void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(QObject *)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list || !list->vExibirQtdeNegociadaMixProduto())
+        return;
+    Query &h = *MainTable;
+    if (h.state() == DatasetState::Browse)
+        h.edit();
+    const Decimal prevista = h.fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal();
+    const Decimal total = Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty()
+                              ? Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal()
+                              : Decimal(0);
+    Decimal restante = prevista - total.rounded(0, Decimal::Rounding::HalfEven);
+    if (restante < 0)
+        restante = 0;
+    h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
+    QuantidadePrevista_OK = prevista > 0;
+    if (h.state() == DatasetState::Insert && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK
+        && CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && prevista > 0)
+        B_Adiciona->click();
+    AtualizaPrecoMinimoGrade();
+}
+
+// A cancelled item is red, an item cut to nothing green, the current row
+// white on dark blue; for a user who may release prices, an item sold below
+// its minimum price is red and the note below the grid shows.
+void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, DataGridCell &cell)
+{
+    const auto value = [&Sender, &cell](const char *name) { return Sender.value(cell.row, QLatin1String(name)); };
+    cell.foreground = QColor(Qt::black);
+    if (value("ROTULO").toString() == QLatin1String("CANCELADO"))
+        cell.foreground = QColor(Qt::red);
+    else if (Decimal::fromVariant(value("QUANTIDADE")).isZero() && Decimal::fromVariant(value("QUANTIDADE_CORTE")) > 0)
+        cell.foreground = QColor(0, 128, 0);
+    if (cell.selected) {
+        cell.foreground = QColor(Qt::white);
+        cell.background = QColor(10, 36, 106);
+    }
+    const qint64 item = itemKey(value("SEQUENCIAL_ITEM_PEDIDO"));
+    const Decimal minimo = m_precoMinimoGrade ? m_precoMinimoGrade->byItem.value(item, Decimal(0)) : Decimal(0);
+    if (cell.gridColumn && cell.gridColumn->fieldName() == QLatin1String("PRECO_MINIMO"))
+        cell.text = minimumPriceText(minimo);
+    const DatasetState state = Q_Item_Pedido->state();
+    if (vPERMITE_LIBERAR_PRECO_VENDA && state != DatasetState::Edit && state != DatasetState::Insert
+        && Decimal::fromVariant(value("VALOR_UNITARIO")).rounded(4) < minimo.rounded(4)) {
+        cell.foreground = QColor(Qt::red);
+        pnlMensagemGrid->show();
+    }
+}
+
+// ---- The order generated by a transfer order, the re-invoicing panel ---------------------------
+
+void TF_DigitacaoPedidoDetalhe::VerificaGeradoOrdemTransferencia(qint64 sequencial_pedido)
+{
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines({QStringLiteral("select 1 existe from KOVRA_PCP.ordem_transferencia o"),
+                      QStringLiteral(" where o.transf_sequencial_pedido = :sequencial_pedido")});
+    q.paramByName(QStringLiteral("sequencial_pedido")).setValue(sequencial_pedido);
+    q.open();
+    v_gerado_automatico_ordem_transferencia = !q.isEmpty();
+}
+
+// An order a transfer order generated can only be looked at.
+void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoOrdemTransferencia()
+{
+    if (!v_gerado_automatico_ordem_transferencia)
+        return;
+    HabilitaControles(this, false);
+    B_Sair->setEnabled(true);
+    showMessage(QStringLiteral("Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é "
+                               "permitido visualizar os dados"),
+                QString(), MessageIcon::Information);
+}
+
+void TF_DigitacaoPedidoDetalhe::AjustaPainelRefaturamento()
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    const bool refaturamento = list && list->origem() == QLatin1String("BO");
+    gbAdicionaItensBO->setVisible(refaturamento);
+    IncluirProdutodoBoletimOcorrncia1->setVisible(refaturamento);
+    IncluirProdutoComposio1->setVisible(refaturamento);
+    HabilitaControles(gbAdicionaItensBO,
+                      refaturamento && editingHeader(MainTable)
+                          && MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado"));
+    if (DataGridColumn *unidade = cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_EXPEDIDO")))
+        unidade->setVisible(refaturamento);
 }

@@ -4,6 +4,8 @@
 
 #include "U_DigitacaoPedidoDetalhe.h"
 
+#include "OrderDialogs.h"
+#include "OrderDistribution.h"
 #include "OrderRecord.h"
 #include "OrderRulesCheckout.h"
 #include "OrderRulesCredit.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -28,8 +32,13 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QLayout>
 #include <QPalette>
+#include <QPixmap>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -58,13 +67,21 @@ OrderCredit &TF_DigitacaoPedidoDetalhe::credit()
 
 void TF_DigitacaoPedidoDetalhe::AtualizaSituacaoCliente()
 {
+    AjustaPainelSituacaoCliente();
     OrderCredit &position = credit();
+    // The refresh reopens the same client's row only to read its credit: the
+    // client's after-open (sections, the price-table field of a new order)
+    // is the client field's business and would undo what its defaults set,
+    // such as the field locked on the client's one price table.
+    auto afterOpen = std::exchange(Q_Cliente->afterOpen, nullptr);
     try {
         position.refresh();
     } catch (...) {
+        Q_Cliente->afterOpen = std::move(afterOpen);
         vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
         throw;
     }
+    Q_Cliente->afterOpen = std::move(afterOpen);
     vExecutouAtualizacaoLimiteCredCliente = position.historyRefreshed;
 }
 
@@ -96,8 +113,11 @@ bool TF_DigitacaoPedidoDetalhe::ativaConsultaSEFAZ(qint64 categoriaPedido)
 {
     if (!MainTable)
         return false;
+    // The client's entity is a joined column of the list's header; a header
+    // without it (or a new order without client) asks for entity 0.
+    const Field *entidade = MainTable->findField(QStringLiteral("ID_ENTIDADE_CLIENTE"));
     if (!ConsultaSefazObrigatoria(QStringLiteral("PEDIDO"), MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
-                                  MainTable->fieldByName(QStringLiteral("ID_ENTIDADE_CLIENTE")).asFloat()))
+                                  entidade ? entidade->asFloat() : 0.0))
         return false;
     if (categoriaPedido == 0)
         return true;
@@ -164,6 +184,16 @@ int headerInt(Query *header, const char *column)
     return field ? field->asInteger() : 0;
 }
 
+// The store columns of the distribution grid (QUANTIDADE_1 to _50).
+void setDistributionColumnsReadOnly(DataGrid *grid, bool readOnly)
+{
+    if (!grid)
+        return;
+    for (int n = 1; n <= OrderDistribution::Colunas; ++n)
+        if (DataGridColumn *column = grid->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n)))
+            column->setReadOnly(readOnly);
+}
+
 } // namespace
 
 QString TF_DigitacaoPedidoDetalhe::origemLista() const
@@ -195,7 +225,9 @@ bool TF_DigitacaoPedidoDetalhe::PedidoFilhoDistribuido()
 
 void TF_DigitacaoPedidoDetalhe::LiberaObservacoesPedidoFilho()
 {
-    if (!PedidoFilhoDistribuido())
+    // A consultation keeps the memos locked: it writes nothing.
+    const QString origem = origemLista();
+    if ((origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) || !PedidoFilhoDistribuido())
         return;
     for (QWidget *memo : {static_cast<QWidget *>(DBMemo1), static_cast<QWidget *>(DBMemo2),
                           static_cast<QWidget *>(DBMemo3), static_cast<QWidget *>(DBMemo5)})
@@ -217,6 +249,12 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
 {
     // Ends silently at the first error, leaving the controls as far as it got.
     try {
+        // An order a transfer order generated stays view-only whatever its state.
+        if (v_gerado_automatico_ordem_transferencia) {
+            HabilitaControles(this, false);
+            enable(B_Sair, true);
+            return;
+        }
         const QString origem = origemLista();
         if (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) {
             // A consultation: everything locked but leaving and the payment history.
@@ -254,6 +292,8 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
             const bool noItems = !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty();
             setFieldState(DBEdit5, noItems);
             enable(B_TabelaPreco, noItems);
+            if (distributed)
+                setDistributionColumnsReadOnly(cxGridDistribuicaoRede, false);
         } else {
             if (fechado) {
                 if (B_FecharPedido)
@@ -276,6 +316,16 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
                 enable(DBMemo5, true);
                 enable(B_Grava, true);
                 exibeMensagem = true;
+            }
+            if (distributed)
+                setDistributionColumnsReadOnly(cxGridDistribuicaoRede, true);
+            // The items' after-scroll sets the item buttons of the current row
+            // (a closed order's item can still be viewed); the item grid of a
+            // closed order stays usable for browsing.
+            if (Q_Item_Pedido && Q_Item_Pedido->isActive()) {
+                Q_Item_PedidoAfterScroll(*Q_Item_Pedido);
+                if (fechado)
+                    enable(cxGridItens, true);
             }
         }
         if (!MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).isNull() && !fechado) {
@@ -995,4 +1045,248 @@ void TF_DigitacaoPedidoDetalhe::ExibePainelPedidoFilho()
     const bool pedidoFilho = MainTable && !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
     const bool rede = ckbDistribuicaoRede && ckbDistribuicaoRede->isChecked();
     pnlDistribuirPedidoFilho->setVisible(permite && !pedidoFilho && !rede);
+}
+
+// ---- The client's situation on screen ---------------------------------------------
+
+namespace {
+
+void setTextColour(QWidget *w, const QColor &colour)
+{
+    if (!w)
+        return;
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    w->setPalette(palette);
+}
+
+void setShown(QWidget *w, bool visible)
+{
+    if (w)
+        w->setVisible(visible);
+}
+
+// A panel's height as the layout of this system's screens gives it: the
+// height asked, never below what its contents need (the widgets here are
+// not sized like the original screen's).
+void setPanelHeight(QWidget *w, int height)
+{
+    if (w)
+        w->setFixedHeight(std::max(height, w->minimumSizeHint().height()));
+}
+
+int shownHeight(const QWidget *w)
+{
+    return w && !w->isHidden() ? std::max(w->height(), w->minimumSizeHint().height()) : 0;
+}
+
+bool isConsultation(const QString &origem)
+{
+    return origem != QStringLiteral("CA") && origem != QStringLiteral("BO");
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::bindRulesHandlers()
+{
+    connectGuarded(B_FecharPedido, &QAbstractButton::clicked, this, [this] { B_FecharPedidoClick(B_FecharPedido); });
+    connectGuarded(B_SolicitaCredito, &QAbstractButton::clicked, this,
+                   [this] { B_SolicitaCreditoClick(B_SolicitaCredito); });
+    connectGuarded(btnAtualizaLimiteCredito, &QAbstractButton::clicked, this,
+                   [this] { btnAtualizaLimiteCreditoClick(btnAtualizaLimiteCredito); });
+    Q_Credito_Cliente->afterOpen = [this](Query &q) { Q_Credito_ClienteAfterOpen(q); };
+    onCloseQuery = [this](Form &, bool &canClose) { FormCloseQuery(this, canClose); };
+}
+
+void TF_DigitacaoPedidoDetalhe::ExibeLimitesRede()
+{
+    if (!Q_Cliente || !Q_Cliente->isActive())
+        return;
+    const bool rede = !Q_Cliente->isEmpty() && !Q_Cliente->fieldByName(QStringLiteral("CGC_MATRIZ")).isNull()
+                      && Q_Cliente->fieldByName(QStringLiteral("IGNORAR_LIMITE_CREDITO_MATRIZ")).asInteger() != 1;
+    for (QWidget *w : {dbLimiteCreditoR, dbDebitoR, dbSaldoR, dbLimitePedidoR, dbPedPendenteR, dbTolLimiteCreditoR})
+        setShown(w, rede);
+    // The client's debt keeps its visibility either way.
+    for (QWidget *w : {dbLimiteCreditoC, dbSaldoC, dbLimitePedidoC, dbPedPendenteC, dbTolLimiteCreditoC})
+        setShown(w, !rede);
+    if (!ckbDistribuicaoRede)
+        return;
+    if (rede) {
+        ckbDistribuicaoRede->setEnabled(MainTable
+                                        && MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull());
+    } else {
+        // Unticking runs the box's click handler while it is still enabled.
+        ckbDistribuicaoRede->setChecked(false);
+        ckbDistribuicaoRede->setEnabled(false);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(Query &DataSet)
+{
+    for (const char *column : {"VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO", "VALOR_DEBITO_TOTAL", "VALOR_CREDITO_TOTAL",
+                               "VALOR_DISPONIVEL", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DEBITO_FINANCEIRO",
+                               "VALOR_TOLERANCIA_CTG", "VALOR_DEBITO_PEDIDOS_PENDENTES", "VALOR_DEBITO_PED_EXIBICAO"})
+        if (Field *field = DataSet.findField(QLatin1String(column)))
+            field->setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    const Field *situacao = DataSet.findField(QStringLiteral("SITUACAO_ATUALIZACAO"));
+    setTextColour(dbObsAtualizacaoLimiteCredito, situacao && situacao->asInteger() == 0 ? QColor(Qt::red) : QColor(Qt::black));
+    const QColor saldo = DataSet.fieldByName(QStringLiteral("VALOR_DISPONIVEL")).asDecimal() <= Decimal(0)
+                             ? QColor(Qt::red)
+                             : QColor(0, 0, 128);
+    setTextColour(dbSaldoC, saldo);
+    setTextColour(dbSaldoR, saldo);
+    const bool externa = DataSet.fieldByName(QStringLiteral("FORMA_ANALISE_CREDITO")).asInteger() == 2;
+    if (externa) {
+        // An external analysis: its logo replaces the history note and both buttons.
+        setShown(pnlLogoAnaliseCredito, true);
+        setShown(dbObsAtualizacaoLimiteCredito, false);
+        setShown(btnAtualizaLimiteCredito, false);
+        setShown(B_SolicitaCredito, false);
+        if (Q_LogoAnaliseCredito->sql().count() == 0)
+            Q_LogoAnaliseCredito->sql().setLines({
+                QStringLiteral("SELECT /*PRG#270*/ T.ID_TIPO_ANALISE_CREDITO, T.SUPPLIER_LOGOTIPO"),
+                QStringLiteral("  FROM KOVRA_FIN.TIPO_ANALISE_CREDITO T, KOVRA_FIN.CLIENTE C"),
+                QStringLiteral(" WHERE C.CODIGO_CLIENTE = :codigo_cliente"),
+                QStringLiteral("   AND NVL(C.FORMA_ANALISE_CREDITO, 0) = 2"),
+                QStringLiteral("   AND T.ID_TIPO_ANALISE_CREDITO = C.FORMA_ANALISE_CREDITO"),
+            });
+        Q_LogoAnaliseCredito->close();
+        Param &cliente = Q_LogoAnaliseCredito->paramByName(QStringLiteral("codigo_cliente"));
+        cliente.setDataType(FieldType::Float);
+        cliente.setAsDecimal(DataSet.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asDecimal());
+        Q_LogoAnaliseCredito->open();
+        QPixmap logo;
+        if (!Q_LogoAnaliseCredito->isEmpty())
+            logo.loadFromData(Q_LogoAnaliseCredito->fieldByName(QStringLiteral("SUPPLIER_LOGOTIPO")).asBlob(), "JPEG");
+        if (imgFoto) {
+            imgFoto->setPixmap(logo.isNull() ? QPixmap()
+                                             : logo.scaled(imgFoto->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        }
+        return;
+    }
+    setShown(pnlLogoAnaliseCredito, false);
+    Q_LogoAnaliseCredito->close();
+    const bool replicado = vUtilizaLimiteCreditoRpl.toInt() == 1;
+    setShown(dbObsAtualizacaoLimiteCredito, replicado);
+    setShown(btnAtualizaLimiteCredito, replicado);
+    AtualizaBotaoSolicitaCredito();
+}
+
+void TF_DigitacaoPedidoDetalhe::AtualizaBotaoSolicitaCredito()
+{
+    if (!B_SolicitaCredito)
+        return;
+    if (Q_ValidaBotaoSolicitaCredito->sql().count() == 0)
+        Q_ValidaBotaoSolicitaCredito->sql().setLines({
+            QStringLiteral("SELECT /*PRG#270*/ NVL(P.ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,"),
+            QStringLiteral("       NVL((SELECT A.SOLICITAR_CREDITO FROM KOVRA_VEN.PERMISSAO_ANALISE_CREDITO A"),
+            QStringLiteral("             WHERE A.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND A.USUARIO = USER), 0) SOLICITAR_CREDITO"),
+            QStringLiteral("  FROM KOVRA_VEN.PARAMETROS P"),
+            QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
+        });
+    Q_ValidaBotaoSolicitaCredito->close();
+    Param &empresa = Q_ValidaBotaoSolicitaCredito->paramByName(QStringLiteral("CODIGO_EMPRESA"));
+    empresa.setDataType(FieldType::Float);
+    empresa.setValue(EmpresaAtual());
+    Q_ValidaBotaoSolicitaCredito->open();
+    const bool linha = !Q_ValidaBotaoSolicitaCredito->isEmpty();
+    const bool ativo =
+        linha && Q_ValidaBotaoSolicitaCredito->fieldByName(QStringLiteral("ATIVAR_CONTROLE_ANALI_CREDITO")).asInteger() == 1;
+    const bool permitido =
+        linha && Q_ValidaBotaoSolicitaCredito->fieldByName(QStringLiteral("SOLICITAR_CREDITO")).asInteger() == 1;
+    // An external analysis keeps the button hidden: its logo replaces it.
+    const bool externa = Q_Credito_Cliente && Q_Credito_Cliente->isActive()
+                         && Q_Credito_Cliente->fieldByName(QStringLiteral("FORMA_ANALISE_CREDITO")).asInteger() == 2;
+    B_SolicitaCredito->setVisible(ativo && !externa);
+    // A consultation changes nothing, a credit request included.
+    B_SolicitaCredito->setEnabled(permitido && !isConsultation(origemLista()));
+}
+
+void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(QObject *)
+{
+    if (showMessage(QStringLiteral("Deseja sincronizar os dados do cliente (Informações de Crédito) de acordo com a Matriz?"),
+                    QStringLiteral(".:: Atenção ::."), MessageIcon::Warning, MessageButtons::YesNo)
+        != ModalResult::Yes)
+        return;
+    if (!MainTable || MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asString().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("É necessário informar o cliente para poder atualizar a Situação !!"),
+                    QStringLiteral(".:: Advertência ::."), MessageIcon::Warning);
+        QWidget *target = DBEdit4 && DBEdit4->isEnabled() && DBEdit4->isVisible() ? static_cast<QWidget *>(DBEdit4)
+                                                                                   : static_cast<QWidget *>(Panel_AgenteCliente);
+        if (target)
+            target->setFocus();
+        return;
+    }
+    if (vExecutouAtualizacaoLimiteCredCliente
+        && showMessage(QStringLiteral("O cliente deste pedido já atualizou os dados recentemente. Deseja realmente "
+                                      "atualizar os dados novamente?"),
+                       QStringLiteral(".:: Atenção ::."), MessageIcon::Warning, MessageButtons::YesNo)
+               == ModalResult::Yes)
+        vExecutouAtualizacaoLimiteCredCliente = false;
+    AtualizaSituacaoCliente();
+}
+
+void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(QObject *)
+{
+    if (!MainTable || MainTable->fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).isNull()) {
+        showMessage(QStringLiteral("É Necessário Selecionar um Cliente Para Solicitar Crédito"), QString(),
+                    MessageIcon::Information);
+        if (DBEdit4)
+            DBEdit4->setFocus();
+        abortAction();
+    }
+    OrderDialogs::creditRequest()(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).value().toLongLong(),
+                                  QStringLiteral("PD"));
+}
+
+void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente()
+{
+    if (!gbSituacaoCliente)
+        return;
+    const bool botao = B_SolicitaCredito && !B_SolicitaCredito->isHidden();
+    setPanelHeight(pnlVencimentos, botao ? 35 : 35 - (B_SolicitaCredito ? B_SolicitaCredito->height() : 22));
+    setPanelHeight(pnlSituacao, 116);
+    setPanelHeight(gbSituacaoCliente, 168 + shownHeight(pnlSituacaoPagamento) + shownHeight(pnlVencimentos));
+    // The SEFAZ group follows the situation group in the side column's layout.
+}
+
+void TF_DigitacaoPedidoDetalhe::AjustaAlturaCabecalho()
+{
+    if (!Panel_Categoria_Tabela_Condi_Esp)
+        return;
+    int altura = shownHeight(Panel4) + shownHeight(pnlNotaDevolucao) + shownHeight(pnlDataEntrega);
+    if (gbConsultaSefaz && !gbConsultaSefaz->isHidden() && altura < 170)
+        altura = 170;
+    Panel_Categoria_Tabela_Condi_Esp->setMinimumHeight(altura);
+    // The panels below the edits stack in the form's layout, which sums the
+    // heights of the visible ones itself.
+    if (QLayout *layout = Panel_Categoria_Tabela_Condi_Esp->parentWidget()
+                              ? Panel_Categoria_Tabela_Condi_Esp->parentWidget()->layout()
+                              : nullptr)
+        layout->activate();
+}
+
+bool TF_DigitacaoPedidoDetalhe::PermiteAlterarPedidoCliente()
+{
+    if (!MainTable || MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull())
+        return false;
+    // The order's own invoices: the header's NOTA_SAIDA counts them, it is no invoice key.
+    RulesQuery authorised({QStringLiteral("SELECT 1 FROM KOVRA_MAT.NOTA_SAIDA N, KOVRA_NFE.NOTA_FISCAL F"),
+                           QStringLiteral(" WHERE F.SEQUENCIAL_NOTA = N.SEQUENCIAL_NOTA_SAIDA"),
+                           QStringLiteral("   AND F.TIPO_DOCUMENTO = 1"), QStringLiteral("   AND F.SITUACAO = 'A'"),
+                           QStringLiteral("   AND N.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
+    authorised.field(QStringLiteral("SEQUENCIAL_PEDIDO"), MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")));
+    return !authorised.open();
+}
+
+void TF_DigitacaoPedidoDetalhe::HabilitaDataEntrega()
+{
+    if (!AdrockDBDateTimeEdit1 || !CheckBox1)
+        return;
+    const bool marcado = CheckBox1->isChecked();
+    setFieldState(AdrockDBDateTimeEdit1, marcado);
+    if (!marcado && MainTable
+        && (MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert)
+        && !MainTable->fieldByName(QStringLiteral("DATA_ENTREGA")).isNull())
+        MainTable->fieldByName(QStringLiteral("DATA_ENTREGA")).clear();
 }

@@ -262,32 +262,16 @@ void TF_DigitacaoPedido::excluiPedido(int codigoEmpresa, int sequencialPedido)
 void TF_DigitacaoPedido::excluiPedidos(const QList<qint64> &sequenciais)
 {
     const int empresa = int(codigoEmpresa());
-    const auto work = [&] {
+    // One piece of work: the single-order routines nest inside it, so a
+    // failure at any order leaves every order in place.
+    Database::byName(DataBase).atomically([&] {
         for (qint64 pedido : sequenciais) {
             const TRetornoPedido r = verificaPedidoTemRoteirizador(empresa, int(pedido));
             if (r.idRoteirizadorPedido > 0)
                 excluiPedidoRoteirizador(empresa, r.idRoteirizadorPedido);
             excluiPedido(empresa, int(pedido));
         }
-    };
-    Database &db = Database::byName(DataBase);
-    if (db.inTransaction()) {
-        db.atomically(work);
-        return;
-    }
-    db.startTransaction();
-    try {
-        work();
-    } catch (...) {
-        try {
-            db.rollback();
-        } catch (const std::exception &) {
-            // A lost connection has ended the transaction already; the
-            // first failure is the one to report.
-        }
-        throw;
-    }
-    db.commit();
+    });
 }
 
 void TF_DigitacaoPedido::B_MoverPedidoClick(QObject *)

@@ -13,6 +13,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
@@ -33,25 +34,6 @@ const QString DataBase = QStringLiteral("Data_Base");
 void set(Query &q, const char *field, const QVariant &value)
 {
     q.fieldByName(QString::fromLatin1(field)).setValue(value);
-}
-
-// Whether the order's clients are checked at SEFAZ: the company checks
-// orders for the client's entity, and the category asks for it (or there is
-// none yet). The order detail shows its SEFAZ group by the same rule.
-bool sefazCheckRequired(Query &header, int categoria)
-{
-    if (!ConsultaSefazObrigatoria(QStringLiteral("PEDIDO"), header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(),
-                                  header.fieldByName(QStringLiteral("ID_ENTIDADE_CLIENTE")).asFloat()))
-        return false;
-    if (categoria == 0)
-        return true;
-    Query q(DataBase);
-    q.sql().setLines({QStringLiteral("SELECT 1"), QStringLiteral("  FROM KOVRA_VEN.CATEGORIA_PEDIDO C"),
-                      QStringLiteral(" WHERE C.SEQUENCIAL_CATEGORIA_PEDIDO = :CATEGORIA_PEDIDO"),
-                      QStringLiteral("   AND NVL(C.CONSULTA_SIT_CLIENTE_SEFAZ, 1) = 1")});
-    q.paramByName(QStringLiteral("CATEGORIA_PEDIDO")).setAsFloat(categoria);
-    q.open();
-    return !q.isEmpty();
 }
 
 } // namespace
@@ -201,7 +183,7 @@ void TF_DigitacaoPedido::verificaPedidoEntregaFutura()
 
 bool TF_DigitacaoPedido::headerRulesApply() const
 {
-    return validarGravacaoPedido && !vSelecao;
+    return validarGravacaoPedido && !m_vSelecao;
 }
 
 void TF_DigitacaoPedido::MainTableBeforePost(Query &DataSet)
@@ -209,16 +191,16 @@ void TF_DigitacaoPedido::MainTableBeforePost(Query &DataSet)
     if (m_origem == QStringLiteral("BO"))
         set(DataSet, "ORIGEM", QString(OrderDefaults::ReinvoicingOrigin));
     if (headerRulesApply())
-        orderHeaderBeforePost(*this);
+        orderHeaderBeforePost(*this, *this);
 }
 
 void TF_DigitacaoPedido::MainTableAfterPost(Query &DataSet)
 {
     auto finish = [this] {
-        vSelecao = false;
-        vValidouDuplicidadePedido = false;
+        m_vSelecao = false;
+        m_vValidouDuplicidadePedido = false;
     };
-    if (vSelecao) {
+    if (m_vSelecao) {
         // The tick is the list's own: it stays in the dataset and never
         // reaches the database with a later save.
         DataSet.commitUpdates();
@@ -282,7 +264,7 @@ void TF_DigitacaoPedido::MainTableAfterPost(Query &DataSet)
 
 void TF_DigitacaoPedido::MainTableBeforeEdit(Query &)
 {
-    vSelecao = false;
+    m_vSelecao = false;
 }
 
 void TF_DigitacaoPedido::MainTableAfterCancel(Query &)
@@ -294,6 +276,9 @@ void TF_DigitacaoPedido::MainTableAfterCancel(Query &)
 void TF_DigitacaoPedido::MainTableAfterOpen(Query &DataSet)
 {
     TF_EntryGrid5::MainTableAfterOpen(DataSet);
+    // Ticking "Imprime" is an edit of the selection alone: its post skips
+    // the header checks (the before-edit step cleared the flag).
+    DataSet.fieldByName(QStringLiteral("SELECIONA")).onChange = [this](Field &) { m_vSelecao = true; };
     DataSet.fieldByName(QStringLiteral("DESCONTO_PROMOCIONAL")).setDisplayFormat(QStringLiteral(",0.000000"));
     for (const char *f : {"DESCONTO_ESPECIAL", "DESCONTO_DUPLICATA", "VALOR_FRETE"})
         DataSet.fieldByName(QString::fromLatin1(f)).setDisplayFormat(QStringLiteral(",0.00"));
@@ -324,6 +309,20 @@ void TF_DigitacaoPedido::Q_ObservacoesAfterPost(Query &DataSet)
 {
     DataSet.applyUpdates();
     DataSet.commitUpdates();
+}
+
+void GravaObservacoesPedido(quint8 flag)
+{
+    // A deletion (1) writes no memo. The header row exists by now: the
+    // record-edit base applied it before this hook.
+    if (flag != 0)
+        return;
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list)
+        return;
+    Query &memos = list->observations();
+    if (memos.state() == DatasetState::Edit)
+        memos.post();
 }
 
 void TF_DigitacaoPedido::geraRegistroNumeroReservado()
@@ -380,13 +379,22 @@ QChar TF_DigitacaoPedido::ConsultaSefazCliente(double codigoCliente, double codi
     return orderListSefazCheck(m_sefaz.get(), codigoCliente, codigoEmpresa);
 }
 
+QString TF_DigitacaoPedido::ConsultaSefazCliente(qint64 codigoCliente, qint64 codigoEmpresa)
+{
+    return QString(ConsultaSefazCliente(double(codigoCliente), double(codigoEmpresa)));
+}
+
 void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ()
 {
     Query &m = *MainTable;
     const int remessa = m.fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).asInteger();
     const int categoria = m.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).asInteger();
+    // The category's SEFAZ switch is the order detail's rule, read where the
+    // order is being edited.
     TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
-    QFrame *painel = detail ? detail->tabRemessaContaOrdemPanelSituacaoSEFAZ : nullptr;
+    if (!detail)
+        throw Error(QStringLiteral("O detalhe do pedido não está aberto: o cliente de remessa não pode ser consultado."));
+    QFrame *painel = detail->tabRemessaContaOrdemPanelSituacaoSEFAZ;
     if (remessa <= 0 || categoria <= 0) {
         m.fieldByName(QStringLiteral("SITUACAO_SEFAZ_REMESSA")).clear();
         if (painel)
@@ -396,7 +404,7 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ()
     const int gerarNotaRemessa = BuscaValor(QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("NVL(GERAR_NOTA_REMESSA, 0)"),
                                             QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QString(), categoria)
                                      .toInt();
-    if (gerarNotaRemessa == 1 && sefazCheckRequired(m, categoria))
+    if (gerarNotaRemessa == 1 && detail->ativaConsultaSEFAZ(categoria))
         m.fieldByName(QStringLiteral("SITUACAO_SEFAZ_REMESSA"))
             .setAsString(QString(ConsultaSefazCliente(remessa, ComboEmpresa->keyValue().toDouble())));
     else

@@ -193,6 +193,13 @@ void TF_DigitacaoPedido::bindHandlers()
     connectGuarded(cbProducaoEncomenda, &QCheckBox::clicked, this, [this] { cbProducaoEncomendaClick(cbProducaoEncomenda); });
     for (QCheckBox *box : cbProducao)
         connectGuarded(box, &QCheckBox::clicked, this, [this, box] { cbProducaoClick(box); });
+    connectGuarded(B_PesquisaCliente, &QAbstractButton::clicked, this, [this] { B_PesquisaClienteClick(B_PesquisaCliente); });
+    connectGuarded(B_PesquisaEquipeVenda, &QAbstractButton::clicked, this,
+                   [this] { B_PesquisaEquipeVendaClick(B_PesquisaEquipeVenda); });
+    connectGuarded(B_PesquisaRegiaoVenda, &QAbstractButton::clicked, this,
+                   [this] { B_PesquisaRegiaoVendaClick(B_PesquisaRegiaoVenda); });
+    connectGuarded(B_SalvarPreferencia, &QAbstractButton::clicked, this,
+                   [this] { B_SalvarPreferenciaClick(B_SalvarPreferencia); });
     connectGuarded(cb_somente_aguardando_liberacao, &QCheckBox::clicked, this, [this] { B_LocalizaClick(B_Localiza); });
     connectGuarded(grd_Pedido, &DataGrid::currentRowChanged, this, [this] { view_PedidoFocusedRecordChanged(); });
     connectGuarded(grd_Pedido, &DataGrid::cellDoubleClicked, this, [this] { view_PedidoDblClick(); });
@@ -257,7 +264,7 @@ void TF_DigitacaoPedido::tickOrders(const std::function<QString(const QString &)
     const int recNo = MainTable->recNo();
     MainTable->disableControls();
     auto restore = qScopeGuard([&] {
-        vSelecao = false;
+        m_vSelecao = false;
         if (MainTable->isActive() && !MainTable->isEmpty())
             MainTable->setRecNo(recNo);
         MainTable->enableControls();
@@ -270,7 +277,7 @@ void TF_DigitacaoPedido::tickOrders(const std::function<QString(const QString &)
             continue;
         MainTable->edit();
         MainTable->fieldByName(QStringLiteral("SELECIONA")).setAsString(target);
-        vSelecao = true;
+        m_vSelecao = true;
         MainTable->post();
     }
 }

@@ -5,9 +5,11 @@
 #include "OrderListStatement.h"
 #include "OrderRecord.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/FuncoesBanco.h"
 #include "framework/PreferenciaUsuario.h"
 
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -26,6 +28,15 @@
 namespace {
 
 const QString DataBase = QStringLiteral("Data_Base");
+
+// A chosen code as the search text: a whole number without a fraction.
+QString codeText(const QVariant &value)
+{
+    const std::optional<Decimal> number = Decimal::fromString(value.toString());
+    if (number && number->truncated(0) == *number)
+        return number->truncated(0).toString();
+    return value.toString();
+}
 
 } // namespace
 
@@ -264,4 +275,56 @@ void TF_DigitacaoPedido::cbProducaoClick(QObject *Sender)
             return;
         }
     }
+}
+
+void TF_DigitacaoPedido::searchCodeLookup(const QString &sql)
+{
+    if (!F_PesquisaGlobal5)
+        throw Error(QStringLiteral("A pesquisa não está disponível."));
+    const QVariant chosen = F_PesquisaGlobal5->Open(sql, 1, 2, 1, pgWordSearch, QString());
+    if (chosen.isNull())
+        return;
+    Word_Search->setText(codeText(chosen));
+    Word_SearchExit(Word_Search);
+}
+
+void TF_DigitacaoPedido::B_PesquisaClienteClick(QObject *)
+{
+    const bool razao = Q_Empresa->fieldByName(QStringLiteral("TIPO_NOME_CLIENTE")).asString() == QStringLiteral("R");
+    searchCodeLookup(razao ? QStringLiteral("SELECT DISTINCT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Razão Social\"\n"
+                                            "  FROM KOVRA_FIN.CLIENTE")
+                           : QStringLiteral("SELECT DISTINCT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA \"Nome Fantasia\"\n"
+                                            "  FROM KOVRA_FIN.CLIENTE"));
+}
+
+void TF_DigitacaoPedido::B_PesquisaEquipeVendaClick(QObject *)
+{
+    searchCodeLookup(QStringLiteral("SELECT /*PRG #0263*/ DISTINCT EV.CODIGO_EQUIPE_VENDA \"Código\", EV.DESCRICAO \"Descrição\"\n"
+                                    "  FROM KOVRA_VEN.EQUIPE_VENDA EV\n"
+                                    "  JOIN KOVRA_VEN.EQUIPE_VENDA_USUARIO EVU ON EVU.ID_EQUIPE_VENDA = EV.ID_EQUIPE_VENDA\n"
+                                    " WHERE EVU.USERNAME = USER\n"
+                                    " ORDER BY 2"));
+}
+
+void TF_DigitacaoPedido::B_PesquisaRegiaoVendaClick(QObject *)
+{
+    BuscaPermissaoUsuario();
+    const bool allRegions = Q_VerificaPermissao->fieldByName(QStringLiteral("VISUALIZAR_PEDIDOS")).asInteger() != 0;
+    // "< Todas >" (0) first, then the regions the user may search.
+    searchCodeLookup(QStringLiteral("SELECT 0 \"Código\", '< Todas >' \"Nome\" FROM DUAL\n"
+                                    "UNION ALL\n"
+                                    "SELECT * FROM (SELECT DISTINCT RV.SEQUENCIAL_REGIAO_VENDA, RV.NOME\n"
+                                    "                 FROM KOVRA_FIN.REGIAO_VENDA RV\n")
+                     + (allRegions ? QString()
+                                   : QStringLiteral("                WHERE RV.SEQUENCIAL_REGIAO_VENDA IN (SELECT RU.SEQUENCIAL_REGIAO_VENDA\n"
+                                                    "                         FROM KOVRA_FIN.REGIAO_USUARIO RU WHERE RU.USUARIO = USER)\n"))
+                     + QStringLiteral("                ORDER BY 1) R"));
+}
+
+void TF_DigitacaoPedido::B_SalvarPreferenciaClick(QObject *)
+{
+    if (showMessage(QStringLiteral("Deseja salvar as personalização de filtros da tela?"), QString(), MessageIcon::Confirmation,
+                    MessageButtons::YesNo)
+        == ModalResult::Yes)
+        GravaPreferenciaUsuario(objectName(), gbSituacao);
 }

@@ -45,12 +45,54 @@ const QString DiscountShare = QStringLiteral(R"(CASE WHEN NVL(DN.VALOR, 0) = 0 T
                     ELSE NVL(DN.VALOR * %1 / NULLIF(DN.BASE, 0), 0) END)")
                                   .arg(shareBase(QStringLiteral("I")));
 
-// The IPI and freight of the item's product on the order's invoices.
-const QString InvoiceIpiAndFreight = QStringLiteral(R"(NVL((SELECT NVL(SUM(S.VALOR_IPI), 0) + NVL(SUM(S.VALOR_FRETE), 0)
-                     FROM KOVRA_MAT.NOTA_SAIDA N
-                     JOIN KOVRA_VEN.ITEM_SAIDA_PRODUTO S ON S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
-                    WHERE N.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO
-                      AND S.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO), 0))");
+// The day a sales branch selects its orders by, on the order of the given alias.
+QString salesPeriod(const QString &order)
+{
+    return QStringLiteral("TRUNC(%1.DATA_FATURAMENTO) BETWEEN :DATA_INICIAL AND :DATA_FINAL").arg(order);
+}
+
+// The IPI and freight of the item's product on the order's invoices (all of
+// them, whatever their state): FR is summed by order and product, so two items
+// of one product in an order each carry the product's whole sum, and an item
+// whose product is on no invoice carries 0.
+const QString InvoiceIpiAndFreight = QStringLiteral("NVL(FR.VALOR, 0)");
+
+// The table FR of InvoiceIpiAndFreight: the invoice lines of the period's
+// orders only, so a short period does not sum every invoice; condition narrows
+// it further to the products the statement can show (on S, the invoice line).
+QString invoiceIpiAndFreightJoin(const QString &condition)
+{
+    return QStringLiteral(R"(
+          LEFT JOIN (SELECT N.SEQUENCIAL_PEDIDO, S.SEQUENCIAL_PRODUTO,
+                            NVL(SUM(S.VALOR_IPI), 0) + NVL(SUM(S.VALOR_FRETE), 0) VALOR
+                       FROM KOVRA_VEN.PEDIDO PF
+                       JOIN KOVRA_MAT.NOTA_SAIDA N ON N.SEQUENCIAL_PEDIDO = PF.SEQUENCIAL_PEDIDO
+                       JOIN KOVRA_VEN.ITEM_SAIDA_PRODUTO S ON S.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
+                      WHERE %1%2
+                      GROUP BY N.SEQUENCIAL_PEDIDO, S.SEQUENCIAL_PRODUTO) FR
+                 ON FR.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO AND FR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO)")
+        .arg(salesPeriod(QStringLiteral("PF")),
+             condition.isEmpty() ? QString() : QStringLiteral("\n                        AND ") + condition);
+}
+
+// The order's average payment term, PZ.PRAZO, is the host's function of the
+// order: it is called once per order of the period (PZ) rather than once per
+// item row. The GROUP BY keeps the call in PZ.
+const QString OrderTermJoin = QStringLiteral(R"(
+          JOIN (SELECT PP.SEQUENCIAL_PEDIDO, KOVRA_VEN.PRAZO_MEDIO_PEDIDO(PP.SEQUENCIAL_PEDIDO) PRAZO
+                  FROM KOVRA_VEN.PEDIDO PP
+                 WHERE )") + salesPeriod(QStringLiteral("PP")) + QStringLiteral(R"(
+                 GROUP BY PP.SEQUENCIAL_PEDIDO) PZ ON PZ.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)");
+
+// The term of the order P (a return's order, or an order of a branch of few
+// rows), called for each row.
+const QString OrderTerm = QStringLiteral("KOVRA_VEN.PRAZO_MEDIO_PEDIDO(P.SEQUENCIAL_PEDIDO) PRAZO");
+
+// The products of the line a drill-down shows, as a condition on the invoice
+// line S of invoiceIpiAndFreightJoin.
+const QString ProductsOfLine = QStringLiteral(
+    "S.SEQUENCIAL_PRODUTO IN (SELECT LP.SEQUENCIAL_PRODUTO FROM KOVRA_VEN.PRODUTO LP "
+    "WHERE LP.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA)");
 
 // The sale value of the item at the sale price, with IPI at the fiscal class's rate.
 const QString SaleValue = QStringLiteral(R"(NVL(CASE WHEN PR.CODIGO_UNIDADE_MEDIDA = 'KG'
@@ -224,7 +266,8 @@ QString invoicing(bool withDefault)
 }
 
 // The columns of the grouped figures, over detail rows with QUANTIDADE, PESO,
-// VALOR, VALORVENDA, PORCENTAGEM_ABATIMENTO and SEQUENCIAL_PEDIDO.
+// VALOR, VALORVENDA, PORCENTAGEM_ABATIMENTO and PRAZO (the order's average
+// payment term; each item row carries its order's).
 const QString NetValue = QStringLiteral("(SUM(VALOR) - SUM(VALOR * PORCENTAGEM_ABATIMENTO))");
 
 QString groupedFigures()
@@ -247,7 +290,7 @@ QString groupedFigures()
                     ELSE ROUND(%1 * 100 / SUM(%1) OVER (), 4) END PERCENTUAL_VALOR,
                CASE WHEN SUM(PESO) = 0 THEN 0 ELSE ROUND(%1 / SUM(PESO), 2) END PRECO_MEDIO,
                CASE WHEN SUM(PESO) = 0 THEN 0
-                    ELSE ROUND(AVG(KOVRA_VEN.PRAZO_MEDIO_PEDIDO(SEQUENCIAL_PEDIDO)), 2) END PRAZO_MEDIO)")
+                    ELSE ROUND(AVG(PRAZO), 2) END PRAZO_MEDIO)")
         .arg(NetValue, PeriodDays);
 }
 
@@ -286,15 +329,15 @@ SELECT /*PRG 335*/ *
                LINHA,)") + groupedFigures()
                 + QStringLiteral(R"(
           FROM (SELECT L.SEQUENCIAL_LINHA,
-               I.SEQUENCIAL_PEDIDO,
+               PZ.PRAZO,
                )") + LineText.arg(QStringLiteral("L.CODIGO_LINHA"), QStringLiteral("L.DESCRICAO")) + QLatin1Char(',')
                 + salesValueColumns()
-                + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), false)
-                + commonConditions(SalesColumns, rules) + invoicing(true)
+                + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), false) + OrderTermJoin
+                + invoiceIpiAndFreightJoin(QString()) + commonConditions(SalesColumns, rules) + invoicing(true)
                 + QStringLiteral(R"(
         UNION ALL
         SELECT P.SEQUENCIAL_LINHA,
-               P.SEQUENCIAL_PEDIDO,
+               )") + OrderTerm + QStringLiteral(R"(,
                )") + LineText.arg(QStringLiteral("P.CODIGO_LINHA"), QStringLiteral("P.DESCRICAO_LINHA"))
                 + QLatin1Char(',') + ReturnValueColumns + ReturnTables + commonConditions(ReturnColumns, rules)
                 + QStringLiteral(R"(           AND :DESCONSIDERAR_DEVOLUCOES = 0)
@@ -321,7 +364,7 @@ SELECT /*PRG 335*/ * FROM(
                SEQUENCIAL_LINHA,)") + groupedFigures()
                 + QStringLiteral(R"(
           FROM (SELECT L.SEQUENCIAL_LINHA,
-               I.SEQUENCIAL_PEDIDO,
+               PZ.PRAZO,
                )") + LineText.arg(QStringLiteral("L.CODIGO_LINHA"), QStringLiteral("L.DESCRICAO"))
                 + QStringLiteral(R"(,
                PR.CODIGO_PRODUTO,
@@ -331,13 +374,13 @@ SELECT /*PRG 335*/ * FROM(
                PR.CODIGO_UNIDADE_MEDIDA,
                PR.DESCRICAO DESCRICAO,)")
                 + salesValueColumns()
-                + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), false)
-                + commonConditions(SalesColumns, rules)
+                + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), false) + OrderTermJoin
+                + invoiceIpiAndFreightJoin(ProductsOfLine) + commonConditions(SalesColumns, rules)
                 + QStringLiteral("           AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA\n") + invoicing(false)
                 + QStringLiteral(R"(
         UNION ALL
         SELECT P.SEQUENCIAL_LINHA,
-               P.SEQUENCIAL_PEDIDO,
+               )") + OrderTerm + QStringLiteral(R"(,
                )") + LineText.arg(QStringLiteral("P.CODIGO_LINHA"), QStringLiteral("P.DESCRICAO_LINHA"))
                 + QStringLiteral(R"(,
                P.CODIGO_PRODUTO,
@@ -394,6 +437,7 @@ SELECT /*PRG 335*/ * FROM(
                KOVRA_VEN.PRAZO_MEDIO_PEDIDO(P.SEQUENCIAL_PEDIDO) PRAZO_MEDIO,)")
                 + PeriodColumns
                 + salesTables(QStringLiteral("PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"), true)
+                + invoiceIpiAndFreightJoin(QStringLiteral("S.SEQUENCIAL_PRODUTO = :CODIGO_PRODUTO"))
                 + commonConditions(SalesColumns, rules)
                 + QStringLiteral(R"(           AND I.SEQUENCIAL_PRODUTO = :CODIGO_PRODUTO
            AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA
@@ -427,7 +471,12 @@ SELECT /*PRG 335*/ * FROM(
 QString productChartText()
 {
     const Rules rules{.teamVisibilityException = false, .teamMembers = false};
-    auto salesBranch = [&](const QString &productJoin, const QString &billing, bool freight) {
+    // The items billed as themselves carry the IPI and freight of their
+    // product's invoice lines and take their order's term from PZ; the few
+    // billed as another product carry neither freight nor PZ's join (with it
+    // the planner estimates a row or two and loops over the discounts'
+    // derived table) and call the term function per row.
+    auto salesBranch = [&](const QString &productJoin, const QString &billing, bool billedAsItself) {
         QString b = QStringLiteral(R"(
         SELECT L.SEQUENCIAL_LINHA,
                )") + LineText.arg(QStringLiteral("L.CODIGO_LINHA"), QStringLiteral("L.DESCRICAO"))
@@ -435,14 +484,16 @@ QString productChartText()
                PR.SEQUENCIAL_PRODUTO,
                PR.DESCRICAO NOME,
                PR.CODIGO_UNIDADE_MEDIDA,
-               I.SEQUENCIAL_PEDIDO,
+               )") + (billedAsItself ? QStringLiteral("PZ.PRAZO") : OrderTerm) + QStringLiteral(R"(,
                TRUNC(NVL(I.QUANTIDADE_EXPEDIDO, 0), 2) QUANTIDADE,
                NVL(ROUND(I.QUANTIDADE_PESO, 2), 0) PESO,
                )") + ChartValue + QStringLiteral("\n               - ") + DiscountShare;
-        if (freight)
+        if (billedAsItself)
             b += QStringLiteral("\n               + ") + InvoiceIpiAndFreight;
         b += QStringLiteral(" VALOR,\n               ") + ChartAgreement + QStringLiteral(" PORCENTAGEM_ABATIMENTO,")
-             + PeriodColumns + salesTables(productJoin, false) + commonConditions(SalesColumns, rules)
+             + PeriodColumns + salesTables(productJoin, false)
+             + (billedAsItself ? OrderTermJoin + invoiceIpiAndFreightJoin(ProductsOfLine) : QString())
+             + commonConditions(SalesColumns, rules)
              + QStringLiteral("           AND ") + billing
              + QStringLiteral("\n           AND L.SEQUENCIAL_LINHA = :SEQUENCIAL_LINHA\n") + invoicing(false);
         return b;
@@ -460,7 +511,7 @@ WITH PRODUTOS AS (
                DATA_INICIAL,
                DATA_FINAL,
                CASE WHEN SUM(PESO) = 0 THEN 0
-                    ELSE ROUND(AVG(KOVRA_VEN.PRAZO_MEDIO_PEDIDO(SEQUENCIAL_PEDIDO)), 2) END PRAZO_MEDIO,
+                    ELSE ROUND(AVG(PRAZO), 2) END PRAZO_MEDIO,
                ROUND(SUM(PESO) / )") + PeriodDays + QStringLiteral(R"(, 2) PESO_MEDIO,
                CASE WHEN SUM(SUM(PESO)) OVER () = 0 THEN 0
                     ELSE ROUND(SUM(PESO) * 100 / SUM(SUM(PESO)) OVER (), 4) END PERCENTUAL
@@ -477,7 +528,7 @@ WITH PRODUTOS AS (
                P.SEQUENCIAL_PRODUTO,
                P.DESCRICAO_PRODUTO NOME,
                P.CODIGO_UNIDADE_MEDIDA,
-               P.SEQUENCIAL_PEDIDO,
+               )") + OrderTerm + QStringLiteral(R"(,
                -NVL(P.QUANTIDADE, 0) QUANTIDADE,
                -NVL(P.DEVOLUCAO_PESO, 0) PESO,
                -NVL(P.DEVOLUCAO_VENDA, 0) VALOR,

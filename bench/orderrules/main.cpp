@@ -4,6 +4,7 @@
 // same statements through raw QSqlQuery on a session of its own, and prints
 // the ratio of the two times and the number of statements per save.
 
+#include "bench/common/StatementLog.h"
 #include "tests/orders/rules/RulesFixture.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
@@ -25,83 +26,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-
-namespace {
-
-struct LogEntry
-{
-    QString level;
-    QString message;
-};
-
-// The entries the server logged for one backend, in order, continuation
-// lines joined to their entry.
-QList<LogEntry> entriesOf(const QString &logPath, qint64 offset, int pid)
-{
-    QList<LogEntry> entries;
-    QFile file(logPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    file.seek(offset);
-    static const QRegularExpression head(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d+ \S+ \[(\d+)\] (\w+):  (.*)$)"));
-    bool mine = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
-        const QRegularExpressionMatch m = head.match(line);
-        if (m.hasMatch()) {
-            mine = m.captured(1).toInt() == pid;
-            if (mine)
-                entries.append({m.captured(2), m.captured(3)});
-        } else if (mine && !entries.isEmpty()) {
-            entries.last().message += QLatin1Char('\n') + line;
-        }
-    }
-    return entries;
-}
-
-// The statements of the entries: plain statements as logged, extended-protocol
-// executions with their logged parameters written in.
-QStringList statementsOf(const QList<LogEntry> &entries, QHash<QString, QString> *prepared)
-{
-    QStringList out;
-    static const QRegularExpression execute(QStringLiteral(R"(^execute ([^:]+): (.*)$)"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression prepare(QStringLiteral(R"(^PREPARE (\S+) AS )"), QRegularExpression::CaseInsensitiveOption);
-    for (int i = 0; i < entries.size(); ++i) {
-        const LogEntry &e = entries.at(i);
-        if (e.level != QLatin1String("LOG"))
-            continue;
-        if (e.message.startsWith(QLatin1String("statement: "))) {
-            const QString text = e.message.mid(11);
-            const QRegularExpressionMatch p = prepare.match(text);
-            if (p.hasMatch())
-                prepared->insert(p.captured(1), text);
-            else
-                out << text;
-            continue;
-        }
-        const QRegularExpressionMatch x = execute.match(e.message);
-        if (!x.hasMatch())
-            continue;
-        QString text = x.captured(2);
-        if (i + 1 < entries.size() && entries.at(i + 1).message.startsWith(QLatin1String("parameters: "))) {
-            // "$1 = '...', $2 = NULL": written in from the last number down.
-            static const QRegularExpression param(QStringLiteral(R"(\$(\d+) = ('(?:[^']|'')*'|NULL))"));
-            QList<QPair<int, QString>> values;
-            for (auto it = param.globalMatch(entries.at(i + 1).message); it.hasNext();) {
-                const auto m = it.next();
-                values.append({m.captured(1).toInt(), m.captured(2)});
-            }
-            std::sort(values.begin(), values.end(), [](auto &a, auto &b) { return a.first > b.first; });
-            for (const auto &[n, v] : values)
-                text.replace(QStringLiteral("$%1").arg(n), v);
-        }
-        out << text;
-    }
-    return out;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -203,6 +127,17 @@ int main(int argc, char **argv)
 
     out << "order header saves through the full check chain: " << saves << "\n";
     out << "  statements per save: " << QString::number(double(replay.size()) / saves, 'f', 1) << "\n";
+    // What the count is made of: the statement guard's savepoints around each
+    // statement in the transaction, and the prepares the raw replay does once.
+    const auto perSave = [saves](qsizetype n) { return QString::number(double(n) / saves, 'f', 1); };
+    const qsizetype guards = std::count_if(replay.cbegin(), replay.cend(), [](const QString &s) {
+        return s.endsWith(QLatin1String("SAVEPOINT kovra_statement"));
+    });
+    qsizetype prepares = 0;
+    for (const LogEntry &e : entriesOf(logPath, offset, pid))
+        prepares += e.message.startsWith(QLatin1String("statement: PREPARE")) ? 1 : 0;
+    out << "    of which statement savepoints (set and released): " << perSave(guards) << "\n";
+    out << "  prepares per save (each with its deallocate; not replayed): " << perSave(prepares) << "\n";
     out << "  library: " << QString::number(libraryNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  raw replay: " << QString::number(rawNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2) << " (goal <= 1.3)\n";

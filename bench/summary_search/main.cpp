@@ -10,13 +10,16 @@
 // answer needs), timed in psql and checked to give the same figures. Each
 // scenario prints its ratios to psql and to the floor and the number of
 // statements the search ran; the year's plan with its node times (EXPLAIN
-// ANALYZE) goes to a file (--plan-file).
+// ANALYZE) goes to a file (--plan-file). Then the drill-downs of the heaviest
+// line with the search's values, each timed in psql: the products of the
+// line, its product chart and the orders of its product sold most often.
 //
 //   scripts/pg-cluster.sh start <build>/pg
 //   scripts/demo-db.sh <build>/pg large
 //   <build>/bench/summary_search/summary_search [--pg-dir DIR] [--database NAME]
 //       [--user NAME] [--password TEXT] [--runs N] [--print-sql] [--plan-file FILE]
 
+#include "sales_summary/SummaryStatements.h"
 #include "sales_summary/U_ResumoVendasLinhaProduto.h"
 
 #include "framework/NumEdit.h"
@@ -187,6 +190,25 @@ QString psqlScript(Database &db, const Query &search, bool explain = false)
                        : QStringLiteral("EXECUTE resumo (%1);\n"))
                   .arg(values.join(QStringLiteral(", ")));
     return script;
+}
+
+// The psql script of a drill-down statement (its lines) for the given line and
+// product, with the values the search bound to its parameters of the same name.
+QString drillDownScript(Database &db, const Query &search, const QStringList &lines, int line, int product)
+{
+    Query q(QStringLiteral("Data_Base"));
+    q.sql().setLines(lines);
+    for (int i = 0; i < q.params().count(); ++i) {
+        Param &p = q.params().at(i);
+        if (const Param *bound = search.params().findParam(p.name())) {
+            p.setDataType(bound->dataType());
+            p.setValue(bound->value());
+        }
+    }
+    q.params().paramByName(QStringLiteral("SEQUENCIAL_LINHA")).setAsInteger(line);
+    if (Param *p = q.params().findParam(QStringLiteral("CODIGO_PRODUTO")))
+        p->setAsInteger(product);
+    return psqlScript(db, q);
 }
 
 // The psql script of the floor for a scenario.
@@ -445,6 +467,34 @@ int main(int argc, char **argv)
                     out << "  plan with node times: " << QFileInfo(file).absoluteFilePath() << "\n";
                 }
             }
+            // The drill-downs of the heaviest line (the search's first row).
+            Query &result = *form->Q_Consulta;
+            result.first();
+            const int line = result.fieldByName(QStringLiteral("SEQUENCIAL_LINHA")).asInteger();
+            Query top(QStringLiteral("Data_Base"));
+            top.sql().setLines({QStringLiteral("SELECT I.SEQUENCIAL_PRODUTO, COUNT(*) FROM KOVRA_VEN.ITEM_PEDIDO I"),
+                                QStringLiteral("  JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO"),
+                                QStringLiteral(" WHERE PR.SEQUENCIAL_LINHA = :LINHA"),
+                                QStringLiteral(" GROUP BY I.SEQUENCIAL_PRODUTO ORDER BY 2 DESC, 1")});
+            top.paramByName(QStringLiteral("LINHA")).setAsInteger(line);
+            top.open();
+            const int product = top.isEmpty() ? 0 : top.field(0).asInteger();
+            const QList<std::pair<QString, QStringList>> drillDowns{
+                {QStringLiteral("products of the line"), SummaryStatements::productsOfLine()},
+                {QStringLiteral("product chart"), SummaryStatements::productChart()},
+                {QStringLiteral("orders of product %1").arg(product), SummaryStatements::ordersOfProduct()},
+            };
+            out << "  drill-downs of line " << line << ", statement in psql:";
+            for (const auto &[name, lines] : drillDowns) {
+                const QString drill = drillDownScript(db, result, lines, line, product);
+                if (o.printSql)
+                    out << drill << Qt::endl;
+                QList<double> ms;
+                for (int run = 0; run < o.runs; ++run)
+                    ms << psqlRun(o, drill);
+                out << " " << name << " " << QString::number(median(ms), 'f', 0) << " ms;";
+            }
+            out << "\n";
             out.flush();
         }
         form->free();

@@ -113,7 +113,9 @@ public:
     void callProcedure(const QString &procedure, Params &params);
 
     // Runs work so that it takes effect whole or not at all: inside a
-    // savepoint within an explicit transaction, else in a transaction of its own.
+    // savepoint within an explicit transaction or within the work of an outer
+    // atomically() (nested work never commits the outer's), else in a
+    // transaction of its own.
     void atomically(const std::function<void()> &work);
 
 private:

@@ -25,7 +25,10 @@ bool runQuietly(QSqlDatabase &connection, const QString &sql)
 SavepointGuard::SavepointGuard(Database &database, const QString &name, Outside outside)
     : m_database(database), m_dialect(database.dialect()), m_connection(database.connection()), m_name(name)
 {
-    if (m_database.inTransaction()) {
+    // A transaction that another guard began is as much the caller's as an
+    // explicit one: beginning (and later committing) a second one on the same
+    // connection would commit the outer guard's work half-way.
+    if (m_database.inTransaction() || m_database.m_ownTransactions > 0) {
         runOrThrow(m_dialect.savepointStatement(SavepointStep::Set, m_name));
         m_state = State::Savepoint;
     } else if (outside == Outside::OwnTransaction) {
@@ -88,6 +91,22 @@ void SavepointGuard::release()
 
 void SavepointGuard::commitAll()
 {
+    if (m_state == State::Savepoint && !m_database.inTransaction()) {
+        // Inside another guard's own transaction: its work so far is
+        // committed, and the rest goes on in a fresh transaction that the
+        // outer guard still ends (commits or rolls back).
+        m_state = State::Done;
+        runOrThrow(m_dialect.savepointStatement(SavepointStep::Release, m_name));
+        const bool committed = m_connection.commit();
+        m_database.releaseFailedQueries();
+        if (!committed)
+            throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
+        if (!m_connection.transaction())
+            throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
+        runOrThrow(m_dialect.savepointStatement(SavepointStep::Set, m_name));
+        m_state = State::Savepoint;
+        return;
+    }
     if (m_state == State::Savepoint) {
         // The caller's transaction ends here; the database tells its datasets.
         m_state = State::Done;

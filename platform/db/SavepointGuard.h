@@ -8,8 +8,9 @@ class SqlDialect;
 
 // Makes a piece of work on a Database take effect whole or not at all.
 //
-// Inside the database's explicit transaction the guard sets a savepoint.
-// Outside one it either begins a transaction of its own (Outside::OwnTransaction)
+// Inside the database's explicit transaction, or inside the own transaction
+// of another guard (nested atomic work), the guard sets a savepoint. Outside
+// both it either begins a transaction of its own (Outside::OwnTransaction)
 // or does nothing (Outside::Nothing: the work commits on its own, statement
 // by statement).
 //
@@ -36,7 +37,9 @@ public:
 
     // Commits the work so far, and with it the caller's transaction when the
     // guard holds a savepoint in it (a PL/SQL block's COMMIT); the guard goes
-    // on in a transaction of its own. Throws DatabaseError when that fails.
+    // on in a transaction of its own, or, inside another guard's own
+    // transaction, in a fresh one that the outer guard still ends. Throws
+    // DatabaseError when that fails.
     void commitAll();
 
 private:

@@ -139,6 +139,9 @@ struct ReportBand
     double height = 0;
     std::vector<ReportElement> elements;
     QColor background; // invalid: transparent
+    // When set, gives the band's background for the record instead of
+    // `background` (a detail band striped line by line, for instance).
+    std::function<QColor(const ReportRow &)> backgroundFunction;
     bool visible = true;
 
     bool prints() const { return visible && height > 0; }

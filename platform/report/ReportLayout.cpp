@@ -315,11 +315,12 @@ private:
             grownBy = std::max(grownBy, shiftOf(*m.element) + m.growth);
         inst.height = band.height + grownBy;
 
-        if (band.background.isValid()) {
+        const QColor background = band.backgroundFunction ? band.backgroundFunction(current) : band.background;
+        if (background.isValid()) {
             PlacedOp p;
             p.op.kind = DrawOp::Kind::Rectangle;
             p.op.rect = QRectF(0, 0, m_report.page.contentWidth(), inst.height);
-            p.op.fill = band.background;
+            p.op.fill = background;
             p.op.penWidth = 0;
             inst.ops.push_back(p);
         }

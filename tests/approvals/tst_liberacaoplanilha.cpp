@@ -1,23 +1,32 @@
 // The release sheet by product: a posted row updates the release whose range
 // holds the sheet's range or adds one; the user's bands aggregated per type;
 // the company box decides where the sheet writes ("<Todas>" is refused);
-// default products show with the table price; the default-products dialog.
+// default products show with the table price; the default-products dialog;
+// the lookups of the header and of the product column, the hint of the
+// focused column, Tab or Enter ending a new row, and the group's menu.
 
 #include "ApprovalsFixture.h"
+
+#include "tests/support/ModalSteps.h"
 
 #include "approvals/U_LiberacaoPrecoProduto.h"
 #include "approvals/U_LiberacaoPrecoProdutoPadrao.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "framework/NumEdit.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -31,6 +40,34 @@ Decimal d(const char *text)
 QDate dia(const QString &text)
 {
     return QDate::fromString(text, Qt::ISODate);
+}
+
+// The lookup dialog, as the library creates it, for one test.
+struct DialogoPesquisa
+{
+    DialogoPesquisa() { createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5); }
+    ~DialogoPesquisa()
+    {
+        TF_PesquisaGlobal5 *dialogo = F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+        dialogo->free();
+    }
+};
+
+// What the next lookup offers (its column captions, then the number of
+// rows), after choosing the row whose column coluna holds valor.
+QPointer<QTimer> escolhe(QStringList &oferta, const QString &coluna, const QVariant &valor)
+{
+    return whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&oferta, coluna, valor](QWidget *) {
+        ::Query &q = *F_PesquisaGlobal5->Query;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            oferta << q.field(i).name();
+        oferta << QString::number(q.recordCount());
+        if (q.locate(coluna, valor))
+            F_PesquisaGlobal5->B_OK->click();
+        else
+            F_PesquisaGlobal5->B_Cancela->click();
+    });
 }
 
 } // namespace
@@ -49,6 +86,13 @@ private slots:
     void todasNaoGrava();
     void redeGravaSemPesoMinimo();
     void produtosPadrao();
+    void pesquisasDoCabecalho_data();
+    void pesquisasDoCabecalho();
+    void pesquisaDoProduto();
+    void dicaDaColuna();
+    void fimDeLinha_data();
+    void fimDeLinha();
+    void menuDoGrupo();
 
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
@@ -302,6 +346,223 @@ void TestLiberacaoPlanilha::produtosPadrao()
     }
     planilha->b_executeClick(planilha->b_execute);
     QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("4010")));
+}
+
+void TestLiberacaoPlanilha::pesquisasDoCabecalho_data()
+{
+    QTest::addColumn<QString>("campo");    // the header field looked up
+    QTest::addColumn<bool>("f3");          // through F3 in its edit, else its button
+    QTest::addColumn<QString>("coluna");   // the column the pick is found by
+    QTest::addColumn<QVariant>("valor");
+    QTest::addColumn<QStringList>("oferta"); // captions, then the rows offered
+    QTest::addColumn<QString>("texto");    // the edit afterwards
+    QTest::addColumn<QString>("rotulo");   // the name label afterwards
+
+    const QStringList entidades{QStringLiteral("Código"), QStringLiteral("Fantasia"), QStringLiteral("Razão Social"),
+                                QStringLiteral("CNPJ")};
+    QTest::newRow("client: every client with an agent")
+        << "cliente" << true << "Código" << QVariant(1003) << (QStringList(entidades) << QStringLiteral("4")) << "1003"
+        << "Açougue do João";
+    QTest::newRow("agent: the agents of client 1001")
+        << "representante" << false << "Código" << QVariant(501) << (QStringList(entidades) << QStringLiteral("1")) << "501"
+        << "Agente 501";
+    QTest::newRow("table: the agent's tables of the company")
+        << "tabela" << true << "Número Tabela" << QVariant(QStringLiteral("200"))
+        << QStringList{QStringLiteral("Número Tabela"), QStringLiteral("Descrição"), QStringLiteral("3")} << "200"
+        << "Tabela por Quantidade";
+    QTest::newRow("condition: those the client may use with the table")
+        << "condicao" << false << "Código" << QVariant(3060)
+        << QStringList{QStringLiteral("Descrição"), QStringLiteral("Código"), QStringLiteral("2")} << "3060" << "30/60 DDL";
+}
+
+void TestLiberacaoPlanilha::pesquisasDoCabecalho()
+{
+    QFETCH(QString, campo);
+    QFETCH(bool, f3);
+    QFETCH(QString, coluna);
+    QFETCH(QVariant, valor);
+    QFETCH(QStringList, oferta);
+    QFETCH(QString, texto);
+    QFETCH(QString, rotulo);
+    // Table "100" priced by condition: both of the client's conditions may be used with it.
+    QCOMPARE(m_fx->admin("UPDATE kovra_ven.tabela_preco SET tipo_preco = 'CA' WHERE sequencial_tabela_preco = 1;"
+                         "INSERT INTO kovra_ven.tabela_preco_condicao (sequencial_tabela_preco, sequencial_condicao_pagamento)"
+                         " VALUES (1, 1), (1, 2)"),
+             QString());
+    DialogoPesquisa dialogo;
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    QWidget *edit = nullptr;
+    SpeedButton *botao = nullptr;
+    QLabel *nome = nullptr;
+    if (campo == QLatin1String("cliente"))
+        edit = planilha->NumEdit2, botao = planilha->SpeedButton8, nome = planilha->Label5;
+    else if (campo == QLatin1String("representante"))
+        edit = planilha->NumEdit1, botao = planilha->SpeedButton2, nome = planilha->Label2;
+    else if (campo == QLatin1String("tabela"))
+        edit = planilha->NumEdit3, botao = planilha->SpeedButton3, nome = planilha->Label6;
+    else
+        edit = planilha->NumEdit4, botao = planilha->SpeedButton4, nome = planilha->Label9;
+
+    QStringList oferecido;
+    QPointer<QTimer> passo = escolhe(oferecido, coluna, valor);
+    if (f3) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_F3);
+    } else {
+        botao->click();
+    }
+    QTRY_VERIFY(!passo);
+    QCOMPARE(oferecido, oferta);
+    auto *numero = qobject_cast<TNumEdit *>(edit);
+    QCOMPARE(numero ? QString::number(qint64(numero->Value())) : static_cast<QLineEdit *>(edit)->text(), texto);
+    // The edit's exit step ran on the pick.
+    QCOMPARE(nome->text(), rotulo);
+}
+
+void TestLiberacaoPlanilha::pesquisaDoProduto()
+{
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco_produto (id_liberacao_preco_produto, sequencial_produto)"
+                         " VALUES (1, 1)"),
+             QString());
+    DialogoPesquisa dialogo;
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    Query &q = *planilha->Q_Produtos;
+    const int linhas = q.recordCount();
+    planilha->B_Adiciona->click();
+    QCOMPARE(q.state(), DatasetState::Insert);
+    // F3 elsewhere than the code column opens nothing.
+    planilha->DTVProduto->setCurrentColumn(2);
+    QTest::keyClick(planilha->DTVProduto, Qt::Key_F3);
+    planilha->DTVProduto->setCurrentColumn(0);
+    QStringList oferecido;
+    QPointer<QTimer> passo = escolhe(oferecido, QStringLiteral("Código"), 4010);
+    QTest::keyClick(planilha->DTVProduto, Qt::Key_F3);
+    QTRY_VERIFY(!passo);
+    // Only the product that is not a default one is offered.
+    QCOMPARE(oferecido, (QStringList{QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("1")}));
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(), QStringLiteral("4010"));
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Linguiça Toscana Bandeja 700 g"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("12.50"));
+    q.cancel();
+    QCOMPARE(q.recordCount(), linhas);
+
+    // A code typed in the cell loads its product too.
+    planilha->B_Adiciona->click();
+    QVERIFY(planilha->DTVProduto->gridModel()->setData(planilha->DTVProduto->gridModel()->index(q.recNo() - 1, 0),
+                                                       QStringLiteral("1005"), Qt::EditRole));
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Alcatra Bovina"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("36.00"));
+    q.cancel();
+}
+
+void TestLiberacaoPlanilha::dicaDaColuna()
+{
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    planilha->B_Adiciona->click();
+    DataGrid &grade = *planilha->DTVProduto;
+    const QString dica = QStringLiteral("* Forçar Venda Liberada: A Venda para o produto ficará liberada independentemente "
+                                        "de estar bloqueada na tabela de preço");
+    for (int coluna = 0; coluna < grade.columnCount(); ++coluna) {
+        grade.setCurrentColumn(coluna);
+        QCOMPARE(planilha->Panel1->text(), grade.columnFieldName(coluna) == QLatin1String("VENDA_LIBERADA") ? dica : QString());
+    }
+    planilha->Q_Produtos->cancel();
+}
+
+void TestLiberacaoPlanilha::fimDeLinha_data()
+{
+    QTest::addColumn<int>("tecla");
+    QTest::addColumn<QString>("coluna");   // where the key is pressed
+    QTest::addColumn<bool>("digitando");   // typing the commission in the cell first
+    QTest::addColumn<bool>("novaLinha");   // the row posted and a new one begun
+
+    QTest::newRow("Tab in the commission column") << int(Qt::Key_Tab) << "COMISSAO" << false << true;
+    QTest::newRow("Enter in the commission column") << int(Qt::Key_Return) << "COMISSAO" << false << true;
+    QTest::newRow("Tab after typing the commission") << int(Qt::Key_Tab) << "COMISSAO" << true << true;
+    QTest::newRow("Enter after typing the commission") << int(Qt::Key_Return) << "COMISSAO" << true << true;
+    QTest::newRow("Tab in the released price") << int(Qt::Key_Tab) << "PRECO_LIBERADO" << false << false;
+}
+
+void TestLiberacaoPlanilha::fimDeLinha()
+{
+    QFETCH(int, tecla);
+    QFETCH(QString, coluna);
+    QFETCH(bool, digitando);
+    QFETCH(bool, novaLinha);
+    QCOMPARE(m_fx->bands("P:0-10"), QString());
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    planilha->B_Adiciona->click();
+    planilha->DTVProdutoCODIGO_PRODUTOPropertiesValidate(QStringLiteral("1005"));
+    q.fieldByName(QStringLiteral("PRECO_LIBERADO")).setAsDecimal(d("37.00"));
+    q.fieldByName(QStringLiteral("ALTERA_COMISSAO")).setValue(1);
+    int indice = 0;
+    while (grade.columnFieldName(indice) != coluna)
+        ++indice;
+    grade.setFocus();
+    grade.setCurrentColumn(indice);
+    QWidget *alvo = &grade;
+    if (digitando) {
+        grade.edit(grade.currentIndex());
+        alvo = grade.indexWidget(grade.currentIndex());
+        QVERIFY(alvo);
+        QTest::keyClicks(alvo, QStringLiteral("2,5"));
+    }
+    QTest::keyClick(alvo, Qt::Key(tecla));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), novaLinha ? 1 : 0);
+    if (!novaLinha) {
+        QCOMPARE(q.state(), DatasetState::Insert);
+        QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(), QStringLiteral("1005"));
+        q.cancel();
+        return;
+    }
+    QCOMPARE(m_fx->scalar("SELECT comissao FROM kovra_ven.liberacao_preco").toString(),
+             digitando ? QStringLiteral("2.5") : QStringLiteral("0"));
+    // A fresh row, its first column focused.
+    QCOMPARE(q.state(), DatasetState::Insert);
+    QVERIFY(q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull());
+    QCOMPARE(grade.currentColumn(), 0);
+    q.cancel();
+}
+
+void TestLiberacaoPlanilha::menuDoGrupo()
+{
+    QCOMPARE(m_fx->bands("P:0-10"), QString());
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    grade.setFocus();
+    // Ctrl+Ins adds a row as "&Incluir" does.
+    QTest::keyClick(&grade, Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(q.state(), DatasetState::Insert);
+    q.cancel();
+    // A release stored behind the sheet shows after F9 ("Execute").
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento, data_vencimento_final)"
+                         " VALUES (900, 1, 1001, 501, 1, 1, 38.50, 37.90, DATE '2025-03-01', DATE '2025-03-31')"),
+             QString());
+    QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005")));
+    QTest::keyClick(&grade, Qt::Key_F9);
+    QVERIFY(q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005")));
+    // Ctrl+Del deletes it as "&Excluir" does, after the question.
+    QVERIFY(planilha->B_Exclui->isEnabled());
+    {
+        MessageScript script;
+        script.answer(ModalResult::Yes);
+        QTest::keyClick(&grade, Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(script.last().text, QStringLiteral("Deseja excluir registro?"));
+    }
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+    // Nothing to delete: the key does nothing, and asks nothing.
+    QVERIFY(!planilha->B_Exclui->isEnabled());
+    QTest::keyClick(&grade, Qt::Key_Delete, Qt::ControlModifier);
 }
 
 QTEST_MAIN(TestLiberacaoPlanilha)

@@ -79,13 +79,18 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente_data()
     QTest::addColumn<bool>("rede");
     QTest::addColumn<QString>("limiteRede");
     QTest::addColumn<QString>("rotulo");
+    QTest::addColumn<QString>("cgc"); // the registration number as the detail shows it
     // Branch 1001: credit 10000.00, 800.00 open; its head office's per-order limit 5000.00.
     QTest::newRow("network branch") << 1001
                                     << QStringList{"10.000,00", "0,00", "800,00", "0,00", "9.200,00", "0,00"} << true
-                                    << "5.000,00" << "CNPJ ";
+                                    << "5.000,00" << "CNPJ " << "33.444.555/0002-00";
     QTest::newRow("person outside networks") << 1003
                                              << QStringList{"3.000,00", "0,00", "0,00", "0,00", "3.000,00", "1.500,00"}
-                                             << false << "0,00" << "CPF ";
+                                             << false << "0,00" << "CPF " << "123.456.789-09";
+    // Branch 1002 registered by its digits alone: shown in the company's layout.
+    QTest::newRow("network branch registered by digits")
+        << 1002 << QStringList{"8.000,00", "0,00", "0,00", "0,00", "8.000,00", "0,00"} << true << "5.000,00" << "CNPJ "
+        << "33.444.555/0003-82";
 }
 
 void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
@@ -95,7 +100,10 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
     QFETCH(bool, rede);
     QFETCH(QString, limiteRede);
     QFETCH(QString, rotulo);
+    QFETCH(QString, cgc);
+    QCOMPARE(m_fx->admin("UPDATE kovra_fin.cliente SET cgc = '33444555000382' WHERE codigo_cliente = 1002"), QString());
     QStringList vistas;
+    QString cgcVisto;
     bool redeVisivel = !rede;
     QString rotuloVisto;
     bool codigoTravado = false;
@@ -109,6 +117,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
             if (rede)
                 QCOMPARE(d->dbLimitePedidoR->text(), limiteRede);
             rotuloVisto = d->lblCGC->text();
+            cgcVisto = d->DBE_CGC->text();
             codigoTravado = !d->DBE_Codigo->isEnabled() && !d->B_ProcuraCliente->isEnabled();
             novoTravado = !d->B_Novo->isEnabled() && !d->Novo1->isEnabled();
             Query &t = *F_Solicita_Alteracao_Limite_Credito->MainTable;
@@ -121,6 +130,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
     QCOMPARE(vistas, figuras);
     QCOMPARE(redeVisivel, rede);
     QCOMPARE(rotuloVisto, rotulo);
+    QCOMPARE(cgcVisto, cgc);
     QVERIFY(codigoTravado);
     QVERIFY(novoTravado);
     // The list was released when the detail returned.

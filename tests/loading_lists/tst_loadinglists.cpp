@@ -53,6 +53,26 @@ void placeOnList(LoadingListFixture &fx, qint64 romaneio, const QList<qint64> &o
                  QString());
 }
 
+// Agent 2001 passes through ("Repasse") and sells as client 2001 itself: its
+// orders for that client are Marchant orders.
+constexpr int MarchantClient = 2001;
+
+QString seedMarchantAgent(LoadingListFixture &fx)
+{
+    return fx.admin(QStringLiteral("INSERT INTO kovra_fin.tipo_comissao (id_tipo_comissao, descricao, composicao) VALUES (9, 'Repasse', 'R');"
+                                   "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, tipo_pessoa) "
+                                   "VALUES (2001, 2001, 'Marchant', 'J');"
+                                   "INSERT INTO kovra_fin.cliente (codigo_cliente, id_entidade, razao_social, tipo_pessoa) "
+                                   "VALUES (2001, 2001, 'Marchant', 'J');"
+                                   "INSERT INTO kovra_fin.representante (codigo_representante, id_entidade, razao_social, id_tipo_comissao) "
+                                   "VALUES (2001, 2001, 'Marchant', 9)"));
+}
+
+qint64 marchantOrder(LoadingListFixture &fx)
+{
+    return fx.order({{QStringLiteral("codigo_representante"), QStringLiteral("2001")}}, MarchantClient);
+}
+
 } // namespace
 
 class TestLoadingLists : public QObject
@@ -71,7 +91,11 @@ private slots:
     void refusals();
     void numbering_data();
     void numbering();
+    void descriptiveColumns_data();
+    void descriptiveColumns();
     void pickedThroughTheDialog();
+    void marchantRules_data();
+    void marchantRules();
     void moveUpAndDown();
     void batchBeyondAThousand();
     void removal_data();
@@ -408,19 +432,70 @@ void TestLoadingLists::numbering()
         QTRY_VERIFY(!step);
 }
 
+void TestLoadingLists::descriptiveColumns_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QString>("place");    // the order's delivery place: "own", "foreign" (another client's) or none
+    QTest::addColumn<QString>("expected"); // LOCAL_ENTREGA
+
+    const QString clientAddress = QStringLiteral("Rua 3 - 45 ,Goiânia");
+    QTest::newRow("plain, no delivery place: the client's address") << Kind::Plain << QString() << clientAddress;
+    QTest::newRow("ordered, no delivery place") << Kind::LoadingOrder << QString() << clientAddress;
+    QTest::newRow("plain, the client's own delivery place")
+        << Kind::Plain << QStringLiteral("own") << QStringLiteral("Rodovia GO-060 - 1500 ,Trindade");
+    QTest::newRow("ordered, the client's own delivery place")
+        << Kind::LoadingOrder << QStringLiteral("own") << QStringLiteral("Rodovia GO-060 - 1500 ,Trindade");
+    QTest::newRow("a place of another client is not the order's") << Kind::Plain << QStringLiteral("foreign") << clientAddress;
+}
+
+void TestLoadingLists::descriptiveColumns()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, expected);
+
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, "
+                                        "numero, bairro, cidade, uf) VALUES "
+                                        "(71, 1001, 'Rodovia GO-060', '1500', 'Distrito Industrial', 'Trindade', 'GO'),"
+                                        "(72, 1002, 'Avenida Anhanguera', '10', 'Centro', 'Inhumas', 'GO')")),
+             QString());
+    QList<QPair<QString, QString>> columns;
+    if (place == QLatin1String("own"))
+        columns << qMakePair(QStringLiteral("sequencial_local_entrega"), QStringLiteral("71"));
+    else if (place == QLatin1String("foreign"))
+        columns << qMakePair(QStringLiteral("sequencial_local_entrega"), QStringLiteral("72"));
+    const qint64 key = m_fx->order(columns);
+    auto form = openForm(kind);
+
+    // The eligible list's row, then the same order on a list: both grids
+    // carry the same descriptive columns.
+    const QList<QPair<const char *, QString>> wanted{
+        {"SEQUENCIAL_SITUACAO_CLIENTE", QStringLiteral("1")},
+        {"DESCRICAO_SITUACAO_CLIENTE", QStringLiteral("Ativo")},
+        {"NUMERO_TABELA", QStringLiteral("100")},
+        {"DESCRICAO_TABELA_PRECO", QStringLiteral("Tabela Varejo")},
+        {"CODIGO_CONDICAO_PAGAMENTO", QStringLiteral("30")},
+        {"DESCRICAO_CONDICAO_PAGAMENTO", QStringLiteral("30 DDL")},
+        {"RAZAO_SOCIAL_REPRESENTANTE", QStringLiteral("Representações Quinhentos e Um Ltda")},
+        {"DESCRICAO_ESPECIE_COBRANCA", QStringLiteral("Boleto Bancário")},
+        {"DESCRICAO_CATEGORIA", QStringLiteral("Venda Mercado Interno")},
+        {"LOCAL_ENTREGA", expected},
+    };
+    for (Query *q : {form->Q_Pedidos, form->Q_Pedido_Romaneio}) {
+        if (q == form->Q_Pedido_Romaneio)
+            QCOMPARE(runAction([&] { form->adicionaPedidos({key}); }), QStringLiteral("-"));
+        QVERIFY(q->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+        for (const auto &[name, value] : wanted)
+            QCOMPARE(q->fieldByName(QLatin1String(name)).asString(), value);
+    }
+}
+
 void TestLoadingLists::pickedThroughTheDialog()
 {
     // Refused after the dialog closed: a picked list holding a Marchant order.
-    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.tipo_comissao (id_tipo_comissao, descricao, composicao) VALUES (9, 'Repasse', 'R');"
-                                        "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, tipo_pessoa) "
-                                        "VALUES (2001, 2001, 'Marchant', 'J');"
-                                        "INSERT INTO kovra_fin.cliente (codigo_cliente, id_entidade, razao_social, tipo_pessoa) "
-                                        "VALUES (2001, 2001, 'Marchant', 'J');"
-                                        "INSERT INTO kovra_fin.representante (codigo_representante, id_entidade, razao_social, id_tipo_comissao) "
-                                        "VALUES (2001, 2001, 'Marchant', 9)")),
-             QString());
+    QCOMPARE(seedMarchantAgent(*m_fx), QString());
     const qint64 romaneio = m_fx->loadingList();
-    const qint64 marchant = m_fx->order({{QStringLiteral("codigo_representante"), QStringLiteral("2001")}}, 2001);
+    const qint64 marchant = marchantOrder(*m_fx);
     placeOnList(*m_fx, romaneio, {marchant}, {1});
     const qint64 key = m_fx->order();
     auto form = openForm(Kind::Plain);
@@ -444,6 +519,118 @@ void TestLoadingLists::pickedThroughTheDialog()
     QCOMPARE(runAction([&] { form->adicionaPedidos({key}); }), QString());
     QTRY_VERIFY(!step);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt(), lists);
+}
+
+// What the current list holds before the click.
+enum class Holding { Nothing, Marchant, Ordinary };
+Q_DECLARE_METATYPE(Holding)
+
+void TestLoadingLists::marchantRules_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<Holding>("holding");
+    QTest::addColumn<Click>("click");
+    QTest::addColumn<int>("marchant");     // Marchant orders listed (all selected with a selection click)
+    QTest::addColumn<int>("others");       // ordinary orders listed
+    QTest::addColumn<QString>("outcome");  // runAction's: "" for a stop (after its box), "-" through
+    QTest::addColumn<QString>("message");  // the box the user read about it ("%M": the Marchant keys); empty: none
+    QTest::addColumn<int>("marchantOn");   // Marchant orders on the list afterwards
+    QTest::addColumn<int>("othersOn");     // ordinary orders on the list afterwards
+
+    const QString refused = QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant ! ");
+    const QString notice = QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo Marchant! "
+                                          "Os pedidos: %Mnão serão incluidos no romaneio!");
+    const QString holdsPlain = QStringLiteral("O Romaneio já possui um representante Marchant. Crie um novo Romaneio!! ");
+    const QString holdsOrdered = QStringLiteral("O Romaneio já possui um represente Marchant. Crie um novo Romaneio!! ");
+    const QString through = QStringLiteral("-");
+
+    QTest::newRow("ordered: one Marchant order alone makes a list of it")
+        << Kind::LoadingOrder << Holding::Nothing << Click::Selected << 1 << 0 << through << QString() << 1 << 0;
+    QTest::newRow("ordered: a Marchant order with another is refused")
+        << Kind::LoadingOrder << Holding::Nothing << Click::Selected << 1 << 1 << QString() << refused << 0 << 0;
+    QTest::newRow("ordered: two Marchant orders are refused")
+        << Kind::LoadingOrder << Holding::Nothing << Click::Selected << 2 << 0 << QString() << refused << 0 << 0;
+    QTest::newRow("ordered: a list holding a Marchant order refuses another")
+        << Kind::LoadingOrder << Holding::Marchant << Click::Selected << 1 << 0 << QString() << holdsOrdered << 1 << 0;
+    QTest::newRow("ordered: a list holding a Marchant order takes an ordinary one")
+        << Kind::LoadingOrder << Holding::Marchant << Click::Selected << 0 << 1 << through << QString() << 1 << 1;
+    QTest::newRow("ordered, all: two Marchant orders of the day are refused")
+        << Kind::LoadingOrder << Holding::Nothing << Click::All << 2 << 1 << QString() << refused << 0 << 0;
+    QTest::newRow("plain: one Marchant order alone makes a list of it")
+        << Kind::Plain << Holding::Nothing << Click::Selected << 1 << 0 << through << QString() << 1 << 0;
+    QTest::newRow("plain: two Marchant orders alone are refused")
+        << Kind::Plain << Holding::Nothing << Click::Selected << 2 << 0 << QString() << refused << 0 << 0;
+    QTest::newRow("plain: two Marchant orders and another: only the other goes")
+        << Kind::Plain << Holding::Nothing << Click::Selected << 2 << 1 << through << notice << 0 << 1;
+    QTest::newRow("plain: a list holding a Marchant order takes no other")
+        << Kind::Plain << Holding::Marchant << Click::Selected << 0 << 1 << QString() << holdsPlain << 1 << 0;
+    QTest::newRow("plain: a Marchant order joining a list among others is left out")
+        << Kind::Plain << Holding::Ordinary << Click::Selected << 1 << 1 << through << notice << 0 << 2;
+    QTest::newRow("plain: a Marchant order alone does not join a list")
+        << Kind::Plain << Holding::Ordinary << Click::Selected << 1 << 0 << QString() << notice << 0 << 1;
+    QTest::newRow("plain, all: the Marchant orders are left out")
+        << Kind::Plain << Holding::Nothing << Click::All << 2 << 1 << through << notice << 0 << 1;
+}
+
+void TestLoadingLists::marchantRules()
+{
+    QFETCH(Kind, kind);
+    QFETCH(Holding, holding);
+    QFETCH(Click, click);
+    QFETCH(int, marchant);
+    QFETCH(int, others);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+    QFETCH(int, marchantOn);
+    QFETCH(int, othersOn);
+
+    QCOMPARE(seedMarchantAgent(*m_fx), QString());
+    qint64 romaneio = 0;
+    if (holding != Holding::Nothing) {
+        romaneio = m_fx->loadingList();
+        placeOnList(*m_fx, romaneio, {holding == Holding::Marchant ? marchantOrder(*m_fx) : m_fx->order()}, {1});
+    }
+    // The Marchant orders first: the eligible list's cursor starts on one.
+    QList<qint64> keys;
+    QString marchantKeys;
+    for (int i = 0; i < marchant; ++i) {
+        keys << marchantOrder(*m_fx);
+        marchantKeys += QString::number(keys.last()) + QStringLiteral(", ");
+    }
+    for (int i = 0; i < others; ++i)
+        keys << m_fx->order();
+    const int lists = m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt();
+
+    auto form = openForm(kind);
+    if (romaneio)
+        form->abreRomaneio(romaneio);
+    QCOMPARE(runAction([&] {
+                 if (click == Click::All)
+                     form->adicionaTodos();
+                 else
+                     form->adicionaPedidos(keys);
+             }),
+             outcome);
+
+    QStringList marchantTexts;
+    for (const ShownMessage &m : m_script->shown())
+        if (m.text.contains(QStringLiteral("Marchant")))
+            marchantTexts << m.text;
+    QCOMPARE(marchantTexts, message.isEmpty() ? QStringList() : QStringList{QString(message).replace(QStringLiteral("%M"), marchantKeys)});
+
+    if (outcome != QLatin1String("-") && holding == Holding::Nothing) {
+        // Refused before anything was written: no list was created.
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt(), lists);
+        QVERIFY(!form->temRomaneioAtual());
+        return;
+    }
+    if (!romaneio)
+        romaneio = form->romaneioAtual();
+    QVERIFY(romaneio > 0);
+    const QString onList = QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_romaneio = %1 AND codigo_cliente %2 %3")
+                               .arg(romaneio);
+    QCOMPARE(m_fx->scalar(onList.arg(QStringLiteral("=")).arg(MarchantClient)).toInt(), marchantOn);
+    QCOMPARE(m_fx->scalar(onList.arg(QStringLiteral("<>")).arg(MarchantClient)).toInt(), othersOn);
 }
 
 void TestLoadingLists::moveUpAndDown()

@@ -30,6 +30,18 @@
 --
 -- October 2025: order 11 sells 10 kg of Fígado for 100,00 and the client
 -- returns all of it, so the month's totals are zero.
+--
+-- November 2025: the IPI and freight of invoices on the order's products and
+-- the payment term of orders, where an order holds a product twice:
+--   12  12/11  1  10  T1  501 (FATURAR 1)  1001  V  60 DDL; invoice 'I' with a
+--       discount of 15,00 and a cancelled invoice, both with lines of Linguiça
+--      item 14  Linguiça Pc  PC  40 units 20 kg  10,00 (table 11,00)
+--      item 15  Linguiça Pc  PC  60 units 30 kg  12,00 (table 11,00)
+--      item 16  Alcatra      KG  50 kg  3 boxes  20,00 (table 22,00), not on the invoices
+--   13  20/11  2  20  -   502 (FATURAR 0)  1002  V  no payment condition, no invoice
+--      item 17  Fígado       KG  25 kg  2 boxes  11,00 (table 12,00)
+--      item 18  Linguiça Pc  PC  10 units 5 kg   10,00 (table 11,00)
+--      item 19  Linguiça Pc  PC  20 units 10 kg  10,00 (table 11,00)
 -- Company 4 has no sales; GERENTE may work in companies 1, 2 and 4,
 -- VENDEDOR1 in 1 and 2, nobody in 3.
 
@@ -123,7 +135,9 @@ INSERT INTO kovra_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
   (8, 8, 2, 'F', 1, '2025-07-30', '2025-07-31', 1003, 502, 30, 2, 1, 2),
   (9, 9, 1, 'F', 1, '2025-06-30', '2025-07-01', 1003, 501, 10, 1, 1, 1),
   (10, 10, 1, 'F', 1, '2025-09-09', '2025-09-10', 1003, 502, 20, NULL, 1, 1),
-  (11, 11, 1, 'F', 1, '2025-10-09', '2025-10-10', 1003, 502, 20, NULL, 1, 1);
+  (11, 11, 1, 'F', 1, '2025-10-09', '2025-10-10', 1003, 502, 20, NULL, 1, 1),
+  (12, 12, 1, 'F', 1, '2025-11-11', '2025-11-12 16:45', 1001, 501, 10, 1, 1, 2),
+  (13, 13, 2, 'F', 1, '2025-11-19', '2025-11-20', 1002, 502, 20, NULL, 1, NULL);
 
 INSERT INTO kovra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, tipo_unidade_medida,
                                    quantidade, quantidade_expedido, quantidade_peso, valor_unitario,
@@ -140,7 +154,13 @@ INSERT INTO kovra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, se
   (10, 7, 101, 'P', 500, 20, 500, 20, 20, 0, NULL),
   (11, 8, 301, 'P', 10, 1, 10, 12, 12, 0, NULL),
   (12, 9, 102, 'P', 15, 1, 15, 20, 20, 0, 101),
-  (13, 11, 301, 'P', 10, 1, 10, 10, 10, 0, NULL);
+  (13, 11, 301, 'P', 10, 1, 10, 10, 10, 0, NULL),
+  (14, 12, 202, 'U', 40, 40, 20, 10, 11, 0, NULL),
+  (15, 12, 202, 'U', 60, 60, 30, 12, 11, 0, NULL),
+  (16, 12, 101, 'P', 50, 3, 50, 20, 22, 0, NULL),
+  (17, 13, 301, 'P', 25, 2, 25, 11, 12, 0, NULL),
+  (18, 13, 202, 'U', 10, 10, 5, 10, 11, 0, NULL),
+  (19, 13, 202, 'U', 20, 20, 10, 10, 11, 0, NULL);
 -- Order 10: twelve cuts of 120, 110, ... 10 kg at 10,00.
 INSERT INTO kovra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, tipo_unidade_medida,
                                    quantidade, quantidade_expedido, quantidade_peso, valor_unitario,
@@ -157,10 +177,12 @@ INSERT INTO kovra_mat.nota_saida (sequencial_nota_saida, codigo_empresa, sequenc
   (6, 1, 6, 1003, 6, '1', '2025-07-12', 'I'),
   (7, 1, 7, 1001, 7, '1', '2025-08-01', 'I'),
   (9, 1, 9, 1003, 9, '1', '2025-07-01', 'I'),
-  (11, 1, 11, 1003, 11, '1', '2025-10-10', 'I');
+  (11, 1, 11, 1003, 11, '1', '2025-10-10', 'I'),
+  (12, 1, 12, 1001, 12, '1', '2025-11-12', 'I'),
+  (13, 1, 12, 1001, 13, '1', '2025-11-12', 'C');
 
 INSERT INTO kovra_mat.nota_saida_desconto (id_nota_saida_desconto, sequencial_nota_saida, descricao, valor) VALUES
-  (1, 1, 'Desconto comercial', 20), (2, 1, 'Abatimento de avaria', 10);
+  (1, 1, 'Desconto comercial', 20), (2, 1, 'Abatimento de avaria', 10), (3, 12, 'Desconto comercial', 15);
 
 -- The invoice lines carry their IPI and freight, which the sale value adds to
 -- the IPI at the fiscal class's rate.
@@ -170,7 +192,10 @@ INSERT INTO kovra_ven.item_saida_produto (sequencial_item_saida_produto, sequenc
   (1, 1, 101, 1, 5, 100, 20, 2000, 0, 0),
   (2, 1, 202, 2, 100, 50, 10, 1000, 100, 5),
   (3, 3, 201, 5, 4, 40, 15, 600, 0, 0),
-  (9, 9, 101, 12, 1, 15, 20, 300, 0, 0);
+  (9, 9, 101, 12, 1, 15, 20, 300, 0, 0),
+  (12, 12, 202, 14, 40, 20, 10, 400, 40, 3),
+  (13, 12, 202, 15, 60, 30, 12, 720, 72, 2),
+  (14, 13, 202, 14, 40, 20, 10, 400, 1, 1);
 
 INSERT INTO kovra_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, tipo_entrada, numero_nota, serie, data_emissao,
                                     data_livro, codigo_cliente, sequencial_nota_saida, valor_total) VALUES

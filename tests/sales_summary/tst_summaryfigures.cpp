@@ -147,6 +147,15 @@ void TestSummaryFigures::figures_data()
     f.lines = QStringLiteral("2");
     QTest::newRow("lines left out") << "GERENTE" << f << Lines{Bovinos, Miudos};
 
+    // Order 12 holds Linguiça twice: each item carries the IPI and freight of
+    // every invoice line of the product (119,00) and its part of the discount.
+    f = all;
+    f.from = QDate(2025, 11, 1);
+    f.to = QDate(2025, 11, 30);
+    QTest::newRow("a product twice in an order, on several invoices or none")
+        << "GERENTE" << f
+        << Lines{{2, 130, 65, 1792.0755, 1565.0755}, {1, 3, 50, 992.9245, 1092.9245}, {3, 2, 25, 275, 300}};
+
     f = all;
     f.from = f.to = QDate(2025, 7, 2);
     QTest::newRow("one day, billed at 10:30") << "GERENTE" << f
@@ -209,6 +218,12 @@ void TestSummaryFigures::averagesAndShares_data()
     QTest::newRow("month, Miúdos") << QDate(2025, 7, 1) << QDate(2025, 7, 31) << 3 << 1.00 << 10.67 << 60.0;
     QTest::newRow("one day, Bovinos") << QDate(2025, 7, 2) << QDate(2025, 7, 2) << 1 << 100.0 << 19.80 << 30.0;
     QTest::newRow("one day, Suínos") << QDate(2025, 7, 2) << QDate(2025, 7, 2) << 2 << 50.0 << 23.90 << 30.0;
+    // Every item row counts its order's term: 60, 60 (order 12), 0, 0 (order
+    // 13, without payment condition).
+    QTest::newRow("month, Suínos, an order without payment condition")
+        << QDate(2025, 11, 1) << QDate(2025, 11, 30) << 2 << 2.24 << 27.57 << 30.0;
+    QTest::newRow("month, Miúdos, only an order without payment condition")
+        << QDate(2025, 11, 1) << QDate(2025, 11, 30) << 3 << 0.86 << 11.0 << 0.0;
 }
 
 void TestSummaryFigures::averagesAndShares()

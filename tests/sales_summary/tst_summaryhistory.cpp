@@ -27,6 +27,8 @@ struct Case
     double withoutReturns = 0;   // DESCONSIDERAR_DEVOLUCOES
     QString operation = QStringLiteral("V");
     int company = 0;             // list 2; 0 for every company
+    QDate from{2025, 7, 1};
+    QDate to{2025, 9, 30};
 };
 
 const QList<int> Lines{1, 2, 3, 4, 5};
@@ -58,8 +60,8 @@ QStringList rows(const QStringList &lines, const Case &c, int line, int product)
         if (Param *p = q.params().findParam(QString::fromLatin1(name)))
             p->setAsFloat(value);
     };
-    q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(QDate(2025, 7, 1));
-    q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(QDate(2025, 9, 30));
+    q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(c.from);
+    q.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(c.to);
     for (const char *name : {"GRUPO_VENDA", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_EQUIPE_VENDA", "CODIGO_REPRESENTANTE",
                              "CODIGO_CLIENTE", "INCLUIR_REDE", "CATEGORIA"})
         set(name, 0);
@@ -160,6 +162,8 @@ void TestSummaryHistory::figuresDoNotMove_data()
     QTest::newRow("every operation") << Case{.operation = QStringLiteral("0")};
     QTest::newRow("sales and transfers of company 1")
         << Case{.agreement = 1, .operation = QStringLiteral("VR"), .company = 1};
+    QTest::newRow("a product twice in an order, on several invoices or none; an order without payment condition")
+        << Case{.from = QDate(2025, 11, 1), .to = QDate(2025, 11, 30)};
 }
 
 // Each statement for every line (and the orders for every product), the

@@ -32,6 +32,8 @@ private slots:
     void criterionSums();
     void exportQuantities_data();
     void exportQuantities();
+    void exportLabels_data();
+    void exportLabels();
     void palletReservation();
     void boxReservation();
     void reservingSavesTheItemFirst();
@@ -216,6 +218,33 @@ QString stockOfPallets(const QList<int> &units)
 
 // Item of 100 units with 30 reserved: pallets of 50, 40 and 20 in the query's
 // order reserve 50 and 20, the third stays; nothing is missing any more.
+void TestItemReferences::exportLabels_data()
+{
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("quantity");
+
+    QTest::newRow("a kilo item shows its quantity")
+        << OrderSetup([](SeededOrder &o) { o.weightItem("10", "38.50"); }) << "Quilos" << "10";
+    QTest::newRow("a unit item: units times its average weight")
+        << OrderSetup([](SeededOrder &o) { o.unitItem("4", "13.90").itemColumn("peso_medio", "2.5"); }) << "Unidade" << "10";
+    QTest::newRow("a unit item without one: the product's net weight")
+        << OrderSetup([](SeededOrder &o) { o.unitItem("4", "13.90"); }) << "Unidade" << "2,8";
+}
+
+void TestItemReferences::exportLabels()
+{
+    QFETCH(OrderSetup, setup);
+    QFETCH(QString, unit);
+    QFETCH(QString, quantity);
+    SeededOrder order(m_fx->test());
+    setup(order);
+    open(order);
+    m_dialog->PageControl1Change();
+    QCOMPARE(m_dialog->lblpesoexpr->text(), unit);
+    QCOMPARE(m_dialog->lblQuantExpt->text(), quantity);
+}
+
 void TestItemReferences::palletReservation()
 {
     admin(stockOfPallets({50, 40, 20, 0}));

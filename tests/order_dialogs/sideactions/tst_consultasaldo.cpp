@@ -22,6 +22,7 @@ private slots:
     void cleanup();
     void balance_data();
     void balance();
+    void reportLinesAlternate();
 
 private:
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -108,6 +109,33 @@ void TestConsultaSaldo::balance()
         if (!shown.isEmpty())
             QVERIFY(texts.contains(shown.section(QLatin1Char('|'), 0, 0)));
     }
+}
+
+// The report's product lines alternate grey and white, grey first.
+void TestConsultaSaldo::reportLinesAlternate()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'R';"
+                                        "UPDATE kovra_ven.disponibilidade_regiao SET quantidade_inicial = 5 "
+                                        "WHERE id_disponibilidade_produto = 2")),
+             QString());
+    SideOrderList list(0);
+    list.region = QStringLiteral("10");
+    CurrentOrderList::Registration registration(list);
+    FormPtr<TF_DigitacaoPedidoConsultaSaldo> form(createForm<TF_DigitacaoPedidoConsultaSaldo>(nullptr, F_DigitacaoPedidoConsultaSaldo));
+    form->show();
+    QCOMPARE(form->cxGrid1->rowCount(), 2);
+    ReportDocument report;
+    QVERIFY(form->montaRelatorio(report));
+    // The fills of the detail lines, top to bottom.
+    const QColor grey(0xDB, 0xDB, 0xDB);
+    QList<QPair<double, QColor>> fills;
+    for (const DrawOp &op : report.pages.front().ops)
+        if (op.kind == DrawOp::Kind::Rectangle && (op.fill == grey || op.fill == QColor(Qt::white)))
+            fills << qMakePair(op.rect.top(), op.fill);
+    std::sort(fills.begin(), fills.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QCOMPARE(fills.size(), 2);
+    QCOMPARE(fills.at(0).second, grey);
+    QCOMPARE(fills.at(1).second, QColor(Qt::white));
 }
 
 QTEST_MAIN(TestConsultaSaldo)

@@ -9,6 +9,9 @@
 
 #include "framework/FuncoesBanco.h"
 #include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/MessageService.h"
@@ -31,6 +34,13 @@ private slots:
     void reports_data();
     void reports();
     void textPrintTwoOrdersAPage();
+    void itemTaxes_data();
+    void itemTaxes();
+    void fourDecimalPrices();
+    void pageFormats_data();
+    void pageFormats();
+    void observations_data();
+    void observations();
 
 private:
     void openForm();
@@ -59,6 +69,9 @@ void TestImpressao::init()
     // The first and the last are chosen; the last was printed already.
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET impresso = 1 WHERE sequencial_pedido = %1").arg(m_orders.last())),
              QString());
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET observacao_pedido = 'entregar cedo', observacao = ' ', "
+                                        "observacao_nota = 'nota em duas vias'")),
+             QString());
     LimpaClausulaIn(2);
     InsereClausulaIn(2, double(m_orders.first()));
     InsereClausulaIn(2, double(m_orders.last()));
@@ -85,6 +98,8 @@ void TestImpressao::openForm()
 
 QString TestImpressao::pdfText(const ReportDocument &document)
 {
+    if (document.pages.empty())
+        return QString();
     const QString pdf = m_dir.filePath(QStringLiteral("pedidos.pdf"));
     ReportRenderer::writePdf(document, pdf);
     QProcess tool;
@@ -120,16 +135,26 @@ void TestImpressao::reports_data()
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
 
+    // The order block under each order's number, and its observations.
+    const QStringList block{"Romaneio:", "Ordem de Entrega:", "Situação:", "Empresa: 1 - Frigor", "CNPJ: 11.222.333/0001-81",
+                            "Agente:", "Data Emissão:", "Data Entrega:", "Cliente:", "Endereço:", "Cidade:", "UF:",
+                            "CEP:", "Categoria:", "Tabela Preço:", "Condição Pgto:", "Espécie Pgto:", "Observações",
+                            "PEDIDO: entregar cedo", "FATURAMENTO: nota em duas vias"};
     QTest::newRow("sales report") << 0 << 0 << false << false
-                                  << QStringList{"Pedidos de Venda", "Val.Unitário", "Alcatra Bovina", "Linguiça", "TOTAL"}
-                                  << QStringList{"Qtde. Solicitada", "Total Produto"};
-    QTest::newRow("distribution list") << 2 << 0 << false << false << QStringList{"Qtde. Solicitada", "Alcatra Bovina"}
-                                       << QStringList{"Val.Unitário"};
+                                  << QStringList{"Pedidos de Venda", "Val.Unitário", "Alcatra Bovina", "Linguiça", "TOTAL"} + block
+                                  << QStringList{"Qtde. Solicitada", "Total Produto", "EXPEDIÇÃO:", "Data Embarque:"};
+    QTest::newRow("distribution list") << 2 << 0 << false << false
+                                       << QStringList{"Qtde. Solicitada", "Alcatra Bovina", "Data Embarque:", "Observações:",
+                                                      "PEDIDO: entregar cedo"}
+                                       << QStringList{"Val.Unitário", "Romaneio:", "Agente:"};
     QTest::newRow("distribution list, orders not printed yet") << 2 << 0 << true << false
                                                                << QStringList{"Qtde. Solicitada"} << QStringList{};
     QTest::newRow("model B imposes the tax-detailed report") << 2 << 0 << false << true
-                                                             << QStringList{"Total Produto", "Peso Bruto", "Usuário: VENDEDOR1"}
-                                                             << QStringList{"Qtde. Solicitada"};
+                                                             << QStringList{"Total Produto", "Peso Bruto", "Usuário: VENDEDOR1",
+                                                                            "ICMS (%)", "IPI (%)", "Valor IPI", "Total Item",
+                                                                            "Emissão:", "Ordem Entrega:", "Tabela de Preço:",
+                                                                            "Espécie Pgto:", "Observações"}
+                                                             << QStringList{"Qtde. Solicitada", "Ordem de Entrega:"};
 }
 
 void TestImpressao::reports()
@@ -151,7 +176,13 @@ void TestImpressao::reports()
         m_form->RadioGroup2->setItemIndex(format);
         m_form->CheckBox2->setChecked(notPrinted);
     }
-    const QString text = pdfText(m_form->documento());
+    ReportDocument document;
+    try {
+        document = m_form->documento();
+    } catch (const std::exception &e) {
+        QFAIL(e.what());
+    }
+    const QString text = pdfText(document);
     QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
     for (const QString &p : present)
         QVERIFY2(text.contains(p), qPrintable(p + QStringLiteral(" missing in:\n") + text));
@@ -178,6 +209,126 @@ void TestImpressao::textPrintTwoOrdersAPage()
     QVERIFY(lines.at(0).startsWith(QStringLiteral(" PEDIDO %1").arg(m_orders.first())));
     QVERIFY(lines.filter(QStringLiteral(" PEDIDO %1").arg(m_orders.last())).size() == 1);
     QVERIFY(lines.filter(QStringLiteral("Alcatra Bovina")).size() == 2);
+}
+
+// The first order's items as the reports see them: the ICMS rate of the
+// product's ICMS group row for the category and the client's state region (a
+// missing row marks the item), the IPI rate when the installation recovers it
+// and the company is subject to it, the freight spread over the items by value
+// (freight type "C") and the IPI on it. 100 kg at 38.50 (3850.00) and 10 trays
+// at 13.90 (139.00); freight 100.00.
+void TestImpressao::itemTaxes_data()
+{
+    QTest::addColumn<bool>("icmsRows");
+    QTest::addColumn<bool>("recoversIpi");
+    QTest::addColumn<QString>("freightType");
+    QTest::addColumn<QStringList>("first"); // ICMS, IPI, freight share, IPI value, item total, problem
+    QTest::addColumn<QStringList>("second");
+
+    QTest::newRow("no ICMS group row: marked, no rates")
+        << false << true << "C" << QStringList{"0", "0", "96.52", "0", "3946.52", "*"}
+        << QStringList{"0", "0", "3.48", "0", "142.48", "*"};
+    QTest::newRow("ICMS only, IPI not recovered") << true << false << "C"
+                                                 << QStringList{"12", "0", "96.52", "0", "3946.52", " "}
+                                                 << QStringList{"7", "0", "3.48", "0", "142.48", " "};
+    QTest::newRow("IPI on the value and on the freight share")
+        << true << true << "C" << QStringList{"12", "5", "96.52", "197.33", "4143.85", " "}
+        << QStringList{"7", "0", "3.48", "0", "142.48", " "};
+    QTest::newRow("freight type F: no share") << true << true << "F"
+                                             << QStringList{"12", "5", "0", "192.5", "4042.5", " "}
+                                             << QStringList{"7", "0", "0", "0", "139", " "};
+}
+
+void TestImpressao::itemTaxes()
+{
+    QFETCH(bool, icmsRows);
+    QFETCH(bool, recoversIpi);
+    QFETCH(QString, freightType);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QString sql = QStringLiteral(
+        "INSERT INTO kovra_ven.grupo_icms (sequencial_grupo_icms, codigo_grupo_icms) VALUES (71, 'G71'), (72, 'G72');"
+        "UPDATE kovra_ven.produto SET sequencial_grupo_icms = 70 + sequencial_produto;"
+        "INSERT INTO kovra_fis.classificacao_fiscal (id_classificacao_fiscal, codigo_ncm, descricao, aliquota_ipi) "
+        "VALUES (81, '0201', 'Carnes', 5);"
+        "UPDATE kovra_ven.produto SET id_classificacao_fiscal = 81 WHERE sequencial_produto = 1;"
+        "UPDATE kovra_fis.empresa SET incide_ipi = 1;"
+        "UPDATE kovra_ven.pedido SET valor_frete = 100, tipo_frete = '%1';"
+        "UPDATE kovra.config_kovra SET recupera_ipi = %2;")
+                      .arg(freightType)
+                      .arg(recoversIpi ? 1 : 0);
+    if (icmsRows)
+        sql += QStringLiteral(
+            "INSERT INTO kovra_ven.item_grupo_icms (id_item_grupo_icms, sequencial_grupo_icms, sequencial_categoria_pedido, "
+            "destino, aliquota) SELECT 700 + g.sequencial_grupo_icms, g.sequencial_grupo_icms, p.sequencial_categoria_pedido, "
+            "e.codigo_regiao_uf, CASE g.sequencial_grupo_icms WHEN 71 THEN 12 ELSE 7 END "
+            "FROM kovra_ven.grupo_icms g, kovra_ven.pedido p JOIN kovra_fin.cliente c ON c.codigo_cliente = p.codigo_cliente "
+            "JOIN kovra_mat.estado e ON e.uf = c.uf WHERE p.sequencial_pedido = %1;")
+                   .arg(m_orders.first());
+    QCOMPARE(m_fx->admin(sql), QString());
+    openForm();
+    Query &items = *m_form->Q_ItemPedido;
+    items.paramByName(QStringLiteral("sequencial_pedido")).setValue(m_orders.first());
+    items.open();
+    QCOMPARE(items.recordCount(), 2);
+    const QStringList fields{"ALIQ_ICMS", "ALIQ_IPI", "VALOR_FRETE_ITEM", "VALOR_IPI", "TOTAL_ITEM"};
+    for (const QStringList &expected : {first, second}) {
+        for (int i = 0; i < fields.size(); ++i)
+            QVERIFY2(items.fieldByName(fields.at(i)).asDecimal() == *Decimal::fromString(expected.at(i)),
+                     qPrintable(fields.at(i) + QStringLiteral(": ") + items.fieldByName(fields.at(i)).asString()));
+        QCOMPARE(items.fieldByName(QStringLiteral("PROBLEMA_CADASTRAL")).asString(), expected.at(5));
+        items.next();
+    }
+}
+
+// A unit price with three decimals switches its whole order to four, in the
+// sales report; the other order keeps two.
+void TestImpressao::fourDecimalPrices()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET valor_unitario = 13.905 WHERE sequencial_pedido = %1 "
+                                        "AND tipo_unidade_medida = 'U'")
+                             .arg(m_orders.first())),
+             QString());
+    openForm();
+    const QString text = pdfText(m_form->documento());
+    QVERIFY2(text.contains(QStringLiteral("13,9050")) && text.contains(QStringLiteral("38,5000")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("13,90 ")) || text.contains(QStringLiteral("13,90\n")), qPrintable(text));
+}
+
+// Three orders: one a page, two a page, or one after the other.
+void TestImpressao::pageFormats_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one a page") << 1 << 3;
+    QTest::newRow("two a page") << 2 << 2;
+    QTest::newRow("continuous") << 0 << 1;
+}
+
+void TestImpressao::pageFormats()
+{
+    QFETCH(int, format);
+    QFETCH(int, pages);
+    InsereClausulaIn(2, double(m_orders.at(1)));
+    openForm();
+    m_form->RadioGroup2->setItemIndex(format);
+    QCOMPARE(m_form->documento().pageCount(), pages);
+}
+
+void TestImpressao::observations_data()
+{
+    QTest::addColumn<QStringList>("texts"); // order, expedition, invoicing
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("all three") << QStringList{"a", "b", "c"} << "PEDIDO: a\n\nEXPEDIÇÃO: b\n\nFATURAMENTO: c";
+    QTest::newRow("blank ones left out") << QStringList{" ", "b", ""} << "EXPEDIÇÃO: b";
+    QTest::newRow("none") << QStringList{"", " ", "  "} << "";
+}
+
+void TestImpressao::observations()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QString, printed);
+    QCOMPARE(observacoesConcatenadas(texts.at(0), texts.at(1), texts.at(2)), printed);
 }
 
 QTEST_MAIN(TestImpressao)

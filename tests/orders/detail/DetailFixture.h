@@ -46,6 +46,8 @@ public:
     QString origem() const override { return origemValue; }
     bool vExibirQtdeNegociadaMixProduto() const override { return m_mix; }
     bool vQtdeNegociadaPorItem() const override { return m_perItem; }
+    void setExibirQtdeNegociadaMixProduto(bool on) override { m_mix = on; }
+    void setQtdeNegociadaPorItem(bool on) override { m_perItem = on; }
     bool ProcessoSimplificadoExpedicaoManual() const override { return false; }
     QList<qint64> shownOrders() const override { return {}; }
     bool ValidaTipoFretePedidoRomaneio(qint64) override { return true; }

@@ -16,6 +16,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +42,10 @@ private slots:
     void emptiedClient();
     void defaults_data();
     void defaults();
+    void addresses_data();
+    void addresses();
+    void withoutAgent_data();
+    void withoutAgent();
 
 private:
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -65,12 +70,18 @@ void TestOrderDetailClient::initTestCase()
                  "UPDATE kovra_fin.cliente SET sequencial_regiao_venda = 20 WHERE codigo_cliente = 1003; "
                  "UPDATE kovra_fin.cliente_representante SET data_exclusao = DATE '2025-01-01', usuario_exclusao = 'X' "
                  "WHERE codigo_cliente = 1002; "
-                 "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa) "
-                 "VALUES (1004, 1004, 'Cliente Inativo Ltda', 'Inativo', 0); "
+                 "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, fantasia, ativa, cep) "
+                 "VALUES (1004, 1004, 'Cliente Inativo Ltda', 'Inativo', 0, '74000-100'); "
                  "INSERT INTO kovra_fin.cliente (codigo_cliente, id_entidade, razao_social, uf, sequencial_regiao_venda) "
                  "VALUES (1004, 1004, 'Cliente Inativo Ltda', 'GO', 10); "
                  "INSERT INTO kovra_fin.cliente_representante (codigo_cliente, codigo_representante) VALUES (1004, 501); "
-                 "INSERT INTO kovra_ven.categoria_pedido_representante VALUES (1, 501, 1)")),
+                 "INSERT INTO kovra_ven.categoria_pedido_representante VALUES (1, 501, 1); "
+                 // Every client's entity and row with a postcode of a city the invoice knows.
+                 "INSERT INTO kovra_fin.cidade (id_cidade, descricao, uf, codigo_municipio_ibge) VALUES "
+                 "(1, 'Goiânia', 'GO', 5208707), (2, 'Sem Código', 'GO', NULL); "
+                 "INSERT INTO kovra_fin.cep (cep, codigo_cidade) SELECT DISTINCT e.cep, 1 FROM kovra_ven.entidade e "
+                 "WHERE e.cep IS NOT NULL; "
+                 "UPDATE kovra_fin.cliente c SET cep = (SELECT e.cep FROM kovra_ven.entidade e WHERE e.id_entidade = c.id_entidade)")),
              QString());
 }
 
@@ -255,6 +266,116 @@ void TestOrderDetailClient::defaults()
     if (!table.isEmpty())
         QCOMPARE(!form.DBEdit5->isEnabled(), tableLocked);
     QCOMPARE(text("ID_ESPECIE_COBRANCA"), species);
+    header.cancel();
+}
+
+// The addresses the invoice needs: the entity's postcode and city, the
+// client row's, each city with its national code. Each refusal stops the
+// exit after the defaults, with the client's data loaded.
+void TestOrderDetailClient::addresses_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");
+
+    const QString cr = QStringLiteral("\r");
+    QTest::newRow("complete") << QString() << QString();
+    QTest::newRow("entity without postcode")
+        << "UPDATE kovra_ven.entidade SET cep = NULL WHERE id_entidade = 1001"
+        << "Verifique o cadastro de entidade!" + cr + "CEP da entidade do cliente não informado!";
+    QTest::newRow("entity's postcode without city")
+        << "UPDATE kovra_ven.entidade SET cep = '75000-000' WHERE id_entidade = 1001"
+        << "Verifique o cadastro de CEP!" + cr + "Cidade não informada para o CEP da entidade do cliente!" + cr + "CEP: 75000-000";
+    QTest::newRow("entity's city without national code")
+        << "UPDATE kovra_fin.cep SET codigo_cidade = 2 WHERE cep = '74000-100'"
+        << "Verifique o cadastro de cidade!" + cr + "Código do município no IBGE não informado!" + cr + "Cidade: 2 - Sem Código";
+    QTest::newRow("client row without postcode")
+        << "UPDATE kovra_fin.cliente SET cep = NULL WHERE codigo_cliente = 1001"
+        << "Verifique o detalhe do cliente no cadastro de entidade!" + cr + "CEP do cliente não informado!";
+    QTest::newRow("client row's postcode without city")
+        << "INSERT INTO kovra_fin.cep (cep, codigo_cidade) VALUES ('75000-000', 99); "
+           "UPDATE kovra_fin.cliente SET cep = '75000-000' WHERE codigo_cliente = 1001"
+        << "Verifique o cadastro de CEP!" + cr + "Cidade não informada para o CEP do cliente!" + cr + "CEP: 75000-000";
+}
+
+void TestOrderDetailClient::addresses()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+
+    const auto undo = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("UPDATE kovra_ven.entidade SET cep = '74000-100' WHERE id_entidade = 1001; "
+                                   "UPDATE kovra_fin.cliente SET cep = '74000-100' WHERE codigo_cliente = 1001; "
+                                   "DELETE FROM kovra_fin.cep WHERE cep = '75000-000'; UPDATE kovra_fin.cep SET codigo_cidade = 1"));
+    });
+    if (!setup.isEmpty())
+        QCOMPARE(m_fx->admin(setup), QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    form.vFiltro_digitacao_pedido = QStringLiteral("R");
+    Query &header = list.header();
+    header.edit();
+    form.DBEdit4Enter(form.DBEdit4);
+    header.fieldByName(QStringLiteral("NOME_CLIENTE")).clear();
+    MessageScript script;
+    bool refused = false;
+    try {
+        form.DBEdit4Exit(form.DBEdit4);
+    } catch (const Abort &) {
+        refused = true;
+    }
+    QCOMPARE(script.count() ? script.last().text : QString(), message);
+    QCOMPARE(refused, !message.isEmpty());
+    QCOMPARE(header.fieldByName(QStringLiteral("NOME_CLIENTE")).asString(), QStringLiteral("Rede Boa Compra Loja Centro Ltda"));
+    header.cancel();
+}
+
+// An order without an agent: the client chosen brings its name and region;
+// the agents that serve it there decide whether it is taken.
+void TestOrderDetailClient::withoutAgent_data()
+{
+    QTest::addColumn<int>("client");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("written"); // CODIGO_CLIENTE NOME_CLIENTE SEQUENCIAL_REGIAO_VENDA REGIAO_VENDA
+
+    QTest::newRow("a client of the agent's region") << 1001 << QString() << "1001|Rede Boa Compra Loja Centro Ltda|10|Região Centro";
+    QTest::newRow("a region the user works in has no agent of the client")
+        << 1003 << QStringLiteral("Não existe Representante relacionado com este cliente!") << "1003|João da Silva|20|Região Norte";
+}
+
+void TestOrderDetailClient::withoutAgent()
+{
+    QFETCH(int, client);
+    QFETCH(QString, message);
+    QFETCH(QString, written);
+
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    form.vFiltro_digitacao_pedido = QStringLiteral("R");
+    Query &header = list.header();
+    header.edit();
+    header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
+    form.DBEdit4Enter(form.DBEdit4);
+    header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).setValue(qint64(client));
+    MessageScript script;
+    bool refused = false;
+    try {
+        form.DBEdit4Exit(form.DBEdit4);
+    } catch (const Abort &) {
+        refused = true;
+    }
+    QCOMPARE(script.count() ? script.last().text : QString(), message);
+    QCOMPARE(refused, !message.isEmpty());
+    const auto f = [&](const char *column) { return header.fieldByName(QString::fromLatin1(column)).asString(); };
+    QCOMPARE(QStringList({f("CODIGO_CLIENTE"), f("NOME_CLIENTE"), f("SEQUENCIAL_REGIAO_VENDA"), f("REGIAO_VENDA")}).join(QLatin1Char('|')),
+             written);
+    // The agent stays empty.
+    QVERIFY(header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).isNull());
     header.cancel();
 }
 

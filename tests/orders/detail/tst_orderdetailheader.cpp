@@ -6,8 +6,10 @@
 
 #include "DetailFixture.h"
 
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/core/Errors.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QFrame>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -45,6 +48,11 @@ private slots:
     void category();
     void agent_data();
     void agent();
+    void categoryTabs_data();
+    void categoryTabs();
+    void purchaseOrderNumber_data();
+    void purchaseOrderNumber();
+    void conditionLookup();
 
 private:
     // Runs exit on the order's header after column was typed; returns the
@@ -279,6 +287,156 @@ void TestOrderDetailHeader::agent()
                                           header.fieldByName(QStringLiteral("FORMA_PEDIDO")).asString()}
                                   .join(QLatin1Char(' '));
     QCOMPARE(got, written);
+    header.cancel();
+}
+
+// What the category switches on the form: the export tab (and the port it
+// needs), the remittance tab (and its client), the reserved invoice number.
+void TestOrderDetailHeader::categoryTabs_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("export_");      // tab shown, port kept
+    QTest::addColumn<bool>("remittance");  // tab shown, remittance client kept
+    QTest::addColumn<bool>("reserved");    // reserved-number panel
+
+    QTest::newRow("a plain sale: both tabs go with their data") << QString() << false << false << false;
+    QTest::newRow("an export with remittance")
+        << "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', gerar_nota_remessa = 1 WHERE sequencial_categoria_pedido = 1"
+        << true << true << false;
+    QTest::newRow("reserved numbers count in country 5860 only")
+        << "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1 WHERE sequencial_categoria_pedido = 1"
+        << false << false << false;
+    QTest::newRow("country 5860, a category with reserved numbers")
+        << "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1 WHERE sequencial_categoria_pedido = 1;"
+           "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860"
+        << false << false << true;
+}
+
+void TestOrderDetailHeader::categoryTabs()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, export_);
+    QFETCH(bool, remittance);
+    QFETCH(bool, reserved);
+    const auto restore = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET sub_operacao = NULL, gerar_nota_remessa = NULL, "
+                                   "utiliza_numeracao_nf_reservada = NULL WHERE sequencial_categoria_pedido = 1"));
+    });
+    if (!setup.isEmpty())
+        QCOMPARE(m_fx->admin(setup), QString());
+
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    form.vFiltroCategoriaVenda = 0;
+    Query &header = list.header();
+    header.edit();
+    header.fieldByName(QStringLiteral("SEQUENCIAL_PORTO")).setValue(qint64(5));
+    header.fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).setValue(qint64(1003));
+    form.pnlNumeroReservado->hide();
+    bool refused = false;
+    QCOMPARE(leave(form, "SEQUENCIAL_CATEGORIA_PEDIDO", qint64(1), [&] { form.DBEdit3Exit(form.DBEdit3); }, refused), QString());
+    QVERIFY(!refused);
+    QCOMPARE(form.isPageVisible(form.Tab_Exp), export_);
+    QCOMPARE(header.fieldByName(QStringLiteral("SEQUENCIAL_PORTO")).isNull(), !export_);
+    QCOMPARE(form.isPageVisible(form.tabRemessaContaOrdem), remittance);
+    QCOMPARE(header.fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).isNull(), !remittance);
+    QCOMPARE(!form.pnlNumeroReservado->isHidden(), reserved);
+    header.cancel();
+}
+
+// The client's purchase-order number of a child order is written at once,
+// as the text typed, unless the child order's invoice is authorised.
+void TestOrderDetailHeader::purchaseOrderNumber_data()
+{
+    QTest::addColumn<bool>("child");
+    QTest::addColumn<QString>("invoice"); // situation of the order's invoice, "" none
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("a child order: at once, leading zeros and letters kept") << true << QString() << "00123-A";
+    QTest::newRow("a child order with an invoice not yet authorised") << true << "G" << "00123-A";
+    QTest::newRow("a child order whose invoice is authorised") << true << "A" << "S/N";
+    QTest::newRow("any other order: with the header's save") << false << QString() << "S/N";
+}
+
+void TestOrderDetailHeader::purchaseOrderNumber()
+{
+    QFETCH(bool, child);
+    QFETCH(QString, invoice);
+    QFETCH(QString, stored);
+    const auto restore = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET pedido_cliente = 'S/N'; "
+                                   "DELETE FROM kovra_nfe.nota_fiscal WHERE id_nota_fiscal = 77; "
+                                   "DELETE FROM kovra_mat.nota_saida WHERE sequencial_nota_saida = 77"));
+    });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET pedido_cliente = 'S/N' WHERE sequencial_pedido = %1")
+                             .arg(m_order)),
+             QString());
+    if (!invoice.isEmpty())
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_mat.nota_saida (sequencial_nota_saida, codigo_empresa, sequencial_pedido, "
+                                            "nr_nf, serie, data_emissao, situacao) VALUES (77, 1, %1, 77, '1', DATE '2025-07-02', 'I'); "
+                                            "INSERT INTO kovra_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, tipo_documento, situacao) "
+                                            "VALUES (77, 77, 1, '%2')")
+                                 .arg(m_order)
+                                 .arg(invoice)),
+                 QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    Query &header = list.header();
+    header.edit();
+    if (child)
+        header.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).setValue(m_order);
+    header.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setAsString(QStringLiteral("00123-A"));
+    form.DBEdit12Exit(form.DBEdit12);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order))
+                 .toString(),
+             stored);
+    header.cancel();
+}
+
+// F3 in the payment-condition field lists the conditions the client may use
+// with the order's table; the one chosen is checked by the field's exit.
+void TestOrderDetailHeader::conditionLookup()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, numero_parcela, dias) "
+                                        "VALUES (1, 1, 30)")),
+             QString());
+    createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    const auto drop = qScopeGuard([] {
+        delete F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+    });
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    Query &header = list.header();
+    header.edit();
+    header.fieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).clear();
+    QStringList offered;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&offered](QWidget *) {
+        Query &rows = *F_PesquisaGlobal5->Query;
+        for (rows.first(); !rows.eof(); rows.next())
+            offered << rows.fieldByName(QStringLiteral("Código")).asString();
+        rows.first();
+        F_PesquisaGlobal5->B_OK->click();
+    });
+    int key = Qt::Key_F3;
+    MessageScript script;
+    form.DBEdit6KeyDown(form.DBEdit6, key, Qt::NoModifier);
+    QTRY_VERIFY(!step);
+    // Condition 2 has no instalments: only condition 1 ("30") is offered.
+    QCOMPARE(offered, QStringList{QStringLiteral("30")});
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(header.fieldByName(QStringLiteral("DESCRICAO_CONDICAO_PAGAMENTO")).asString(), QStringLiteral("30 DDL"));
+    QCOMPARE(header.fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value().toLongLong(), qint64(1));
     header.cancel();
 }
 

@@ -9,9 +9,12 @@
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
+#include "framework/FuncoesBanco.h"
+#include "orders/OrderSeams.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/core/Decimal.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
@@ -36,6 +39,7 @@ private slots:
     void showSteps();
     void consultationWritesNothing();
     void tabChange();
+    void answersAsOrderDetail();
 
 private:
     qint64 seedOrder();
@@ -152,10 +156,15 @@ void TestOrderDetailLifeCycle::consultationWritesNothing()
 {
     const qint64 key = seedOrder();
     QVERIFY(key > 0);
+    // A remittance client the order's category does not use stays as stored.
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1003 WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
     const QString before = orderTables();
     OrderListStandIn list;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QVERIFY(!RegistroAlterado(form.MainTable));
         QCOMPARE(form.DBEdit4->text(), QString::number(SeedKeys::Client));
         for (QWidget *tab : {form.Tab_LocalEntrega, form.TabFretes, form.tabComissao, form.Tab_Produto})
             form.PageControl1->setCurrentWidget(tab);
@@ -191,6 +200,89 @@ void TestOrderDetailLifeCycle::tabChange()
         QVERIFY(!form.btnEntregas->isHidden());
         QVERIFY(form.btnDestinos->isHidden());
     });
+}
+
+// While it lives the form is the order detail the dialogs read: its own
+// header, items and client rows, and the fields the item dialog writes; an
+// order detail registered before it (a dialog's stand-in) comes back after it.
+void TestOrderDetailLifeCycle::answersAsOrderDetail()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    OrderDetailSeam *before = CurrentOrderDetail::find();
+    showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+        OrderDetailSeam &seam = CurrentOrderDetail::current();
+        QCOMPARE(&seam.header(), &list.header());
+        QCOMPARE(&seam.items(), form.Q_Item_Pedido);
+        QCOMPARE(seam.items().recordCount(), 2);
+        QCOMPARE(&seam.itemSource(), form.DSQ_Item_Pedido);
+        // The client row of the credit checks is the one the show opened.
+        QCOMPARE(&seam.client(), form.Q_Cliente);
+        QCOMPARE(seam.client().fieldByName(QStringLiteral("CODIGO_CLIENTE")).value().toLongLong(), qint64(SeedKeys::Client));
+        QCOMPARE(&seam.priceTable(), form.Q_TabelaPreco);
+        QCOMPARE(&seam.priceRow(), form.Q_PPL_TABELA_PRECO);
+        QCOMPARE(&seam.discountCondition(), form.Q_CondicaoDesconto);
+        QCOMPARE(&seam.distribution(), form.Q_ItemDistribuicaoRede);
+        QCOMPARE(&seam.deliveries(), form.Q_Entregas);
+        QCOMPARE(&seam.storeColumns(), form.Q_LocalizaColuna);
+        QCOMPARE(seam.alimentaSqlTabelaPreco(QStringLiteral("P")), form.alimentaSqlTabelaPreco(QStringLiteral("P")));
+        QCOMPARE(seam.alterarPedido(), form.alterarPedido());
+        QCOMPARE(seam.pnlNotaDevolucaoVisivel(), false);
+        form.vExigeInfPedidoCompraXML = 1;
+        form.vProducaoSobEncomenda = true;
+        QCOMPARE(seam.vExigeInfPedidoCompraXML(), 1);
+        QCOMPARE(seam.vProducaoSobEncomenda(), true);
+        // Back as they were: with the purchase order required, leaving asks for it.
+        form.vExigeInfPedidoCompraXML = 0;
+        form.vProducaoSobEncomenda = false;
+        seam.setOldSequencialProduto(7);
+        seam.setSequencialLinha(3);
+        seam.setInseriu(true);
+        QCOMPARE(form.old_sequencial_produto, qint64(7));
+        QCOMPARE(form.sequencial_linha, 3);
+        QVERIFY(form.inseriu);
+    });
+    QCOMPARE(CurrentOrderDetail::find(), before);
+    // Created over another order detail, the form gives it back when it goes.
+    class Earlier : public OrderDetailSeam
+    {
+    public:
+        Query &header() override { return q; }
+        Query &items() override { return q; }
+        DataSource &itemSource() override { throw Error(QStringLiteral("none")); }
+        Query &client() override { return q; }
+        Query &priceTable() override { return q; }
+        Query &priceRow() override { return q; }
+        Query &discountCondition() override { return q; }
+        Query &distribution() override { return q; }
+        Query &deliveries() override { return q; }
+        Query &storeColumns() override { return q; }
+        bool UltrapassouLimiteCredito(const Decimal &, bool) override { return false; }
+        bool UltrapassouLimitePedido(const Decimal &) override { return false; }
+        bool UltrapassouLimiteDia(const Decimal &) override { return false; }
+        QString alimentaSqlTabelaPreco(const QString &) override { return QString(); }
+        qint64 CodigoIndiceTabelaPreco() const override { return 0; }
+        int vExigeInfPedidoCompraXML() const override { return 0; }
+        int vExigeInfQtdeAuxiliar() const override { return 0; }
+        bool vValidarCotaEstoqueComercial() const override { return false; }
+        bool vProducaoSobEncomenda() const override { return false; }
+        void setOldSequencialProduto(qint64) override {}
+        void setSequencialLinha(int) override {}
+        void setInseriu(bool) override {}
+        bool alterarPedido() override { return false; }
+        bool pnlNotaDevolucaoVisivel() const override { return false; }
+        Query q;
+    } earlier;
+    CurrentOrderDetail::Registration registration(earlier);
+    {
+        TF_DigitacaoPedidoDetalhe form;
+        QVERIFY(CurrentOrderDetail::find() != &earlier);
+        QVERIFY_THROWS_EXCEPTION(Error, CurrentOrderDetail::current().header());
+    }
+    QCOMPARE(CurrentOrderDetail::find(), &earlier);
 }
 
 QTEST_MAIN(TestOrderDetailLifeCycle)

@@ -4,6 +4,8 @@
 // deletes it with the record-edit base's own delete (delete), the price
 // release of an item, and the freight modality's rule on charging freight.
 
+#include "StandInItemDialog.h"
+
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/SeededOrder.h"
 
@@ -30,27 +32,6 @@
 
 namespace {
 
-class StandInDialog : public OrderItemDialogSeam
-{
-public:
-    QString lbMediaCaption() const override { return QStringLiteral("5"); }
-    int MediaQuantidade() const override { return 5; }
-    Decimal MediaPeso() const override { return Decimal(0); }
-    Decimal xPeso() const override { return Decimal(20); }
-    Decimal Quantidade() const override { return Decimal(0); }
-    QString vUnidadeMedida() const override { return QStringLiteral("P"); }
-    int vVisualizaCriterioFat() const override { return 0; }
-    bool isDialogVisible() const override { return true; }
-    bool hasStockRow() const override { return false; }
-    Decimal DISPONIVEL_CAIXA() const override { return Decimal(0); }
-    Decimal DISPONIVEL_PESO() const override { return Decimal(0); }
-    void VerificaExpedicao() override {}
-    bool ValidaPermissaoUsuario(const Decimal &) override { return true; }
-    bool validaTabelaPrecoItem() override { return true; }
-    void FocaEditAposMensagem() override {}
-    void focusEdit(Edit) override {}
-};
-
 // The registry's item dialog: records each action; a new item is typed and
 // saved (100 kg of Alcatra at 38.50); a delete runs the record-edit base's
 // delete on the detail's items, answering Yes.
@@ -62,7 +43,7 @@ struct ItemDialogStandIn
     void install()
     {
         OrderDialogs::itemDialog().install([this](Form &, OrderDialogs::ItemAction action) {
-            StandInDialog dialog;
+            StandInItemDialog dialog;
             CurrentOrderItemDialog::Registration registration(dialog);
             Query &items = *form->Q_Item_Pedido;
             switch (action) {
@@ -115,7 +96,7 @@ private slots:
 
 private:
     qint64 seed(const std::function<void(SeededOrder &)> &more = {});
-    // The form over the list's order, its item handlers bound and its items open.
+    // The form over the list's order (its construction binds the item handlers), its items open.
     TF_DigitacaoPedidoDetalhe *openForm(OrderListStandIn &list);
 
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -154,7 +135,6 @@ TF_DigitacaoPedidoDetalhe *TestOrderItemActions::openForm(OrderListStandIn &list
 {
     auto *form = new TF_DigitacaoPedidoDetalhe;
     form->MainTable = &list.header();
-    form->bindItemHandlers();
     form->Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO"))
         .setValue(list.header().fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
     form->Q_Item_Pedido->open();

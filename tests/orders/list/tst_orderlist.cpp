@@ -278,6 +278,13 @@ void TestOrderList::changeAction()
             shownKey = F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat();
             sawNovo = F_DigitacaoPedido->novo;
             sawAltera = F_DigitacaoPedido->altera;
+            // Leaving an open order that sits on a loading list closes it,
+            // which the header rules' suites cover; here only the opening
+            // matters, so the order leaves the list before the detail closes.
+            QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_romaneio = NULL "
+                                                "WHERE sequencial_pedido = %1")
+                                     .arg(qint64(shownKey))),
+                     QString());
             w->close();
         },
         warning.isEmpty() ? 10000 : 300);

@@ -71,6 +71,8 @@ private slots:
     void deliveryTerm_data();
     void deliveryTerm();
     void memosFollowTheHeader();
+    void saveThroughTheDetail_data();
+    void saveThroughTheDetail();
     void reservedNumber();
     void auditLog();
 
@@ -429,6 +431,101 @@ void TestOrderListHeader::memosFollowTheHeader()
     QCOMPARE(memos.recordCount(), 1);
     QCOMPARE(memos.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat(), 987654.0);
     QCOMPARE(memos.fieldByName(QStringLiteral("OBSERVACAO")).asString(), QStringLiteral(" "));
+}
+
+void TestOrderListHeader::saveThroughTheDetail_data()
+{
+    QTest::addColumn<QString>("registers"); // run before the list opens
+    QTest::addColumn<QString>("refusal");   // the box that stops the save, empty: saved
+    QTest::addColumn<int>("remittance");    // the remittance client typed in the detail, 0: none
+    QTest::addColumn<QString>("remessa");   // SITUACAO_SEFAZ_REMESSA stored after a save
+
+    // The addresses the header checks need: a city with its IBGE code, the
+    // CEPs of every entity and client, and the clients' region.
+    const QString addresses = QStringLiteral(
+        "INSERT INTO kovra_fin.cidade (id_cidade, descricao, uf, codigo_municipio_ibge) VALUES (1, 'Goiânia', 'GO', 5208707);"
+        "INSERT INTO kovra_fin.cep (cep, codigo_cidade) SELECT DISTINCT e.cep, 1 FROM kovra_ven.entidade e WHERE e.cep IS NOT NULL;"
+        "UPDATE kovra_fin.cliente c SET cep = (SELECT e.cep FROM kovra_ven.entidade e WHERE e.id_entidade = c.id_entidade),"
+        "       sequencial_regiao_venda = 10;"
+        "INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, numero_parcela, dias) VALUES (1, 1, 30);"
+        "INSERT INTO kovra_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante) VALUES (1, 501);"
+        "UPDATE kovra_ven.parametros SET dias_maximo_entrega = 60;");
+    QTest::newRow("every check passes: saved with the memos") << addresses << QString() << 0 << QString();
+    QTest::newRow("a refused check: nothing written")
+        << QString() << "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: 74000-100"
+        << 0 << QString();
+    // A new remittance client is checked through the detail's SEFAZ rule:
+    // the company does not ask SEFAZ for orders, so the old stamp goes.
+    QTest::newRow("a new remittance client the company does not check")
+        << addresses + QStringLiteral("UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1;"
+                                      "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1001, situacao_sefaz_remessa = 'B';")
+        << QString() << 1002 << QString();
+    QTest::newRow("the same remittance client is not checked again")
+        << addresses + QStringLiteral("UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1;"
+                                      "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1001, situacao_sefaz_remessa = 'B';")
+        << QString() << 0 << QStringLiteral("B");
+}
+
+void TestOrderListHeader::saveThroughTheDetail()
+{
+    QFETCH(QString, registers);
+    QFETCH(QString, refusal);
+    QFETCH(int, remittance);
+    QFETCH(QString, remessa);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    if (!registers.isEmpty())
+        QCOMPARE(m_fx->admin(registers), QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QList<ShownMessage> shown;
+    QString memoState;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        Query &memos = *F_DigitacaoPedido->Q_Observacoes;
+        // The memos wait in edit while the detail is open.
+        memoState = memos.state() == DatasetState::Edit ? QStringLiteral("edit") : QStringLiteral("other");
+        memos.fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).setAsString(QStringLiteral("Entregar pela manhã"));
+        if (remittance != 0)
+            F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).setAsInteger(remittance);
+        {
+            MessageScript script;
+            script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+            try {
+                detail->B_GravaClick(detail->B_Grava);
+            } catch (const std::exception &) {
+            }
+            shown = script.shown();
+        }
+        MessageScript closing;
+        closing.answer(ModalResult::No);
+        w->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+
+    QCOMPARE(memoState, QStringLiteral("edit"));
+    QStringList texts;
+    for (const ShownMessage &m : shown)
+        texts << m.text;
+    const QString memo =
+        scalar(QStringLiteral("SELECT observacao_pedido FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).toString();
+    QCOMPARE(texts.value(0), QStringLiteral("Fechar o pedido?"));
+    if (refusal.isEmpty()) {
+        QVERIFY2(texts.size() == 1, qPrintable(texts.join(QLatin1Char('\n'))));
+        QCOMPARE(memo, QStringLiteral("Entregar pela manhã"));
+        QCOMPARE(scalar(QStringLiteral("SELECT coalesce(situacao_sefaz_remessa, '') FROM kovra_ven.pedido "
+                                       "WHERE sequencial_pedido = %1")
+                            .arg(key))
+                     .toString(),
+                 remessa);
+    } else {
+        QVERIFY2(texts.contains(refusal), qPrintable(texts.join(QLatin1Char('\n'))));
+        QVERIFY(memo != QStringLiteral("Entregar pela manhã"));
+    }
+    QVERIFY(F_DigitacaoPedidoDetalhe == nullptr);
 }
 
 void TestOrderListHeader::reservedNumber()

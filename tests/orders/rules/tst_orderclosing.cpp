@@ -559,9 +559,7 @@ void TestOrderClosing::consultationLeavesWritingNothing()
     d.list.observations().fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).setValue(QStringLiteral("nota"));
     MessageScript script;
     script.answer(ModalResult::Cancel);  // below the minimum: leave
-    bool canClose = true;
-    QCOMPARE(Detail::outcome([&] { d.form.FormCloseQuery(nullptr, canClose); }), QString());
-    QVERIFY(canClose);
+    // "&Sair" closes the form through its close query.
     QCOMPARE(Detail::outcome([&] { d.form.B_SairClick(d.form.B_Sair); }), QString());
     QCOMPARE(script.count(), 1);  // the minimum value's question alone
     QCOMPARE(m_fx->scalar(snapshot).toString(), before);

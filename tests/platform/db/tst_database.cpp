@@ -70,6 +70,9 @@ private slots:
     void blockCommitEndsTransaction();
     void blockNotFound();
     void blockVariablesAndRaise();
+    void nestedWorkIsWholeOrNothing_data();
+    void nestedWorkIsWholeOrNothing();
+    void failedStatementKeepsAtomicWork();
     void lostConnectionKeepsTheOriginalError_data();
     void lostConnectionKeepsTheOriginalError();
 
@@ -572,6 +575,70 @@ void TestDatabase_::blockVariablesAndRaise()
     QCOMPARE(m_fx->scalar(QStringLiteral("select valor::text from kovra.tst_linha where codigo_linha = 2")).toString(),
              QStringLiteral("1.0000"));
     QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log where texto = 'fechada'")).toInt(), 1);
+}
+
+void TestDatabase_::nestedWorkIsWholeOrNothing_data()
+{
+    QTest::addColumn<bool>("transaction"); // an explicit transaction around the work
+    QTest::addColumn<QString>("inner");    // what the outer work runs between its two rows
+    QTest::addColumn<QString>("kept");     // the rows left once the outer work failed
+
+    QTest::newRow("atomic in atomic") << false << "atomically" << "";
+    QTest::newRow("atomic in atomic, in a transaction") << true << "atomically" << "";
+    QTest::newRow("block in atomic") << false << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (2); END;" << "";
+    QTest::newRow("block in atomic, in a transaction")
+        << true << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (2); END;" << "";
+    // A block's COMMIT keeps what was done before it, as the database would;
+    // what the outer work does afterwards is still undone with it.
+    QTest::newRow("a block's COMMIT in atomic")
+        << false << "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (2); COMMIT; END;" << "1,2";
+}
+
+void TestDatabase_::nestedWorkIsWholeOrNothing()
+{
+    QFETCH(bool, transaction);
+    QFETCH(QString, inner);
+    QFETCH(QString, kept);
+    Database &db = m_fx->db();
+    if (transaction)
+        db.startTransaction();
+    try {
+        db.atomically([&] {
+            db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (1)"));
+            if (inner == QLatin1String("atomically"))
+                db.atomically([&] { db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (2)")); });
+            else
+                db.execSql(inner);
+            db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (3)"));
+            db.execSql(QStringLiteral("BEGIN KOVRA.PKG_TST.FALHA('x'); END;"));
+        });
+        QFAIL("the failing work reported success");
+    } catch (const DatabaseError &) {
+    }
+    QCOMPARE(db.inTransaction(), transaction);
+    if (transaction)
+        db.commit();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from kovra.tst_log"))
+                 .toString(),
+             kept);
+    // The connection is usable and commits on its own again.
+    db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (9)"));
+    QCOMPARE(m_fx->scalar(QStringLiteral("select count(*) from kovra.tst_log where id = 9")).toInt(), 1);
+}
+
+void TestDatabase_::failedStatementKeepsAtomicWork()
+{
+    // A statement that fails and is handled inside atomic work leaves the
+    // rest of the work in place, as it does in an explicit transaction.
+    Database &db = m_fx->db();
+    db.atomically([&] {
+        db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (1)"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LINHA (CODIGO_LINHA) VALUES (1)")));
+        db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (2)"));
+    });
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from kovra.tst_log")).toString(),
+             QStringLiteral("1,2"));
 }
 
 void TestDatabase_::lostConnectionKeepsTheOriginalError_data()

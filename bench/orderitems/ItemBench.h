@@ -1,0 +1,93 @@
+#pragma once
+
+// What both item benchmarks stand on: a fresh database with the seeded
+// registers whose every statement the server logs, the library's session
+// ("Data_Base") and a raw session for the replay, the order list over an
+// order and the order detail over its header; and the printed result.
+
+#include "bench/common/StatementLog.h"
+#include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/HostSessionFixture.h"
+
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTextStream>
+
+#include <memory>
+
+class ItemBench
+{
+public:
+    explicit ItemBench(const QString &prefix)
+    {
+        if (qEnvironmentVariableIsEmpty("KOVRA_PG_DIR"))
+            qputenv("KOVRA_PG_DIR", KOVRA_DEFAULT_PG_DIR);
+        if (qEnvironmentVariableIsEmpty("KOVRA_SOURCE_DIR"))
+            qputenv("KOVRA_SOURCE_DIR", KOVRA_DEFAULT_SOURCE_DIR);
+        QProcess::execute(QStringLiteral(KOVRA_DEFAULT_SOURCE_DIR "/scripts/pg-cluster.sh"),
+                          {QStringLiteral("start"), qEnvironmentVariable("KOVRA_PG_DIR")});
+        m_fx = std::make_unique<HostSessionFixture>(prefix, QStringLiteral("tests/support/seeded_order_registers.sql"));
+    }
+
+    // Empty when the database is ready.
+    QString error() const { return m_fx->error(); }
+    HostSessionFixture &fixture() { return *m_fx; }
+
+    // From now on the library's statements are logged: its session is
+    // connected anew (the database's log setting takes a new session).
+    void startLogging()
+    {
+        m_fx->admin(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(m_fx->test().name()));
+        m_fx->dropDataModule();
+        m_session = m_fx->test().connect(QStringLiteral("bench_library"));
+        m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
+        m_db->attach(QStringLiteral("bench_library"));
+        m_raw = m_fx->test().connect(QStringLiteral("bench_raw"));
+        m_recorder = std::make_unique<StatementRecorder>(m_session);
+    }
+
+    StatementRecorder &recorder() { return *m_recorder; }
+    const QSqlDatabase &raw() const { return m_raw; }
+
+    // The order detail over the list's order, as the order list hands it over.
+    static std::unique_ptr<TF_DigitacaoPedidoDetalhe> detail(OrderListStandIn &list)
+    {
+        auto form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
+        form->MainTable = &list.header();
+        form->bindOrderList();
+        return form;
+    }
+
+    // Prints the times per unit (items) and the ratio against the replay.
+    static int report(const QString &what, int units, qint64 libraryNs, qint64 rawNs, int statements)
+    {
+        QTextStream out(stdout);
+        out << what << ": " << units << " items\n";
+        out << "  statements: " << statements << " (" << QString::number(double(statements) / units, 'f', 2)
+            << " per item)\n";
+        out << "  library: " << QString::number(libraryNs / 1e6, 'f', 2) << " ms\n";
+        out << "  raw replay: " << QString::number(rawNs / 1e6, 'f', 2) << " ms\n";
+        out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2)
+            << " (goal <= 1.3)\n";
+        return 0;
+    }
+
+    ~ItemBench()
+    {
+        m_recorder.reset();
+        m_db.reset();
+        if (m_fx)
+            m_fx->admin(QStringLiteral("ALTER DATABASE \"%1\" RESET log_statement").arg(m_fx->test().name()));
+    }
+
+private:
+    std::unique_ptr<HostSessionFixture> m_fx;
+    QSqlDatabase m_session;
+    QSqlDatabase m_raw;
+    std::unique_ptr<Database> m_db;
+    std::unique_ptr<StatementRecorder> m_recorder;
+};

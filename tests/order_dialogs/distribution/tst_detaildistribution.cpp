@@ -1,0 +1,247 @@
+// The distribution tab of the real order detail, over a seeded network order:
+// the tab and its buttons by the kind of distribution, the quantity columns
+// laid out when the tab becomes current, the row total a typed cell makes,
+// the cell checks before a row is written and the row written back, and the
+// two check boxes that exclude each other.
+
+#include "DistributionFixture.h"
+
+#include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/ModalSteps.h"
+
+#include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheDistribuicaoFilho.h"
+#include "orders/OrderDistribution.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/core/Decimal.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+
+class TestDetailDistribution : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tabOnEntering_data();
+    void tabOnEntering();
+    void cellsChecked();
+    void checkBoxesExcludeEachOther();
+    void deliveryDatesFromTheDetail();
+
+private:
+    // Shows the order in the detail for a change and runs look while it shows.
+    void showDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
+    QString orderColumns(const QString &assignments) const
+    {
+        return m_order.fx->admin(
+            QStringLiteral("UPDATE kovra_ven.pedido SET %1 WHERE sequencial_pedido = %2").arg(assignments).arg(m_order.order));
+    }
+
+    DistributedOrder m_order;
+};
+
+void TestDetailDistribution::init()
+{
+    const QString error = m_order.open(QStringLiteral("detaildistribution_"));
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+}
+
+void TestDetailDistribution::cleanup()
+{
+    m_order.fx.reset();
+}
+
+void TestDetailDistribution::showDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
+{
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(m_order.order), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    bool looked = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        try {
+            look(*form);
+        } catch (const std::exception &e) {
+            QFAIL(e.what());
+        }
+        looked = true;
+        form->B_Sair->click();
+    });
+    form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    QVERIFY(looked);
+    form->free();
+    QVERIFY(!F_DigitacaoPedidoDetalhe);
+}
+
+void TestDetailDistribution::tabOnEntering_data()
+{
+    QTest::addColumn<bool>("childOrders");
+    QTest::addColumn<QString>("tabCaption");
+    QTest::addColumn<QStringList>("captions"); // of QUANTIDADE_1 and QUANTIDADE_2; the others hidden
+
+    QTest::newRow("store network: the stores") << false << "Distribuição Rede"
+                                               << QStringList{"1001\rBoa Compra ", "1002\rBoa Compra "};
+    QTest::newRow("child orders: the delivery dates") << true << "Distribuição Pedido"
+                                                      << QStringList{"01/03/2026", "05/03/2026"};
+}
+
+void TestDetailDistribution::tabOnEntering()
+{
+    QFETCH(bool, childOrders);
+    QFETCH(QString, tabCaption);
+    QFETCH(QStringList, captions);
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
+    QCOMPARE(orderColumns(childOrders ? QStringLiteral("distribuir_pedido_filho = 1") : QStringLiteral("distribuicao_rede = 1")),
+             QString());
+    if (childOrders) {
+        // Only a category that allows child orders shows their box.
+        QCOMPARE(m_order.fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET permite_distribuir_pedido = 1 "
+                                                  "WHERE sequencial_categoria_pedido = (SELECT sequencial_categoria_pedido "
+                                                  "FROM kovra_ven.pedido WHERE sequencial_pedido = %1)")
+                                       .arg(m_order.order)),
+                 QString());
+        QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_ven.pedido_distrib_rede_entrega (id_pedido_distr_rede_entrega, "
+                                                  "sequencial_pedido, data_entrega) VALUES (1, %1, DATE '2026-03-05'), "
+                                                  "(2, %1, DATE '2026-03-01')")
+                                       .arg(m_order.order)),
+                 QString());
+    }
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        QTabWidget &pages = *form.PageControl1;
+        const int tab = pages.indexOf(form.tabDistribuicaoRede);
+        QVERIFY(pages.isTabVisible(tab));
+        pages.setCurrentIndex(tab);
+        QCOMPARE(form.btnEntregas->isVisibleTo(form.tabDistribuicaoRede), childOrders);
+        QCOMPARE(form.btnDestinos->isVisibleTo(form.tabDistribuicaoRede), !childOrders);
+        if (childOrders)
+            QCOMPARE(pages.tabText(tab), tabCaption);
+        QCOMPARE(form.Q_ItemDistribuicaoRede->recordCount(), 2);
+        for (int n = 1; n <= OrderDistribution::Colunas; ++n) {
+            DataGridColumn *column = form.cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n));
+            QVERIFY(column);
+            QCOMPARE(column->isVisible(), n <= 2);
+            if (n <= 2)
+                QCOMPARE(column->ownCaption(), captions.at(n - 1));
+        }
+    });
+}
+
+// The first item (25 kg) has 4 kg in store 1001's column.
+void TestDetailDistribution::cellsChecked()
+{
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
+        Query &rows = *form.Q_ItemDistribuicaoRede;
+        QVERIFY(rows.locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), m_order.items.first()));
+        // What the row would total with 6 typed into store 1002's column.
+        QCOMPARE(form.calculaTotalDistribuido(QVariant(QStringLiteral("6")), 2), Decimal(10));
+
+        // A cell that would take the row over the item's quantity, or below
+        // zero, is refused as it is typed; nothing is written.
+        const auto typed = [&rows](const Decimal &quantity) {
+            rows.edit();
+            QString refusal;
+            try {
+                rows.fieldByName(QStringLiteral("QUANTIDADE_2")).setAsDecimal(quantity);
+            } catch (const Error &e) {
+                refusal = e.message();
+            }
+            rows.cancel();
+            return refusal;
+        };
+        QCOMPARE(typed(*Decimal::fromString(u"21.001")), OrderDistribution::textoExcedeQuantidade());
+        QCOMPARE(typed(Decimal(-1)),
+                 QStringLiteral("Operação não permitida! A quantidade distribuída não pode ser negativa. Por favor verifique."));
+        QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:4 2:1002:"));
+
+        // Up to the item's quantity: written at once, the row's total with it.
+        rows.edit();
+        rows.fieldByName(QStringLiteral("QUANTIDADE_2")).setAsDecimal(Decimal(21));
+        rows.post();
+        QCOMPARE(rows.fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO")).asDecimal(), Decimal(25));
+        QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:4 2:1002:21"));
+    });
+}
+
+// Ticking the network distribution shows its tab and opens its rows; a
+// network distribution is refused while the order splits into child orders.
+void TestDetailDistribution::checkBoxesExcludeEachOther()
+{
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        const int tab = form.PageControl1->indexOf(form.tabDistribuicaoRede);
+        QVERIFY(!form.PageControl1->isTabVisible(tab));
+        QVERIFY(form.ckbDistribuicaoRede->isEnabled());
+        form.ckbDistribuicaoRede->setChecked(true);
+        QVERIFY(form.PageControl1->isTabVisible(tab));
+        QCOMPARE(form.PageControl1->tabText(tab), QStringLiteral("Distribuição Rede"));
+        QVERIFY(form.Q_ItemDistribuicaoRede->isActive());
+        QCOMPARE(form.MainTable->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).asInteger(), 1);
+        form.ckbDistribuicaoRede->setChecked(false);
+        QVERIFY(!form.PageControl1->isTabVisible(tab));
+        QVERIFY(!form.Q_ItemDistribuicaoRede->isActive());
+        QCOMPARE(form.MainTable->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).asInteger(), 0);
+
+        form.ckbDistribuirPedidoFilho->setChecked(true);
+        const int before = script.count();
+        form.ckbDistribuicaoRede->setChecked(true);
+        QCOMPARE(script.count(), before + 1);
+        QVERIFY(script.last().text.startsWith(QStringLiteral("Operação não permitida! Para ativar a Distribuição de Rede")));
+        QCOMPARE(form.MainTable->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).asInteger(), 0);
+    });
+}
+
+// "Adicionar Entregas" opens the delivery-dates dialog through the registry;
+// once it confirms, the tab shows one column per date.
+void TestDetailDistribution::deliveryDatesFromTheDetail()
+{
+    QCOMPARE(orderColumns(QStringLiteral("distribuir_pedido_filho = 1")), QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    QStringList shown;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
+        QVERIFY(form.btnEntregas->isVisibleTo(form.tabDistribuicaoRede));
+        bool confirmed = false;
+        QPointer<QTimer> dates = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalheDistribuicaoFilho *>(w);
+            for (const QDate &day : {QDate(2025, 7, 20), QDate(2025, 7, 10)}) {
+                dialog.B_Adiciona->click();
+                dialog.Q_Entregas->fieldByName(QStringLiteral("DATA_ENTREGA")).setAsDateTime(day.startOfDay());
+                dialog.Q_Entregas->post();
+            }
+            dialog.B_Confirma->click();
+            confirmed = true;
+        });
+        form.btnEntregas->click();
+        QTRY_VERIFY(!dates);
+        QVERIFY(confirmed);
+        for (int n = 1; n <= 3; ++n) {
+            DataGridColumn *column = form.cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n));
+            if (column->isVisible())
+                shown << column->ownCaption();
+        }
+    });
+    unregisterOrderSideDialogs();
+    QCOMPARE(shown, QStringList({"10/07/2025", "20/07/2025"}));
+    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1001:"));
+}
+
+QTEST_MAIN(TestDetailDistribution)
+#include "tst_detaildistribution.moc"

@@ -1,0 +1,377 @@
+// The order detail's delivery data against the seeded registers: the default
+// freight modality of a new order (the NF-e layout's allowed modalities, the
+// company's and the client's defaults), the price table's currency index,
+// the remittance client linked to the order's agent, the return invoice, the
+// export port, the delivery place and the agent's single sales team.
+
+#include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/SeededOrder.h"
+
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/MessageService.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// The order list with the descriptive columns the delivery fields fill, and
+// a record of the remittance client's SEFAZ checks it was asked for.
+class DeliveryList : public OrderListStandIn
+{
+public:
+    DeliveryList()
+    {
+        QStringList lines = headerStatement();
+        lines.insert(1, QStringLiteral("       CAST(NULL AS VARCHAR(100)) AS RAZAO_CLIENTE_REMESSA,"
+                                       " CAST(NULL AS VARCHAR(60)) AS DESCRICAO_PORTO,"
+                                       " CAST(NULL AS VARCHAR(60)) AS DESC_ENTRADA_DEV,"
+                                       " CAST(NULL AS VARCHAR(20)) AS NRO_NOTA_DEV,"));
+        header().sql().setLines(lines);
+    }
+    void ConsultaClienteNotaRemessaSituacaoSEFAZ() override { ++remittanceChecks; }
+    int remittanceChecks = 0;
+};
+
+} // namespace
+
+class TestOrderDetailDelivery : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void defaultFreightModality_data();
+    void defaultFreightModality();
+    void currencyIndex_data();
+    void currencyIndex();
+    void remittanceClient_data();
+    void remittanceClient();
+    void returnInvoice_data();
+    void returnInvoice();
+    void exportPort();
+    void deliveryPlace();
+    void agentsSingleTeam_data();
+    void agentsSingleTeam();
+
+private:
+    qint64 seed();
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> openForm(OrderListStandIn &list);
+    std::unique_ptr<HostSessionFixture> m_fx;
+};
+
+void TestOrderDetailDelivery::initTestCase()
+{
+    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetaildelivery_"),
+                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestOrderDetailDelivery::cleanupTestCase()
+{
+    m_fx.reset();
+}
+
+qint64 TestOrderDetailDelivery::seed()
+{
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    if (!order.error().isEmpty())
+        qWarning("%s", qPrintable(order.error()));
+    return key;
+}
+
+std::unique_ptr<TF_DigitacaoPedidoDetalhe> TestOrderDetailDelivery::openForm(OrderListStandIn &list)
+{
+    auto form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
+    form->MainTable = &list.header();
+    form->bindOrderList();
+    return form;
+}
+
+void TestOrderDetailDelivery::defaultFreightModality_data()
+{
+    QTest::addColumn<QString>("versaoXml");   // the company's NF-e layout (SQL literal)
+    QTest::addColumn<int>("fretePadrao");     // the company's default modality
+    QTest::addColumn<QString>("doCliente");   // the client's modality and charge ("NULL, NULL", "3, 1")
+    QTest::addColumn<QString>("offered");     // the combo's modalities in their order
+    QTest::addColumn<int>("proposed");
+    QTest::addColumn<int>("cobrar");          // COBRAR_FRETE_VENDA proposed
+    QTest::addColumn<bool>("boxEnabled");
+
+    QTest::newRow("layout 3 offers neither 3 nor 4") << "'3.10'" << 0 << "NULL, NULL" << "0 1 2 9" << 0 << 0 << true;
+    QTest::newRow("no layout reads as 0") << "NULL" << 1 << "NULL, NULL" << "1 0 2 9" << 1 << 0 << false;
+    QTest::newRow("layout 4 offers all") << "'4.00'" << 9 << "NULL, NULL" << "9 0 1 2 3 4" << 9 << 0 << false;
+    QTest::newRow("client's and company's: the lower") << "'4.00'" << 0 << "3, 1" << "0 3 1 2 4 9" << 0 << 0 << true;
+    QTest::newRow("the client's own with its charge") << "'4.00'" << 9 << "3, 1" << "3 9 0 1 2 4" << 3 << 1 << true;
+}
+
+void TestOrderDetailDelivery::defaultFreightModality()
+{
+    QFETCH(QString, versaoXml);
+    QFETCH(int, fretePadrao);
+    QFETCH(QString, doCliente);
+    QFETCH(QString, offered);
+    QFETCH(int, proposed);
+    QFETCH(int, cobrar);
+    QFETCH(bool, boxEnabled);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET versao_xml_nfe = %1, frete_padrao = %2; "
+                                        "UPDATE kovra_fin.cliente SET (codigo_modalidade_frete, cobrar_frete_venda) = (%3) "
+                                        "WHERE codigo_cliente = 1001")
+                             .arg(versaoXml)
+                             .arg(fretePadrao)
+                             .arg(doCliente)),
+             QString());
+    DeliveryList list;
+    QVERIFY2(list.open(0), qPrintable(list.error()));
+    auto form = openForm(list);
+    list.header().append();
+    list.header().fieldByName(QStringLiteral("CODIGO_CLIENTE")).setValue(SeedKeys::Client);
+    list.header().fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(SeedKeys::Company);
+    list.header().fieldByName(QStringLiteral("FECHADO")).setValue(0);
+    form->chkCobrarFrete->setEnabled(true);
+    form->CarregaModalidadeFretePadrao();
+
+    QStringList codes;
+    for (form->Q_ModalidadePadrao->first(); !form->Q_ModalidadePadrao->eof(); form->Q_ModalidadePadrao->next())
+        codes << form->Q_ModalidadePadrao->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).asString();
+    QCOMPARE(codes.join(QLatin1Char(' ')), offered);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).asInteger(), proposed);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asInteger(), cobrar);
+    QCOMPARE(form->chkCobrarFrete->isEnabled(), boxEnabled);
+    QCOMPARE(form->chkCobrarFrete->isChecked(), cobrar == 1);
+}
+
+void TestOrderDetailDelivery::currencyIndex_data()
+{
+    QTest::addColumn<int>("pais");
+    QTest::addColumn<QString>("tabela");  // the table's index (SQL literal)
+    QTest::addColumn<qint64>("index");
+
+    QTest::newRow("country 5860: the table's index") << 5860 << "2" << qint64(2);
+    QTest::newRow("country 5860, table without index") << 5860 << "NULL" << qint64(0);
+    QTest::newRow("other countries keep what they had") << 1058 << "2" << qint64(77);
+}
+
+void TestOrderDetailDelivery::currencyIndex()
+{
+    QFETCH(int, pais);
+    QFETCH(QString, tabela);
+    QFETCH(qint64, index);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET codigo_pais_empresa = %1; "
+                                        "UPDATE kovra_ven.tabela_preco SET codigo_indice = %2 WHERE sequencial_tabela_preco = 1")
+                             .arg(pais)
+                             .arg(tabela)),
+             QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    CodigoIndiceTabelaPreco = 77;
+    form->ValidaIndiceDolar();
+    QCOMPARE(CodigoIndiceTabelaPreco, index);
+    CodigoIndiceTabelaPreco = 0;
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET codigo_pais_empresa = 1058; "
+                                        "UPDATE kovra_ven.tabela_preco SET codigo_indice = 1 WHERE sequencial_tabela_preco = 1")),
+             QString());
+}
+
+void TestOrderDetailDelivery::remittanceClient_data()
+{
+    QTest::addColumn<int>("cliente");
+    QTest::addColumn<QString>("link");     // administrator SQL on the client's link to agent 501
+    QTest::addColumn<QString>("razao");    // empty: refused
+    QTest::addColumn<int>("checks");
+
+    QTest::newRow("a client of the order's agent") << 1002 << QString() << "Rede Boa Compra Loja Norte Ltda" << 1;
+    QTest::newRow("a link deleted") << 1002
+                                    << "UPDATE kovra_fin.cliente_representante SET data_exclusao = DATE '2025-01-01' "
+                                       "WHERE codigo_cliente = 1002"
+                                    << QString() << 0;
+    QTest::newRow("no client at all") << 9999 << QString() << QString() << 0;
+}
+
+void TestOrderDetailDelivery::remittanceClient()
+{
+    QFETCH(int, cliente);
+    QFETCH(QString, link);
+    QFETCH(QString, razao);
+    QFETCH(int, checks);
+    if (!link.isEmpty())
+        QCOMPARE(m_fx->admin(link), QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    form->tabRemessaContaOrdemPanelSituacaoSEFAZ->show();
+    list.header().edit();
+    list.header().fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).setValue(cliente);
+    MessageScript script;
+    form->DBEdit15Exit(form->DBEdit15);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("RAZAO_CLIENTE_REMESSA")).asString(), razao);
+    QCOMPARE(list.remittanceChecks, checks);
+    if (razao.isEmpty()) {
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Cliente não Encontrado"));
+        QVERIFY(list.header().fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).isNull());
+        QVERIFY(form->tabRemessaContaOrdemPanelSituacaoSEFAZ->isHidden());
+    } else {
+        QCOMPARE(script.count(), 0);
+    }
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.cliente_representante SET data_exclusao = NULL")), QString());
+}
+
+void TestOrderDetailDelivery::returnInvoice_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<int>("boletim");  // the category asks for a return bulletin
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("open, of a bulletin category") << "A" << 1 << true;
+    QTest::newRow("closed") << "F" << 1 << false;
+    QTest::newRow("cancelled") << "C" << 1 << false;
+    QTest::newRow("of a category without bulletin") << "A" << 0 << false;
+}
+
+void TestOrderDetailDelivery::returnInvoice()
+{
+    QFETCH(QString, situacao);
+    QFETCH(int, boletim);
+    QFETCH(bool, accepted);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "DELETE FROM kovra_mat.nota_entrada WHERE sequencial_nota_entrada = 700; "
+                 "DELETE FROM kovra_mat.categoria_nota_entrada; "
+                 "INSERT INTO kovra_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                 "solicitar_boletim_ocorrencia) VALUES (1, 'Devolução', %1); "
+                 "INSERT INTO kovra_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, tipo_entrada, numero_nota, "
+                 "nota_entrada, serie, data_emissao, data_livro, data_entrada, codigo_cliente, situacao, "
+                 "sequencial_categoria_entrada) VALUES (700, 1, 'D', 4512, 4512, '1', DATE '2025-06-20', "
+                 "DATE '2025-06-21', DATE '2025-06-21', 1001, '%2', 1)")
+                             .arg(boletim)
+                             .arg(situacao)),
+             QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    list.header().edit();
+    list.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).setValue(700);
+    MessageScript script;
+    if (accepted) {
+        form->DBNotaDevolucaoExit(form->DBNotaDevolucao);
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(list.header().fieldByName(QStringLiteral("DESC_ENTRADA_DEV")).asString(), QStringLiteral("Nota: 4512 Série: 1"));
+        QCOMPARE(list.header().fieldByName(QStringLiteral("NRO_NOTA_DEV")).asString(), QStringLiteral("4512"));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(Abort, form->DBNotaDevolucaoExit(form->DBNotaDevolucao));
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, QStringLiteral("Atenção! Nota de Devolução não está aberta ou não pertence ao cliente "
+                                                    "informado neste pedido! Por favor Verifique!"));
+        QVERIFY(list.header().fieldByName(QStringLiteral("DESC_ENTRADA_DEV")).isNull());
+    }
+}
+
+// A port code brings its description; a code without a port empties it, silently.
+void TestOrderDetailDelivery::exportPort()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.porto (sequencial_porto, descricao, uf) "
+                                        "VALUES (5, 'Porto de Santos', 'SP') ON CONFLICT DO NOTHING")),
+             QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    list.header().edit();
+    MessageScript script;
+    list.header().fieldByName(QStringLiteral("SEQUENCIAL_PORTO")).setValue(5);
+    form->DBEdit14Exit(form->DBEdit14);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_PORTO")).asString(), QStringLiteral("Porto de Santos"));
+    list.header().fieldByName(QStringLiteral("SEQUENCIAL_PORTO")).setValue(6);
+    form->DBEdit14Exit(form->DBEdit14);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_PORTO")).asString(), QString());
+    QCOMPARE(script.count(), 0);
+}
+
+// "Outro" shows the chosen place's lines; ticking "Endereço Principal" again
+// leaves the order without a place of its own.
+void TestOrderDetailDelivery::deliveryPlace()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, "
+                                        "numero, bairro, cidade, cep, uf) VALUES (31, 1001, 'Rua 9', '100', 'Setor Sul', "
+                                        "'Goiânia', '74000-000', 'GO') ON CONFLICT DO NOTHING")),
+             QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_local_entrega = 31 WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    form->check_outro->setChecked(true);
+    form->check_outroClick(form->check_outro);
+    QVERIFY(!form->check_enderecoprincipal->isChecked());
+    QVERIFY(form->DBLookupComboBox2->isEnabled());
+    QCOMPARE(form->lb_bairro_local_entrega->text(), QStringLiteral("Bairro: Setor Sul"));
+    QCOMPARE(form->lb_uf_local_entrega->text(), QStringLiteral("UF: GO"));
+
+    form->check_enderecoprincipal->setChecked(true);
+    form->check_enderecoprincipalClick(form->check_enderecoprincipal);
+    QVERIFY(!form->check_outro->isChecked());
+    QVERIFY(!form->check_outro->isEnabled());
+    QVERIFY(list.header().fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull());
+    QCOMPARE(form->lb_bairro_local_entrega->text(), QString());
+}
+
+void TestOrderDetailDelivery::agentsSingleTeam_data()
+{
+    QTest::addColumn<qint64>("agent");
+    QTest::addColumn<bool>("secondTeam");  // the agent is in a second team of the user
+    QTest::addColumn<QString>("team");
+
+    QTest::newRow("one team") << qint64(SeedKeys::Agent) << false << "100";
+    QTest::newRow("agent 0 matches every member") << qint64(0) << false << "100";
+    QTest::newRow("two teams: none") << qint64(SeedKeys::Agent) << true << QString();
+    QTest::newRow("an agent of no team") << qint64(777) << false << QString();
+}
+
+void TestOrderDetailDelivery::agentsSingleTeam()
+{
+    QFETCH(qint64, agent);
+    QFETCH(bool, secondTeam);
+    QFETCH(QString, team);
+    if (secondTeam)
+        QCOMPARE(m_fx->admin(QStringLiteral(
+                     "INSERT INTO kovra_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao) VALUES (2, 200, 'Equipe Duzentos'); "
+                     "INSERT INTO kovra_ven.equipe_venda_usuario (id_equipe_venda, username) VALUES (2, 'VENDEDOR1'); "
+                     "INSERT INTO kovra_ven.equipe_venda_membro (id_equipe_venda, codigo_representante) VALUES (2, 501)")),
+                 QString());
+    DeliveryList list;
+    QVERIFY2(list.open(0), qPrintable(list.error()));
+    auto form = openForm(list);
+    QCOMPARE(form->RetornaEquipeVendaRepresentante(agent), team);
+    if (secondTeam)
+        QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_ven.equipe_venda_membro WHERE id_equipe_venda = 2; "
+                                            "DELETE FROM kovra_ven.equipe_venda_usuario WHERE id_equipe_venda = 2; "
+                                            "DELETE FROM kovra_ven.equipe_venda WHERE id_equipe_venda = 2")),
+                 QString());
+}
+
+QTEST_MAIN(TestOrderDetailDelivery)
+#include "tst_orderdetaildelivery.moc"
