@@ -37,6 +37,8 @@ private slots:
     void cleanup();
     void tabOnEntering_data();
     void tabOnEntering();
+    void enteringAlignsTheRows_data();
+    void enteringAlignsTheRows();
     void cellsChecked();
     void checkBoxesExcludeEachOther();
     void deliveryDatesFromTheDetail();
@@ -132,6 +134,52 @@ void TestDetailDistribution::tabOnEntering()
                 QCOMPARE(column->ownCaption(), captions.at(n - 1));
         }
     });
+}
+
+// Entering the tab gives every item a distribution row and, unless the order
+// is cancelled, each used column its store in every row of the order.
+void TestDetailDistribution::enteringAlignsTheRows_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QStringList>("before"); // "column=store" pairs per item; "-": no row
+    QTest::addColumn<QStringList>("after");  // m_order.row() per item
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("an item added later takes the stores")
+        << "A" << QStringList{"1=1001 2=1002", "-"} << QStringList{"1:1001: 2:1002:", "1:1001: 2:1002:"} << 2;
+    QTest::newRow("a column only some rows name reaches every row")
+        << "A" << QStringList{"1=1001", "3=1000"} << QStringList{"1:1001: 3:1000:", "1:1001: 3:1000:"} << 2;
+    QTest::newRow("a cancelled order only gets its missing rows")
+        << "C" << QStringList{"1=1001", "-"} << QStringList{"1:1001:", ""} << 2;
+}
+
+void TestDetailDistribution::enteringAlignsTheRows()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, rows);
+    for (int i = 0; i < before.size(); ++i) {
+        if (before.at(i) == QLatin1String("-"))
+            continue;
+        QStringList columns{QStringLiteral("id_pedido_distribuicao_rede"), QStringLiteral("sequencial_item_pedido")};
+        QStringList values{QString::number(101 + i), QString::number(m_order.items.at(i))};
+        for (const QString &pair : before.at(i).split(QLatin1Char(' '))) {
+            columns << QStringLiteral("codigo_cliente_") + pair.section(QLatin1Char('='), 0, 0);
+            values << pair.section(QLatin1Char('='), 1, 1);
+        }
+        QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_ven.pedido_distribuicao_rede (%1) VALUES (%2)")
+                                       .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')))),
+                 QString());
+    }
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1, situacao = '%1'").arg(situacao)), QString());
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) { form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede); });
+    QStringList rowsAfter;
+    for (qint64 item : m_order.items)
+        rowsAfter << m_order.row(item);
+    QCOMPARE(rowsAfter, after);
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distribuicao_rede")).toInt(), rows);
 }
 
 // The first item (25 kg) has 4 kg in store 1001's column.
