@@ -110,7 +110,11 @@ void TF_DigitacaoPedidoCorteProduto::FormShow(QObject *Sender)
 {
     TF_Single_Form5::FormShow(Sender);
     Query &item = CurrentOrderDetail::current().items();
-    const bool peso = item.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString() == QLatin1String("P");
+    // The detail's item rows show the stored letter as a unit word ("KG" for
+    // 'P'); an item sold by weight is cut in kilograms with three decimals
+    // either way.
+    const QString unidade = item.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString();
+    const bool peso = unidade == QLatin1String("P") || unidade == QLatin1String("KG");
     for (const QString &nome : kQuantidades) {
         Field &campo = item.fieldByName(nome);
         if (!m_formatosOriginais.contains(nome))

@@ -1,16 +1,17 @@
 // The distribution tab of the real order detail, over a seeded network order:
 // the tab and its buttons by the kind of distribution, the quantity columns
 // laid out when the tab becomes current, the row total a typed cell makes,
-// the cell checks before a row is written and the row written back, and the
-// two check boxes that exclude each other.
+// the cell checks before a row is written and the row written back, the two
+// check boxes that exclude each other, and the store selection and delivery
+// dates opened from the tab.
 
 #include "DistributionFixture.h"
 
-#include "tests/orders/detail/DetailFixture.h"
-#include "tests/support/ModalSteps.h"
+#include "tests/order_dialogs/ShownDetail.h"
 
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheDistribuicaoFilho.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "orders/OrderDistribution.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/core/Decimal.h"
@@ -36,13 +37,27 @@ private slots:
     void cleanup();
     void tabOnEntering_data();
     void tabOnEntering();
+    void enteringAlignsTheRows_data();
+    void enteringAlignsTheRows();
     void cellsChecked();
     void checkBoxesExcludeEachOther();
     void deliveryDatesFromTheDetail();
+    void storesFromTheDetail();
 
 private:
     // Shows the order in the detail for a change and runs look while it shows.
     void showDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
+    // The captions of the quantity columns the tab shows, in column order.
+    static QStringList shownColumns(TF_DigitacaoPedidoDetalhe &form)
+    {
+        QStringList shown;
+        for (int n = 1; n <= OrderDistribution::Colunas; ++n) {
+            DataGridColumn *column = form.cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n));
+            if (column && column->isVisible())
+                shown << QStringLiteral("%1=%2").arg(n).arg(column->ownCaption());
+        }
+        return shown;
+    }
     QString orderColumns(const QString &assignments) const
     {
         return m_order.fx->admin(
@@ -65,25 +80,7 @@ void TestDetailDistribution::cleanup()
 
 void TestDetailDistribution::showDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
 {
-    OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    QVERIFY2(list.open(m_order.order), qPrintable(list.error()));
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
-    bool looked = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
-        try {
-            look(*form);
-        } catch (const std::exception &e) {
-            QFAIL(e.what());
-        }
-        looked = true;
-        form->B_Sair->click();
-    });
-    form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
-    QVERIFY(looked);
-    form->free();
-    QVERIFY(!F_DigitacaoPedidoDetalhe);
+    showOrderInDetail(m_order.order, look);
 }
 
 void TestDetailDistribution::tabOnEntering_data()
@@ -137,6 +134,52 @@ void TestDetailDistribution::tabOnEntering()
                 QCOMPARE(column->ownCaption(), captions.at(n - 1));
         }
     });
+}
+
+// Entering the tab gives every item a distribution row and, unless the order
+// is cancelled, each used column its store in every row of the order.
+void TestDetailDistribution::enteringAlignsTheRows_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QStringList>("before"); // "column=store" pairs per item; "-": no row
+    QTest::addColumn<QStringList>("after");  // m_order.row() per item
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("an item added later takes the stores")
+        << "A" << QStringList{"1=1001 2=1002", "-"} << QStringList{"1:1001: 2:1002:", "1:1001: 2:1002:"} << 2;
+    QTest::newRow("a column only some rows name reaches every row")
+        << "A" << QStringList{"1=1001", "3=1000"} << QStringList{"1:1001: 3:1000:", "1:1001: 3:1000:"} << 2;
+    QTest::newRow("a cancelled order only gets its missing rows")
+        << "C" << QStringList{"1=1001", "-"} << QStringList{"1:1001:", ""} << 2;
+}
+
+void TestDetailDistribution::enteringAlignsTheRows()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(int, rows);
+    for (int i = 0; i < before.size(); ++i) {
+        if (before.at(i) == QLatin1String("-"))
+            continue;
+        QStringList columns{QStringLiteral("id_pedido_distribuicao_rede"), QStringLiteral("sequencial_item_pedido")};
+        QStringList values{QString::number(101 + i), QString::number(m_order.items.at(i))};
+        for (const QString &pair : before.at(i).split(QLatin1Char(' '))) {
+            columns << QStringLiteral("codigo_cliente_") + pair.section(QLatin1Char('='), 0, 0);
+            values << pair.section(QLatin1Char('='), 1, 1);
+        }
+        QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_ven.pedido_distribuicao_rede (%1) VALUES (%2)")
+                                       .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')))),
+                 QString());
+    }
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1, situacao = '%1'").arg(situacao)), QString());
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) { form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede); });
+    QStringList rowsAfter;
+    for (qint64 item : m_order.items)
+        rowsAfter << m_order.row(item);
+    QCOMPARE(rowsAfter, after);
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distribuicao_rede")).toInt(), rows);
 }
 
 // The first item (25 kg) has 4 kg in store 1001's column.
@@ -232,15 +275,84 @@ void TestDetailDistribution::deliveryDatesFromTheDetail()
         form.btnEntregas->click();
         QTRY_VERIFY(!dates);
         QVERIFY(confirmed);
-        for (int n = 1; n <= 3; ++n) {
-            DataGridColumn *column = form.cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n));
-            if (column->isVisible())
-                shown << column->ownCaption();
-        }
+        shown = shownColumns(form);
     });
     unregisterOrderSideDialogs();
-    QCOMPARE(shown, QStringList({"10/07/2025", "20/07/2025"}));
+    QCOMPARE(shown, QStringList({"1=10/07/2025", "2=20/07/2025"}));
     QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1001:"));
+}
+
+// "Destinos" opens the store selection through the registry on the order
+// as saved a moment before (a header field just typed included); what it
+// confirms is laid out as the tab's columns when it closes, and "&Sair"
+// leaves the columns as they were.
+void TestDetailDistribution::storesFromTheDetail()
+{
+    registerOrderSideDialogs();
+    // Ticks and unticks stores in the dialog, as its check-box column does,
+    // then leaves it through confirm (or "&Sair").
+    const auto answer = [this](const QMap<int, int> &ticks, bool confirm, QStringList *listed = nullptr) {
+        return whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhesRedeLojas"), [=, this](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalhesRedeLojas *>(w);
+            Query &stores = *dialog.Q_RedesLojas;
+            if (listed) {
+                // The dialog reads the order as the detail saved it.
+                *listed << m_order.fx->scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE "
+                                                             "sequencial_pedido = %1")
+                                                  .arg(m_order.order))
+                               .toString();
+                for (stores.first(); !stores.eof(); stores.next())
+                    *listed << stores.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asString() + QLatin1Char(':')
+                                   + stores.fieldByName(QStringLiteral("SELECIONADO")).asString();
+            }
+            for (auto it = ticks.cbegin(); it != ticks.cend(); ++it) {
+                QVERIFY(stores.locate(QStringLiteral("CODIGO_CLIENTE"), it.key()));
+                stores.edit();
+                stores.fieldByName(QStringLiteral("SELECIONADO")).setAsInteger(it.value());
+                stores.post();
+            }
+            (confirm ? dialog.B_Adicionar : dialog.B_Sair)->click();
+        });
+    };
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    MessageScript script;
+    QStringList listed;
+    QStringList afterFirst, afterSecond, afterLeaving;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        form.MainTable->fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setAsString(QStringLiteral("PC-77"));
+        form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
+        QVERIFY(form.btnDestinos->isVisibleTo(form.tabDistribuicaoRede));
+        QVERIFY(shownColumns(form).isEmpty());
+
+        QPointer<QTimer> step = answer({{1001, 1}, {1002, 1}}, true, &listed);
+        form.btnDestinos->click();
+        QTRY_VERIFY(!step);
+        afterFirst = shownColumns(form);
+
+        // 4 kg of the first item for store 1002, then 1001 gives its column to 1000.
+        Query &rows = *form.Q_ItemDistribuicaoRede;
+        QVERIFY(rows.locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), m_order.items.first()));
+        rows.edit();
+        rows.fieldByName(QStringLiteral("QUANTIDADE_2")).setAsDecimal(Decimal(4));
+        rows.post();
+        step = answer({{1001, 0}, {1000, 1}}, true);
+        form.btnDestinos->click();
+        QTRY_VERIFY(!step);
+        afterSecond = shownColumns(form);
+
+        step = answer({{1001, 1}, {1002, 0}}, false);
+        form.btnDestinos->click();
+        QTRY_VERIFY(!step);
+        afterLeaving = shownColumns(form);
+    });
+    unregisterOrderSideDialogs();
+    QCOMPARE(listed, QStringList({"PC-77", "1001:0", "1002:0", "1000:0"}));
+    QCOMPARE(afterFirst, QStringList({"1=1001\rBoa Compra ", "2=1002\rBoa Compra "}));
+    QCOMPARE(afterSecond, QStringList({"1=1000\rBoa Compra ", "2=1002\rBoa Compra "}));
+    QCOMPARE(afterLeaving, afterSecond);
+    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1000: 2:1002:4"));
+    QCOMPARE(m_order.row(m_order.items.last()), QStringLiteral("1:1000: 2:1002:"));
+    QCOMPARE(script.count(), 0);
 }
 
 QTEST_MAIN(TestDetailDistribution)

@@ -8,6 +8,8 @@
 
 #include "order_dialogs/U_DigitacaoPedidoDetalhesRedeLojas.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -23,6 +25,7 @@ private slots:
     void ticks();
     void confirm();
     void untickingEveryStoreDeletesTheRows();
+    void rowColours();
 
 private:
     void openDialog();
@@ -156,6 +159,32 @@ void TestRedeLojas::untickingEveryStoreDeletesTheRows()
     QCOMPARE(tick(1000, 0), QString());
     m_form->B_Adicionar->click();
     QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distribuicao_rede")).toInt(), 0);
+}
+
+// Blocked stores are drawn in red, the others in black; the current row is
+// white on dark blue whichever it is.
+void TestRedeLojas::rowColours()
+{
+    QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, "
+                                              "codigo_cliente, data, tipo) VALUES (1, 1002, TIMESTAMP '2025-02-01 00:00:00', 'B')")),
+             QString());
+    openDialog();
+    DataGrid &grid = *m_form->cxGridRedesLojas;
+    QVERIFY(grid.onCellStyle);
+    QStringList drawn;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        for (bool selected : {false, true}) {
+            DataGridCell cell;
+            cell.row = row;
+            cell.column = 3;
+            cell.selected = selected;
+            grid.onCellStyle(grid, cell);
+            drawn << QStringLiteral("%1%2:%3/%4")
+                         .arg(grid.value(row, QStringLiteral("CODIGO_CLIENTE")).toString(), selected ? "*" : "",
+                              cell.foreground.name(), cell.background.isValid() ? cell.background.name() : QString());
+        }
+    QCOMPARE(drawn, QStringList({"1001:#000000/", "1001*:#ffffff/#0a246a", "1002:#ff0000/", "1002*:#ffffff/#0a246a",
+                                 "1000:#000000/", "1000*:#ffffff/#0a246a"}));
 }
 
 QTEST_MAIN(TestRedeLojas)
