@@ -17,8 +17,12 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +39,7 @@ private slots:
     void weightLeavesCancelledItemsOut();
     void itemWrites();
     void showsTheOrder();
+    void captionsFit();
 
 private:
     qint64 seedOrder();
@@ -269,6 +274,58 @@ void TestOrderDetailScreen::showsTheOrder()
     QCOMPARE(client, QString::number(SeedKeys::Client));
     form->free();
     QVERIFY(!F_DigitacaoPedidoDetalhe);
+}
+
+// At the form's default size every caption shows whole: each button's caption
+// fits its width (those of the panels the order hides too), a visible button
+// lies inside the window, the texts of the number and status row and of the
+// side panels fit their labels, and the order number is set large.
+void TestOrderDetailScreen::captionsFit()
+{
+    // Paid by card: the payment situation's panel shows as well.
+    SeededOrder order(m_fx->test());
+    order.species(SeedKeys::CardSpecies).weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    QStringList cut;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        const QRect window = form->rect();
+        const auto fits = [&](QWidget *w, const QString &caption, int margin) {
+            const int needed = w->fontMetrics().size(Qt::TextShowMnemonic, caption).width() + margin;
+            // A hidden panel's button has its width but no place yet.
+            const QRect where(w->mapTo(form, QPoint(0, 0)), w->size());
+            if (needed > w->width() || (w->isVisible() && !window.contains(where)))
+                cut << QStringLiteral("%1 \"%2\": needs %3, has %4 at %5,%6")
+                           .arg(w->objectName(), caption)
+                           .arg(needed)
+                           .arg(w->width())
+                           .arg(where.x())
+                           .arg(where.y());
+        };
+        for (SpeedButton *b : form->findChildren<SpeedButton *>())
+            if (!b->text().isEmpty())
+                fits(b, b->text(), 4);
+        if (!form->pnlSituacaoPagamento->isVisible())
+            cut << QStringLiteral("the payment situation's panel is hidden");
+        for (QWidget *panel : {static_cast<QWidget *>(form->Panel7), static_cast<QWidget *>(form->gbSituacaoCliente),
+                               static_cast<QWidget *>(form->gbConsultaSefaz)})
+            for (QLabel *text : panel->findChildren<QLabel *>())
+                if (text->isVisible() && !text->wordWrap())
+                    fits(text, text->text(), 0);
+        // The number stands out from the form's own font.
+        auto *number = form->findChild<DBText *>(QStringLiteral("txtNumeroPedido"));
+        if (QFontInfo(number->font()).pointSizeF() < QFontInfo(form->font()).pointSizeF() + 5)
+            cut << QStringLiteral("the order number is set in %1 points").arg(QFontInfo(number->font()).pointSizeF());
+        form->B_Sair->click();
+    });
+    MessageScript script; // the card is not the client's: the show tells it
+    form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    form->free();
 }
 
 QTEST_MAIN(TestOrderDetailScreen)
