@@ -23,6 +23,7 @@
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -40,6 +41,7 @@ private slots:
     void itemWrites();
     void showsTheOrder();
     void captionsFit();
+    void showPricesEachItemOnce();
 
 private:
     qint64 seedOrder();
@@ -325,6 +327,56 @@ void TestOrderDetailScreen::captionsFit()
     form->AlteraRegistro(list.header());
     QTRY_VERIFY(!step);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    form->free();
+}
+
+// The show prices the minimum-price column when the items open and again at
+// its own step with the same arguments: each item's price row is read once
+// per show, and read again by the next show. The price-row function is
+// wrapped to count its calls.
+void TestOrderDetailScreen::showPricesEachItemOnce()
+{
+    const QString signature = QStringLiteral(
+        "numeric, numeric, numeric, numeric, numeric, timestamp, numeric, numeric, numeric, numeric, numeric, numeric, "
+        "numeric, numeric, numeric");
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE SEQUENCE kovra_ven.sq_conta_preco; "
+                 "ALTER FUNCTION kovra_ven.pkg_tabela_preco__ppl_tabela_preco(%1) RENAME TO ppl_tabela_preco_contada; "
+                 "CREATE FUNCTION kovra_ven.pkg_tabela_preco__ppl_tabela_preco(a numeric, b numeric, c numeric, d numeric, "
+                 "e numeric, f timestamp, g numeric, h numeric, i numeric, j numeric, k numeric, l numeric, m numeric, "
+                 "n numeric, o numeric) RETURNS TABLE (venda_liberada numeric, preco_fifo numeric, preco_tabela numeric, "
+                 "preco_liberado numeric, preco_acordo numeric, preco_maximo numeric, preco_minimo numeric, "
+                 "preco_minimo_tabela numeric, tabela_preco_base numeric, numero_tabela_base varchar, "
+                 "sequencial_produto_base numeric, preco_base numeric, preco_promocao numeric, "
+                 "peso_minimo_negociado numeric) LANGUAGE sql VOLATILE AS "
+                 "$$ SELECT nextval('kovra_ven.sq_conta_preco'); "
+                 "SELECT * FROM kovra_ven.ppl_tabela_preco_contada(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o) $$")
+                             .arg(signature)),
+             QString());
+    const auto restore = qScopeGuard([&] {
+        m_fx->admin(QStringLiteral("DROP FUNCTION kovra_ven.pkg_tabela_preco__ppl_tabela_preco(%1); "
+                                   "ALTER FUNCTION kovra_ven.ppl_tabela_preco_contada(%1) RENAME TO "
+                                   "pkg_tabela_preco__ppl_tabela_preco; DROP SEQUENCE kovra_ven.sq_conta_preco")
+                        .arg(signature));
+    });
+    const auto calls = [this] {
+        return m_fx->scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END "
+                                           "FROM kovra_ven.sq_conta_preco"))
+            .toLongLong();
+    };
+    const qint64 key = seedOrder(); // three items
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    for (const qint64 expected : {3, 6}) {
+        QPointer<QTimer> step =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) { form->B_Sair->click(); });
+        MessageScript script;
+        form->AlteraRegistro(list.header());
+        QTRY_VERIFY(!step);
+        QCOMPARE(calls(), expected);
+    }
     form->free();
 }
 
