@@ -23,6 +23,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -101,9 +102,16 @@ SpeedButton *lookupButton(const QString &name, QWidget *parent)
     return button;
 }
 
+// A tool-bar button of the screen. Most captions fit the standard width; a
+// longer one ("Solicitar Crédito", "Habilitar Pedido") widens its button so
+// the caption shows whole instead of being cut at the edges.
 SpeedButton *button(const QString &name, const QString &caption, const QString &hint, QWidget *parent)
 {
-    return new SpeedButton(name, caption, hint, parent);
+    auto *b = new SpeedButton(name, caption, hint, parent);
+    const int fits = b->sizeHint().width();
+    if (fits > b->width())
+        b->setFixedWidth(fits);
+    return b;
 }
 
 QWidget *page(QTabWidget *pages, const QString &name, const QString &caption)
@@ -352,8 +360,10 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         auto *row = new QHBoxLayout(Panel7);
         row->addWidget(label(QStringLiteral("Pedido"), Panel7));
         DBText *numero = text(QStringLiteral("txtNumeroPedido"), DS_MainTable, QStringLiteral("NUMERO_PEDIDO"), Panel7);
+        // Six points above the form's font, whether that font is sized in
+        // points or in pixels (pointSize() is -1 then).
         QFont big = numero->font();
-        big.setPointSize(big.pointSize() + 6);
+        big.setPointSizeF(QFontInfo(big).pointSizeF() + 6);
         big.setBold(true);
         numero->setFont(big);
         QPalette navy = numero->palette();
@@ -882,7 +892,10 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
     // The client's credit position: client and network columns.
     gbSituacaoCliente = new QGroupBox(QStringLiteral("Situação do Cliente "), body);
     gbSituacaoCliente->setObjectName(QStringLiteral("gbSituacaoCliente"));
-    gbSituacaoCliente->setFixedWidth(300);
+    // 300 pixels wide, wider where the font needs it to show the captions
+    // of the credit position whole.
+    gbSituacaoCliente->setMinimumWidth(300);
+    gbSituacaoCliente->setSizePolicy(QSizePolicy::Fixed, gbSituacaoCliente->sizePolicy().verticalPolicy());
     {
         auto *stack = new QVBoxLayout(gbSituacaoCliente);
         pnlSituacao = panel(QStringLiteral("pnlSituacao"), gbSituacaoCliente);
@@ -952,13 +965,17 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
 
         pnlSituacaoPagamento = panel(QStringLiteral("pnlSituacaoPagamento"), gbSituacaoCliente);
         {
-            auto *row = new QHBoxLayout(pnlSituacaoPagamento);
-            row->addWidget(label(QStringLiteral("Situação Pagamento"), pnlSituacaoPagamento));
+            // The caption above the situation: side by side with the button
+            // they do not fit the panel's width.
+            auto *row = new QGridLayout(pnlSituacaoPagamento);
+            row->addWidget(label(QStringLiteral("Situação Pagamento"), pnlSituacaoPagamento), 0, 0, 1, 2);
             row->addWidget(text(QStringLiteral("txtSituacaoPagamento"), DS_MainTable,
-                                QStringLiteral("DESCRICAO_CARTAO_SITUACAO"), pnlSituacaoPagamento));
+                                QStringLiteral("DESCRICAO_CARTAO_SITUACAO"), pnlSituacaoPagamento),
+                           1, 0);
+            row->setColumnStretch(0, 1);
             btnSituacaoPagamento = button(QStringLiteral("btnSituacaoPagamento"), QStringLiteral("Histórico"),
                                           QString(), pnlSituacaoPagamento);
-            row->addWidget(btnSituacaoPagamento);
+            row->addWidget(btnSituacaoPagamento, 1, 1);
         }
         pnlSituacaoPagamento->hide();
         stack->addWidget(pnlSituacaoPagamento);

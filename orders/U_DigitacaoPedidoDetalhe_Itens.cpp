@@ -31,6 +31,7 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QPalette>
+#include <QTimer>
 
 // What the item save chain needs of the form.
 class DetailItemHost : public OrderItemHost
@@ -171,6 +172,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeOpen(Query &DataSet)
         CodigoIndiceTabelaPreco = 0;
 }
 
+namespace {
+void forgetPriceRows(MinimumPriceColumn &column);
+} // namespace
+
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
 {
     auto format = [&DataSet](const char *name, const char *mask) {
@@ -207,6 +212,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
             MainTable->edit();
         MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
     }
+    // Items opened anew are priced anew.
+    if (m_precoMinimoGrade)
+        forgetPriceRows(*m_precoMinimoGrade);
     AtualizaPrecoMinimoGrade();
 }
 
@@ -725,6 +733,14 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
 struct MinimumPriceColumn
 {
     QHash<qint64, Decimal> byItem;  // SEQUENCIAL_ITEM_PEDIDO -> the price row's PRECO_MINIMO
+    // The price rows read since the items opened, during the current pass of
+    // the form's code, by their arguments: the show prices the column when
+    // the items open and again at its own step, with the same arguments.
+    // Emptied when the items open again and when control returns to the
+    // event loop, so a later pass (a new quantity, a price released
+    // meanwhile) reads afresh.
+    QHash<QString, Decimal> readInPass;
+    bool clearQueued = false;
 };
 
 namespace {
@@ -732,6 +748,23 @@ namespace {
 qint64 itemKey(const QVariant &value)
 {
     return Decimal::fromVariant(value).truncated(0).toString().toLongLong();
+}
+
+void forgetPriceRows(MinimumPriceColumn &column)
+{
+    column.readInPass.clear();
+}
+
+// The arguments of one price row as one text.
+QString priceRowKey(const OrderItemPriceArgs &a)
+{
+    QStringList parts;
+    for (const Decimal *d : {&a.tabela, &a.produto, &a.empresa, &a.cliente, &a.condicao, &a.linha, &a.regiao,
+                             &a.representante, &a.especie, &a.secao, &a.peso, &a.quantidadePrevista, &a.itemPedido,
+                             &a.campanhaFifo})
+        parts << d->toString();
+    parts << a.data.toString(Qt::ISODateWithMs);
+    return parts.join(QLatin1Char('|'));
 }
 
 // The minimum price as the column shows it.
@@ -787,11 +820,23 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
         args.linha = at(row, "SEQUENCIAL_LINHA");
         args.itemPedido = at(row, "SEQUENCIAL_ITEM_PEDIDO");
         args.campanhaFifo = at(row, "ID_CAMPANHA_FIFO");
-        AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
-        const Decimal minimo = Q_PPL_TABELA_PRECO->isEmpty()
-                                   ? Decimal(0)
-                                   : Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
-        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido.toVariant()), minimo);
+        const QString key = priceRowKey(args);
+        auto read = m_precoMinimoGrade->readInPass.constFind(key);
+        if (read == m_precoMinimoGrade->readInPass.constEnd()) {
+            AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
+            const Decimal minimo = Q_PPL_TABELA_PRECO->isEmpty()
+                                       ? Decimal(0)
+                                       : Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
+            read = m_precoMinimoGrade->readInPass.insert(key, minimo);
+        }
+        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido.toVariant()), read.value());
+    }
+    if (!m_precoMinimoGrade->clearQueued) {
+        m_precoMinimoGrade->clearQueued = true;
+        QTimer::singleShot(0, this, [column = m_precoMinimoGrade] {
+            column->readInPass.clear();
+            column->clearQueued = false;
+        });
     }
     cxGridItens->viewport()->update();
 }

@@ -17,8 +17,13 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +40,8 @@ private slots:
     void weightLeavesCancelledItemsOut();
     void itemWrites();
     void showsTheOrder();
+    void captionsFit();
+    void showPricesEachItemOnce();
 
 private:
     qint64 seedOrder();
@@ -269,6 +276,108 @@ void TestOrderDetailScreen::showsTheOrder()
     QCOMPARE(client, QString::number(SeedKeys::Client));
     form->free();
     QVERIFY(!F_DigitacaoPedidoDetalhe);
+}
+
+// At the form's default size every caption shows whole: each button's caption
+// fits its width (those of the panels the order hides too), a visible button
+// lies inside the window, the texts of the number and status row and of the
+// side panels fit their labels, and the order number is set large.
+void TestOrderDetailScreen::captionsFit()
+{
+    // Paid by card: the payment situation's panel shows as well.
+    SeededOrder order(m_fx->test());
+    order.species(SeedKeys::CardSpecies).weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    QStringList cut;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        const QRect window = form->rect();
+        const auto fits = [&](QWidget *w, const QString &caption, int margin) {
+            const int needed = w->fontMetrics().size(Qt::TextShowMnemonic, caption).width() + margin;
+            // A hidden panel's button has its width but no place yet.
+            const QRect where(w->mapTo(form, QPoint(0, 0)), w->size());
+            if (needed > w->width() || (w->isVisible() && !window.contains(where)))
+                cut << QStringLiteral("%1 \"%2\": needs %3, has %4 at %5,%6")
+                           .arg(w->objectName(), caption)
+                           .arg(needed)
+                           .arg(w->width())
+                           .arg(where.x())
+                           .arg(where.y());
+        };
+        for (SpeedButton *b : form->findChildren<SpeedButton *>())
+            if (!b->text().isEmpty())
+                fits(b, b->text(), 4);
+        if (!form->pnlSituacaoPagamento->isVisible())
+            cut << QStringLiteral("the payment situation's panel is hidden");
+        for (QWidget *panel : {static_cast<QWidget *>(form->Panel7), static_cast<QWidget *>(form->gbSituacaoCliente),
+                               static_cast<QWidget *>(form->gbConsultaSefaz)})
+            for (QLabel *text : panel->findChildren<QLabel *>())
+                if (text->isVisible() && !text->wordWrap())
+                    fits(text, text->text(), 0);
+        // The number stands out from the form's own font.
+        auto *number = form->findChild<DBText *>(QStringLiteral("txtNumeroPedido"));
+        if (QFontInfo(number->font()).pointSizeF() < QFontInfo(form->font()).pointSizeF() + 5)
+            cut << QStringLiteral("the order number is set in %1 points").arg(QFontInfo(number->font()).pointSizeF());
+        form->B_Sair->click();
+    });
+    MessageScript script; // the card is not the client's: the show tells it
+    form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    form->free();
+}
+
+// The show prices the minimum-price column when the items open and again at
+// its own step with the same arguments: each item's price row is read once
+// per show, and read again by the next show. The price-row function is
+// wrapped to count its calls.
+void TestOrderDetailScreen::showPricesEachItemOnce()
+{
+    const QString signature = QStringLiteral(
+        "numeric, numeric, numeric, numeric, numeric, timestamp, numeric, numeric, numeric, numeric, numeric, numeric, "
+        "numeric, numeric, numeric");
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE SEQUENCE kovra_ven.sq_conta_preco; "
+                 "ALTER FUNCTION kovra_ven.pkg_tabela_preco__ppl_tabela_preco(%1) RENAME TO ppl_tabela_preco_contada; "
+                 "CREATE FUNCTION kovra_ven.pkg_tabela_preco__ppl_tabela_preco(a numeric, b numeric, c numeric, d numeric, "
+                 "e numeric, f timestamp, g numeric, h numeric, i numeric, j numeric, k numeric, l numeric, m numeric, "
+                 "n numeric, o numeric) RETURNS TABLE (venda_liberada numeric, preco_fifo numeric, preco_tabela numeric, "
+                 "preco_liberado numeric, preco_acordo numeric, preco_maximo numeric, preco_minimo numeric, "
+                 "preco_minimo_tabela numeric, tabela_preco_base numeric, numero_tabela_base varchar, "
+                 "sequencial_produto_base numeric, preco_base numeric, preco_promocao numeric, "
+                 "peso_minimo_negociado numeric) LANGUAGE sql VOLATILE AS "
+                 "$$ SELECT nextval('kovra_ven.sq_conta_preco'); "
+                 "SELECT * FROM kovra_ven.ppl_tabela_preco_contada(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o) $$")
+                             .arg(signature)),
+             QString());
+    const auto restore = qScopeGuard([&] {
+        m_fx->admin(QStringLiteral("DROP FUNCTION kovra_ven.pkg_tabela_preco__ppl_tabela_preco(%1); "
+                                   "ALTER FUNCTION kovra_ven.ppl_tabela_preco_contada(%1) RENAME TO "
+                                   "pkg_tabela_preco__ppl_tabela_preco; DROP SEQUENCE kovra_ven.sq_conta_preco")
+                        .arg(signature));
+    });
+    const auto calls = [this] {
+        return m_fx->scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END "
+                                           "FROM kovra_ven.sq_conta_preco"))
+            .toLongLong();
+    };
+    const qint64 key = seedOrder(); // three items
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    for (const qint64 expected : {3, 6}) {
+        QPointer<QTimer> step =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) { form->B_Sair->click(); });
+        MessageScript script;
+        form->AlteraRegistro(list.header());
+        QTRY_VERIFY(!step);
+        QCOMPARE(calls(), expected);
+    }
+    form->free();
 }
 
 QTEST_MAIN(TestOrderDetailScreen)
