@@ -153,6 +153,9 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     if (CortarProduto1)
         connectGuarded(CortarProduto1, &QAction::triggered, this,
                        [this] { btnCortarProdutoPedidoClick(CortarProduto1); });
+    btnSituacaoPagamento->setToolTip(QStringLiteral("Consultar Histórico das Transações de Pagamento"));
+    connectGuarded(btnSituacaoPagamento, &QAbstractButton::clicked, this,
+                   [this] { btnSituacaoPagamentoClick(btnSituacaoPagamento); });
     if (edtQuantidadePrevista)
         controlEvents(edtQuantidadePrevista).onExit = [this](QObject *s) { edtQuantidadePrevistaExit(s); };
     cxGridItens->onCellStyle = [this](DataGrid &grid, DataGridCell &cell) { cxGridItensDBTVCustomDrawCell(grid, cell); };
@@ -636,6 +639,13 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(QObject *)
                      reopenWeight();
                      AtualizaSituacaoCliente();
                  });
+}
+
+// ---- The card-payment history -------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(QObject *)
+{
+    OrderDialogs::paymentHistory()(*this, wholeNumber(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))));
 }
 
 // ---- The mix panel's calculate button ---------------------------------------------------
