@@ -632,6 +632,9 @@ private:
     OrderItemPosting &itemPosting();
     // While an item action runs its button does nothing (a second click).
     bool m_itemActionRunning = false;
+    // CALCULO_FATURAMENTO as the after-insert of a new row read it, for the
+    // after-scroll the same append runs next (invalid otherwise).
+    QVariant m_calculoFaturamentoDaInsercao;
     void reopenItems();
     void reopenWeight();
     void updatePartyFields();

@@ -32,6 +32,8 @@
 #include <QHash>
 #include <QPalette>
 
+#include <utility>
+
 // What the item save chain needs of the form.
 class DetailItemHost : public OrderItemHost
 {
@@ -68,10 +70,21 @@ public:
             .setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asDecimal());
         agent.open();
     }
-    QString reopenClient() override
+    QString calculoFaturamento() override
     {
-        f.Q_Credito_Cliente->close();
+        // The append runs the after-scroll right after the after-insert: it
+        // takes this reading instead of reading the setting again.
+        const QString metodo = ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+        f.m_calculoFaturamentoDaInsercao = metodo;
+        return metodo;
+    }
+    void closeCreditPosition() override { f.Q_Credito_Cliente->close(); }
+    QString clientLimitKind() override
+    {
+        // An open position was read by the credit check with the client row.
         Query &client = *f.Q_Cliente;
+        if (f.Q_Credito_Cliente->isActive() && client.isActive())
+            return client.isEmpty() ? QString() : client.fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString();
         client.close();
         client.paramByName(QStringLiteral("CODIGO_ENTIDADE"))
             .setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).asDecimal());
@@ -220,7 +233,14 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(Query &)
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
 {
-    itemPosting().afterInsert();
+    m_calculoFaturamentoDaInsercao.clear();
+    try {
+        itemPosting().afterInsert();
+    } catch (...) {
+        // No after-scroll follows a failed insert: the reading is not kept.
+        m_calculoFaturamentoDaInsercao.clear();
+        throw;
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(Query &)
@@ -423,7 +443,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
         grid(false);
         return;
     }
-    if (ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C"))
+    // Right after an insert, the setting as the insert read it.
+    const QVariant metodoDaInsercao = std::exchange(m_calculoFaturamentoDaInsercao, QVariant());
+    const QString metodo = metodoDaInsercao.isValid() ? metodoDaInsercao.toString()
+                                                      : ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+    if (metodo == QLatin1String("METODO_C"))
         return;
     const QString situacao = text("SITUACAO_PED");
     const bool refaturado = number("PEDIDO_REFATURADO") == 1;

@@ -113,7 +113,9 @@ public:
         return count.fieldByName(QStringLiteral("N")).asDecimal();
     }
     void reopenAgent() override {}
-    QString reopenClient() override { return tipoLimite; }
+    QString calculoFaturamento() override { return QStringLiteral("METODO_M"); }
+    void closeCreditPosition() override {}
+    QString clientLimitKind() override { return tipoLimite; }
     bool UltrapassouLimiteCredito(const Decimal &v, bool) override
     {
         credit << v.toString();
