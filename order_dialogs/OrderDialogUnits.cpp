@@ -8,6 +8,7 @@
 #include "U_DigitacaoPedidoListaCortesProdutos.h"
 #include "U_DigitacaoPedidoMover.h"
 #include "U_DigitacaoPedidoParametroRelatorio.h"
+#include "U_HistoricoTransacaoPagamento.h"
 
 #include "framework/FuncoesBanco.h"
 #include "platform/db/Query.h"
@@ -17,10 +18,11 @@
 
 namespace {
 
-// Creates the form owned by owner into its global, shows it modally and
-// frees it (global back to nil), also when showing it fails.
-template <class T>
-void mostraModal(QObject *owner, T *&global)
+// Creates the form owned by owner (none: nullptr) into its global, lets
+// prepare set it up, shows it modally and frees it (global back to nil), also
+// when preparing or showing it fails.
+template <class T, class Prepare>
+void mostraModal(QObject *owner, T *&global, Prepare prepare)
 {
     FormPtr<T> form(createForm<T>(owner, global));
     struct Limpa
@@ -28,7 +30,14 @@ void mostraModal(QObject *owner, T *&global)
         T *&g;
         ~Limpa() { g = nullptr; }
     } limpa{global};
+    prepare(*form);
     form->showModal();
+}
+
+template <class T>
+void mostraModal(QObject *owner, T *&global)
+{
+    mostraModal(owner, global, [](T &) {});
 }
 
 } // namespace
@@ -39,52 +48,36 @@ void registerOrderSideDialogs()
         [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoListaCortesProdutos); });
     OrderDialogs::cutItem().install([](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoCorteProduto); });
     OrderDialogs::cancellation().install([](qint64 sequencialPedido) {
-        FormPtr<TF_DigitacaoPedidoCancelamento> form(
-            createForm<TF_DigitacaoPedidoCancelamento>(nullptr, F_DigitacaoPedidoCancelamento));
-        struct Limpa
-        {
-            ~Limpa() { F_DigitacaoPedidoCancelamento = nullptr; }
-        } limpa;
-        form->pedido = double(sequencialPedido);
-        form->showModal();
+        mostraModal(nullptr, F_DigitacaoPedidoCancelamento,
+                    [sequencialPedido](TF_DigitacaoPedidoCancelamento &form) { form.pedido = double(sequencialPedido); });
     });
     OrderDialogs::move().install([](Form &owner, bool vDesfazer) {
-        FormPtr<TF_DigitacaoPedidoMover> form(createForm<TF_DigitacaoPedidoMover>(&owner, F_DigitacaoPedidoMover));
-        struct Limpa
-        {
-            ~Limpa() { F_DigitacaoPedidoMover = nullptr; }
-        } limpa;
-        form->vDesfazer = vDesfazer;
-        form->showModal();
+        mostraModal(&owner, F_DigitacaoPedidoMover, [vDesfazer](TF_DigitacaoPedidoMover &form) { form.vDesfazer = vDesfazer; });
     });
     OrderDialogs::print().install([](Form &owner) {
-        FormPtr<TF_DigitacaoPedidoParametroRelatorio> form(
-            createForm<TF_DigitacaoPedidoParametroRelatorio>(&owner, F_DigitacaoPedidoParametroRelatorio));
-        struct Limpa
-        {
-            ~Limpa() { F_DigitacaoPedidoParametroRelatorio = nullptr; }
-        } limpa;
-        SubstituiMarcadorSQL(*form->Q_Pedidos, QStringLiteral("/*FILTRO*/"),
-                             QStringLiteral(" AND EXISTS (SELECT 1 FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
-                                            "PEDIDO.SEQUENCIAL_PEDIDO) "));
-        form->showModal();
+        mostraModal(&owner, F_DigitacaoPedidoParametroRelatorio, [](TF_DigitacaoPedidoParametroRelatorio &form) {
+            SubstituiMarcadorSQL(*form.Q_Pedidos, QStringLiteral("/*FILTRO*/"),
+                                 QStringLiteral(" AND EXISTS (SELECT 1 FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = "
+                                                "PEDIDO.SEQUENCIAL_PEDIDO) "));
+        });
     });
     OrderDialogs::stockBalance().install([](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoConsultaSaldo); });
     OrderDialogs::storeSelection().install(
         [](Form &owner) { mostraModal(&owner, F_DigitacaoPedidoDetalhesRedeLojas); });
     OrderDialogs::deliveryDates().install([](Form &owner, const OrderDialogs::DeliveryDatesOrder &pedido) {
-        FormPtr<TF_DigitacaoPedidoDetalheDistribuicaoFilho> form(createForm<TF_DigitacaoPedidoDetalheDistribuicaoFilho>(
-            &owner, F_DigitacaoPedidoDetalheDistribuicaoFilho));
-        struct Limpa
-        {
-            ~Limpa() { F_DigitacaoPedidoDetalheDistribuicaoFilho = nullptr; }
-        } limpa;
-        form->SequencialPedidoOrigem = pedido.SequencialPedidoOrigem;
-        form->DataEmissaoPedidoOrigem = pedido.DataEmissaoPedidoOrigem;
-        form->CodigoClienteOrigem = pedido.CodigoClienteOrigem;
-        form->NomeClienteOrigem = pedido.NomeClienteOrigem;
-        form->PossuiDistribuicao = pedido.PossuiDistribuicao;
-        form->showModal();
+        mostraModal(&owner, F_DigitacaoPedidoDetalheDistribuicaoFilho,
+                    [&pedido](TF_DigitacaoPedidoDetalheDistribuicaoFilho &form) {
+                        form.SequencialPedidoOrigem = pedido.SequencialPedidoOrigem;
+                        form.DataEmissaoPedidoOrigem = pedido.DataEmissaoPedidoOrigem;
+                        form.CodigoClienteOrigem = pedido.CodigoClienteOrigem;
+                        form.NomeClienteOrigem = pedido.NomeClienteOrigem;
+                        form.PossuiDistribuicao = pedido.PossuiDistribuicao;
+                    });
+    });
+    OrderDialogs::paymentHistory().install([](Form &owner, qint64 sequencialPedido) {
+        mostraModal(&owner, F_HistoricoTransacaoPagamento, [sequencialPedido](TF_HistoricoTransacaoPagamento &form) {
+            form.SetSequencialPedido(double(sequencialPedido));
+        });
     });
 }
 
@@ -98,4 +91,5 @@ void unregisterOrderSideDialogs()
     OrderDialogs::stockBalance().uninstall();
     OrderDialogs::storeSelection().uninstall();
     OrderDialogs::deliveryDates().uninstall();
+    OrderDialogs::paymentHistory().uninstall();
 }

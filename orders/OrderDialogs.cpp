@@ -22,6 +22,7 @@ KOVRA_DIALOG_ENTRY(priceRelease, void(Form &, qint64, qint64, const TLiberacaoTe
 KOVRA_DIALOG_ENTRY(creditRequest, void(qint64, const QString &), "A solicitação de limite de crédito")
 KOVRA_DIALOG_ENTRY(storeSelection, void(Form &), "A seleção de lojas da distribuição")
 KOVRA_DIALOG_ENTRY(deliveryDates, void(Form &, const DeliveryDatesOrder &), "As entregas da distribuição")
+KOVRA_DIALOG_ENTRY(paymentHistory, void(Form &, qint64), "O histórico de transações de pagamento")
 
 #undef KOVRA_DIALOG_ENTRY
 

@@ -2,7 +2,8 @@
 
 // The forms the order screens open but other modules build: the item
 // dialog, the cut dialogs, cancellation, move, print, stock balance, the
-// loading-list forms, price release and credit requests.
+// loading-list forms, price release, credit requests and the card-payment
+// history.
 //
 // Those modules sit above this one, so the order forms cannot create them
 // directly. Each form's module installs one function here when the library
@@ -111,5 +112,7 @@ struct DeliveryDatesOrder
 DialogEntry<void(Form &owner)> &storeSelection();
 // Delivery dates of a child-order distribution (TF_DigitacaoPedidoDetalheDistribuicaoFilho).
 DialogEntry<void(Form &owner, const DeliveryDatesOrder &order)> &deliveryDates();
+// Card-transaction history of an order (TF_HistoricoTransacaoPagamento), owned by owner.
+DialogEntry<void(Form &owner, qint64 sequencialPedido)> &paymentHistory();
 
 } // namespace OrderDialogs

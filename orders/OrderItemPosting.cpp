@@ -173,7 +173,7 @@ void OrderItemPosting::afterInsert()
     F(items, "PRECO_CUSTO").setAsDecimal(Decimal(0));
     F(items, "DESATIVAR_CONTRATO").setAsDecimal(Decimal(0));
     F(items, "PERMITE_CARREGAR_PRODUCAO_DIA")
-        .setAsDecimal(ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_J")
+        .setAsDecimal(m_host.calculoFaturamento() == QLatin1String("METODO_J")
                           ? Decimal(1)
                           : Decimal(0));
     m_host.refreshCredit();
@@ -397,14 +397,17 @@ void OrderItemPosting::beforePost()
     const Decimal change = ArredondaDecimais(
         2, isNew ? D(items, "VALOR_TOTAL") : D(items, "VALOR_TOTAL") - oldD(items, "VALOR_TOTAL"));
     if (isNew || (isChange && change > 0)) {
-        const QString tipoLimite = m_host.reopenClient();
         auto creditRefusal = [](const QString &text) {
             showMessage(text, QStringLiteral(".:: Advertência ::."), MessageIcon::Warning);
             focusDefault();
             abortAction();
         };
+        // The credit check reads the client and its position once, anew; the
+        // limit kind comes from the client row it read.
+        m_host.closeCreditPosition();
         if (m_host.UltrapassouLimiteCredito(change, true))
             creditRefusal(QStringLiteral("Valor do Pedido Ultrapassou o limite de Crédito do Cliente !"));
+        const QString tipoLimite = m_host.clientLimitKind();
         if (tipoLimite == QLatin1String("D")) {
             if (m_host.UltrapassouLimiteDia(change))
                 creditRefusal(QStringLiteral("Valor do Pedido Ultrapassou o limite por Dia do Cliente !"));

@@ -64,9 +64,17 @@ public:
     virtual Decimal QuantidadeItensPedido(qint64 seqPedido) = 0;
     // The agent data (Q_PercentualAgente) reopened for the header's agent.
     virtual void reopenAgent() = 0;
-    // Q_Credito_Cliente closed and Q_Cliente reopened for the header's client
-    // entity and company; answers the client's TIPO_LIMITE_PEDIDO.
-    virtual QString reopenClient() = 0;
+    // The client's invoicing method (CONFIG_KOVRA CALCULO_FATURAMENTO), read
+    // when a new row is inserted.
+    virtual QString calculoFaturamento() = 0;
+    // Q_Credito_Cliente closed: the credit check that follows reads the
+    // client row and its position anew.
+    virtual void closeCreditPosition() = 0;
+    // The client's TIPO_LIMITE_PEDIDO as read for this check: the client row
+    // the credit check has just read, or, when the check read nothing (a
+    // card order), Q_Cliente reopened for the header's client entity and
+    // company.
+    virtual QString clientLimitKind() = 0;
     // The credit checks: true when the value passes the limit.
     virtual bool UltrapassouLimiteCredito(const Decimal &valorPendente, bool atualizaItem) = 0;
     virtual bool UltrapassouLimitePedido(const Decimal &valorPendente) = 0;

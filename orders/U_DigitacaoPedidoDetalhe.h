@@ -490,6 +490,8 @@ public:
     void B_AdicionaItensClick(QObject *Sender);
     void b_ComposicaoClick(QObject *Sender);
     void B_Local_EntregaClick(QObject *Sender);
+    // The place lookup's button beside the place combo (made by bindDeliveryHandlers).
+    SpeedButton *B_Local_Entrega = nullptr;
     // The single sales team of an agent of the session user's teams (agent 0:
     // any member); empty when there is none or more than one.
     QString RetornaEquipeVendaRepresentante(qint64 codigo_representante);
@@ -630,6 +632,9 @@ private:
     OrderItemPosting &itemPosting();
     // While an item action runs its button does nothing (a second click).
     bool m_itemActionRunning = false;
+    // CALCULO_FATURAMENTO as the after-insert of a new row read it, for the
+    // after-scroll the same append runs next (invalid otherwise).
+    QVariant m_calculoFaturamentoDaInsercao;
     void reopenItems();
     void reopenWeight();
     void updatePartyFields();

@@ -27,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -244,6 +245,14 @@ void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Enter(QObject *)
     }
 }
 
+// The box's routine, then the client's credit position, whose query takes
+// the delivery date.
+void TF_DigitacaoPedidoDetalhe::CheckBox1Click(QObject *)
+{
+    HabilitaDataEntrega();
+    AtualizaSituacaoCliente();
+}
+
 void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1Exit(QObject *)
 {
     AtualizaSituacaoCliente();
@@ -267,6 +276,8 @@ void escolheLocalEntrega(TF_DigitacaoPedidoDetalhe &f, bool outro)
     locais.paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(qint64(0));
     locais.paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(outro ? 1 : 0));
     f.DBLookupComboBox2->setEnabled(outro);
+    // The place lookup chooses a place of the order's own: it is offered with "Outro" only.
+    f.B_Local_Entrega->setEnabled(outro);
     if (!outro) {
         for (QLabel *label : {f.lb_bairro_local_entrega, f.lb_cidade_local_entrega, f.lb_cep_local_entrega,
                               f.lb_uf_local_entrega})
@@ -665,8 +676,32 @@ void TF_DigitacaoPedidoDetalhe::DBNotaDevolucaoKeyDown(QObject *, int &Key, Qt::
 
 // ---- Binding --------------------------------------------------------------------------------------
 
+namespace {
+
+// The place lookup's button, beside "Outro" on the place sheet.
+SpeedButton *placeLookupButton(QWidget *sheet, QCheckBox *beside)
+{
+    auto *button = new SpeedButton(QStringLiteral("B_Local_Entrega"), QStringLiteral("..."), QString(), sheet);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(false);
+    button->setFixedSize(24, 22);
+    if (auto *grid = qobject_cast<QGridLayout *>(sheet->layout())) {
+        const int at = grid->indexOf(beside);
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        if (at >= 0) {
+            grid->getItemPosition(at, &row, &column, &rowSpan, &columnSpan);
+            grid->addWidget(button, row, column + 1, Qt::AlignLeft);
+        }
+    }
+    return button;
+}
+
+} // namespace
+
 void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
 {
+    if (!B_Local_Entrega)
+        B_Local_Entrega = placeLookupButton(TbS_Local, check_outro);
     const auto exit = [](QWidget *control, auto handler) { controlEvents(control).onExit = handler; };
     const auto f3 = [](QWidget *control, auto handler) {
         controlEvents(control).onKeyDown = [handler](QObject *sender, int key, Qt::KeyboardModifiers shift, bool &) {
@@ -694,6 +729,12 @@ void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
     connectGuarded(check_enderecoprincipal, &QAbstractButton::clicked, this,
                    [this] { check_enderecoprincipalClick(check_enderecoprincipal); });
     connectGuarded(check_outro, &QAbstractButton::clicked, this, [this] { check_outroClick(check_outro); });
+    connectGuarded(B_Local_Entrega, &QAbstractButton::clicked, this, [this] { B_Local_EntregaClick(B_Local_Entrega); });
+    // The date edit follows the box however it is ticked (the save's
+    // delivery-date check ticks it by code and sends the focus to the edit);
+    // a click of the user also refreshes the credit position.
+    connectGuarded(CheckBox1, &QAbstractButton::toggled, this, [this] { HabilitaDataEntrega(); });
+    connectGuarded(CheckBox1, &QAbstractButton::clicked, this, [this] { CheckBox1Click(CheckBox1); });
     connectGuarded(dblkModalidadeFrete, &DBLookupComboBox::keyValueChanged, this,
                    [this] { dblkModalidadeFreteCloseUp(dblkModalidadeFrete); });
     connectGuarded(DBLookupComboBox2, &DBLookupComboBox::keyValueChanged, this,

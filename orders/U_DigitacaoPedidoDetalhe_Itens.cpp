@@ -33,6 +33,8 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <utility>
+
 // What the item save chain needs of the form.
 class DetailItemHost : public OrderItemHost
 {
@@ -69,10 +71,21 @@ public:
             .setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asDecimal());
         agent.open();
     }
-    QString reopenClient() override
+    QString calculoFaturamento() override
     {
-        f.Q_Credito_Cliente->close();
+        // The append runs the after-scroll right after the after-insert: it
+        // takes this reading instead of reading the setting again.
+        const QString metodo = ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+        f.m_calculoFaturamentoDaInsercao = metodo;
+        return metodo;
+    }
+    void closeCreditPosition() override { f.Q_Credito_Cliente->close(); }
+    QString clientLimitKind() override
+    {
+        // An open position was read by the credit check with the client row.
         Query &client = *f.Q_Cliente;
+        if (f.Q_Credito_Cliente->isActive() && client.isActive())
+            return client.isEmpty() ? QString() : client.fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString();
         client.close();
         client.paramByName(QStringLiteral("CODIGO_ENTIDADE"))
             .setAsDecimal(header().fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).asDecimal());
@@ -154,6 +167,9 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     if (CortarProduto1)
         connectGuarded(CortarProduto1, &QAction::triggered, this,
                        [this] { btnCortarProdutoPedidoClick(CortarProduto1); });
+    btnSituacaoPagamento->setToolTip(QStringLiteral("Consultar Histórico das Transações de Pagamento"));
+    connectGuarded(btnSituacaoPagamento, &QAbstractButton::clicked, this,
+                   [this] { btnSituacaoPagamentoClick(btnSituacaoPagamento); });
     if (edtQuantidadePrevista)
         controlEvents(edtQuantidadePrevista).onExit = [this](QObject *s) { edtQuantidadePrevistaExit(s); };
     cxGridItens->onCellStyle = [this](DataGrid &grid, DataGridCell &cell) { cxGridItensDBTVCustomDrawCell(grid, cell); };
@@ -225,7 +241,14 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(Query &)
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
 {
-    itemPosting().afterInsert();
+    m_calculoFaturamentoDaInsercao.clear();
+    try {
+        itemPosting().afterInsert();
+    } catch (...) {
+        // No after-scroll follows a failed insert: the reading is not kept.
+        m_calculoFaturamentoDaInsercao.clear();
+        throw;
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(Query &)
@@ -428,7 +451,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
         grid(false);
         return;
     }
-    if (ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C"))
+    // Right after an insert, the setting as the insert read it.
+    const QVariant metodoDaInsercao = std::exchange(m_calculoFaturamentoDaInsercao, QVariant());
+    const QString metodo = metodoDaInsercao.isValid() ? metodoDaInsercao.toString()
+                                                      : ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString();
+    if (metodo == QLatin1String("METODO_C"))
         return;
     const QString situacao = text("SITUACAO_PED");
     const bool refaturado = number("PEDIDO_REFATURADO") == 1;
@@ -644,6 +671,13 @@ void TF_DigitacaoPedidoDetalhe::btnCortarProdutoPedidoClick(QObject *)
                      reopenWeight();
                      AtualizaSituacaoCliente();
                  });
+}
+
+// ---- The card-payment history -------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalhe::btnSituacaoPagamentoClick(QObject *)
+{
+    OrderDialogs::paymentHistory()(*this, wholeNumber(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))));
 }
 
 // ---- The mix panel's calculate button ---------------------------------------------------

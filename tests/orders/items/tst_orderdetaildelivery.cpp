@@ -5,9 +5,12 @@
 // export port, the delivery place and the agent's single sales team.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "framework/C_PesquisaGlobal5.h"
 
 #include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
@@ -16,7 +19,9 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -64,6 +69,9 @@ private slots:
     void deliveryPlace();
     void agentsSingleTeam_data();
     void agentsSingleTeam();
+    void deliveryDateBox();
+    void placeLookupButton_data();
+    void placeLookupButton();
 
 private:
     qint64 seed();
@@ -371,6 +379,128 @@ void TestOrderDetailDelivery::agentsSingleTeam()
                                             "DELETE FROM kovra_ven.equipe_venda_usuario WHERE id_equipe_venda = 2; "
                                             "DELETE FROM kovra_ven.equipe_venda WHERE id_equipe_venda = 2")),
                  QString());
+}
+
+// "Data Entrega" clicked: the date edit follows the box, unticking clears
+// the date, and each click reads the credit position again for the date.
+void TestOrderDetailDelivery::deliveryDateBox()
+{
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    list.header().edit();
+    list.header().fieldByName(QStringLiteral("DATA_ENTREGA")).setAsDateTime(QDateTime(QDate(2025, 7, 20), QTime()));
+    form->CheckBox1->setChecked(false);
+    QVERIFY(!form->AdrockDBDateTimeEdit1->isEnabled());
+    QVERIFY(!form->Q_Credito_Cliente->isActive());
+
+    form->CheckBox1->click();
+    QVERIFY(form->CheckBox1->isChecked());
+    QVERIFY(form->AdrockDBDateTimeEdit1->isEnabled());
+    QCOMPARE(list.header().fieldByName(QStringLiteral("DATA_ENTREGA")).asDateTime().date(), QDate(2025, 7, 20));
+    QVERIFY(form->Q_Credito_Cliente->isActive());
+    QCOMPARE(form->Q_Credito_Cliente->params().paramByName(QStringLiteral("data_entrega")).asDateTime().date(),
+             QDate(2025, 7, 20));
+
+    form->CheckBox1->click();
+    QVERIFY(!form->AdrockDBDateTimeEdit1->isEnabled());
+    QVERIFY(list.header().fieldByName(QStringLiteral("DATA_ENTREGA")).isNull());
+    QVERIFY(form->Q_Credito_Cliente->params().paramByName(QStringLiteral("data_entrega")).isNull());
+
+    // Ticked by code (the save's delivery-date check does so), the edit can take the date.
+    form->CheckBox1->setChecked(true);
+    QVERIFY(form->AdrockDBDateTimeEdit1->isEnabled());
+    list.header().cancel();
+}
+
+void TestOrderDetailDelivery::placeLookupButton_data()
+{
+    QTest::addColumn<bool>("withClient");
+    QTest::addColumn<bool>("choose");       // a place is chosen in the lookup (else it is cancelled)
+    QTest::addColumn<QStringList>("offered"); // the places the lookup lists
+    QTest::addColumn<QVariant>("place");      // SEQUENCIAL_LOCAL_ENTREGA afterwards
+    QTest::addColumn<QString>("bairro");
+    QTest::addColumn<QString>("warning");
+
+    const QStringList places{QStringLiteral("31"), QStringLiteral("32")};
+    QTest::newRow("chosen") << true << true << places << QVariant(qint64(32)) << QStringLiteral("Bairro: Centro") << QString();
+    QTest::newRow("cancelled") << true << false << places << QVariant() << QString() << QString();
+    QTest::newRow("no client") << false << false << QStringList() << QVariant() << QString()
+                               << QStringLiteral("É necessário informar o Cliente!");
+}
+
+// The place button beside "Outro" lists the order client's places; the one
+// chosen becomes the order's place and shows its lines; a cancelled lookup
+// changes nothing; without a client only the warning shows.
+void TestOrderDetailDelivery::placeLookupButton()
+{
+    QFETCH(bool, withClient);
+    QFETCH(bool, choose);
+    QFETCH(QStringList, offered);
+    QFETCH(QVariant, place);
+    QFETCH(QString, bairro);
+    QFETCH(QString, warning);
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, "
+                                        "numero, bairro, cidade, cep, uf) VALUES "
+                                        "(31, 1001, 'Rua 9', '100', 'Setor Sul', 'Goiânia', '74000-000', 'GO'), "
+                                        "(32, 1001, 'Avenida 3', '7', 'Centro', 'Anápolis', '75000-000', 'GO') "
+                                        "ON CONFLICT DO NOTHING")),
+             QString());
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    const auto drop = qScopeGuard([] {
+        delete F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+    });
+    QVERIFY(form->B_Local_Entrega);
+    QCOMPARE(form->B_Local_Entrega->parentWidget(), form->TbS_Local);
+    // "Endereço Principal" takes the button away; "Outro" gives it back.
+    form->check_enderecoprincipal->setChecked(true);
+    form->check_enderecoprincipalClick(form->check_enderecoprincipal);
+    QVERIFY(!form->B_Local_Entrega->isEnabled());
+    form->check_outro->setChecked(true);
+    form->check_outroClick(form->check_outro);
+    QVERIFY(form->B_Local_Entrega->isEnabled());
+    if (!withClient) {
+        list.header().edit();
+        list.header().fieldByName(QStringLiteral("CODIGO_CLIENTE")).clear();
+    }
+
+    QStringList listed;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+        Query &rows = *F_PesquisaGlobal5->Query;
+        for (rows.first(); !rows.eof(); rows.next())
+            listed << rows.fieldByName(QStringLiteral("Local")).asString();
+        if (choose) {
+            rows.last();
+            F_PesquisaGlobal5->B_OK->click();
+        } else {
+            F_PesquisaGlobal5->B_Cancela->click();
+        }
+    }, withClient ? 10000 : 1000);
+    MessageScript script;
+    form->B_Local_Entrega->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!step, 15000);
+    QCOMPARE(listed, offered);
+    QCOMPARE(list.header().fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).value().isNull(), place.isNull());
+    if (!place.isNull())
+        QCOMPARE(list.header().fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).value().toLongLong(),
+                 place.toLongLong());
+    QCOMPARE(form->lb_bairro_local_entrega->text(), bairro);
+    if (warning.isEmpty()) {
+        QCOMPARE(script.count(), 0);
+    } else {
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, warning);
+    }
+    if (list.header().state() != DatasetState::Browse)
+        list.header().cancel();
 }
 
 QTEST_MAIN(TestOrderDetailDelivery)

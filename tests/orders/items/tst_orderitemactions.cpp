@@ -16,6 +16,7 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/core/Decimal.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCheckBox.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -84,6 +86,8 @@ private slots:
     void buttonsByState_data();
     void buttonsByState();
     void addAndDeleteThroughTheDialog();
+    void orderAndDayLimits_data();
+    void orderAndDayLimits();
     void noItemsNoDialog();
     void priceRelease_data();
     void priceRelease();
@@ -223,6 +227,62 @@ void TestOrderItemActions::addAndDeleteThroughTheDialog()
     QCOMPARE(m_fx->scalar(items).toInt(), 1);
     QCOMPARE(form->Q_Item_Pedido->recordCount(), 1);
     QCOMPARE(script.count(), 0);
+}
+
+void TestOrderItemActions::orderAndDayLimits_data()
+{
+    QTest::addColumn<QString>("kind");   // the client's TIPO_LIMITE_PEDIDO
+    QTest::addColumn<int>("limit");      // the client's LIMITE_PEDIDO
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("per order, passed") << "P" << 1000 << "Valor do Pedido Ultrapassou o limite por Pedido do Cliente !";
+    QTest::newRow("per day, passed") << "D" << 1000 << "Valor do Pedido Ultrapassou o limite por Dia do Cliente !";
+    // Last: the accepted item takes the client's credit for the rows after it.
+    QTest::newRow("per day, within") << "D" << 100000000 << QString();
+}
+
+// A new item is checked against the limit the client's row names (per order
+// or per day), as the credit check read it; within the limit it is written.
+void TestOrderItemActions::orderAndDayLimits()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, limit);
+    QFETCH(QString, refusal);
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.cliente SET tipo_limite_pedido = '%1', limite_pedido = %2 "
+                                        "WHERE codigo_cliente = 1001")
+                             .arg(kind)
+                             .arg(limit)),
+             QString());
+    const auto restore = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("UPDATE kovra_fin.cliente SET tipo_limite_pedido = NULL, limite_pedido = NULL "
+                                   "WHERE codigo_cliente = 1001"));
+    });
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
+    ItemDialogStandIn dialog;
+    dialog.form = form.get();
+    dialog.install();
+    form->B_Adiciona->setEnabled(true);
+    MessageScript script;
+    bool refused = false;
+    try {
+        form->B_AdicionaClick(form->B_Adiciona);
+    } catch (const Abort &) {
+        refused = true;
+    }
+    const QString items = QStringLiteral("SELECT COUNT(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key);
+    QCOMPARE(refused, !refusal.isEmpty());
+    QCOMPARE(m_fx->scalar(items).toInt(), refusal.isEmpty() ? 2 : 1);
+    if (refusal.isEmpty()) {
+        QCOMPARE(script.count(), 0);
+    } else {
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, refusal);
+    }
 }
 
 void TestOrderItemActions::noItemsNoDialog()

@@ -113,7 +113,9 @@ public:
         return count.fieldByName(QStringLiteral("N")).asDecimal();
     }
     void reopenAgent() override {}
-    QString reopenClient() override { return tipoLimite; }
+    QString calculoFaturamento() override { return QStringLiteral("METODO_M"); }
+    void closeCreditPosition() override {}
+    QString clientLimitKind() override { return tipoLimite; }
     bool UltrapassouLimiteCredito(const Decimal &v, bool) override
     {
         credit << v.toString();
@@ -585,17 +587,22 @@ void TestOrderItemPosting::deleteAtomicUnderKilledConnection()
 void TestOrderItemPosting::networkSync_data()
 {
     QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<bool>("callerRollsBack"); // runs inside the caller's transaction, which is rolled back
     QTest::addColumn<QString>("stores"); // per item in key order: stores of columns 1, 2 and 50
     // The first item names stores 1001 and 1002; the second has 1003 in
     // column 1 and nothing in 2; the third has no row at all.
     QTest::newRow("open order: empty columns filled, chosen stores kept")
-        << false << "1001,1002,-|1003,1002,-|1001,1002,-";
-    QTest::newRow("cancelled order: only the missing row") << true << "1001,1002,-|1003,-,-|-,-,-";
+        << false << false << "1001,1002,-|1003,1002,-|1001,1002,-";
+    QTest::newRow("cancelled order: only the missing row") << true << false << "1001,1002,-|1003,-,-|-,-,-";
+    // Inside a save's transaction the sync commits nothing of its own: the
+    // caller's rollback takes its rows back too.
+    QTest::newRow("inside the caller's transaction") << false << true << "1001,1002,-|1003,-,-|-,-,-";
 }
 
 void TestOrderItemPosting::networkSync()
 {
     QFETCH(bool, cancelled);
+    QFETCH(bool, callerRollsBack);
     QFETCH(QString, stores);
     const qint64 order = freshOrder([](SeededOrder &o) {
         o.weightItem(QStringLiteral("5"), QStringLiteral("40")).unitItem(QStringLiteral("3"), QStringLiteral("13.90"));
@@ -608,7 +615,14 @@ void TestOrderItemPosting::networkSync()
                  "row_number() OVER (ORDER BY sequencial_item_pedido) n FROM kovra_ven.item_pedido) x "
                  "JOIN (VALUES (1, 1001, 1002), (2, 1003, NULL)) v(k, c1, c2) ON v.k = x.n")),
              QString());
-    syncNetworkDistribution(m_fx->db(), order, cancelled);
+    if (callerRollsBack) {
+        m_fx->db().startTransaction();
+        syncNetworkDistribution(m_fx->db(), order, cancelled);
+        QVERIFY(m_fx->db().inTransaction());
+        m_fx->db().rollback();
+    } else {
+        syncNetworkDistribution(m_fx->db(), order, cancelled);
+    }
     QCOMPARE(m_fx->scalar(QStringLiteral(
                               "SELECT string_agg(concat_ws(',', coalesce(r.codigo_cliente_1::text, '-'), "
                               "coalesce(r.codigo_cliente_2::text, '-'), coalesce(r.codigo_cliente_50::text, '-')), '|' "
