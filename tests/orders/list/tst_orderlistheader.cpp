@@ -73,6 +73,7 @@ private slots:
     void memosFollowTheHeader();
     void saveThroughTheDetail_data();
     void saveThroughTheDetail();
+    void headerWriteKeepsWhatActionsOwn();
     void reservedNumber();
     void auditLog();
 
@@ -433,16 +434,11 @@ void TestOrderListHeader::memosFollowTheHeader()
     QCOMPARE(memos.fieldByName(QStringLiteral("OBSERVACAO")).asString(), QStringLiteral(" "));
 }
 
-void TestOrderListHeader::saveThroughTheDetail_data()
+// The registers every header check needs: a city with its IBGE code, the
+// CEPs of every entity and client, and the clients' region.
+static QString headerRegisters()
 {
-    QTest::addColumn<QString>("registers"); // run before the list opens
-    QTest::addColumn<QString>("refusal");   // the box that stops the save, empty: saved
-    QTest::addColumn<int>("remittance");    // the remittance client typed in the detail, 0: none
-    QTest::addColumn<QString>("remessa");   // SITUACAO_SEFAZ_REMESSA stored after a save
-
-    // The addresses the header checks need: a city with its IBGE code, the
-    // CEPs of every entity and client, and the clients' region.
-    const QString addresses = QStringLiteral(
+    return QStringLiteral(
         "INSERT INTO kovra_fin.cidade (id_cidade, descricao, uf, codigo_municipio_ibge) VALUES (1, 'Goiânia', 'GO', 5208707);"
         "INSERT INTO kovra_fin.cep (cep, codigo_cidade) SELECT DISTINCT e.cep, 1 FROM kovra_ven.entidade e WHERE e.cep IS NOT NULL;"
         "UPDATE kovra_fin.cliente c SET cep = (SELECT e.cep FROM kovra_ven.entidade e WHERE e.id_entidade = c.id_entidade),"
@@ -450,6 +446,16 @@ void TestOrderListHeader::saveThroughTheDetail_data()
         "INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, numero_parcela, dias) VALUES (1, 1, 30);"
         "INSERT INTO kovra_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante) VALUES (1, 501);"
         "UPDATE kovra_ven.parametros SET dias_maximo_entrega = 60;");
+}
+
+void TestOrderListHeader::saveThroughTheDetail_data()
+{
+    QTest::addColumn<QString>("registers"); // run before the list opens
+    QTest::addColumn<QString>("refusal");   // the box that stops the save, empty: saved
+    QTest::addColumn<int>("remittance");    // the remittance client typed in the detail, 0: none
+    QTest::addColumn<QString>("remessa");   // SITUACAO_SEFAZ_REMESSA stored after a save
+
+    const QString addresses = headerRegisters();
     QTest::newRow("every check passes: saved with the memos") << addresses << QString() << 0 << QString();
     QTest::newRow("a refused check: nothing written")
         << QString() << "Verifique o cadastro de CEP!\rCidade não informada para o CEP da entidade do cliente!\rCEP: 74000-100"
@@ -526,6 +532,49 @@ void TestOrderListHeader::saveThroughTheDetail()
         QVERIFY(memo != QStringLiteral("Entregar pela manhã"));
     }
     QVERIFY(F_DigitacaoPedidoDetalhe == nullptr);
+}
+
+// The header's write carries what the user edits; the number, company,
+// situation, origin, closed flag and loading list belong to the actions that
+// change them, so a save from a header read before such an action keeps
+// what the action wrote. The child-order split ticked in the detail is stored.
+void TestOrderListHeader::headerWriteKeepsWhatActionsOwn()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()), QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    // Another screen acts on the order after the list read it.
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET origem = 'Z', numero_pedido = 777001 "
+                                        "WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
+
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).setAsInteger(1);
+        {
+            MessageScript script;
+            script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+            try {
+                detail->B_GravaClick(detail->B_Grava);
+            } catch (const std::exception &) {
+            }
+        }
+        MessageScript closing;
+        closing.answer(ModalResult::No);
+        w->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+
+    QCOMPARE(scalar(QStringLiteral("SELECT origem || numero_pedido || ':' || fechado || ':' || distribuir_pedido_filho "
+                                   "FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("Z777001:0:1"));
 }
 
 void TestOrderListHeader::reservedNumber()
