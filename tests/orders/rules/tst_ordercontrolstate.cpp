@@ -3,9 +3,12 @@
 // and the payment history; an open order is editable with its price table
 // and payment condition free until it has items; a closed order locks all but
 // the item grid, reopening and leaving; invoiced and cancelled orders cannot
-// be closed or reopened.
+// be closed or reopened. Shown through the record-edit base, the show steps
+// decide the category, agent and client fields, the item buttons and the
+// freight controls by the road and the order's state.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderRecord.h"
@@ -14,9 +17,13 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -32,6 +39,9 @@ private slots:
     void cleanupTestCase();
     void controlState_data();
     void controlState();
+    void showState_data();
+    void showState();
+    void cleanup();
 
 private:
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -116,6 +126,111 @@ void TestOrderControlState::controlState()
     // Leaving and the payment history stay usable in every state.
     QVERIFY(form.B_Sair->isEnabled());
     QVERIFY(form.btnSituacaoPagamento->isEnabled());
+}
+
+void TestOrderControlState::cleanup()
+{
+    // The freight switch and right some rows turn on.
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
+                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0")),
+             QString());
+}
+
+void TestOrderControlState::showState_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("novo");
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<QString>("sql"); // run before showing; %1 the order, %2 another order
+    QTest::addColumn<bool>("category");     // category field and its button usable
+    QTest::addColumn<bool>("partyFields");  // agent and client fields enabled
+    QTest::addColumn<bool>("clientButton");
+    QTest::addColumn<bool>("addItem");
+    QTest::addColumn<bool>("deleteItem");
+    QTest::addColumn<bool>("freight");      // "Cobrar Frete do Cliente" and the freight value shown
+
+    const OrderSetup withItem = [](SeededOrder &o) { o.weightItem(QStringLiteral("100"), QStringLiteral("38.50")); };
+    const OrderSetup closed = [](SeededOrder &o) { o.fechado(1).weightItem(QStringLiteral("100"), QStringLiteral("38.50")); };
+    const OrderSetup invoiced = [](SeededOrder &o) {
+        o.fechado(1).situacao('F').weightItem(QStringLiteral("100"), QStringLiteral("38.50")).invoice();
+    };
+    const QString child = QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_pedido_origem = %2 WHERE sequencial_pedido = %1");
+    const QString freight = QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1; "
+                                           "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 1");
+    const QString freightNoRight = QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1");
+
+    QTest::newRow("new order") << "CA" << true << withItem << QString() << true << true << true << true << true << false;
+    // A saved order keeps its agent and client fields; the lookup button
+    // follows the rest of an editable order.
+    QTest::newRow("open order") << "CA" << false << withItem << QString() << true << false << true << true << true << false;
+    QTest::newRow("child order") << "CA" << false << withItem << child << false << false << false << false << false << false;
+    QTest::newRow("closed order") << "CA" << false << closed << QString() << false << false << false << false << false << false;
+    QTest::newRow("invoiced order") << "CA" << false << invoiced << QString() << false << false << false << false << false << false;
+    QTest::newRow("consultation") << "CO" << false << withItem << QString() << false << false << false << false << false << false;
+    QTest::newRow("freight with the user's right") << "CA" << false << withItem << freight << true << false << true << true << true << true;
+    QTest::newRow("freight without the user's right")
+        << "CA" << false << withItem << freightNoRight << true << false << true << true << true << false;
+    // Seeing the freight changes nothing: a consultation shows it locked.
+    QTest::newRow("consultation with the freight right")
+        << "CO" << false << withItem << freight << false << false << false << false << false << true;
+}
+
+void TestOrderControlState::showState()
+{
+    QFETCH(QString, origem);
+    QFETCH(bool, novo);
+    QFETCH(OrderSetup, setup);
+    QFETCH(QString, sql);
+    QFETCH(bool, category);
+    QFETCH(bool, partyFields);
+    QFETCH(bool, clientButton);
+    QFETCH(bool, addItem);
+    QFETCH(bool, deleteItem);
+    QFETCH(bool, freight);
+
+    SeededOrder parent(m_fx->test());
+    const qint64 parentKey = parent.write();
+    QVERIFY2(parentKey > 0, qPrintable(parent.error()));
+    qint64 key = 0;
+    if (!novo) {
+        SeededOrder order(m_fx->test());
+        setup(order);
+        key = order.write();
+        QVERIFY2(key > 0, qPrintable(order.error()));
+    }
+    if (!sql.isEmpty())
+        QCOMPARE(m_fx->admin(sql.arg(key).arg(parentKey)), QString());
+    OrderListStandIn list;
+    list.origemValue = origem;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    QString seen;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        const auto usable = [](const DBEdit *edit) { return edit->isEnabled() && !edit->isReadOnly(); };
+        const QList<bool> state{usable(form->DBEdit3) && form->B_Categoria->isEnabled(),
+                                form->DBEdit1->isEnabled() && form->DBEdit4->isEnabled(),
+                                form->B_Cliente->isEnabled(),
+                                form->B_Adiciona->isEnabled(),
+                                form->B_Exclui->isEnabled(),
+                                !form->chkCobrarFrete->isHidden() && !form->lblValorFrete->isHidden()
+                                    && !form->edtValorFrete->isHidden()};
+        for (bool on : state)
+            seen += on ? QLatin1Char('1') : QLatin1Char('0');
+        form->B_Sair->click();
+    });
+    if (novo)
+        form->NovoRegistro(list.header());
+    else
+        form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    form->free();
+
+    QString expected;
+    for (bool on : {category, partyFields, clientButton, addItem, deleteItem, freight})
+        expected += on ? QLatin1Char('1') : QLatin1Char('0');
+    // category, agent and client fields, client button, add, delete, freight
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(TestOrderControlState)
