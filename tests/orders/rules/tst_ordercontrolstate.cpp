@@ -12,7 +12,9 @@
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderRecord.h"
+#include "orders/OrderSeams.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
@@ -41,6 +43,8 @@ private slots:
     void controlState();
     void showState_data();
     void showState();
+    void sefazSwitchThroughTheSeam_data();
+    void sefazSwitchThroughTheSeam();
     void cleanup();
 
 private:
@@ -132,7 +136,9 @@ void TestOrderControlState::cleanup()
 {
     // The freight switch and right some rows turn on.
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
-                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0")),
+                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0; "
+                                        "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 0; "
+                                        "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = NULL")),
              QString());
 }
 
@@ -231,6 +237,52 @@ void TestOrderControlState::showState()
         expected += on ? QLatin1Char('1') : QLatin1Char('0');
     // category, agent and client fields, client button, add, delete, freight
     QCOMPARE(seen, expected);
+}
+
+// The category's SEFAZ switch as the order list asks it, through the order
+// detail's seam: the company's switch first, then the category (null counts
+// as checking; 0 asks the company's switch alone).
+void TestOrderControlState::sefazSwitchThroughTheSeam_data()
+{
+    QTest::addColumn<int>("companySwitch");
+    QTest::addColumn<QString>("categoryCheck"); // CONSULTA_SIT_CLIENTE_SEFAZ of category 1, an SQL literal
+    QTest::addColumn<qint64>("category");
+    QTest::addColumn<bool>("checks");
+
+    QTest::newRow("company switch off") << 0 << "1" << qint64(1) << false;
+    QTest::newRow("no category") << 1 << "0" << qint64(0) << true;
+    QTest::newRow("category checks") << 1 << "1" << qint64(1) << true;
+    QTest::newRow("category without a choice") << 1 << "NULL" << qint64(1) << true;
+    QTest::newRow("category without the check") << 1 << "0" << qint64(1) << false;
+    QTest::newRow("unknown category") << 1 << "1" << qint64(999) << false;
+}
+
+void TestOrderControlState::sefazSwitchThroughTheSeam()
+{
+    QFETCH(int, companySwitch);
+    QFETCH(QString, categoryCheck);
+    QFETCH(qint64, category);
+    QFETCH(bool, checks);
+
+    SeededOrder order(m_fx->test());
+    const qint64 key = order.write();
+    QVERIFY2(key > 0, qPrintable(order.error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = %1; "
+                                        "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = %2 "
+                                        "WHERE sequencial_categoria_pedido = 1")
+                             .arg(companySwitch)
+                             .arg(categoryCheck)),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    QVERIFY(!CurrentOrderDetail::find());
+    {
+        TF_DigitacaoPedidoDetalhe form;
+        form.MainTable = &list.header();
+        QCOMPARE(CurrentOrderDetail::current().ativaConsultaSEFAZ(category), checks);
+    }
+    // Without an order detail the list's question raises instead of guessing.
+    QVERIFY_THROWS_EXCEPTION(Error, CurrentOrderDetail::current().ativaConsultaSEFAZ(category));
 }
 
 QTEST_MAIN(TestOrderControlState)
