@@ -212,6 +212,7 @@ void TestOrderControlState::showState()
 
     auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
     QString seen;
+    bool refused = false;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
         const auto usable = [](const DBEdit *edit) { return edit->isEnabled() && !edit->isReadOnly(); };
         const QList<bool> state{usable(form->DBEdit3) && form->B_Categoria->isEnabled(),
@@ -224,6 +225,15 @@ void TestOrderControlState::showState()
         for (bool on : state)
             seen += on ? QLatin1Char('1') : QLatin1Char('0');
         form->B_Sair->click();
+        // A close the form's checks refuse would leave the modal form open
+        // for ever: give up on it after a while and fail.
+        QTimer::singleShot(5000, form, [form, &refused] {
+            if (!form->isVisible())
+                return;
+            refused = true;
+            form->onCloseQuery = nullptr;
+            form->close();
+        });
     });
     if (novo)
         form->NovoRegistro(list.header());
@@ -231,6 +241,7 @@ void TestOrderControlState::showState()
         form->AlteraRegistro(list.header());
     QTRY_VERIFY(!step);
     form->free();
+    QVERIFY2(!refused, "leaving the order detail was refused");
 
     QString expected;
     for (bool on : {category, partyFields, clientButton, addItem, deleteItem, freight})
