@@ -13,6 +13,8 @@
 
 #include <QDate>
 
+#include <memory>
+
 namespace {
 
 const QString kCr = QStringLiteral("\r");
@@ -47,6 +49,12 @@ private:
     qint64 codigoEmpresaLista() const;
     int parameter(const char *column) const;
     int userRight(const char *column) const;
+    // A column of the company's sales parameters (KOVRA_VEN.PARAMETROS),
+    // null without the company's row; the row is read once per save.
+    QVariant salesParameter(const Decimal &company, const char *column);
+    // The client's entity (ID_ENTIDADE): the one the header carries while the
+    // client is the one it was read with, else read from the client's row.
+    QVariant clientEntity() const;
 
     void categoryActive();
     void freightType();
@@ -91,6 +99,9 @@ private:
     bool m_retornoBeneficiamento = false;
     QString m_entidadeCliente;
     QString m_nomeEntidadeCliente;
+    std::unique_ptr<RulesQuery> m_salesParameters;
+    Decimal m_salesParametersCompany;
+    bool m_salesParametersFound = false;
 };
 
 qint64 HeaderChain::codigoEmpresaLista() const
@@ -108,11 +119,33 @@ int HeaderChain::userRight(const char *column) const
     return m_list.userRights().fieldByName(QLatin1String(column)).asInteger();
 }
 
+QVariant HeaderChain::salesParameter(const Decimal &company, const char *column)
+{
+    if (!m_salesParameters || m_salesParametersCompany != company) {
+        m_salesParameters = std::make_unique<RulesQuery>(QStringList{
+            QStringLiteral("SELECT FILTRO_DIGITACAO_PEDIDO, FILTRO_CATEGORIA_PEDIDO,"),
+            QStringLiteral("       NVL(CONSULTAR_SEFAZ_PEDIDO, 0) CONSULTAR_SEFAZ_PEDIDO"),
+            QStringLiteral("  FROM KOVRA_VEN.PARAMETROS"), QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA")});
+        m_salesParameters->number(QStringLiteral("CODIGO_EMPRESA"), company);
+        m_salesParametersFound = m_salesParameters->open();
+        m_salesParametersCompany = company;
+    }
+    return m_salesParametersFound ? (*m_salesParameters)[QLatin1String(column)].value() : QVariant();
+}
+
+QVariant HeaderChain::clientEntity() const
+{
+    const Field *carried = m_h.findField(QStringLiteral("ID_ENTIDADE_CLIENTE"));
+    if (carried && !carried->isNull() && !inserting() && !changed("CODIGO_CLIENTE")
+        && carried->value() == carried->oldValue())
+        return carried->value();
+    return BuscaValor(QStringLiteral("kovra_fin.cliente"), QStringLiteral("id_entidade"), QStringLiteral("codigo_cliente"),
+                      QString(), f("CODIGO_CLIENTE").value());
+}
+
 void HeaderChain::run()
 {
-    m_scope = BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_DIGITACAO_PEDIDO"),
-                         QStringLiteral("CODIGO_EMPRESA"), QString(), f("CODIGO_EMPRESA").value())
-                  .toString();
+    m_scope = salesParameter(f("CODIGO_EMPRESA").asDecimal(), "FILTRO_DIGITACAO_PEDIDO").toString();
     categoryActive();
     freightType();
     icmsGroups();
@@ -257,11 +290,7 @@ void HeaderChain::addresses()
 
 void HeaderChain::defaultSefazStamp()
 {
-    RulesQuery q({QStringLiteral("select nvl(p.consultar_sefaz_pedido, 0) as consultar_sefaz_pedido "),
-                  QStringLiteral("  from KOVRA_VEN.PARAMETROS p"),
-                  QStringLiteral(" where p.codigo_empresa = :codigo_empresa")});
-    q.field(QStringLiteral("codigo_empresa"), f("CODIGO_EMPRESA"));
-    const bool checks = q.open() && q[QStringLiteral("CONSULTAR_SEFAZ_PEDIDO")].asInteger() != 0;
+    const bool checks = salesParameter(f("CODIGO_EMPRESA").asDecimal(), "CONSULTAR_SEFAZ_PEDIDO").toInt() != 0;
     if (!checks && empty("SITUACAO_SINTEGRA"))
         f("SITUACAO_SINTEGRA").setValue(QStringLiteral("H"));
 }
@@ -611,9 +640,7 @@ void HeaderChain::regionRights()
 
 void HeaderChain::categoryAllowed()
 {
-    const int filter = BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_CATEGORIA_PEDIDO"),
-                                  QStringLiteral("CODIGO_EMPRESA"), QString(), m_list.codigoEmpresa())
-                           .toInt();
+    const int filter = salesParameter(Decimal(m_list.codigoEmpresa()), "FILTRO_CATEGORIA_PEDIDO").toInt();
     QStringList head{QStringLiteral("SELECT /*PRG# 0263*/ CP.SEQUENCIAL_CATEGORIA_PEDIDO, CP.DESCRICAO, CP.RETORNO_BENEF_TERCEIRO"),
                      QStringLiteral("  FROM KOVRA_VEN.CATEGORIA_PEDIDO CP"),
                      QStringLiteral(" WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = :SEQUENCIAL_CATEGORIA_PEDIDO"),
@@ -965,18 +992,13 @@ void HeaderChain::deliveryDate()
 void HeaderChain::inactiveParties()
 {
     // A party without its register row has no active entity either.
-    auto active = [](const QString &table, const QVariant &code) {
-        const QVariant entity = BuscaValor(table, QStringLiteral("id_entidade"), table.endsWith(QStringLiteral("cliente"))
-                                                                                    ? QStringLiteral("codigo_cliente")
-                                                                                    : QStringLiteral("codigo_representante"),
-                                           QString(), code);
-        return !entity.isNull() && EntidadeAtiva(entity.toDouble()) != 0;
-    };
-    if (!f("CODIGO_CLIENTE").asDecimal().isZero() && !active(QStringLiteral("kovra_fin.cliente"), f("CODIGO_CLIENTE").value()))
+    auto active = [](const QVariant &entity) { return !entity.isNull() && EntidadeAtiva(entity.toDouble()) != 0; };
+    if (!f("CODIGO_CLIENTE").asDecimal().isZero() && !active(clientEntity()))
         refuse(QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
                MessageIcon::Error);
     if (!f("CODIGO_REPRESENTANTE").asDecimal().isZero()
-        && !active(QStringLiteral("kovra_fin.representante"), f("CODIGO_REPRESENTANTE").value()))
+        && !active(BuscaValor(QStringLiteral("kovra_fin.representante"), QStringLiteral("id_entidade"),
+                              QStringLiteral("codigo_representante"), QString(), f("CODIGO_REPRESENTANTE").value())))
         refuse(QStringLiteral("Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "),
                MessageIcon::Error);
 }

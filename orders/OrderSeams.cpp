@@ -1,5 +1,10 @@
 #include "OrderSeams.h"
 
+bool OrderDetailSeam::ativaConsultaSEFAZ(qint64)
+{
+    throw Error(QStringLiteral("O detalhe do pedido não informa a consulta SEFAZ da categoria."));
+}
+
 template <>
 QString CurrentSeam<OrderListSeam>::missingText()
 {

@@ -156,6 +156,11 @@ public:
     // The order is a return-note order (pnlNotaDevolucao shown): the item's
     // shipping mode is then fixed.
     virtual bool pnlNotaDevolucaoVisivel() const = 0;
+
+    // The client's SEFAZ situation is checked for orders of this category
+    // (0: the company's switch alone decides). Database errors reach the
+    // caller. A seam that does not answer it raises Error rather than guess.
+    virtual bool ativaConsultaSEFAZ(qint64 categoriaPedido);
 };
 
 // The one current instance of a seam, or none. An order form owns a

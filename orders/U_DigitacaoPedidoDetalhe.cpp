@@ -196,6 +196,7 @@ public:
 
     bool alterarPedido() override { return f.alterarPedido(); }
     bool pnlNotaDevolucaoVisivel() const override { return !f.pnlNotaDevolucao->isHidden(); }
+    bool ativaConsultaSEFAZ(qint64 categoriaPedido) override { return f.ativaConsultaSEFAZ(categoriaPedido); }
 
 private:
     TF_DigitacaoPedidoDetalhe &f;

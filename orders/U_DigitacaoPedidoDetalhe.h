@@ -608,6 +608,15 @@ private:
     void bindRulesHandlers();
     bool ValidaValorMinimoPedido();
     bool ValidaPedidoClienteObrigatorio();
+    // The show steps' control state: the category field, the freight
+    // controls (by the user's right), the item buttons (by the billing form,
+    // the origin and the order's state), the agent field (by the typing
+    // agent's type) and the agent and client fields of a new or saved order.
+    void estadoCampoCategoria();
+    void estadoControlesFrete();
+    void estadoBotoesItens();
+    void estadoCampoAgente();
+    void estadoCamposAgenteCliente();
 
     // ---- Items --------------------------------------------------------------------
     QString vUpdateItemPedido;       // the design modify statement of UpdQ_Item_Pedido

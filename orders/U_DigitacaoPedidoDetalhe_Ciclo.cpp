@@ -1,9 +1,6 @@
 // The order detail's life: creation, the ordered steps of showing an order,
 // the tab change and destruction. Activation, the close query, the close and
 // "&Sair" decide how the form is left and live with the rules.
-//
-// Steps whose routine belongs to another theme of the form are marked
-// "Joins here:" with the routine's name; they run once that theme is built.
 
 #include "U_DigitacaoPedidoDetalhe.h"
 
@@ -202,7 +199,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = Secao_OK = false;
     NotaDevolucao_Ok = QuantidadePrevista_OK = true;
     DataEntrega_OK = parameter(list, QStringLiteral("LAYOUT_EXPORTACAO_DADOS")) != 3;
-    // 16. Joins here: the category field's state. The section panel starts hidden.
+    // 16. The category field's state; the section panel starts hidden.
+    estadoCampoCategoria();
     Panel_Secao->hide();
     // 17.
     if (editing) {
@@ -256,13 +254,16 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     btnHabilitaPedido->setEnabled(column("SITUACAO_SINTEGRA").asString() == QLatin1String("N"));
     if (header.findField(QStringLiteral("DESCRICAO_SITUACAO_SINTEGRA")))
         txtSituacaoConsultaSefaz->setText(column("DESCRICAO_SITUACAO_SINTEGRA").asString());
-    // 25, 26. Joins here: freight controls and item buttons (control state).
-    // 27. The session user as the agent of a new order.
+    // 25. Freight controls; 26. item buttons.
+    estadoControlesFrete();
+    estadoBotoesItens();
+    // 27. The session user as the agent of a new order, and the agent field's state.
     agenteDoUsuario(inserting);
-    // Joins here: the agent and client field states.
+    estadoCampoAgente();
     // 28.
     setPageVisible(TabFretes, true);
     B_Altera->setEnabled(true);
+    estadoCamposAgenteCliente();
     AjustaPainelRefaturamento();
     // 29. The SEFAZ group, hidden when the switch cannot be read.
     try {

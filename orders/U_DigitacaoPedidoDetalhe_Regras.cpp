@@ -18,6 +18,7 @@
 #include "platform/db/Field.h"
 #include "platform/core/Format.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBMemo.h"
@@ -38,6 +39,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -388,6 +390,151 @@ void TF_DigitacaoPedidoDetalhe::atualizaSituacao()
     }
     atualizaCorSituacaoPedido();
     AtualizaEstadoControles();
+}
+
+// ---- Show-time control state ------------------------------------------------------
+
+namespace {
+
+// An integer column of the order list's parameters, 0 without a list or column.
+int listParameter(const char *column)
+{
+    OrderListSeam *list = CurrentOrderList::find();
+    if (!list || !list->parameters().isActive())
+        return 0;
+    const Field *field = list->parameters().findField(QLatin1String(column));
+    return field ? field->asInteger() : 0;
+}
+
+// A data edit made read-only (menu colour) or editable (window colour),
+// its enabled state left as it is.
+void setEditable(DBEdit *edit, bool editable)
+{
+    if (!edit)
+        return;
+    edit->setReadOnly(!editable);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, editable ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+    edit->setPalette(palette);
+}
+
+bool isSupervisorAgent(const QString &tipo)
+{
+    return tipo == QStringLiteral("S") || tipo == QStringLiteral("G");
+}
+
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::estadoCampoCategoria()
+{
+    if (!MainTable)
+        return;
+    // An invoiced order and a child order keep the category they have.
+    const bool livre = headerText(MainTable, "SITUACAO") != QStringLiteral("F")
+                       && MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
+    setFieldState(DBEdit3, livre);
+    enable(B_Categoria, livre);
+}
+
+void TF_DigitacaoPedidoDetalhe::estadoControlesFrete()
+{
+    // The freight charged to the client shows only to users allowed to see it,
+    // in companies that charge freight on orders.
+    bool visivel = false;
+    if (listParameter("UTILIZA_FRETE_PEDIDO") == 1) {
+        RulesQuery direito({QStringLiteral(" SELECT /*PRG#270*/ visualiza_frete_pedido "),
+                            QStringLiteral("   FROM kovra_rh.funcionario "), QStringLiteral("  WHERE username = USER ")});
+        visivel = direito.open() && direito[QStringLiteral("VISUALIZA_FRETE_PEDIDO")].asInteger() == 1;
+    }
+    for (QWidget *w : {static_cast<QWidget *>(chkCobrarFrete), static_cast<QWidget *>(lblValorFrete),
+                       static_cast<QWidget *>(edtValorFrete)})
+        if (w)
+            w->setVisible(visivel);
+}
+
+void TF_DigitacaoPedidoDetalhe::estadoBotoesItens()
+{
+    if (!MainTable || !B_Adiciona || !B_Altera || !B_Exclui)
+        return;
+    if (ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString() == QLatin1String("METODO_C"))
+        return;
+    const QString origem = origemLista();
+    const QString situacao = headerText(MainTable, "SITUACAO_PED");
+    const bool refaturado = headerInt(MainTable, "PEDIDO_REFATURADO") == 1;
+    // The current item's lots: an item with lots is not deleted from here.
+    const bool semLotes = !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty()
+                          || !Q_Item_Pedido->findField(QStringLiteral("EXPEDIDO"))
+                          || Q_Item_Pedido->fieldByName(QStringLiteral("EXPEDIDO")).asDecimal() <= Decimal(0);
+    // Add, change (nullopt: as it was) and delete.
+    const auto set = [this](bool adiciona, std::optional<bool> altera, bool exclui) {
+        B_Adiciona->setEnabled(adiciona);
+        if (altera)
+            B_Altera->setEnabled(*altera);
+        B_Exclui->setEnabled(exclui);
+    };
+    if (ConfigKovra(QStringLiteral("forma_faturamento")).toString() != QLatin1String("R")) {
+        if (headerText(MainTable, "CONDICAO_PEDIDO") == QStringLiteral("FATURADO") || (refaturado && origem != QStringLiteral("BO")))
+            set(false, std::nullopt, false);
+        else if (origem == QStringLiteral("CA"))
+            set(true, true, semLotes);
+        else if (origem == QStringLiteral("BO"))
+            set(false, true, true);
+        else
+            set(false, std::nullopt, false);
+        return;
+    }
+    const Field *lacre = MainTable->findField(QStringLiteral("NUMERO_LACRE"));
+    const Field *modo = MainTable->findField(QStringLiteral("MODO_EMBARQUE"));
+    const bool embarque = modo && !modo->isNull() && modo->asDecimal() > Decimal(0);
+    if (origem == QStringLiteral("BO") && situacao != QStringLiteral("Faturado"))
+        set(false, true, true);
+    else if ((!lacre || lacre->isNull()) && origem == QStringLiteral("CA"))
+        set(true, true, semLotes);
+    else if (embarque && situacao != QStringLiteral("Faturado") && !refaturado)
+        set(true, true, semLotes);
+    else
+        set(false, std::nullopt, false);
+}
+
+void TF_DigitacaoPedidoDetalhe::estadoCampoAgente()
+{
+    if (!MainTable)
+        return;
+    const QString condicao = headerText(MainTable, "CONDICAO_PEDIDO");
+    if (condicao == QStringLiteral("FATURADO") || condicao == QStringLiteral("CANCELADO")
+        || headerInt(MainTable, "PEDIDO_REFATURADO") == 1)
+        return;
+    if (vRepresentanteDigitando) {
+        if (vFiltro_digitacao_pedido != QStringLiteral("E"))
+            return;
+        // An agent typing by sales team keeps the order as his own; a
+        // supervisor or manager may choose another agent.
+        const bool escolhe = isSupervisorAgent(vTipoRepresentante);
+        setEditable(DBEdit1, escolhe);
+        enable(b_representante, escolhe);
+    } else {
+        setEditable(DBEdit1, true);
+        enable(b_representante, true);
+    }
+}
+
+void TF_DigitacaoPedidoDetalhe::estadoCamposAgenteCliente()
+{
+    if (!MainTable)
+        return;
+    if (MainTable->state() == DatasetState::Edit) {
+        // A saved order keeps its agent and client.
+        setFieldState(DBEdit1, false);
+        setFieldState(DBEdit4, false);
+        enable(b_representante, false);
+        enable(B_Cliente, false);
+    } else if (MainTable->state() == DatasetState::Insert) {
+        setFieldState(DBEdit1, true);
+        enable(b_representante, vFiltro_digitacao_pedido != QStringLiteral("E") || !vRepresentanteDigitando
+                                    || isSupervisorAgent(vTipoRepresentante));
+        setFieldState(DBEdit4, true);
+        enable(B_Cliente, true);
+    }
 }
 
 // ---- Minimum order value and the client's purchase-order number ----------------

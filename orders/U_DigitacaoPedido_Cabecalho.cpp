@@ -404,7 +404,7 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ()
     const int gerarNotaRemessa = BuscaValor(QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("NVL(GERAR_NOTA_REMESSA, 0)"),
                                             QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QString(), categoria)
                                      .toInt();
-    if (gerarNotaRemessa == 1 && detail->ativaConsultaSEFAZ(categoria))
+    if (gerarNotaRemessa == 1 && CurrentOrderDetail::current().ativaConsultaSEFAZ(categoria))
         m.fieldByName(QStringLiteral("SITUACAO_SEFAZ_REMESSA"))
             .setAsString(QString(ConsultaSefazCliente(remessa, ComboEmpresa->keyValue().toDouble())));
     else

@@ -3,20 +3,29 @@
 // and the payment history; an open order is editable with its price table
 // and payment condition free until it has items; a closed order locks all but
 // the item grid, reopening and leaving; invoiced and cancelled orders cannot
-// be closed or reopened.
+// be closed or reopened. Shown through the record-edit base, the show steps
+// decide the category, agent and client fields, the item buttons and the
+// freight controls by the road and the order's state.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderRecord.h"
+#include "orders/OrderSeams.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -32,6 +41,11 @@ private slots:
     void cleanupTestCase();
     void controlState_data();
     void controlState();
+    void showState_data();
+    void showState();
+    void sefazSwitchThroughTheSeam_data();
+    void sefazSwitchThroughTheSeam();
+    void cleanup();
 
 private:
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -116,6 +130,170 @@ void TestOrderControlState::controlState()
     // Leaving and the payment history stay usable in every state.
     QVERIFY(form.B_Sair->isEnabled());
     QVERIFY(form.btnSituacaoPagamento->isEnabled());
+}
+
+void TestOrderControlState::cleanup()
+{
+    // The freight switch and right some rows turn on.
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
+                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0; "
+                                        "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 0; "
+                                        "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = NULL")),
+             QString());
+}
+
+void TestOrderControlState::showState_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("novo");
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<QString>("sql"); // run before showing; %1 the order, %2 another order
+    QTest::addColumn<bool>("category");     // category field and its button usable
+    QTest::addColumn<bool>("partyFields");  // agent and client fields enabled
+    QTest::addColumn<bool>("clientButton");
+    QTest::addColumn<bool>("addItem");
+    QTest::addColumn<bool>("deleteItem");
+    QTest::addColumn<bool>("freight");      // "Cobrar Frete do Cliente" and the freight value shown
+
+    const OrderSetup withItem = [](SeededOrder &o) { o.weightItem(QStringLiteral("100"), QStringLiteral("38.50")); };
+    const OrderSetup closed = [](SeededOrder &o) { o.fechado(1).weightItem(QStringLiteral("100"), QStringLiteral("38.50")); };
+    const OrderSetup invoiced = [](SeededOrder &o) {
+        o.fechado(1).situacao('F').weightItem(QStringLiteral("100"), QStringLiteral("38.50")).invoice();
+    };
+    const QString child = QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_pedido_origem = %2 WHERE sequencial_pedido = %1");
+    const QString freight = QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1; "
+                                           "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 1");
+    const QString freightNoRight = QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1");
+
+    QTest::newRow("new order") << "CA" << true << withItem << QString() << true << true << true << true << true << false;
+    // A saved order keeps its agent and client fields; the lookup button
+    // follows the rest of an editable order.
+    QTest::newRow("open order") << "CA" << false << withItem << QString() << true << false << true << true << true << false;
+    QTest::newRow("child order") << "CA" << false << withItem << child << false << false << false << false << false << false;
+    QTest::newRow("closed order") << "CA" << false << closed << QString() << false << false << false << false << false << false;
+    QTest::newRow("invoiced order") << "CA" << false << invoiced << QString() << false << false << false << false << false << false;
+    QTest::newRow("consultation") << "CO" << false << withItem << QString() << false << false << false << false << false << false;
+    QTest::newRow("freight with the user's right") << "CA" << false << withItem << freight << true << false << true << true << true << true;
+    QTest::newRow("freight without the user's right")
+        << "CA" << false << withItem << freightNoRight << true << false << true << true << true << false;
+    // Seeing the freight changes nothing: a consultation shows it locked.
+    QTest::newRow("consultation with the freight right")
+        << "CO" << false << withItem << freight << false << false << false << false << false << true;
+}
+
+void TestOrderControlState::showState()
+{
+    QFETCH(QString, origem);
+    QFETCH(bool, novo);
+    QFETCH(OrderSetup, setup);
+    QFETCH(QString, sql);
+    QFETCH(bool, category);
+    QFETCH(bool, partyFields);
+    QFETCH(bool, clientButton);
+    QFETCH(bool, addItem);
+    QFETCH(bool, deleteItem);
+    QFETCH(bool, freight);
+
+    SeededOrder parent(m_fx->test());
+    const qint64 parentKey = parent.write();
+    QVERIFY2(parentKey > 0, qPrintable(parent.error()));
+    qint64 key = 0;
+    if (!novo) {
+        SeededOrder order(m_fx->test());
+        setup(order);
+        key = order.write();
+        QVERIFY2(key > 0, qPrintable(order.error()));
+    }
+    if (!sql.isEmpty())
+        QCOMPARE(m_fx->admin(sql.arg(key).arg(parentKey)), QString());
+    OrderListStandIn list;
+    list.origemValue = origem;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    QString seen;
+    bool refused = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        const auto usable = [](const DBEdit *edit) { return edit->isEnabled() && !edit->isReadOnly(); };
+        const QList<bool> state{usable(form->DBEdit3) && form->B_Categoria->isEnabled(),
+                                form->DBEdit1->isEnabled() && form->DBEdit4->isEnabled(),
+                                form->B_Cliente->isEnabled(),
+                                form->B_Adiciona->isEnabled(),
+                                form->B_Exclui->isEnabled(),
+                                !form->chkCobrarFrete->isHidden() && !form->lblValorFrete->isHidden()
+                                    && !form->edtValorFrete->isHidden()};
+        for (bool on : state)
+            seen += on ? QLatin1Char('1') : QLatin1Char('0');
+        form->B_Sair->click();
+        // A close the form's checks refuse would leave the modal form open
+        // for ever: give up on it after a while and fail.
+        QTimer::singleShot(5000, form, [form, &refused] {
+            if (!form->isVisible())
+                return;
+            refused = true;
+            form->onCloseQuery = nullptr;
+            form->close();
+        });
+    });
+    if (novo)
+        form->NovoRegistro(list.header());
+    else
+        form->AlteraRegistro(list.header());
+    QTRY_VERIFY(!step);
+    form->free();
+    QVERIFY2(!refused, "leaving the order detail was refused");
+
+    QString expected;
+    for (bool on : {category, partyFields, clientButton, addItem, deleteItem, freight})
+        expected += on ? QLatin1Char('1') : QLatin1Char('0');
+    // category, agent and client fields, client button, add, delete, freight
+    QCOMPARE(seen, expected);
+}
+
+// The category's SEFAZ switch as the order list asks it, through the order
+// detail's seam: the company's switch first, then the category (null counts
+// as checking; 0 asks the company's switch alone).
+void TestOrderControlState::sefazSwitchThroughTheSeam_data()
+{
+    QTest::addColumn<int>("companySwitch");
+    QTest::addColumn<QString>("categoryCheck"); // CONSULTA_SIT_CLIENTE_SEFAZ of category 1, an SQL literal
+    QTest::addColumn<qint64>("category");
+    QTest::addColumn<bool>("checks");
+
+    QTest::newRow("company switch off") << 0 << "1" << qint64(1) << false;
+    QTest::newRow("no category") << 1 << "0" << qint64(0) << true;
+    QTest::newRow("category checks") << 1 << "1" << qint64(1) << true;
+    QTest::newRow("category without a choice") << 1 << "NULL" << qint64(1) << true;
+    QTest::newRow("category without the check") << 1 << "0" << qint64(1) << false;
+    QTest::newRow("unknown category") << 1 << "1" << qint64(999) << false;
+}
+
+void TestOrderControlState::sefazSwitchThroughTheSeam()
+{
+    QFETCH(int, companySwitch);
+    QFETCH(QString, categoryCheck);
+    QFETCH(qint64, category);
+    QFETCH(bool, checks);
+
+    SeededOrder order(m_fx->test());
+    const qint64 key = order.write();
+    QVERIFY2(key > 0, qPrintable(order.error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = %1; "
+                                        "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = %2 "
+                                        "WHERE sequencial_categoria_pedido = 1")
+                             .arg(companySwitch)
+                             .arg(categoryCheck)),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    QVERIFY(!CurrentOrderDetail::find());
+    {
+        TF_DigitacaoPedidoDetalhe form;
+        form.MainTable = &list.header();
+        QCOMPARE(CurrentOrderDetail::current().ativaConsultaSEFAZ(category), checks);
+    }
+    // Without an order detail the list's question raises instead of guessing.
+    QVERIFY_THROWS_EXCEPTION(Error, CurrentOrderDetail::current().ativaConsultaSEFAZ(category));
 }
 
 QTEST_MAIN(TestOrderControlState)

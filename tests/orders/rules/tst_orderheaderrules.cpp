@@ -79,7 +79,8 @@ void TestOrderHeaderRules::init()
                  " suframa = NULL, data_validade_suframa = NULL; UPDATE kovra_ven.categoria_pedido SET valida_suframa = 0;"
                  "UPDATE kovra_ven.tabela_preco SET tipo_preco = 'UN' WHERE sequencial_tabela_preco = 1;"
                  "UPDATE kovra_ven.entidade SET ativa = 1;"
-                 "UPDATE kovra_ven.parametros SET validar_duplicidade_pedido = 0, layout_exportacao_dados = 0;"
+                 "UPDATE kovra_ven.parametros SET validar_duplicidade_pedido = 0, layout_exportacao_dados = 0,"
+                 " filtro_categoria_pedido = 0;"
                  "DELETE FROM kovra_fin.condicao_situacao; INSERT INTO kovra_fin.condicao_situacao"
                  " (sequencial_situacao_cliente, sequencial_condicao_pagamento) VALUES (1, 1), (1, 2);")),
              QString());
@@ -172,6 +173,15 @@ void TestOrderHeaderRules::refusals_data()
     QTest::newRow("inactive client")
         << QStringLiteral("UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = 1001") << none
         << QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    // The header carries the entity of the client it was read with; a client
+    // typed in its place is checked by its own entity.
+    QTest::newRow("inactive client typed in place of the order's")
+        << QStringLiteral("UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = 1002")
+        << Setup([](Query &h, FakeDetail &) { h.fieldByName(QStringLiteral("CODIGO_CLIENTE")).setValue(1002.0); })
+        << QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    QTest::newRow("category by client with no client link")
+        << QStringLiteral("UPDATE kovra_ven.parametros SET filtro_categoria_pedido = 1") << none
+        << QStringLiteral("Categoria de Pedido inválida para o Cliente ou não permitida para a empresa do  Pedido!");
     QTest::newRow("freight charged with modality 1")
         << QString()
         << Setup([](Query &h, FakeDetail &) {
