@@ -311,6 +311,7 @@ void Database::startTransaction()
     if (!db.transaction())
         throwDriverError(db.lastError(), dialect(), db.isOpen());
     m_inTransaction = true;
+    m_statementSavepoint = false;
 }
 
 void Database::commit()
@@ -354,6 +355,7 @@ QSqlDatabase Database::liveConnectionOrEndTransaction()
 void Database::endTransaction(bool committed)
 {
     m_inTransaction = false;
+    m_statementSavepoint = false;
     const QList<Query *> datasets = m_datasets;
     for (Query *q : datasets)
         q->transactionEnded(committed);

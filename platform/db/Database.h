@@ -122,6 +122,7 @@ private:
     friend class Query;
     friend class SavepointGuard;
     friend class SqlExecutor;
+    friend class StatementSavepoint;
 
     void registerDataset(Query *query);
     void unregisterDataset(Query *query);
@@ -153,5 +154,8 @@ private:
     std::vector<std::unique_ptr<QSqlQuery>> m_failedQueries;
     // Transactions that savepoint guards began outside an explicit one.
     int m_ownTransactions = 0;
+    // The innermost savepoint of the transaction is the one a statement kept
+    // after it ran (StatementSavepoint), which the next statement moves on.
+    bool m_statementSavepoint = false;
     std::unique_ptr<SqlExecutor> m_executor;
 };

@@ -756,6 +756,15 @@ bool PostgresDialect::isConnectionLost(const QString &nativeCode) const
         || nativeCode == QLatin1String("57P02") || nativeCode == QLatin1String("57P03");
 }
 
+StaleStatement PostgresDialect::staleStatement(const QString &nativeCode) const
+{
+    if (nativeCode == QLatin1String("0A000"))
+        return StaleStatement::Changed;
+    if (nativeCode == QLatin1String("26000"))
+        return StaleStatement::Gone;
+    return StaleStatement::No;
+}
+
 QString PostgresDialect::callText(const QString &procedure, const Params &params) const
 {
     return QStringLiteral("SELECT * FROM %1(%2)").arg(procedure, argumentMarkers(params, false));

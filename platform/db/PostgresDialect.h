@@ -50,6 +50,10 @@ public:
     // SQLSTATE class 08 (connection exception), 57P01 (administrator
     // shutdown), 57P02 (crash shutdown), 57P03 (cannot connect now).
     bool isConnectionLost(const QString &nativeCode) const override;
+    // Changed: 0A000 ("cached plan must not change result type": a table
+    // that a kept statement reads got other columns). Gone: 26000 (the
+    // session does not know the statement: a new session, DISCARD ALL).
+    StaleStatement staleStatement(const QString &nativeCode) const override;
 
 protected:
     SqlPlan buildPlan(const QString &text) const override;

@@ -18,7 +18,21 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
     }
     if (plan.statement.isBlank())
         return 0;
-    SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
+    try {
+        return runStatement(connection, plan, params, onRows);
+    } catch (const DatabaseError &) {
+        // A kept statement that no longer fits (its table changed) is
+        // prepared afresh, once; its failure undid nothing but itself.
+        if (!takeStaleFailure())
+            throw;
+    }
+    return runStatement(connection, plan, params, onRows);
+}
+
+int PostgresExecutor::runStatement(QSqlDatabase &connection, const SqlPlan &plan, const Params &params,
+                                   const RowReader &onRows)
+{
+    StatementSavepoint scope(database());
     int rows = 0;
     if (plan.refusalInResult) {
         // The statement answers its refusal in a row; raised here, as the
@@ -35,20 +49,29 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
     } else {
         rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
     }
-    scope.release();
+    scope.keep();
     return rows;
 }
 
 void PostgresExecutor::call(const SqlPlan &plan, Params &params)
 {
     QSqlDatabase connection = database().connection();
-    SavepointGuard scope(database(), QStringLiteral("kovra_statement"), SavepointGuard::Outside::Nothing);
     QSqlRecord row;
-    exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
-        if (q.next())
-            row = q.record();
-    });
-    scope.release();
+    auto callOnce = [&] {
+        StatementSavepoint scope(database());
+        exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+            if (q.next())
+                row = q.record();
+        });
+        scope.keep();
+    };
+    try {
+        callOnce();
+    } catch (const DatabaseError &) {
+        if (!takeStaleFailure())
+            throw;
+        callOnce();
+    }
     for (const QString &name : plan.outputs) {
         const int column = row.indexOf(name);
         if (column < 0)

@@ -5,8 +5,8 @@
 
 class SavepointGuard;
 
-// Runs the PostgreSQL dialect's plans. A statement inside an explicit
-// transaction runs in a savepoint of its own, so that a failing statement
+// Runs the PostgreSQL dialect's plans. A statement inside a transaction runs
+// in a savepoint of its own (StatementSavepoint), so that a failing statement
 // leaves the transaction usable, as on Oracle. A PL/SQL block runs step by
 // step inside a savepoint (or a transaction of its own when none is active),
 // so a failing block undoes itself; its COMMIT commits, and ends, the
@@ -21,6 +21,8 @@ public:
     void call(const SqlPlan &plan, Params &params) override;
 
 private:
+    int runStatement(QSqlDatabase &connection, const SqlPlan &plan, const Params &params, const RowReader &onRows);
+
     // What one run of a block carries from step to step.
     struct BlockRun
     {

@@ -6,6 +6,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,16 @@ bool runQuietly(QSqlDatabase &connection, const QString &sql)
     return q.exec(sql);
 }
 
+// first, then second, in one round trip.
+QString joined(const QString &first, const QString &second)
+{
+    if (first.isEmpty() || second.isEmpty())
+        return first + second;
+    return first + QStringLiteral("; ") + second;
+}
+
+const QString statementName = QStringLiteral("kovra_statement");
+
 } // namespace
 
 SavepointGuard::SavepointGuard(Database &database, const QString &name, Outside outside)
@@ -30,6 +41,10 @@ SavepointGuard::SavepointGuard(Database &database, const QString &name, Outside 
     // connection would commit the outer guard's work half-way.
     if (m_database.inTransaction() || m_database.m_ownTransactions > 0) {
         runOrThrow(m_dialect.savepointStatement(SavepointStep::Set, m_name));
+        // A statement savepoint kept before this one is no longer the
+        // innermost: the statements of this work set their own, and it is
+        // the innermost again when this savepoint ends.
+        m_keptStatementSavepoint = std::exchange(m_database.m_statementSavepoint, false);
         m_state = State::Savepoint;
     } else if (outside == Outside::OwnTransaction) {
         beginOwnTransaction();
@@ -43,6 +58,7 @@ SavepointGuard::~SavepointGuard()
 
 void SavepointGuard::beginOwnTransaction()
 {
+    m_database.m_statementSavepoint = false;
     if (!m_connection.transaction()) {
         m_state = State::Done;
         throwDriverError(m_connection.lastError(), m_dialect, m_connection.isOpen());
@@ -53,6 +69,7 @@ void SavepointGuard::beginOwnTransaction()
 
 void SavepointGuard::endOwnTransaction()
 {
+    m_database.m_statementSavepoint = false;
     --m_database.m_ownTransactions;
     m_state = State::Done;
 }
@@ -71,6 +88,7 @@ void SavepointGuard::release()
     switch (m_state) {
     case State::Savepoint:
         m_state = State::Done;
+        m_database.m_statementSavepoint = m_keptStatementSavepoint;
         runOrThrow(m_dialect.savepointStatement(SavepointStep::Release, m_name));
         break;
     case State::OwnTransaction: {
@@ -91,6 +109,9 @@ void SavepointGuard::release()
 
 void SavepointGuard::commitAll()
 {
+    // The transaction ends here, and every savepoint in it.
+    m_database.m_statementSavepoint = false;
+    m_keptStatementSavepoint = false;
     if (m_state == State::Savepoint && !m_database.inTransaction()) {
         // Inside another guard's own transaction: its work so far is
         // committed, and the rest goes on in a fresh transaction that the
@@ -126,6 +147,7 @@ void SavepointGuard::undo() noexcept
 {
     switch (m_state) {
     case State::Savepoint:
+        m_database.m_statementSavepoint = m_keptStatementSavepoint;
         if (runQuietly(m_connection, m_dialect.savepointStatement(SavepointStep::RollBackTo, m_name)))
             runQuietly(m_connection, m_dialect.savepointStatement(SavepointStep::Release, m_name));
         break;
@@ -139,5 +161,40 @@ void SavepointGuard::undo() noexcept
         return;
     }
     m_state = State::Done;
+    m_database.releaseFailedQueries();
+}
+
+StatementSavepoint::StatementSavepoint(Database &database) : m_database(database)
+{
+    if (!m_database.inTransaction() && m_database.m_ownTransactions == 0)
+        return;
+    m_connection = m_database.connection();
+    const SqlDialect &dialect = m_database.dialect();
+    const QString set = dialect.savepointStatement(SavepointStep::Set, statementName);
+    const QString sql = m_database.m_statementSavepoint
+        ? joined(dialect.savepointStatement(SavepointStep::Release, statementName), set)
+        : set;
+    QSqlQuery q(m_connection);
+    if (!q.exec(sql)) {
+        // A failed move leaves no statement savepoint to speak of.
+        m_database.m_statementSavepoint = false;
+        throwDriverError(q.lastError(), dialect, m_connection.isOpen());
+    }
+    m_database.m_statementSavepoint = true;
+    m_set = true;
+}
+
+StatementSavepoint::~StatementSavepoint()
+{
+    if (!m_set)
+        return;
+    // Back to the innermost statement savepoint: this statement's own, or
+    // the one a statement moved on while this one's rows were read (whose
+    // work stays). ROLLBACK TO keeps the savepoint, which the next statement
+    // moves on.
+    if (m_database.m_statementSavepoint
+        && !runQuietly(m_connection,
+                       m_database.dialect().savepointStatement(SavepointStep::RollBackTo, statementName)))
+        m_database.m_statementSavepoint = false;
     m_database.releaseFailedQueries();
 }

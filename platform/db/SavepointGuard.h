@@ -55,4 +55,37 @@ private:
     QSqlDatabase m_connection;
     QString m_name;
     State m_state = State::Idle;
+    // Whether a kept statement savepoint (StatementSavepoint) was the
+    // innermost one when this guard set its savepoint.
+    bool m_keptStatementSavepoint = false;
+};
+
+// The savepoint of one statement inside a transaction (the database's
+// explicit one, or a guard's own), so that a failing statement leaves the
+// transaction usable, as on Oracle: a failure rolls back to it. Outside a
+// transaction the statement commits on its own and needs none.
+//
+// A statement that succeeds leaves its savepoint in place instead of
+// releasing it (which would cost a round trip of its own): it stays the
+// innermost savepoint of the transaction, and the next statement moves it
+// past the work kept, releasing it and setting it again in one round trip.
+// Whatever else sets or ends a savepoint or a transaction on the database
+// (SavepointGuard, commit, rollback) takes the kept one along first.
+class StatementSavepoint
+{
+public:
+    // Sets (or moves) the savepoint when a transaction is active; throws
+    // DatabaseError when the database refuses.
+    explicit StatementSavepoint(Database &database);
+    // Rolls back to the savepoint unless kept; best effort, never throws.
+    ~StatementSavepoint();
+    Q_DISABLE_COPY_MOVE(StatementSavepoint)
+
+    // The statement ran: its work stays.
+    void keep() { m_set = false; }
+
+private:
+    Database &m_database;
+    QSqlDatabase m_connection;
+    bool m_set = false;
 };

@@ -60,6 +60,11 @@ QString SqlDialect::argumentMarkers(const Params &params, bool withOutputs)
     return markers.join(QStringLiteral(", "));
 }
 
+StaleStatement SqlDialect::staleStatement(const QString &) const
+{
+    return StaleStatement::No;
+}
+
 QString SqlDialect::savepointStatement(SavepointStep step, const QString &name) const
 {
     switch (step) {

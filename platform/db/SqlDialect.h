@@ -15,6 +15,8 @@ class SqlExecutor;
 // The statements of a savepoint's life.
 enum class SavepointStep { Set, RollBackTo, Release };
 
+enum class StaleStatement { No, Changed, Gone };
+
 // The seam between the library's Oracle SQL texts and the database it runs
 // on. A dialect turns a text into a plan, returns the executor that runs its
 // plans, says how a typed value is bound and how the driver's column names
@@ -56,6 +58,13 @@ public:
     // True when nativeCode, the code of a failure as the driver reports it,
     // says that the session with the database is gone.
     virtual bool isConnectionLost(const QString &nativeCode) const = 0;
+
+    // What nativeCode, the code of a failure of a prepared statement that ran
+    // before, says of the statement: Changed when it no longer fits the
+    // database (a table it reads was changed since it was prepared), Gone when
+    // the session no longer holds it; either way preparing the text again
+    // would run it.
+    virtual StaleStatement staleStatement(const QString &nativeCode) const;
 
     // Returns the statement of a step of the savepoint name; empty when the
     // database has no statement for that step.

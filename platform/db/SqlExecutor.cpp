@@ -76,17 +76,26 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         values.append(m_dialect.driverValue(type, value));
     }
 
-    auto query = std::make_unique<QSqlQuery>(connection);
+    // Only a text with values to bind is prepared, and only a plan without a
+    // secret is kept, so that no password waits in a kept query.
+    const bool keep = !values.isEmpty() && plan.cacheable;
+    m_staleFailure = false;
+    std::unique_ptr<QSqlQuery> query = keep ? m_statements.take(sql, connection) : nullptr;
+    const bool reused = query != nullptr;
+    if (!query) {
+        query = std::make_unique<QSqlQuery>(connection);
+        query->setForwardOnly(true);
+        // A NUMERIC arrives as its text, so that datasets keep its exact digits.
+        query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    }
     QSqlQuery &q = *query;
-    q.setForwardOnly(true);
-    // A NUMERIC arrives as its text, so that datasets keep its exact digits.
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (values.isEmpty()) {
         ok = q.exec(sql);
     } else {
-        ok = q.prepare(sql);
+        ok = reused || q.prepare(sql);
         if (ok) {
+            // Every placeholder is bound on every run: nothing of a former run stays.
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values.at(i), directions.at(i));
             ok = q.exec();
@@ -94,15 +103,39 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     }
     if (!ok) {
         const QSqlError error = q.lastError();
-        m_database.holdFailedQuery(std::move(query));
+        const StaleStatement stale = reused ? m_dialect.staleStatement(error.nativeErrorCode()) : StaleStatement::No;
+        m_staleFailure = stale != StaleStatement::No;
+        if (stale == StaleStatement::Gone)
+            (void)query.release(); // its DEALLOCATE would fail too, and abort the transaction
+        else
+            m_database.holdFailedQuery(std::move(query));
         throwDriverError(error, m_dialect, connection.isOpen());
     }
+    // The statement ran: it is kept for the next run of the text even when
+    // the reader of its rows throws.
+    struct KeepQuery
+    {
+        StatementCache *cache;
+        const QString &sql;
+        std::unique_ptr<QSqlQuery> &query;
+        QSqlDatabase &connection;
+        bool mayFree;
+        ~KeepQuery()
+        {
+            query->finish();
+            if (cache)
+                cache->put(sql, std::move(query), connection, mayFree);
+        }
+    } kept{keep ? &m_statements : nullptr, sql, query, connection,
+           // A statement the session no longer holds (a connection opened
+           // again) fails to deallocate; inside a transaction that failure
+           // would abort it, so the cache frees nothing there.
+           !m_database.inTransaction() && m_database.m_ownTransactions == 0};
     for (const auto &[index, target] : returned)
         target->setValue(q.boundValue(index));
     if (q.isSelect()) {
         if (onRows)
             onRows(q);
-        q.finish();
         return -1;
     }
     return q.numRowsAffected();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/db/StatementCache.h"
+
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <functional>
+#include <utility>
 
 class Database;
 class Params;
@@ -17,7 +20,9 @@ using RowReader = std::function<void(QSqlQuery &)>;
 
 // Runs a dialect's plans on a Database's connection, as a Qt driver's result
 // object runs its statements. Each dialect returns its own executor
-// (SqlDialect::createExecutor); the Database keeps one per connection.
+// (SqlDialect::createExecutor); the Database keeps one per connection, and
+// with it the connection's prepared statements (a text with values to bind
+// is prepared once and then only executed; see StatementCache).
 class SqlExecutor
 {
 public:
@@ -49,7 +54,14 @@ protected:
     int exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
              const QVariantList *variables, const RowReader &onRows, Params *outputs = nullptr);
 
+    // True, once, when the last exec() failed because its kept prepared
+    // statement no longer fits the database (SqlDialect::staleStatement):
+    // the statement is dropped, and running the text again prepares it afresh.
+    bool takeStaleFailure() { return std::exchange(m_staleFailure, false); }
+
 private:
     Database &m_database;
     const SqlDialect &m_dialect;
+    StatementCache m_statements;
+    bool m_staleFailure = false;
 };

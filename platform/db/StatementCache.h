@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <list>
+#include <memory>
+#include <vector>
+
+class QSqlQuery;
+
+// The prepared statements of one connection, kept by their text, so that
+// running a text again only binds and executes it: no PREPARE before, no
+// DEALLOCATE after.
+//
+// A query is taken out while it runs and put back when it is done, so a text
+// that runs again while its first run is still reading rows (a nested
+// statement) prepares a query of its own, and a query that failed is simply
+// not put back (its next run prepares the text afresh). The cache keeps the
+// most recently used texts up to its capacity; the least recently used one
+// beyond it is freed (deallocated) when the caller allows (not inside a
+// transaction, where a failing DEALLOCATE would abort it). It belongs to one session: when the
+// connection is closed or opened again, the statements of the old session are
+// gone with it and the cache starts empty.
+class StatementCache
+{
+public:
+    static constexpr int DefaultCapacity = 100;
+
+    explicit StatementCache(int capacity = DefaultCapacity);
+    ~StatementCache();
+    Q_DISABLE_COPY_MOVE(StatementCache)
+
+    // The query prepared for sql on connection's session, taken out of the
+    // cache; nullptr when there is none.
+    std::unique_ptr<QSqlQuery> take(const QString &sql, const QSqlDatabase &connection);
+    // Keeps query, prepared for sql on connection's session, for the next
+    // run of sql, and, when mayFree, frees the least recently used queries
+    // beyond the capacity. When the cache already holds sql (a nested run put
+    // its own back first), query is freed instead, or kept aside until a
+    // put that may free.
+    void put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection, bool mayFree);
+
+    int size() const { return int(m_order.size()); }
+    int capacity() const { return m_capacity; }
+
+private:
+    struct Entry
+    {
+        QString sql;
+        std::unique_ptr<QSqlQuery> query;
+    };
+
+    // Forgets the statements when connection is not the session they were
+    // prepared on.
+    void followSession(const QSqlDatabase &connection);
+    void forgetSession();
+
+    int m_capacity;
+    // Most recently used first.
+    std::list<Entry> m_order;
+    QHash<QString, std::list<Entry>::iterator> m_bySql;
+    // Queries waiting for a put that may free them.
+    std::vector<std::unique_ptr<QSqlQuery>> m_unfreed;
+    const void *m_session = nullptr;
+};

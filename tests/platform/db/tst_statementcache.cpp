@@ -1,0 +1,338 @@
+// What the connection keeps between statements: the prepared statements of
+// the texts it ran (reused, bounded, dropped when they fail or no longer fit)
+// and the statement savepoints that keep a transaction usable after a
+// failing statement.
+
+#include "DbFixture.h"
+#include "platform/core/Errors.h"
+#include "platform/db/StatementCache.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+// The first column of the first row of sql, run on db with params.
+QVariant scalar(Database &db, const QString &sql, const Params &params)
+{
+    QVariant result;
+    db.run(sql, params, [&](QSqlQuery &q) {
+        if (q.next())
+            result = q.value(0);
+        while (q.next()) {
+        }
+    });
+    return result;
+}
+
+QVariant scalar(Database &db, const QString &sql)
+{
+    const Params none;
+    return scalar(db, sql, none);
+}
+
+// How many statements the session of db holds prepared whose text contains
+// fragment (compared without regard to case).
+int preparedCount(Database &db, const QString &fragment)
+{
+    return scalar(db, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ILIKE '%%1%'")
+                          .arg(fragment))
+        .toInt();
+}
+
+void insertLog(Database &db, int id, const QString &text = QString())
+{
+    Params p;
+    p.add(QStringLiteral("ID"), FieldType::Integer).setAsInteger(id);
+    p.add(QStringLiteral("TEXTO"), FieldType::String).setAsString(text);
+    db.run(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID, TEXTO) VALUES (:ID, :TEXTO)"), p);
+}
+
+// A bound statement that fails on the server (a line without its key).
+void failingInsert(Database &db)
+{
+    Params p;
+    p.add(QStringLiteral("DESCRICAO"), FieldType::String).setAsString(QStringLiteral("sem chave"));
+    db.run(QStringLiteral("INSERT INTO KOVRA.TST_LINHA (DESCRICAO) VALUES (:DESCRICAO)"), p);
+}
+
+const QString logIds = QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from kovra.tst_log");
+
+} // namespace
+
+class TestStatementCache : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void textIsPreparedOnceAndBoundAfresh();
+    void keptStatementsAreBounded();
+    void failedStatementRunsAgain_data();
+    void failedStatementRunsAgain();
+    void changedTableIsReadAfresh_data();
+    void changedTableIsReadAfresh();
+    void reopenedSessionPreparesAgain();
+    void failedStatementUndoesOnlyItself_data();
+    void failedStatementUndoesOnlyItself();
+
+private:
+    std::unique_ptr<DbFixture> m_fx;
+};
+
+void TestStatementCache::init()
+{
+    m_fx = std::make_unique<DbFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+}
+
+void TestStatementCache::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestStatementCache::textIsPreparedOnceAndBoundAfresh()
+{
+    Database &db = m_fx->db();
+    insertLog(db, 1, QStringLiteral("um"));
+    insertLog(db, 2, QStringLiteral("dois"));
+    insertLog(db, 3);
+    QCOMPARE(preparedCount(db, QStringLiteral("INSERT INTO KOVRA.TST_LOG")), 1);
+
+    // Each run answers for its own values: a null or a missing row after a
+    // found one gives nothing of the run before.
+    const QString read = QStringLiteral("SELECT TEXTO FROM KOVRA.TST_LOG WHERE ID = :ID");
+    const QList<std::pair<QVariant, QVariant>> runs{
+        {1, QStringLiteral("um")}, {2, QStringLiteral("dois")}, {QVariant(), QVariant()},
+        {1, QStringLiteral("um")}, {9, QVariant()},             {3, QVariant()},
+    };
+    for (const auto &[id, expected] : runs) {
+        Params p;
+        Param &param = p.add(QStringLiteral("ID"), FieldType::Integer);
+        if (!id.isNull())
+            param.setAsInteger(id.toInt());
+        const QVariant text = scalar(db, read, p);
+        QVERIFY2(text.isNull() == expected.isNull() && text.toString() == expected.toString(),
+                 qPrintable(QStringLiteral("id %1: '%2'").arg(id.toString(), text.toString())));
+    }
+    QCOMPARE(preparedCount(db, QStringLiteral("FROM KOVRA.TST_LOG WHERE ID")), 1);
+}
+
+void TestStatementCache::keptStatementsAreBounded()
+{
+    Database &db = m_fx->db();
+    const int texts = StatementCache::DefaultCapacity + 20;
+    for (int i = 0; i < texts; ++i) {
+        Params p;
+        p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(i);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT :V + %1 AS LIMITE FROM DUAL").arg(i), p).toInt(), 2 * i);
+    }
+    const int kept = preparedCount(db, QStringLiteral("AS LIMITE"));
+    QVERIFY2(kept > 0 && kept <= StatementCache::DefaultCapacity, qPrintable(QString::number(kept)));
+    // The oldest text was let go and runs again as a new one.
+    Params p;
+    p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(5);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT :V + 0 AS LIMITE FROM DUAL"), p).toInt(), 5);
+}
+
+void TestStatementCache::failedStatementRunsAgain_data()
+{
+    QTest::addColumn<QString>("around"); // "" (on its own), "transaction" or "atomically"
+    QTest::newRow("on its own") << "";
+    QTest::newRow("in a transaction") << "transaction";
+    QTest::newRow("in atomic work") << "atomically";
+}
+
+void TestStatementCache::failedStatementRunsAgain()
+{
+    QFETCH(QString, around);
+    Database &db = m_fx->db();
+    const QString divide = QStringLiteral("SELECT 10 / :D FROM DUAL");
+    auto divided = [&](int by) {
+        Params p;
+        p.add(QStringLiteral("D"), FieldType::Integer).setAsInteger(by);
+        return scalar(db, divide, p).toInt();
+    };
+    auto work = [&] {
+        QCOMPARE(divided(5), 2);
+        insertLog(db, 1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, divided(0));
+        QCOMPARE(divided(2), 5);
+        // A write that fails on one row, then the same text on another.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, insertLog(db, 2, QString(201, QLatin1Char('x'))));
+        insertLog(db, 3, QStringLiteral("curto"));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, divided(0));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, divided(0));
+        insertLog(db, 4);
+    };
+    if (around == QLatin1String("transaction")) {
+        db.startTransaction();
+        work();
+        db.commit();
+    } else if (around == QLatin1String("atomically")) {
+        db.atomically(work);
+    } else {
+        work();
+    }
+    QCOMPARE(m_fx->scalar(logIds).toString(), QStringLiteral("1,3,4"));
+    // The failed runs left nothing prepared behind them.
+    QCOMPARE(divided(1), 10);
+    QCOMPARE(preparedCount(db, QStringLiteral("SELECT 10 /")), 1);
+}
+
+void TestStatementCache::changedTableIsReadAfresh_data()
+{
+    QTest::addColumn<QString>("around");
+    QTest::newRow("on its own") << "";
+    QTest::newRow("in a transaction") << "transaction";
+    QTest::newRow("in atomic work") << "atomically";
+}
+
+void TestStatementCache::changedTableIsReadAfresh()
+{
+    QFETCH(QString, around);
+    Database &db = m_fx->db();
+    insertLog(db, 1, QStringLiteral("um"));
+    const QString read = QStringLiteral("SELECT * FROM KOVRA.TST_LOG WHERE ID = :ID");
+    auto columns = [&] {
+        Params p;
+        p.add(QStringLiteral("ID"), FieldType::Integer).setAsInteger(1);
+        int count = -1;
+        db.run(read, p, [&](QSqlQuery &q) {
+            QVERIFY(q.next());
+            count = q.record().count();
+            QCOMPARE(q.value(q.record().indexOf(QStringLiteral("texto"))).toString(), QStringLiteral("um"));
+        });
+        return count;
+    };
+    QCOMPARE(columns(), 4);
+    // Another session gives the table a column: the kept statement no longer fits.
+    QCOMPARE(m_fx->admin(QStringLiteral("ALTER TABLE kovra.tst_log ADD COLUMN extra integer DEFAULT 7")), QString());
+
+    auto work = [&] {
+        insertLog(db, 2);
+        QCOMPARE(columns(), 5);
+        insertLog(db, 3);
+    };
+    if (around == QLatin1String("transaction")) {
+        db.startTransaction();
+        work();
+        db.commit();
+    } else if (around == QLatin1String("atomically")) {
+        db.atomically(work);
+    } else {
+        work();
+    }
+    QCOMPARE(m_fx->scalar(logIds).toString(), QStringLiteral("1,2,3"));
+    QCOMPARE(columns(), 5);
+}
+
+void TestStatementCache::reopenedSessionPreparesAgain()
+{
+    Database &db = m_fx->db();
+    Params p;
+    p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(1);
+    const QString sql = QStringLiteral("SELECT :V * 3 FROM DUAL");
+    QCOMPARE(scalar(db, sql, p).toInt(), 3);
+
+    // The host closes its connection and opens it again: a new session, which
+    // knows nothing of the statements the old one prepared.
+    QSqlDatabase host = QSqlDatabase::database(m_fx->hostConnection(), false);
+    host.close();
+    QVERIFY2(host.open(), qPrintable(host.lastError().text()));
+
+    db.startTransaction();
+    insertLog(db, 1);
+    p.findParam(QStringLiteral("V"))->setAsInteger(2);
+    QCOMPARE(scalar(db, sql, p).toInt(), 6);
+    insertLog(db, 2);
+    db.commit();
+    QCOMPARE(m_fx->scalar(logIds).toString(), QStringLiteral("1,2"));
+    QCOMPARE(preparedCount(db, QStringLiteral("* 3 FROM")), 1);
+}
+
+void TestStatementCache::failedStatementUndoesOnlyItself_data()
+{
+    // The work, one step a character: a digit inserts that id, x runs a
+    // failing statement and goes on, r reads the rows and runs the steps up to
+    // the matching ) for each row read (here, one), [ begins atomic work that
+    // ends at ] (kept) or at ! (the work fails and is undone; the failure is
+    // handled after it).
+    QTest::addColumn<bool>("transaction");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("kept");
+
+    const QList<std::tuple<const char *, QString, QString>> cases{
+        {"failures between statements", "1x2xx3", "1,2,3"},
+        {"failure first", "x1", "1"},
+        {"kept atomic work between failures", "1x[2x3]x4", "1,2,3,4"},
+        {"failed atomic work", "1[2x3!4", "1,4"},
+        {"failed atomic work nested in kept work", "1[2[3!x4]5", "1,2,4,5"},
+        {"failure right after atomic work", "[1]x2", "1,2"},
+        {"statements while reading rows", "1r2x3)4", "1,2,3,4"},
+        {"atomic work while reading rows", "1r[2x]x3)4", "1,2,3,4"},
+    };
+    for (const auto &[name, steps, kept] : cases) {
+        QTest::newRow(name) << false << steps << kept;
+        QTest::newRow(qPrintable(QStringLiteral("%1, in a transaction").arg(QLatin1String(name))))
+            << true << steps << kept;
+    }
+}
+
+void TestStatementCache::failedStatementUndoesOnlyItself()
+{
+    QFETCH(bool, transaction);
+    QFETCH(QString, steps);
+    QFETCH(QString, kept);
+    Database &db = m_fx->db();
+
+    struct Failed
+    {
+    };
+    int at = 0;
+    // Runs the steps from at up to the end or a closing ] ! ).
+    std::function<void()> run = [&] {
+        while (at < steps.size()) {
+            const QChar c = steps.at(at++);
+            if (c.isDigit()) {
+                insertLog(db, c.digitValue());
+            } else if (c == u'x') {
+                QVERIFY_THROWS_EXCEPTION(DatabaseError, failingInsert(db));
+            } else if (c == u'[') {
+                try {
+                    db.atomically(run);
+                } catch (const Failed &) {
+                }
+            } else if (c == u']' || c == u')') {
+                return;
+            } else if (c == u'!') {
+                throw Failed();
+            } else if (c == u'r') {
+                Params p;
+                p.add(QStringLiteral("ID"), FieldType::Integer).setAsInteger(1);
+                db.run(QStringLiteral("SELECT ID FROM KOVRA.TST_LOG WHERE ID = :ID"), p, [&](QSqlQuery &q) {
+                    while (q.next())
+                        run();
+                });
+            }
+        }
+    };
+    if (transaction)
+        db.startTransaction();
+    run();
+    if (transaction) {
+        QCOMPARE(m_fx->scalar(logIds).toString(), QString());
+        db.commit();
+    }
+    QCOMPARE(m_fx->scalar(logIds).toString(), kept);
+    // The connection goes on as before.
+    insertLog(db, 9);
+    QVERIFY(m_fx->scalar(logIds).toString().endsWith(QLatin1String("9")));
+}
+
+QTEST_MAIN(TestStatementCache)
+#include "tst_statementcache.moc"
