@@ -75,8 +75,7 @@ void syncNetworkDistribution(Database &db, qint64 sequencialPedido, bool cancell
             fill.setDatabase(&db);
             fill.sql().setLines({
                 QStringLiteral("UPDATE KOVRA_VEN.PEDIDO_DISTRIBUICAO_REDE SET ") + column + QStringLiteral(" = :CODIGO_CLIENTE"),
-                QStringLiteral(" WHERE ") + column + QStringLiteral(" IS NULL"),
-                QStringLiteral("   AND SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM KOVRA_VEN.ITEM_PEDIDO"),
+                QStringLiteral(" WHERE SEQUENCIAL_ITEM_PEDIDO IN (SELECT SEQUENCIAL_ITEM_PEDIDO FROM KOVRA_VEN.ITEM_PEDIDO"),
                 QStringLiteral("                                  WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)"),
             });
             fill.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(store[n]);

@@ -10,9 +10,9 @@
 class Database;
 
 // Gives every item of the order a distribution row, then, unless the order
-// is cancelled, fills each empty store column of its rows with the store
-// that the order's first row naming that column names (rows in key order).
-// A store already in a column stays. Runs as one unit: all or nothing.
+// is cancelled, sets each used store column of all its rows to the store
+// that the order's first row naming that column names (rows in key order):
+// a column is one store for the whole order. Runs as one unit: all or nothing.
 void syncNetworkDistribution(Database &db, qint64 sequencialPedido, bool cancelled);
 
 // "CODIGO_CLIENTE_<n>" for a store column 1 to 50; any other number raises

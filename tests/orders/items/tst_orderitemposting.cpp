@@ -591,8 +591,10 @@ void TestOrderItemPosting::networkSync_data()
     QTest::addColumn<QString>("stores"); // per item in key order: stores of columns 1, 2 and 50
     // The first item names stores 1001 and 1002; the second has 1003 in
     // column 1 and nothing in 2; the third has no row at all.
-    QTest::newRow("open order: empty columns filled, chosen stores kept")
-        << false << false << "1001,1002,-|1003,1002,-|1001,1002,-";
+    // A column is one store for the whole order: every item gets the store
+    // the first row names in it, a row naming another store included.
+    QTest::newRow("open order: every row aligned on the first row's stores")
+        << false << false << "1001,1002,-|1001,1002,-|1001,1002,-";
     QTest::newRow("cancelled order: only the missing row") << true << false << "1001,1002,-|1003,-,-|-,-,-";
     // Inside a save's transaction the sync commits nothing of its own: the
     // caller's rollback takes its rows back too.
