@@ -1366,7 +1366,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
         B_Sair->click();
         return;
     }
-    if (Key == QLatin1Char('\r')) {
+    if (Key == QLatin1Char('\r') && activeControl() == DBEdit5 && podeAvancarProximoItem()) {
+        // Enter in the discount edit saves the new item with the typed
+        // discount and starts the next one; the key is spent here, or it would
+        // reach the next item's empty product edit, where Enter closes.
+        Key = QChar();
+        DBEdit5->updateRecord();
+        AvancaProximoItem();
+    } else if (Key == QLatin1Char('\r')) {
         if (DataGrid *grade = dentroDe<DataGrid>(activeControl())) {
             // Enter walks the grid's cells: the next column, and from the
             // last one the first column of the next record.

@@ -43,6 +43,8 @@ private slots:
     void boxReservation();
     void reservingSavesTheItemFirst();
     void novoWritesOnceSairLeavesNothing();
+    void enterInTheDiscount_data();
+    void enterInTheDiscount();
 };
 
 // ---- Shipping criteria ----------------------------------------------------------
@@ -564,6 +566,78 @@ void TestItemReferences::novoWritesOnceSairLeavesNothing()
              QStringLiteral("1"));
     QVERIFY(!items().updatesPending());
     OrderDialogs::itemDialog().uninstall();
+}
+
+// Enter in the discount edit of a new item saves it with the typed discount
+// and starts the next one, the dialog staying open; on a changed item it only
+// moves on, nothing is saved.
+void TestItemReferences::enterInTheDiscount_data()
+{
+    QTest::addColumn<bool>("newItem");
+    QTest::addColumn<QString>("stored"); // the order's items: quantity, discount, total ('-': none stored)
+
+    QTest::newRow("a new item is saved and the next one started") << true << "10 0 -, 20 10 693";
+    QTest::newRow("a changed item is not saved by the key") << false << "10 0 -";
+}
+
+void TestItemReferences::enterInTheDiscount()
+{
+    QFETCH(bool, newItem);
+    QFETCH(QString, stored);
+    SeededOrder order(m_fx->test());
+    order.weightItem("10", "38.50");
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    m_order = std::make_unique<ItemOrder>(m_key);
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    Form owner;
+    owner.setObjectName(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+
+    MessageScript script;
+    script.answer(ModalResult::No); // leaving with unsaved changes: not saved
+    bool stillOpen = false;
+    DatasetState after = DatasetState::Inactive;
+    QString productAfter;
+    QPointer<QTimer> step = whenModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto *dialog) {
+        Query &itens = items();
+        if (newItem) {
+            itens.fieldByName(QStringLiteral("CODIGO_PRODUTO")).setValue(1005);
+            itens.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(QStringLiteral("P"));
+            itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(20);
+            itens.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(38.5);
+        }
+        // With the commission edit shown, leaving the discount edit does not
+        // advance: the key itself must.
+        dialog->DBEdit1->show();
+        DBEdit &desconto = *dialog->DBEdit5;
+        desconto.show();
+        desconto.setEnabled(true);
+        dialog->Codigo_Produto->setEnabled(true);
+        dialog->setActiveControl(&desconto);
+        QTest::keyClicks(&desconto, QStringLiteral("10"));
+        QTest::keyClick(&desconto, Qt::Key_Return);
+        stillOpen = dialog->isVisible();
+        after = itens.state();
+        productAfter = itens.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+        if (dialog->isVisible())
+            dialog->B_Sair->click();
+    });
+    OrderDialogs::itemDialog()(owner, newItem ? OrderDialogs::ItemAction::New : OrderDialogs::ItemAction::Change);
+    QTRY_VERIFY(!step);
+    OrderDialogs::itemDialog().uninstall();
+    QVERIFY(stillOpen);
+    if (newItem) {
+        QCOMPARE(after, DatasetState::Insert);
+        QCOMPARE(productAfter, QString());
+    } else {
+        QCOMPARE(after, DatasetState::Edit);
+        QCOMPARE(productAfter, QStringLiteral("1005"));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT string_agg(trim_scale(quantidade) || ' ' || trim_scale(coalesce(desconto, 0)) || ' ' "
+                                   "|| coalesce(trim_scale(valor_total)::text, '-'), ', ' ORDER BY sequencial_item_pedido) "
+                                   "FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                        .arg(m_key)),
+             stored);
 }
 
 QTEST_MAIN(TestItemReferences)
