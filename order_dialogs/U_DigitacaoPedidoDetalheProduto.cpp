@@ -240,8 +240,15 @@ void TF_DigitacaoPedidoDetalheProduto::buildDatasets()
     Q_ItemPedidoExportacao = query(QStringLiteral("Q_ItemPedidoExportacao"));
     Q_ItemPedidoExportacao->sql().setLines(
         {QStringLiteral("SELECT E.ID_ITEM_PEDIDO_EXPORTACAO, E.SEQUENCIAL_ITEM_PEDIDO, E.SEQUENCIAL_NOTA_ENTRADA,"),
-         QStringLiteral("       E.CODIGO_MATERIAL, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE"),
+         QStringLiteral("       E.CODIGO_MATERIAL, E.QUANTIDADE_EXPORTADA, E.NUMERO_RE,"),
+         QStringLiteral("       NE.NOTA_ENTRADA, NE.ESPECIE, NE.SERIE, NE.DATA_ENTRADA,"),
+         QStringLiteral("       F.CODIGO_FORNECEDOR || '-' || F.RAZAO_SOCIAL FORNECEDOR,"),
+         QStringLiteral("       (SELECT SUM(IE.QUANTIDADE_ITEM) FROM KOVRA_MAT.ITEM_ENTRADA IE"),
+         QStringLiteral("         WHERE IE.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"),
+         QStringLiteral("           AND IE.CODIGO_MATERIAL = E.CODIGO_MATERIAL) QUANTIDADE"),
          QStringLiteral("  FROM KOVRA_VEN.ITEM_PEDIDO_EXPORTACAO E"),
+         QStringLiteral("  LEFT JOIN KOVRA_MAT.NOTA_ENTRADA NE ON NE.SEQUENCIAL_NOTA_ENTRADA = E.SEQUENCIAL_NOTA_ENTRADA"),
+         QStringLiteral("  LEFT JOIN KOVRA_MAT.FORNECEDOR F ON F.CODIGO_FORNECEDOR = NE.CODIGO_FORNECEDOR"),
          QStringLiteral(" WHERE E.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"),
          QStringLiteral(" ORDER BY E.ID_ITEM_PEDIDO_EXPORTACAO")});
     Upd_ItemPedidoExportacao = new UpdateSql(this);
@@ -599,7 +606,12 @@ void TF_DigitacaoPedidoDetalheProduto::buildExportTab()
     cxGridExportacao = new DataGrid(GroupBoxExp);
     cxGridExportacao->setObjectName(QStringLiteral("cxGridExportacao"));
     cxGridExportacao->setDataSource(DS_ItemPedidoExportacao);
-    cxGridExportacao->addColumn(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), QStringLiteral("Documento"));
+    cxGridExportacao->addColumn(QStringLiteral("ESPECIE"), S("Espécie"));
+    cxGridExportacao->addColumn(QStringLiteral("SERIE"), S("Série"));
+    cxGridExportacao->addColumn(QStringLiteral("NOTA_ENTRADA"), QStringLiteral("Documento"));
+    cxGridExportacao->addColumn(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"));
+    cxGridExportacao->addColumn(QStringLiteral("DATA_ENTRADA"), S("Emissão"));
+    cxGridExportacao->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd. Compra"));
     cxGridExportacao->addColumn(QStringLiteral("QUANTIDADE_EXPORTADA"), QStringLiteral("Qtd. Exportada"));
     cxGridExportacao->addColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Nro. RE"));
     Panel5expindireta = panel(QStringLiteral("Panel5expindireta"), GroupBoxExp);
@@ -1354,7 +1366,14 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
         B_Sair->click();
         return;
     }
-    if (Key == QLatin1Char('\r')) {
+    if (Key == QLatin1Char('\r') && activeControl() == DBEdit5 && podeAvancarProximoItem()) {
+        // Enter in the discount edit saves the new item with the typed
+        // discount and starts the next one; the key is spent here, or it would
+        // reach the next item's empty product edit, where Enter closes.
+        Key = QChar();
+        DBEdit5->updateRecord();
+        AvancaProximoItem();
+    } else if (Key == QLatin1Char('\r')) {
         if (DataGrid *grade = dentroDe<DataGrid>(activeControl())) {
             // Enter walks the grid's cells: the next column, and from the
             // last one the first column of the next record.

@@ -263,7 +263,11 @@ public:
     void QuantidadeEnter(QObject *Sender);
     void QuantidadeExit(QObject *Sender);
     void DBEdit3Exit(QObject *Sender);
+    // A new item with its product, the product edit enabled: "Novo" saves it
+    // and starts the next one. Enter in the discount edit DBEdit5 runs it at
+    // once (with the typed discount); leaving DBEdit5 or DBEdit1 also runs it.
     void AvancaProximoItem();
+    bool podeAvancarProximoItem() const;
 
     // ---- Price-table selector -----------------------------------------------
     void cmbTabelaPrecoTroca(bool closeUp);

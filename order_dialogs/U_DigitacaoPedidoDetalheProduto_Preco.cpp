@@ -327,9 +327,14 @@ void TF_DigitacaoPedidoDetalheProduto::DBEdit3Exit(QObject *)
     }
 }
 
+bool TF_DigitacaoPedidoDetalheProduto::podeAvancarProximoItem() const
+{
+    return !item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString().isEmpty() && Codigo_Produto->isEnabled()
+           && inserindo();
+}
+
 void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem()
 {
-    if (!item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString().isEmpty() && Codigo_Produto->isEnabled()
-        && inserindo())
+    if (podeAvancarProximoItem())
         B_Novo->click();
 }

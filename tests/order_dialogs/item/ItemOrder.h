@@ -1,13 +1,15 @@
 #pragma once
 
 // The order the item dialog is tested on: a seeded order in a fresh test
-// database, read through small fakes of the order list and the order detail
-// as those forms hold it: the header with its price table's columns, the
-// items with the derived columns of the order detail's item query (product
-// code and name, weighing unit, unit text, order totals) written back through
-// an update object, and a price row that answers from a table the test fills
-// (KOVRA_VEN.TST_PRECO_ITEM) and records the weight it was asked with.
+// database, its header held by the order detail suites' order list stand-in
+// (the header the order detail reads as MainTable), and a small fake of the
+// order detail over it: the items with the derived columns of the order
+// detail's item query (product code and name, weighing unit, unit text, order
+// totals) written back through an update object, and a price row that answers
+// from a table the test fills (KOVRA_VEN.TST_PRECO_ITEM) and records the
+// weight it was asked with.
 
+#include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
@@ -36,19 +38,6 @@ inline QString S(const char *text)
 inline Decimal dec(const char *text)
 {
     return *Decimal::fromString(QString::fromLatin1(text));
-}
-
-inline QStringList headerStatement()
-{
-    return {QStringLiteral("SELECT P.*, T.NUMERO_TABELA, T.TIPO_PRECO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA,"),
-            QStringLiteral("       RV.SEQUENCIAL_SETOR_VENDA, E.CODIGO_ENTIDADE CODIGO_ENTIDADE_REPRESENTANTE,"),
-            QStringLiteral("       0 BLOQUEIA_FORMA_EXPEDICAO, 'Aprovado' SITUACAO_PED"),
-            QStringLiteral("  FROM KOVRA_VEN.PEDIDO P"),
-            QStringLiteral("  JOIN KOVRA_VEN.TABELA_PRECO T ON T.SEQUENCIAL_TABELA_PRECO = P.SEQUENCIAL_TABELA_PRECO"),
-            QStringLiteral("  LEFT JOIN KOVRA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = P.SEQUENCIAL_REGIAO_VENDA"),
-            QStringLiteral("  JOIN KOVRA_FIN.REPRESENTANTE R ON R.CODIGO_REPRESENTANTE = P.CODIGO_REPRESENTANTE"),
-            QStringLiteral("  JOIN KOVRA_VEN.ENTIDADE E ON E.ID_ENTIDADE = R.ID_ENTIDADE"),
-            QStringLiteral(" WHERE P.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")};
 }
 
 inline QStringList itemsStatement()
@@ -85,58 +74,14 @@ inline QStringList priceRowStatement()
             QStringLiteral("       :SEQUENCIAL_ITEM_PEDIDO, :ID_CAMPANHA_FIFO, 0) IS NOT NULL AND :DATA IS NOT NULL")};
 }
 
-class FakeOrderList : public OrderListSeam
-{
-public:
-    FakeOrderList(Query &header)
-        : m_header(header), m_company(QStringLiteral("Data_Base")), m_parameters(QStringLiteral("Data_Base")),
-          m_empty(QStringLiteral("Data_Base"))
-    {
-        m_company.sql().setLines({QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM KOVRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 1")});
-        m_company.open();
-        m_parameters.sql().setLines({QStringLiteral("SELECT * FROM KOVRA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1")});
-        m_parameters.open();
-    }
-    Query &header() override { return m_header; }
-    Query &observations() override { return m_empty; }
-    Query &company() override { return m_company; }
-    Query &parameters() override { return m_parameters; }
-    Query &userRights() override { return m_empty; }
-    qint64 codigoEmpresa() const override { return 1; }
-    QDate data() const override { return QDate(2025, 7, 1); }
-    QDate dataFinal() const override { return QDate(2025, 7, 31); }
-    QString EqpVenda() const override { return QStringLiteral("0"); }
-    QString RegVenda() const override { return QStringLiteral("0"); }
-    QString origem() const override { return m_origem; }
-    bool vExibirQtdeNegociadaMixProduto() const override { return false; }
-    bool vQtdeNegociadaPorItem() const override { return false; }
-    bool ProcessoSimplificadoExpedicaoManual() const override { return false; }
-    QList<qint64> shownOrders() const override { return {}; }
-    bool ValidaTipoFretePedidoRomaneio(qint64) override { return true; }
-    bool validaClienteInadimplenteRomaneio(qint64, qint64) override { return true; }
-    QString usuarioInclusaoRomaneio() const override { return QString(); }
-    QDateTime dataInclusaoRomaneio() const override { return QDateTime(); }
-    void refreshOrders() override {}
-
-    QString m_origem = QStringLiteral("CO");
-
-private:
-    Query &m_header;
-    Query m_company;
-    Query m_parameters;
-    Query m_empty;
-};
-
 class FakeOrderDetail : public OrderDetailSeam
 {
 public:
-    explicit FakeOrderDetail(qint64 order)
-        : m_header(QStringLiteral("Data_Base")), m_items(QStringLiteral("Data_Base")), m_price(QStringLiteral("Data_Base")),
+    // header: the order list's header of the order (MainTable).
+    FakeOrderDetail(qint64 order, Query &header)
+        : m_header(header), m_items(QStringLiteral("Data_Base")), m_price(QStringLiteral("Data_Base")),
           m_empty(QStringLiteral("Data_Base")), m_itemSource(&m_items)
     {
-        m_header.sql().setLines(headerStatement());
-        m_header.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(order);
-        m_header.open();
         m_items.sql().setLines(itemsStatement());
         m_items.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(order);
         const QString columns = QStringLiteral(
@@ -215,7 +160,7 @@ public:
     bool podeAlterar = true;
 
 private:
-    Query m_header;
+    Query &m_header;
     Query m_items;
     Query m_price;
     Query m_empty;
@@ -223,15 +168,15 @@ private:
     DataSource m_itemSource;
 };
 
-// One seeded order with its two fakes registered while it lives.
+// One seeded order: the order list stand-in over it and the fake detail,
+// both registered while it lives. list.error() tells a failed opening.
 struct ItemOrder
 {
-    explicit ItemOrder(qint64 order) : detail(order), list(detail.header()), detailReg(detail), listReg(list) {}
+    explicit ItemOrder(qint64 order) : detail((list.open(order), order), list.header()), detailReg(detail) {}
 
+    OrderListStandIn list;
     FakeOrderDetail detail;
-    FakeOrderList list;
     CurrentOrderDetail::Registration detailReg;
-    CurrentOrderList::Registration listReg;
 };
 
 // What every item-dialog suite does around a case: a fresh database with the
@@ -268,7 +213,8 @@ protected:
     void openOn(bool newItem = false, const QString &origem = QStringLiteral("CO"), bool podeAlterar = true)
     {
         m_order = std::make_unique<ItemOrder>(m_key);
-        m_order->list.m_origem = origem;
+        QVERIFY2(m_order->list.error().isEmpty(), qPrintable(m_order->list.error()));
+        m_order->list.origemValue = origem;
         m_order->detail.podeAlterar = podeAlterar;
         m_dialog.reset(createForm<TF_DigitacaoPedidoDetalheProduto>());
         m_dialog->MainTable = &items();

@@ -175,7 +175,7 @@ void TestItemEntry::expeditedQuantity()
     SeededOrder order(m_fx->test());
     setup(order);
     open(order);
-    m_order->list.m_origem = origem;
+    m_order->list.origemValue = origem;
     items().fieldByName(QStringLiteral("QUANTIDADE")).setAsDecimal(dec(typed.toLatin1()));
     QString raised;
     try {

@@ -13,58 +13,16 @@
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/core/Decimal.h"
-#include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-// The order detail as the item dialog reads it, for a form that does not
-// register itself: every answer comes from the form's own members.
-class DetailAnswer : public OrderDetailSeam
-{
-public:
-    explicit DetailAnswer(TF_DigitacaoPedidoDetalhe &form) : f(form) {}
-
-    Query &header() override { return *f.MainTable; }
-    Query &items() override { return *f.Q_Item_Pedido; }
-    DataSource &itemSource() override { return *f.DSQ_Item_Pedido; }
-    Query &client() override { return *f.Q_Cliente; }
-    Query &priceTable() override { return *f.Q_TabelaPreco; }
-    Query &priceRow() override { return *f.Q_PPL_TABELA_PRECO; }
-    Query &discountCondition() override { return *f.Q_CondicaoDesconto; }
-    Query &distribution() override { return *f.Q_ItemDistribuicaoRede; }
-    Query &deliveries() override { return *f.Q_Entregas; }
-    Query &storeColumns() override { return *f.Q_LocalizaColuna; }
-    bool UltrapassouLimiteCredito(const Decimal &v, bool atualiza) override { return f.UltrapassouLimiteCredito(v, atualiza); }
-    bool UltrapassouLimitePedido(const Decimal &v) override { return f.UltrapassouLimitePedido(v); }
-    bool UltrapassouLimiteDia(const Decimal &v) override { return f.UltrapassouLimiteDia(v); }
-    QString alimentaSqlTabelaPreco(const QString &tipo) override { return f.alimentaSqlTabelaPreco(tipo); }
-    qint64 CodigoIndiceTabelaPreco() const override { return ::CodigoIndiceTabelaPreco; }
-    int vExigeInfPedidoCompraXML() const override { return f.vExigeInfPedidoCompraXML; }
-    int vExigeInfQtdeAuxiliar() const override { return f.vExigeInfQtdeAuxiliar; }
-    bool vValidarCotaEstoqueComercial() const override { return f.vValidarCotaEstoqueComercial; }
-    bool vProducaoSobEncomenda() const override { return f.vProducaoSobEncomenda; }
-    void setOldSequencialProduto(qint64 p) override { f.old_sequencial_produto = p; }
-    void setSequencialLinha(int l) override { f.sequencial_linha = l; }
-    void setInseriu(bool i) override { f.inseriu = i; }
-    bool alterarPedido() override { return f.alterarPedido(); }
-    bool pnlNotaDevolucaoVisivel() const override { return f.pnlNotaDevolucao && !f.pnlNotaDevolucao->isHidden(); }
-
-private:
-    TF_DigitacaoPedidoDetalhe &f;
-};
-
-} // namespace
 
 class TestItemFromDetail : public QObject
 {
@@ -105,28 +63,10 @@ void TestItemFromDetail::addAnItemThroughTheDialog()
     const qint64 key = order.write();
     QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
 
-    OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    // The order list's header also carries the sales sector of the order's
-    // region and the company's shipping-mode lock, which the dialog reads.
-    QStringList header{QStringLiteral("SELECT H.*,"),
-                       QStringLiteral("       (SELECT RV.SEQUENCIAL_SETOR_VENDA FROM KOVRA_FIN.REGIAO_VENDA RV"),
-                       QStringLiteral("         WHERE RV.SEQUENCIAL_REGIAO_VENDA = H.SEQUENCIAL_REGIAO_VENDA) SEQUENCIAL_SETOR_VENDA,"),
-                       QStringLiteral("       (SELECT PAR.BLOQUEIA_FORMA_EXPEDICAO FROM KOVRA_VEN.PARAMETROS PAR"),
-                       QStringLiteral("         WHERE PAR.CODIGO_EMPRESA = H.CODIGO_EMPRESA) BLOQUEIA_FORMA_EXPEDICAO"),
-                       QStringLiteral("  FROM (")};
-    header << OrderListStandIn::headerStatement() << QStringLiteral(") H");
-    list.header().sql().setLines(header);
-    QVERIFY2(list.open(key), qPrintable(list.error()));
-    std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(new TF_DigitacaoPedidoDetalhe);
-    form->MainTable = &list.header();
-    form->bindItemHandlers();
-    form->Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
-    form->Q_Item_Pedido->open();
-    DetailAnswer answer(*form);
-    std::unique_ptr<CurrentOrderDetail::Registration> registration;
-    if (!CurrentOrderDetail::find())
-        registration = std::make_unique<CurrentOrderDetail::Registration>(answer);
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe *form = &shown.form();
     form->B_Adiciona->setEnabled(true);
 
     bool dialogAnswered = false;

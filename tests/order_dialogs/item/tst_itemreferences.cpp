@@ -6,6 +6,8 @@
 
 #include "tests/support/ModalSteps.h"
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "orders/OrderDialogs.h"
@@ -34,10 +36,15 @@ private slots:
     void exportQuantities();
     void exportLabels_data();
     void exportLabels();
+    void entryNoteLookup();
+    void entryNoteExit_data();
+    void entryNoteExit();
     void palletReservation();
     void boxReservation();
     void reservingSavesTheItemFirst();
     void novoWritesOnceSairLeavesNothing();
+    void enterInTheDiscount_data();
+    void enterInTheDiscount();
 };
 
 // ---- Shipping criteria ----------------------------------------------------------
@@ -187,6 +194,165 @@ void TestItemReferences::exportQuantities()
         QVERIFY(!m_dialog->PageControl1->isTabVisible(m_dialog->PageControl1->indexOf(m_dialog->TabSheetExport)));
     if (QString(QTest::currentDataTag()).startsWith(QLatin1String("1000 kg from 600 and 400")))
         QCOMPARE(items().fieldByName(QStringLiteral("MODO_EMBARQUE")).asString(), QStringLiteral("B"));
+}
+
+namespace {
+
+// Entry notes of the supplier 7 with electronic invoices; each buys 100 of
+// the Alcatra's material (900001) under a nature of purchase for export
+// unless said otherwise:
+//   1  untouched: balance 100
+//   2  nature 2501.001; 30 taken by an issued export note, 20 by a cancelled one: 70
+//   3  all 100 taken by an issued export note: nothing left
+//   4  nature 5102 (no purchase for export)
+//   5  buys the Linguiça's material only
+//   6  already referenced by the dialog's item
+//   7  40 referenced by the order's other item, 60 by an item of a cancelled order: 60
+//   8  no supplier
+// The dialog's order is of a category of indirect export.
+QString entryNotes(const QString &item, const QString &otherItem, const QString &cancelledItem)
+{
+    QString sql = QStringLiteral(
+        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1; "
+        "INSERT INTO kovra_mat.fornecedor (codigo_fornecedor, razao_social) VALUES (7, 'Frigo Sul'); ");
+    const struct
+    {
+        int note;
+        const char *nature;
+        int material;
+        bool supplier;
+    } notes[] = {{1, "1501", 900001, true}, {2, "2501.001", 900001, true}, {3, "1501", 900001, true},
+                 {4, "5102", 900001, true}, {5, "1501", 900002, true}, {6, "1501", 900001, true},
+                 {7, "1501", 900001, true}, {8, "1501", 900001, false}};
+    for (const auto &n : notes) {
+        sql += QStringLiteral("INSERT INTO kovra_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, situacao) "
+                              "VALUES (%1, %1, 'A'); "
+                              "INSERT INTO kovra_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, tipo_entrada, "
+                              "numero_nota, nota_entrada, especie, serie, data_emissao, data_livro, data_entrada, "
+                              "codigo_fornecedor, id_nota_fiscal) VALUES (%1, 1, 'C', %1, 500%1, 'NFE', '1', "
+                              "DATE '2025-06-0%1', DATE '2025-06-0%1', DATE '2025-06-0%1', %2, %1); "
+                              "INSERT INTO kovra_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                              "codigo_material, quantidade_item, codigo_natureza_operacao, codigo_unidade_medida) "
+                              "VALUES (%1, %1, %3, 100, %4, 'KG'); ")
+                   .arg(n.note)
+                   .arg(n.supplier ? QStringLiteral("7") : QStringLiteral("NULL"))
+                   .arg(n.material)
+                   .arg(QString::fromLatin1(n.nature));
+    }
+    sql += QStringLiteral(
+        "INSERT INTO kovra_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nr_nf, serie, data_emissao, situacao) "
+        "VALUES (901, 1, 901, '9', DATE '2025-06-20', 'I'), (902, 1, 902, '9', DATE '2025-06-21', 'C'); "
+        "INSERT INTO kovra_mat.item_nota_servico (sequencial_item_nota_servico, sequencial_nota_saida) "
+        "VALUES (91, 901), (92, 902); "
+        "INSERT INTO kovra_mat.item_nota_exportacao (id_item_nota_exportacao, sequencial_item_nota_servico, "
+        "sequencial_nota_entrada, codigo_material, quantidade) VALUES "
+        "(1, 91, 2, 900001, 30), (2, 92, 2, 900001, 20), (3, 91, 3, 900001, 100); ");
+    sql += QStringLiteral(
+               "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+               "sequencial_nota_entrada, codigo_material, quantidade_exportada, numero_re) VALUES "
+               "(1, %1, 6, 900001, 10, 'RE1'), (2, %2, 7, 900001, 40, 'RE2'), (3, %3, 7, 900001, 60, 'RE3')")
+               .arg(item, otherItem, cancelledItem);
+    return sql;
+}
+
+} // namespace
+
+// The lookup offers the notes with a balance left for the item's material
+// that the item does not reference yet, with their balance; the chosen one is
+// written to the reference row with what the note exit copies.
+void TestItemReferences::entryNoteLookup()
+{
+    SeededOrder cancelled(m_fx->test());
+    cancelled.situacao('C').weightItem("60", "38.50");
+    const qint64 cancelledKey = cancelled.write();
+    QVERIFY2(cancelled.error().isEmpty(), qPrintable(cancelled.error()));
+    SeededOrder order(m_fx->test());
+    order.weightItem("100", "38.50").unitItem("10", "13.90");
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString itemsOf = QStringLiteral(
+        "SELECT string_agg(sequencial_item_pedido::text, ' ' ORDER BY sequencial_item_pedido) FROM kovra_ven.item_pedido "
+        "WHERE sequencial_pedido = %1");
+    const QStringList mine = scalar(itemsOf.arg(m_key)).split(QLatin1Char(' '));
+    QCOMPARE(mine.size(), 2);
+    admin(entryNotes(mine[0], mine[1], scalar(itemsOf.arg(cancelledKey))));
+    openOn();
+    QVERIFY(!m_dialog->GroupBoxExp->isHidden());
+    createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    TF_DigitacaoPedidoDetalheProdutoExportacao &sub = *m_dialog->exportacao();
+    Query &referencias = *m_dialog->Q_ItemPedidoExportacao;
+    referencias.append();
+
+    QStringList offered;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+        Query &q = *F_PesquisaGlobal5->Query;
+        for (q.first(); !q.eof(); q.next())
+            offered << q.field(0).asString() + QLatin1Char(':') + q.fieldByName(QStringLiteral("Saldo")).asDecimal().toString();
+        if (q.locate(q.field(0).name(), 2))
+            F_PesquisaGlobal5->B_OK->click();
+        else
+            F_PesquisaGlobal5->B_Cancela->click();
+    });
+    MessageScript script;
+    sub.btnNEClick(nullptr);
+    QTRY_VERIFY(!step);
+    F_PesquisaGlobal5->free();
+    F_PesquisaGlobal5 = nullptr;
+    offered.sort();
+    QCOMPARE(offered.join(QLatin1Char(' ')), QStringLiteral("1:100.000 2:70.000 7:60.000"));
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(referencias.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).asInteger(), 2);
+    QCOMPARE(referencias.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString(), QStringLiteral("5002"));
+    QCOMPARE(referencias.fieldByName(QStringLiteral("SERIE")).asString(), QStringLiteral("1"));
+    QCOMPARE(referencias.fieldByName(QStringLiteral("DATA_ENTRADA")).asDateTime().date(), QDate(2025, 6, 2));
+    QCOMPARE(referencias.fieldByName(QStringLiteral("FORNECEDOR")).asString(), QStringLiteral("7-Frigo Sul"));
+    // The material of the item's product was given to the new row.
+    QCOMPARE(referencias.fieldByName(QStringLiteral("CODIGO_MATERIAL")).asInteger(), 900001);
+}
+
+void TestItemReferences::entryNoteExit_data()
+{
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("supplier"); // copied into the row; empty: refused
+
+    QTest::newRow("a note bought for export") << "1" << "7-Frigo Sul";
+    QTest::newRow("a note whose balance is used up is still found") << "3" << "7-Frigo Sul";
+    QTest::newRow("an unknown note") << "99" << QString();
+    QTest::newRow("a note without a purchase for export") << "4" << QString();
+    QTest::newRow("a note without a supplier") << "8" << QString();
+}
+
+void TestItemReferences::entryNoteExit()
+{
+    QFETCH(QString, note);
+    QFETCH(QString, supplier);
+    SeededOrder order(m_fx->test());
+    order.weightItem("100", "38.50").unitItem("10", "13.90");
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString item = firstItem();
+    admin(entryNotes(item, item, item));
+    openOn();
+    Query &referencias = *m_dialog->Q_ItemPedidoExportacao;
+    referencias.append();
+    referencias.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(note);
+    MessageScript script;
+    bool refused = false;
+    try {
+        m_dialog->exportacao()->DBEditnotaExit(nullptr);
+    } catch (const Abort &) {
+        refused = true;
+    }
+    QCOMPARE(refused, supplier.isEmpty());
+    QCOMPARE(referencias.fieldByName(QStringLiteral("FORNECEDOR")).asString(), supplier);
+    if (refused) {
+        QCOMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, S("Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! "
+                                      "Por favor verifique!"));
+    } else {
+        QCOMPARE(script.count(), 0);
+        QCOMPARE(referencias.fieldByName(QStringLiteral("NOTA_ENTRADA")).asString(), QStringLiteral("500") + note);
+    }
 }
 
 // ---- Reservations -----------------------------------------------------------------
@@ -400,6 +566,78 @@ void TestItemReferences::novoWritesOnceSairLeavesNothing()
              QStringLiteral("1"));
     QVERIFY(!items().updatesPending());
     OrderDialogs::itemDialog().uninstall();
+}
+
+// Enter in the discount edit of a new item saves it with the typed discount
+// and starts the next one, the dialog staying open; on a changed item it only
+// moves on, nothing is saved.
+void TestItemReferences::enterInTheDiscount_data()
+{
+    QTest::addColumn<bool>("newItem");
+    QTest::addColumn<QString>("stored"); // the order's items: quantity, discount, total ('-': none stored)
+
+    QTest::newRow("a new item is saved and the next one started") << true << "10 0 -, 20 10 693";
+    QTest::newRow("a changed item is not saved by the key") << false << "10 0 -";
+}
+
+void TestItemReferences::enterInTheDiscount()
+{
+    QFETCH(bool, newItem);
+    QFETCH(QString, stored);
+    SeededOrder order(m_fx->test());
+    order.weightItem("10", "38.50");
+    m_key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    m_order = std::make_unique<ItemOrder>(m_key);
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    Form owner;
+    owner.setObjectName(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+
+    MessageScript script;
+    script.answer(ModalResult::No); // leaving with unsaved changes: not saved
+    bool stillOpen = false;
+    DatasetState after = DatasetState::Inactive;
+    QString productAfter;
+    QPointer<QTimer> step = whenModal<TF_DigitacaoPedidoDetalheProduto>([&](TF_DigitacaoPedidoDetalheProduto *dialog) {
+        Query &itens = items();
+        if (newItem) {
+            itens.fieldByName(QStringLiteral("CODIGO_PRODUTO")).setValue(1005);
+            itens.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).setValue(QStringLiteral("P"));
+            itens.fieldByName(QStringLiteral("QUANTIDADE")).setValue(20);
+            itens.fieldByName(QStringLiteral("VALOR_UNITARIO")).setValue(38.5);
+        }
+        // With the commission edit shown, leaving the discount edit does not
+        // advance: the key itself must.
+        dialog->DBEdit1->show();
+        DBEdit &desconto = *dialog->DBEdit5;
+        desconto.show();
+        desconto.setEnabled(true);
+        dialog->Codigo_Produto->setEnabled(true);
+        dialog->setActiveControl(&desconto);
+        QTest::keyClicks(&desconto, QStringLiteral("10"));
+        QTest::keyClick(&desconto, Qt::Key_Return);
+        stillOpen = dialog->isVisible();
+        after = itens.state();
+        productAfter = itens.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+        if (dialog->isVisible())
+            dialog->B_Sair->click();
+    });
+    OrderDialogs::itemDialog()(owner, newItem ? OrderDialogs::ItemAction::New : OrderDialogs::ItemAction::Change);
+    QTRY_VERIFY(!step);
+    OrderDialogs::itemDialog().uninstall();
+    QVERIFY(stillOpen);
+    if (newItem) {
+        QCOMPARE(after, DatasetState::Insert);
+        QCOMPARE(productAfter, QString());
+    } else {
+        QCOMPARE(after, DatasetState::Edit);
+        QCOMPARE(productAfter, QStringLiteral("1005"));
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT string_agg(trim_scale(quantidade) || ' ' || trim_scale(coalesce(desconto, 0)) || ' ' "
+                                   "|| coalesce(trim_scale(valor_total)::text, '-'), ', ' ORDER BY sequencial_item_pedido) "
+                                   "FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                        .arg(m_key)),
+             stored);
 }
 
 QTEST_MAIN(TestItemReferences)

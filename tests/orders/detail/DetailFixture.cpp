@@ -1,6 +1,7 @@
 #include "DetailFixture.h"
 
 #include "orders/OrderStatusSql.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/core/Errors.h"
 #include "platform/db/UpdateSql.h"
@@ -84,6 +85,8 @@ QStringList OrderListStandIn::headerStatement()
           << QStringLiteral("               ESP.DESCRICAO AS DESCRICAO_ESPECIE_COBRANCA,")
           << QStringLiteral("               ESP.TIPO AS TIPO_ESPECIE_COBRANCA,")
           << QStringLiteral("               RV.NOME AS REGIAO_VENDA,")
+          << QStringLiteral("               RV.SEQUENCIAL_SETOR_VENDA,")
+          << QStringLiteral("               PAR.BLOQUEIA_FORMA_EXPEDICAO,")
           << QStringLiteral("               CAST(NULL AS VARCHAR(40)) AS DESCR_VALOR_MIN_PARCELA,")
           << QStringLiteral("               TO_CHAR(NVL(PEDIDO.DATA_CRIACAO, PEDIDO.DATA_EMISSAO), 'DD/MM/YYYY HH24:MI:SS') AS CRIACAO,")
           << QStringLiteral("               EQ.CODIGO_EQUIPE_VENDA,")
@@ -99,6 +102,7 @@ QStringList OrderListStandIn::headerStatement()
           << QStringLiteral("          LEFT JOIN KOVRA_FIN.ESPECIE_COBRANCA ESP ON ESP.ID_ESPECIE_COBRANCA = PEDIDO.ID_ESPECIE_COBRANCA")
           << QStringLiteral("          LEFT JOIN KOVRA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA")
           << QStringLiteral("          LEFT JOIN KOVRA_VEN.EQUIPE_VENDA EQ ON EQ.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA")
+          << QStringLiteral("          LEFT JOIN KOVRA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA")
           << QStringLiteral("         WHERE PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) X");
     return lines;
 }
@@ -122,6 +126,28 @@ bool OrderListStandIn::open(qint64 sequencialPedido)
             m_mix = varies && tipo == QLatin1String("P");
             m_perItem = varies && tipo == QLatin1String("I");
         }
+        return true;
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+OrderInDetail::OrderInDetail() = default;
+
+OrderInDetail::~OrderInDetail() = default;
+
+bool OrderInDetail::open(qint64 sequencialPedido)
+{
+    if (!list.open(sequencialPedido)) {
+        m_error = list.error();
+        return false;
+    }
+    try {
+        m_form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
+        m_form->MainTable = &list.header();
+        m_form->Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(sequencialPedido);
+        m_form->Q_Item_Pedido->open();
         return true;
     } catch (const std::exception &e) {
         m_error = QString::fromUtf8(e.what());

@@ -3,7 +3,8 @@
 // What the order detail's suites stand on: a fresh database with the seeded
 // registers and the session of VENDEDOR1 ("Data_Base"), and an order list
 // stand-in that holds a seeded order's header (MainTable), memos, company and
-// parameters as the order list does, registered as the current order list.
+// parameters as the order list does, registered as the current order list;
+// and a seeded order shown in the order detail itself (OrderInDetail).
 
 #include "tests/support/HostSessionFixture.h"
 
@@ -14,6 +15,8 @@
 #include <QString>
 
 #include <memory>
+
+class TF_DigitacaoPedidoDetalhe;
 
 // The order list as the detail reads it, over one order.
 class OrderListStandIn : public OrderListSeam
@@ -66,4 +69,25 @@ private:
     bool m_perItem = false;
     QString m_error;
     std::unique_ptr<CurrentOrderList::Registration> m_registration;
+};
+
+// A seeded order shown in the order detail: the list stand-in holds its
+// header (MainTable) and the detail's items are open with the detail's own
+// item events; the detail answers as the current order detail while it lives.
+class OrderInDetail
+{
+public:
+    OrderInDetail();
+    ~OrderInDetail();
+
+    // Opens the order; false with error() on a failure.
+    bool open(qint64 sequencialPedido);
+    const QString &error() const { return m_error; }
+
+    OrderListStandIn list;
+    TF_DigitacaoPedidoDetalhe &form() { return *m_form; }
+
+private:
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> m_form;
+    QString m_error;
 };
