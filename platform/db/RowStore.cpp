@@ -45,7 +45,7 @@ quint32 RowStore::storeText(QStringView text)
         return 0;
     if (size > chunkSize) {
         // A text larger than a chunk gets a chunk of its own.
-        auto chunk = std::make_unique<char16_t[]>(size);
+        auto chunk = std::make_unique_for_overwrite<char16_t[]>(size);
         std::memcpy(chunk.get(), text.utf16(), size * sizeof(char16_t));
         m_chunks.push_back(std::move(chunk));
         m_chunkCapacity.push_back(size);
@@ -57,7 +57,9 @@ quint32 RowStore::storeText(QStringView text)
         return index << chunkBits;
     }
     if (m_chunkUsed + size > chunkSize) {
-        m_chunks.push_back(std::make_unique<char16_t[]>(chunkSize));
+        // Not zeroed: only the part written is ever read, and zeroing a whole
+        // chunk for every dataset that holds a text cost more than its query.
+        m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(chunkSize));
         m_chunkCapacity.push_back(chunkSize);
         m_chunkUsed = 0;
         if (m_chunks.size() > (size_t(1) << (32 - chunkBits)))
