@@ -111,6 +111,7 @@ qint64 StatementRecorder::replay(const QSqlDatabase &raw, const QStringList &sta
         if (!control.match(s).hasMatch())
             work << s;
     QSqlQuery rq(raw);
+    rq.setForwardOnly(true);
     for (const QString &text : std::as_const(m_prepared))
         rq.exec(text);  // a name the raw session prepared already fails harmlessly
     qint64 best = -1;

@@ -18,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <algorithm>
+
 #include <exception>
 
 int main(int argc, char **argv)
@@ -25,6 +27,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50;
     const bool dump = argc > 2 && QString::fromLocal8Bit(argv[2]) == QLatin1String("--dump");
+    constexpr int rounds = 5;
     QTextStream out(stdout);
     ItemBench bench(QStringLiteral("benchitemssave_"));
     if (!bench.error().isEmpty()) {
@@ -38,8 +41,9 @@ int main(int argc, char **argv)
         out << "registers: " << error << "\n";
         return 1;
     }
-    // Two orders alike: the first warms the library up, the second is measured.
-    qint64 orders[2] = {0, 0};
+    // Orders alike: the first warms the library up, each of the others takes
+    // one measured round; the first measured round's statements are replayed.
+    qint64 orders[rounds + 1] = {};
     for (qint64 &order : orders) {
         SeededOrder seeded(bench.fixture().test());
         order = seeded.write();
@@ -91,6 +95,29 @@ int main(int argc, char **argv)
         out << "an item was refused: " << script.last().text << " (" << e.what() << ")\n";
         return 1;
     }
+    if (const QString error = bench.fixture().admin(restore); !error.isEmpty()) {
+        out << "restore: " << error << "\n";
+        return 1;
+    }
+    // The library's further rounds, each on an order of its own, alternate
+    // with single replays, so that a busy moment favours neither side.
+    qint64 rawNs = -1;
+    for (int round = 1; round <= rounds; ++round) {
+        const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1);
+        if (ns <= 0) {
+            out << "replay failed: " << bench.recorder().error() << "\n";
+            return 1;
+        }
+        rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
+        if (round == rounds)
+            break;
+        try {
+            libraryNs = std::min(libraryNs, save(orders[round + 1], items));
+        } catch (const std::exception &e) {
+            out << "an item was refused: " << script.last().text << " (" << e.what() << ")\n";
+            return 1;
+        }
+    }
     if (dump) {
         // Each statement once, the prepared ones by their text, with how often it ran.
         QMap<QString, int> counts;
@@ -101,15 +128,6 @@ int main(int argc, char **argv)
         }
         for (auto it = counts.cbegin(); it != counts.cend(); ++it)
             out << it.value() << "\t" << it.key().simplified().left(400) << "\n";
-    }
-    if (const QString error = bench.fixture().admin(restore); !error.isEmpty()) {
-        out << "restore: " << error << "\n";
-        return 1;
-    }
-    const qint64 rawNs = bench.recorder().replay(bench.raw(), statements);
-    if (rawNs <= 0) {
-        out << "replay failed: " << bench.recorder().error() << "\n";
-        return 1;
     }
     return ItemBench::report(QStringLiteral("saving new items through the item save chain"), items, libraryNs, rawNs,
                              int(statements.size()));

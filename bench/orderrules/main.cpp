@@ -2,8 +2,11 @@
 // check chain, records every statement the library sent for those saves (the
 // server logs them with their values, as Qt's driver sends them), replays the
 // same statements through raw QSqlQuery on a session of its own, and prints
-// the ratio of the two times and the number of statements per save.
+// the ratio of the two times (the best of several rounds of each, run in
+// alternation) and the number of statements per save.
+//   orderrules_save [saves per round] [rounds]
 
+#include "bench/common/BestOf.h"
 #include "bench/common/StatementLog.h"
 #include "tests/orders/rules/RulesFixture.h"
 #include "tests/support/HostSessionFixture.h"
@@ -30,7 +33,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;
+    const int saves = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 50;
+    const int rounds = argc > 2 ? std::max(2, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
     if (qEnvironmentVariableIsEmpty("KOVRA_PG_DIR"))
         qputenv("KOVRA_PG_DIR", KOVRA_DEFAULT_PG_DIR);
     if (qEnvironmentVariableIsEmpty("KOVRA_SOURCE_DIR"))
@@ -78,13 +82,19 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         save();  // warm: plans prepared, caches filled
 
+    // One round of the library's saves is recorded; then library and raw
+    // replay run in alternation and each keeps its best round, so that a busy
+    // moment of the machine favours neither side.
     const QString logPath = TestDatabase::serverLogPath();
     const qint64 offset = QFile(logPath).size();
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < saves; ++i)
-        save();
-    const qint64 libraryNs = timer.nsecsElapsed();
+    auto libraryRound = [&] {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < saves; ++i)
+            save();
+        return timer.nsecsElapsed();
+    };
+    const qint64 firstNs = libraryRound();
     if (script.count() != 0) {
         out << "a save was refused: " << script.last().text << "\n";
         return 1;
@@ -94,17 +104,24 @@ int main(int argc, char **argv)
 
     QHash<QString, QString> prepared;
     statementsOf(entriesOf(logPath, 0, pid), &prepared);  // every PREPARE of the session
-    const QStringList recorded = statementsOf(entriesOf(logPath, offset, pid), &prepared);
+    const QList<LogEntry> entries = entriesOf(logPath, offset, pid);
+    const QStringList recorded = statementsOf(entries, &prepared);
     QStringList replay;
     for (const QString &s : recorded)
         if (!s.startsWith(QLatin1String("SELECT pg_sleep")) && !s.startsWith(QLatin1String("DEALLOCATE")))
             replay << s;
 
     QSqlQuery rq(raw);
+    rq.setForwardOnly(true);
     for (const QString &text : std::as_const(prepared))
         if (!rq.exec(text))
             out << "prepare failed: " << rq.lastError().text() << "\n";
-    auto replayOnce = [&] {
+    // The replay runs the saves' own BEGIN and COMMIT; statements outside a
+    // save's transaction get one of their own, rolled back.
+    const bool openedTransaction = !replay.isEmpty() && !replay.first().startsWith(QLatin1String("BEGIN"));
+    auto rawRound = [&] {
+        if (openedTransaction)
+            rq.exec(QStringLiteral("BEGIN"));
         QElapsedTimer t;
         t.start();
         for (const QString &s : std::as_const(replay))
@@ -112,20 +129,22 @@ int main(int argc, char **argv)
                 out << "replay failed: " << rq.lastError().text() << "\n  " << s.left(200) << "\n";
                 return qint64(-1);
             }
-        return t.nsecsElapsed();
+        const qint64 ns = t.nsecsElapsed();
+        if (openedTransaction)
+            rq.exec(QStringLiteral("ROLLBACK"));
+        return ns;
     };
-    const bool openedTransaction = !replay.isEmpty() && !replay.first().startsWith(QLatin1String("BEGIN"));
-    if (openedTransaction)
-        rq.exec(QStringLiteral("BEGIN"));
-    qint64 rawNs = replayOnce();
-    for (int i = 0; i < 2 && rawNs > 0; ++i)
-        rawNs = std::min(rawNs, replayOnce());
-    if (openedTransaction)
-        rq.exec(QStringLiteral("ROLLBACK"));
-    if (rawNs <= 0)
+    const qint64 firstRawNs = rawRound();
+    if (firstRawNs <= 0)
+        return 1;
+    auto [libraryNs, rawNs] = bestOfAlternating(rounds - 1, libraryRound, rawRound);
+    libraryNs = std::min(libraryNs, firstNs);
+    rawNs = std::min(rawNs, firstRawNs);
+    if (rawNs <= 0 || script.count() != 0)
         return 1;
 
-    out << "order header saves through the full check chain: " << saves << "\n";
+    out << "order header saves through the full check chain: " << saves << " per round, best of " << rounds
+        << " rounds\n";
     out << "  statements per save: " << QString::number(double(replay.size()) / saves, 'f', 1) << "\n";
     // What the count is made of: the statement guard's savepoints around each
     // statement in the transaction, and the prepares the raw replay does once.
@@ -134,7 +153,7 @@ int main(int argc, char **argv)
         return s.endsWith(QLatin1String("SAVEPOINT kovra_statement"));
     });
     qsizetype prepares = 0;
-    for (const LogEntry &e : entriesOf(logPath, offset, pid))
+    for (const LogEntry &e : entries)
         prepares += e.message.startsWith(QLatin1String("statement: PREPARE")) ? 1 : 0;
     out << "    of which statement savepoints (set and released): " << perSave(guards) << "\n";
     out << "  prepares per save (each with its deallocate; not replayed): " << perSave(prepares) << "\n";

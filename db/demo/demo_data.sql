@@ -698,7 +698,7 @@ INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobra
 SELECT d.codigo, e.especie, CASE WHEN e.ordem = 1 THEN 1 ELSE 0 END
   FROM kovra_demo.cliente d
   CROSS JOIN LATERAL (VALUES (1, CASE d.tipo WHEN 'T' THEN 2 WHEN 'P' THEN 4 ELSE 1 END),
-                             (2, CASE WHEN d.tipo = 'R' THEN 2 WHEN d.tipo = 'F' THEN 3 END)) e(ordem, especie)
+                             (2, CASE WHEN d.tipo IN ('R', 'A') THEN 2 WHEN d.tipo = 'F' THEN 3 END)) e(ordem, especie)
  WHERE e.especie IS NOT NULL;
 
 INSERT INTO kovra_fin.indice (codigo_indice, descricao, cifra) VALUES (1, 'Real', 'R$'), (2, 'Dólar Comercial', 'US$');

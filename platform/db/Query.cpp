@@ -136,9 +136,21 @@ void Query::notifyKind(int kind, Field *field, int row)
 
 Field *Query::findField(const QString &name) const
 {
-    for (const auto &f : m_fields) {
-        if (f->name().compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
+    if (m_fieldIndex.isEmpty()) {
+        for (size_t i = m_fields.size(); i-- > 0;)
+            m_fieldIndex.insert(m_fields[i]->name().toUpper(), int(i));
+    }
+    // Names are written in capitals almost always: toUpper() then shares the text.
+    const auto found = m_fieldIndex.constFind(name.toUpper());
+    if (found != m_fieldIndex.constEnd())
+        return m_fields[size_t(found.value())].get();
+    // Capitals and case folding differ only outside ASCII.
+    const bool ascii = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) {
+        for (const auto &f : m_fields) {
+            if (f->name().compare(name, Qt::CaseInsensitive) == 0)
+                return f.get();
+        }
     }
     return nullptr;
 }
@@ -157,6 +169,7 @@ Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
     if (findField(name))
         throw Error(QStringLiteral("Duplicate field name '%1'").arg(name));
     m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, true)));
+    m_fieldIndex.clear();
     Field &f = *m_fields.back();
     f.m_index = f.m_column = int(m_fields.size() - 1);
     return f;
@@ -185,6 +198,7 @@ void Query::buildFields(const QList<QPair<QString, QPair<FieldType, int>>> &colu
         data.push_back(std::move(kept));
     }
     m_fields.clear();
+    m_fieldIndex.clear();
     m_dataFields = int(data.size());
     for (auto &f : data)
         m_fields.push_back(std::move(f));
@@ -370,8 +384,9 @@ void Query::fillFromMaster()
     if (!m_master || !m_master->dataSet() || !m_master->dataSet()->isActive())
         return;
     Query *master = m_master->dataSet();
-    for (int i = 0; i < m_params.count(); ++i) {
-        Param &p = m_params.at(i);
+    Params &own = params();
+    for (int i = 0; i < own.count(); ++i) {
+        Param &p = own.at(i);
         if (Field *f = master->findField(p.name())) {
             if (p.dataType() == FieldType::Unknown)
                 p.setDataType(f->dataType());
@@ -385,7 +400,7 @@ void Query::fetchAll()
     Database &db = database();
     const SqlDialect &dialect = db.dialect();
     bool gotRows = false;
-    db.run(m_sql.text(), m_params, [&](QSqlQuery &q) {
+    db.run(m_sql.text(), params(), [&](QSqlQuery &q) {
         gotRows = true;
         const QSqlRecord record = q.record();
         QList<QPair<QString, QPair<FieldType, int>>> columns;
@@ -474,7 +489,7 @@ void Query::close()
 
 int Query::execSql()
 {
-    return database().run(m_sql.text(), m_params);
+    return database().run(m_sql.text(), params());
 }
 
 void Query::refresh()
@@ -1148,8 +1163,9 @@ std::unique_ptr<Query> Query::copy() const
     else
         q->setDatabaseName(m_databaseName);
     q->sql().setText(m_sql.text());
-    for (int i = 0; i < m_params.count(); ++i) {
-        const Param &p = m_params.at(i);
+    const Params &own = params();
+    for (int i = 0; i < own.count(); ++i) {
+        const Param &p = own.at(i);
         if (Param *copy = q->params().findParam(p.name())) {
             copy->setDataType(p.dataType());
             copy->setValue(p.value());

@@ -5,6 +5,7 @@
 #include "RowStore.h"
 #include "SqlLines.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -248,6 +249,9 @@ private:
     DatasetState m_state = DatasetState::Inactive;
 
     std::vector<std::unique_ptr<Field>> m_fields;
+    // Upper-case field names to their index (the first field of a name),
+    // built by the first lookup after the fields change.
+    mutable QHash<QString, int> m_fieldIndex;
     int m_dataFields = 0;
     RowStore m_store;
     bool m_identity = true; // record i is store row i

@@ -1,5 +1,8 @@
 #include "SqlLexer.h"
 
+#include <QHash>
+#include <QMutex>
+
 namespace {
 
 bool isNameStart(QChar c)
@@ -122,6 +125,16 @@ QList<SqlToken> SqlLexer::tokenize(const QString &text)
 
 QStringList SqlLexer::parameterNames(const QString &text)
 {
+    // Datasets are given the same few texts over and over (a check builds its
+    // query anew on each save): their names are read once.
+    constexpr int maxKnownTexts = 4096;
+    static QMutex guard;
+    static QHash<QString, QStringList> known;
+    {
+        const QMutexLocker lock(&guard);
+        if (const auto found = known.constFind(text); found != known.constEnd())
+            return found.value();
+    }
     QStringList names;
     for (const SqlToken &t : tokenize(text)) {
         if (t.kind != SqlToken::Kind::Parameter)
@@ -130,5 +143,9 @@ QStringList SqlLexer::parameterNames(const QString &text)
         if (!names.contains(name, Qt::CaseInsensitive))
             names.append(name);
     }
+    const QMutexLocker lock(&guard);
+    if (known.size() >= maxKnownTexts)
+        known.clear();
+    known.insert(text, names);
     return names;
 }

@@ -1,0 +1,109 @@
+// Opens an order of 300 items in the order detail as the sales summary's road
+// does (a consultation): from the form's creation until it is shown (its
+// show steps run and the events they posted handled), records every statement
+// the library sent meanwhile, replays them through raw QSqlQuery and prints
+// the ratio of the two times (the best of several rounds of each, run in
+// alternation) and the number of statements.
+//   orderdetail_show [items] [rounds]
+
+#include "bench/orderitems/ItemBench.h"
+
+#include "tests/support/SeededOrder.h"
+
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/db/Field.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    QTextStream out(stdout);
+    ItemBench bench(QStringLiteral("benchdetailshow_"));
+    if (!bench.error().isEmpty()) {
+        out << "fixture: " << bench.error() << "\n";
+        return 1;
+    }
+    SeededOrder seeded(bench.fixture().test());
+    for (int i = 0; i < items; ++i) {
+        if (i % 2 == 0)
+            seeded.weightItem(QString::number(10 + i % 7), QStringLiteral("38.50"));
+        else
+            seeded.unitItem(QString::number(4 + i % 5), QStringLiteral("13.90"));
+    }
+    const qint64 order = seeded.write();
+    if (order <= 0) {
+        out << "seed: " << seeded.error() << "\n";
+        return 1;
+    }
+    bench.startLogging();
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CO");
+    if (!list.open(order)) {
+        out << "order list: " << list.error() << "\n";
+        return 1;
+    }
+    MessageScript script;
+
+    // Creation to shown; the form leaves through "&Sair" once shown.
+    struct Shown
+    {
+        qint64 ns = -1;
+        int items = 0;
+        QStringList statements;
+    };
+    auto show = [&](bool record) {
+        Shown shown;
+        if (record)
+            bench.recorder().start();
+        QElapsedTimer timer;
+        timer.start();
+        auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+        // The first turn of the form's event loop, then one more for what the
+        // show steps posted.
+        QTimer::singleShot(0, form, [&, form] {
+            QTimer::singleShot(0, form, [&, form] {
+                shown.ns = timer.nsecsElapsed();
+                shown.items = form->Q_Item_Pedido->recordCount();
+                if (record)
+                    shown.statements = bench.recorder().stop();
+                form->B_Sair->click();
+            });
+        });
+        form->AlteraRegistro(list.header());
+        form->free();
+        return shown;
+    };
+    show(false);  // warm: plans prepared, caches filled
+    const Shown recorded = show(true);
+    if (recorded.items != items || recorded.ns < 0) {
+        out << "the detail shows " << recorded.items << " items\n";
+        return 1;
+    }
+    if (script.count() != 0) {
+        out << "the detail asked: " << script.last().text << "\n";
+        return 1;
+    }
+    qint64 libraryNs = recorded.ns;
+    qint64 rawNs = -1;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1);
+        if (ns <= 0) {
+            out << "replay failed: " << bench.recorder().error() << "\n";
+            return 1;
+        }
+        rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
+        if (round + 1 < rounds)
+            libraryNs = std::min(libraryNs, show(false).ns);
+    }
+    return ItemBench::report(QStringLiteral("opening an order in the detail, creation to shown"), items, libraryNs,
+                             rawNs, int(recorded.statements.size()));
+}
