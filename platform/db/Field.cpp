@@ -14,12 +14,18 @@ Field::Field(Query *query, const QString &name, FieldType type, int size, bool c
 
 void Field::setDisplayLabel(const QString &label)
 {
+    if (m_displayLabel == label)
+        return;
     m_displayLabel = label;
     m_query->fieldLayoutChanged(this);
 }
 
 void Field::setDisplayFormat(const QString &mask)
 {
+    // Screens set their masks again on every opening: an unchanged mask
+    // redraws nothing.
+    if (m_displayFormat == mask)
+        return;
     m_displayFormat = mask;
     m_query->fieldLayoutChanged(this);
 }
