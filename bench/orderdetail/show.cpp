@@ -8,8 +8,6 @@
 
 #include "bench/orderitems/ItemBench.h"
 
-#include "tests/support/SeededOrder.h"
-
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageService.h"
@@ -32,16 +30,10 @@ int main(int argc, char **argv)
         out << "fixture: " << bench.error() << "\n";
         return 1;
     }
-    SeededOrder seeded(bench.fixture().test());
-    for (int i = 0; i < items; ++i) {
-        if (i % 2 == 0)
-            seeded.weightItem(QString::number(10 + i % 7), QStringLiteral("38.50"));
-        else
-            seeded.unitItem(QString::number(4 + i % 5), QStringLiteral("13.90"));
-    }
-    const qint64 order = seeded.write();
+    QString seedError;
+    const qint64 order = bench.seedOrder(items, &seedError);
     if (order <= 0) {
-        out << "seed: " << seeded.error() << "\n";
+        out << "seed: " << seedError << "\n";
         return 1;
     }
     bench.startLogging();

@@ -8,6 +8,7 @@
 #include "bench/common/StatementLog.h"
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/HostSessionFixture.h"
+#include "tests/support/SeededOrder.h"
 
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Database.h"
@@ -48,6 +49,23 @@ public:
         m_db->attach(QStringLiteral("bench_library"));
         m_raw = m_fx->test().connect(QStringLiteral("bench_raw"));
         m_recorder = std::make_unique<StatementRecorder>(m_session);
+    }
+
+    // An order of the given number of items, weight and unit items in turn
+    // over a few products; its key, or 0 with error set.
+    qint64 seedOrder(int items, QString *error)
+    {
+        SeededOrder seeded(m_fx->test());
+        for (int i = 0; i < items; ++i) {
+            if (i % 2 == 0)
+                seeded.weightItem(QString::number(10 + i % 7), QStringLiteral("38.50"));
+            else
+                seeded.unitItem(QString::number(4 + i % 5), QStringLiteral("13.90"));
+        }
+        const qint64 order = seeded.write();
+        if (order <= 0)
+            *error = seeded.error();
+        return order > 0 ? order : 0;
     }
 
     StatementRecorder &recorder() { return *m_recorder; }

@@ -5,8 +5,6 @@
 
 #include "ItemBench.h"
 
-#include "tests/support/SeededOrder.h"
-
 #include "platform/db/Field.h"
 
 #include <QApplication>
@@ -24,16 +22,10 @@ int main(int argc, char **argv)
         out << "fixture: " << bench.error() << "\n";
         return 1;
     }
-    SeededOrder seeded(bench.fixture().test());
-    for (int i = 0; i < items; ++i) {
-        if (i % 2 == 0)
-            seeded.weightItem(QString::number(10 + i % 7), QStringLiteral("38.50"));
-        else
-            seeded.unitItem(QString::number(4 + i % 5), QStringLiteral("13.90"));
-    }
-    const qint64 order = seeded.write();
+    QString seedError;
+    const qint64 order = bench.seedOrder(items, &seedError);
     if (order <= 0) {
-        out << "seed: " << seeded.error() << "\n";
+        out << "seed: " << seedError << "\n";
         return 1;
     }
     bench.startLogging();
@@ -57,27 +49,31 @@ int main(int argc, char **argv)
     };
     open();  // warm: plans prepared, caches filled
 
-    qint64 libraryNs = 0;
-    QStringList statements;
-    for (int round = 0; round < 3; ++round) {
-        bench.recorder().start();
+    // One recorded opening; then openings and replays in alternation, each
+    // side keeping its best round, so that a busy moment favours neither.
+    auto timedOpen = [&] {
         QElapsedTimer timer;
         timer.start();
         const int shown = open();
-        const qint64 ns = timer.nsecsElapsed();
-        const QStringList sent = bench.recorder().stop();
-        if (shown != items) {
-            out << "the detail shows " << shown << " items\n";
+        return std::pair{timer.nsecsElapsed(), shown};
+    };
+    bench.recorder().start();
+    auto [libraryNs, shown] = timedOpen();
+    const QStringList statements = bench.recorder().stop();
+    qint64 rawNs = -1;
+    for (int round = 0; round < 5 && shown == items; ++round) {
+        const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1);
+        if (ns <= 0) {
+            out << "replay failed: " << bench.recorder().error() << "\n";
             return 1;
         }
-        if (round == 0 || ns < libraryNs) {
-            libraryNs = ns;
-            statements = sent;
-        }
+        rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
+        const auto [again, count] = timedOpen();
+        libraryNs = std::min(libraryNs, again);
+        shown = count;
     }
-    const qint64 rawNs = bench.recorder().replay(bench.raw(), statements);
-    if (rawNs <= 0) {
-        out << "replay failed: " << bench.recorder().error() << "\n";
+    if (shown != items) {
+        out << "the detail shows " << shown << " items\n";
         return 1;
     }
     return ItemBench::report(QStringLiteral("opening an order in the detail"), items, libraryNs, rawNs,

@@ -85,38 +85,32 @@ int main(int argc, char **argv)
         return timer.nsecsElapsed();
     };
     qint64 libraryNs = 0;
+    qint64 rawNs = -1;
     QStringList statements;
     try {
         save(orders[0], 5);  // warm: plans prepared, caches filled
         bench.recorder().start();
         libraryNs = save(orders[1], items);
         statements = bench.recorder().stop();
+        if (const QString error = bench.fixture().admin(restore); !error.isEmpty()) {
+            out << "restore: " << error << "\n";
+            return 1;
+        }
+        // The library's further rounds, each on an order of its own, alternate
+        // with single replays, so that a busy moment favours neither side.
+        for (int round = 1; round <= rounds; ++round) {
+            const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1);
+            if (ns <= 0) {
+                out << "replay failed: " << bench.recorder().error() << "\n";
+                return 1;
+            }
+            rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
+            if (round < rounds)
+                libraryNs = std::min(libraryNs, save(orders[round + 1], items));
+        }
     } catch (const std::exception &e) {
         out << "an item was refused: " << script.last().text << " (" << e.what() << ")\n";
         return 1;
-    }
-    if (const QString error = bench.fixture().admin(restore); !error.isEmpty()) {
-        out << "restore: " << error << "\n";
-        return 1;
-    }
-    // The library's further rounds, each on an order of its own, alternate
-    // with single replays, so that a busy moment favours neither side.
-    qint64 rawNs = -1;
-    for (int round = 1; round <= rounds; ++round) {
-        const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1);
-        if (ns <= 0) {
-            out << "replay failed: " << bench.recorder().error() << "\n";
-            return 1;
-        }
-        rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
-        if (round == rounds)
-            break;
-        try {
-            libraryNs = std::min(libraryNs, save(orders[round + 1], items));
-        } catch (const std::exception &e) {
-            out << "an item was refused: " << script.last().text << " (" << e.what() << ")\n";
-            return 1;
-        }
     }
     if (dump) {
         // Each statement once, the prepared ones by their text, with how often it ran.

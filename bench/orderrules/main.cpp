@@ -82,9 +82,9 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         save();  // warm: plans prepared, caches filled
 
-    // One round of the library's saves is recorded; then library and raw
-    // replay run in alternation and each keeps its best round, so that a busy
-    // moment of the machine favours neither side.
+    // One round of the library's saves is recorded; then library rounds and
+    // raw replays run in alternation and each keeps its best round, so that a
+    // busy moment of the machine favours neither side.
     const QString logPath = TestDatabase::serverLogPath();
     const qint64 offset = QFile(logPath).size();
     auto libraryRound = [&] {
@@ -94,7 +94,7 @@ int main(int argc, char **argv)
             save();
         return timer.nsecsElapsed();
     };
-    const qint64 firstNs = libraryRound();
+    libraryRound();  // recorded; its time counts as warm-up
     if (script.count() != 0) {
         out << "a save was refused: " << script.last().text << "\n";
         return 1;
@@ -134,12 +134,8 @@ int main(int argc, char **argv)
             rq.exec(QStringLiteral("ROLLBACK"));
         return ns;
     };
-    const qint64 firstRawNs = rawRound();
-    if (firstRawNs <= 0)
-        return 1;
-    auto [libraryNs, rawNs] = bestOfAlternating(rounds - 1, libraryRound, rawRound);
-    libraryNs = std::min(libraryNs, firstNs);
-    rawNs = std::min(rawNs, firstRawNs);
+    // A failed replay round answers -1, which the best of them keeps.
+    const auto [libraryNs, rawNs] = bestOfAlternating(rounds, libraryRound, rawRound);
     if (rawNs <= 0 || script.count() != 0)
         return 1;
 
