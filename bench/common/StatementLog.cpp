@@ -102,13 +102,14 @@ QStringList StatementRecorder::stop()
     return replay;
 }
 
-qint64 StatementRecorder::replay(const QSqlDatabase &raw, const QStringList &statements, int rounds)
+qint64 StatementRecorder::replay(const QSqlDatabase &raw, const QStringList &statements, int rounds, Rounds mode)
 {
     static const QRegularExpression control(QStringLiteral(R"(^\s*(BEGIN|START TRANSACTION|COMMIT|END|ROLLBACK)\s*;?\s*$)"),
                                             QRegularExpression::CaseInsensitiveOption);
+    const bool rolledBack = mode == Rounds::RolledBack;
     QStringList work;
     for (const QString &s : statements)
-        if (!control.match(s).hasMatch())
+        if (!rolledBack || !control.match(s).hasMatch())
             work << s;
     QSqlQuery rq(raw);
     rq.setForwardOnly(true);
@@ -116,7 +117,8 @@ qint64 StatementRecorder::replay(const QSqlDatabase &raw, const QStringList &sta
         rq.exec(text);  // a name the raw session prepared already fails harmlessly
     qint64 best = -1;
     for (int round = 0; round < rounds; ++round) {
-        rq.exec(QStringLiteral("BEGIN"));
+        if (rolledBack)
+            rq.exec(QStringLiteral("BEGIN"));
         QElapsedTimer t;
         t.start();
         for (const QString &s : std::as_const(work))
@@ -126,6 +128,7 @@ qint64 StatementRecorder::replay(const QSqlDatabase &raw, const QStringList &sta
                 return -1;
             }
         const qint64 ns = t.nsecsElapsed();
+        // A round left in a transaction of the session's ends with it.
         rq.exec(QStringLiteral("ROLLBACK"));
         if (best < 0 || ns < best)
             best = ns;

@@ -43,12 +43,25 @@ public:
     // without DEALLOCATE; the session's prepared statements are kept for the replay.
     QStringList stop();
 
+    // How the replay runs the statements.
+    enum class Rounds {
+        // Each round in a transaction of its own that is rolled back (the
+        // statements' own BEGIN, COMMIT and ROLLBACK are left out, so every
+        // round starts from the same rows).
+        RolledBack,
+        // As the session sent them, its own transaction statements included:
+        // for statements that write nothing. A statement outside a
+        // transaction costs the server more than one inside (it takes and
+        // releases its locks on its own), so a session that read in
+        // autocommit is compared with a replay that reads in autocommit.
+        AsSent,
+    };
+
     // Runs the prepared statements, then the statements `rounds` times on raw,
-    // each round in a transaction of its own that is rolled back (the
-    // statements' own BEGIN, COMMIT and ROLLBACK are left out, so every round
-    // starts from the same rows), and returns the best time in nanoseconds;
-    // -1 with error() when a statement failed.
-    qint64 replay(const QSqlDatabase &raw, const QStringList &statements, int rounds = 3);
+    // and returns the best time in nanoseconds; -1 with error() when a
+    // statement failed.
+    qint64 replay(const QSqlDatabase &raw, const QStringList &statements, int rounds = 3,
+                  Rounds mode = Rounds::RolledBack);
     const QString &error() const { return m_error; }
     // The session's prepared statements by name (PREPARE texts), known after stop().
     const QHash<QString, QString> &prepared() const { return m_prepared; }

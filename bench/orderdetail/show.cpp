@@ -1,7 +1,8 @@
 // Opens an order of 300 items in the order detail as the sales summary's road
 // does (a consultation): from the form's creation until it is shown (its
 // show steps run and the events they posted handled), records every statement
-// the library sent meanwhile, replays them through raw QSqlQuery and prints
+// the library sent meanwhile, replays them through raw QSqlQuery (as they
+// were sent: the consultation reads outside a transaction) and prints
 // the ratio of the two times (the best of several rounds of each, run in
 // alternation) and the number of statements.
 //   orderdetail_show [items] [rounds]
@@ -87,7 +88,7 @@ int main(int argc, char **argv)
     qint64 libraryNs = recorded.ns;
     qint64 rawNs = -1;
     for (int round = 0; round < rounds; ++round) {
-        const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1);
+        const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
         if (ns <= 0) {
             out << "replay failed: " << bench.recorder().error() << "\n";
             return 1;

@@ -1,7 +1,8 @@
 // Opens an order of 300 items in the order detail as its show does (the
 // items with their minimum-price column, the weight) through the library,
-// records every statement it sent, replays them through raw QSqlQuery and
-// prints the ratio of the two times and the number of statements.
+// records every statement it sent, replays them through raw QSqlQuery as they
+// were sent (outside a transaction, as the library read) and prints the ratio
+// of the two times and the number of statements.
 
 #include "ItemBench.h"
 
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
     const QStringList statements = bench.recorder().stop();
     qint64 rawNs = -1;
     for (int round = 0; round < 5 && shown == items; ++round) {
-        const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1);
+        const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1, StatementRecorder::Rounds::AsSent);
         if (ns <= 0) {
             out << "replay failed: " << bench.recorder().error() << "\n";
             return 1;

@@ -4,8 +4,10 @@
 
 Param *Params::findParam(const QString &name)
 {
+    // Folding the case of a name keeps its length: names of another length
+    // are passed over without comparing them.
     for (const auto &p : m_params) {
-        if (p->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p->name().size() == name.size() && p->name().compare(name, Qt::CaseInsensitive) == 0)
             return p.get();
     }
     return nullptr;

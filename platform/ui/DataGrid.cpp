@@ -867,6 +867,14 @@ void DataGrid::updateGeometries()
     // again: that inner round has nothing to add.
     if (m_inLayout)
         return;
+    // A form adds its columns one by one before it is shown, and each change
+    // would measure every caption again: a hidden grid is laid out once, when
+    // it is shown.
+    if (!isVisible()) {
+        m_layoutPending = true;
+        return;
+    }
+    m_layoutPending = false;
     m_inLayout = true;
     QTableView::updateGeometries();
     const int footer = footerHeight();
@@ -890,6 +898,13 @@ void DataGrid::updateGeometries()
     }
     layoutDetails();
     m_inLayout = false;
+}
+
+void DataGrid::showEvent(QShowEvent *event)
+{
+    QTableView::showEvent(event);
+    if (m_layoutPending)
+        updateGeometries();
 }
 
 void DataGrid::scrollContentsBy(int dx, int dy)

@@ -186,6 +186,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool viewportEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     friend class DataGridColumn;
@@ -236,6 +237,8 @@ private:
     bool m_enterNextCell = false;
     QColor m_oddRowColor;
     bool m_inLayout = false;
+    // The layout a hidden grid was asked for, run when it is shown.
+    bool m_layoutPending = false;
     bool m_applyingLayout = false;
     mutable bool m_reportPending = false;
     mutable bool m_paintFailureReported = false;
