@@ -779,9 +779,14 @@ struct MinimumPriceColumn
 
 namespace {
 
+qint64 itemKey(const Decimal &value)
+{
+    return value.truncated(0).toString().toLongLong();
+}
+
 qint64 itemKey(const QVariant &value)
 {
-    return Decimal::fromVariant(value).truncated(0).toString().toLongLong();
+    return itemKey(Decimal::fromVariant(value));
 }
 
 void forgetPriceRows(MinimumPriceColumn &column)
@@ -789,16 +794,18 @@ void forgetPriceRows(MinimumPriceColumn &column)
     column.readInPass.clear();
 }
 
-// The arguments of one price row as one text.
-QString priceRowKey(const OrderItemPriceArgs &a)
+// The arguments of one price row as one text; date is the arguments' date
+// as text (the same for every item of a pass).
+QString priceRowKey(const OrderItemPriceArgs &a, const QString &date)
 {
-    QStringList parts;
+    QString key = date;
     for (const Decimal *d : {&a.tabela, &a.produto, &a.empresa, &a.cliente, &a.condicao, &a.linha, &a.regiao,
                              &a.representante, &a.especie, &a.secao, &a.peso, &a.quantidadePrevista, &a.itemPedido,
-                             &a.campanhaFifo})
-        parts << d->toString();
-    parts << a.data.toString(Qt::ISODateWithMs);
-    return parts.join(QLatin1Char('|'));
+                             &a.campanhaFifo}) {
+        key += QLatin1Char('|');
+        key += d->toString();
+    }
+    return key;
 }
 
 // The minimum price as the column shows it.
@@ -831,10 +838,18 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     OrderListSeam *list = CurrentOrderList::find();
     const bool mix = list && list->vExibirQtdeNegociadaMixProduto();
     Query &items = *Q_Item_Pedido;
-    const auto at = [&items](int row, const char *name) {
+    const auto column = [&items](const char *name) {
         const Field *field = items.findField(QLatin1String(name));
-        return field ? Decimal::fromVariant(items.valueAt(row, field->index())) : Decimal(0);
+        return field ? field->index() : -1;
     };
+    const auto at = [&items](int row, int column) { return column >= 0 ? items.decimalAt(row, column) : Decimal(0); };
+    const int totalColumn = column("TOTAL_QUANTIDADE_ITEM");
+    const int factorColumn = column("QUANTIDADE_ITEM_FATOR");
+    const int tableColumn = column("SEQUENCIAL_TABELA_PRECO");
+    const int productColumn = column("SEQUENCIAL_PRODUTO");
+    const int lineColumn = column("SEQUENCIAL_LINHA");
+    const int itemColumn = column("SEQUENCIAL_ITEM_PEDIDO");
+    const int campaignColumn = column("ID_CAMPANHA_FIFO");
     OrderItemPriceArgs args;
     args.empresa = header("CODIGO_EMPRESA");
     args.cliente = header("CODIGO_CLIENTE");
@@ -844,17 +859,19 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     args.especie = header("ID_ESPECIE_COBRANCA");
     args.secao = header("ID_SECAO_COMERCIAL");
     args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
+    const QString date = args.data.toString(Qt::ISODateWithMs);
     const Decimal prevista = header("QUANTIDADE_PREVISTA");
+    const Decimal headerTable = header("SEQUENCIAL_TABELA_PRECO");
     for (int row = 0; row < items.recordCount(); ++row) {
-        const Decimal total = at(row, "TOTAL_QUANTIDADE_ITEM");
-        args.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, "QUANTIDADE_ITEM_FATOR");
-        const Decimal tabela = at(row, "SEQUENCIAL_TABELA_PRECO");
-        args.tabela = tabela.isZero() ? header("SEQUENCIAL_TABELA_PRECO") : tabela;
-        args.produto = at(row, "SEQUENCIAL_PRODUTO");
-        args.linha = at(row, "SEQUENCIAL_LINHA");
-        args.itemPedido = at(row, "SEQUENCIAL_ITEM_PEDIDO");
-        args.campanhaFifo = at(row, "ID_CAMPANHA_FIFO");
-        const QString key = priceRowKey(args);
+        const Decimal total = at(row, totalColumn);
+        args.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, factorColumn);
+        const Decimal tabela = at(row, tableColumn);
+        args.tabela = tabela.isZero() ? headerTable : tabela;
+        args.produto = at(row, productColumn);
+        args.linha = at(row, lineColumn);
+        args.itemPedido = at(row, itemColumn);
+        args.campanhaFifo = at(row, campaignColumn);
+        const QString key = priceRowKey(args, date);
         auto read = m_precoMinimoGrade->readInPass.constFind(key);
         if (read == m_precoMinimoGrade->readInPass.constEnd()) {
             AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
@@ -863,7 +880,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
                                        : Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
             read = m_precoMinimoGrade->readInPass.insert(key, minimo);
         }
-        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido.toVariant()), read.value());
+        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido), read.value());
     }
     if (!m_precoMinimoGrade->clearQueued) {
         m_precoMinimoGrade->clearQueued = true;

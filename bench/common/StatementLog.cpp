@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
@@ -121,12 +122,20 @@ qint64 StatementRecorder::replay(const QSqlDatabase &raw, const QStringList &sta
             rq.exec(QStringLiteral("BEGIN"));
         QElapsedTimer t;
         t.start();
-        for (const QString &s : std::as_const(work))
+        for (const QString &s : std::as_const(work)) {
             if (!rq.exec(s)) {
                 m_error = rq.lastError().text() + QStringLiteral("\n  ") + s.left(200);
                 rq.exec(QStringLiteral("ROLLBACK"));
                 return -1;
             }
+            // What a statement returns is read, as any program reads what it asked for.
+            if (rq.isSelect()) {
+                const int columns = rq.record().count();
+                while (rq.next())
+                    for (int i = 0; i < columns; ++i)
+                        (void)rq.value(i);
+            }
+        }
         const qint64 ns = t.nsecsElapsed();
         // A round left in a transaction of the session's ends with it.
         rq.exec(QStringLiteral("ROLLBACK"));

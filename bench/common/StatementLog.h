@@ -58,8 +58,8 @@ public:
     };
 
     // Runs the prepared statements, then the statements `rounds` times on raw,
-    // and returns the best time in nanoseconds; -1 with error() when a
-    // statement failed.
+    // reading every value of the rows they return, and returns the best time
+    // in nanoseconds; -1 with error() when a statement failed.
     qint64 replay(const QSqlDatabase &raw, const QStringList &statements, int rounds = 3,
                   Rounds mode = Rounds::RolledBack);
     const QString &error() const { return m_error; }

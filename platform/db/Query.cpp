@@ -175,7 +175,7 @@ Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
     return f;
 }
 
-void Query::buildFields(const QList<QPair<QString, QPair<FieldType, int>>> &columns)
+void Query::buildFields(const Columns &columns)
 {
     std::vector<std::unique_ptr<Field>> data;
     std::vector<std::unique_ptr<Field>> calculated;
@@ -204,11 +204,17 @@ void Query::buildFields(const QList<QPair<QString, QPair<FieldType, int>>> &colu
         m_fields.push_back(std::move(f));
     for (auto &f : calculated)
         m_fields.push_back(std::move(f));
-    std::vector<FieldType> types;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
+    for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = m_fields[i]->m_column = int(i);
-        types.push_back(m_fields[i]->dataType());
-    }
+    resetStore();
+}
+
+void Query::resetStore()
+{
+    std::vector<FieldType> types;
+    types.reserve(m_fields.size());
+    for (const auto &f : m_fields)
+        types.push_back(f->dataType());
     m_store.reset(types);
     m_blobModified.assign(m_fields.size(), false);
 }
@@ -255,6 +261,15 @@ QVariant Query::valueAt(int row, int fieldIndex) const
     if (editing(m_state) && row == m_cursor)
         return outward(m_fields[size_t(fieldIndex)]->dataType(), m_buffer[size_t(fieldIndex)]);
     return m_store.value(rowAt(row), fieldIndex);
+}
+
+Decimal Query::decimalAt(int row, int fieldIndex) const
+{
+    if (!isActive() || row < 0 || row >= recordCount())
+        return Decimal();
+    if (editing(m_state) && row == m_cursor)
+        return Decimal::fromVariant(valueAt(row, fieldIndex));
+    return m_store.decimal(rowAt(row), fieldIndex);
 }
 
 void Query::setFieldValue(Field &field, const QVariant &value)
@@ -403,14 +418,22 @@ void Query::fetchAll()
     db.run(m_sql.text(), params(), [&](QSqlQuery &q) {
         gotRows = true;
         const QSqlRecord record = q.record();
-        QList<QPair<QString, QPair<FieldType, int>>> columns;
+        Columns columns;
         for (int i = 0; i < record.count(); ++i) {
             const QSqlField f = record.field(i);
             const FieldType type = typeOfColumn(f.metaType());
             const int size = type == FieldType::String && f.length() > 0 ? int(f.length()) : 0;
-            columns.append({dialect.fieldName(f.name()), {type, size}});
+            columns.append({f.name(), {type, size}});
         }
-        buildFields(columns);
+        if (columns == m_columns && int(m_columns.size()) == m_dataFields) {
+            // Opened again on the same columns: the fields stay as they are.
+            resetStore();
+        } else {
+            m_columns = columns;
+            for (auto &column : columns)
+                column.first = dialect.fieldName(column.first);
+            buildFields(columns);
+        }
         m_store.fetch(q, m_dataFields);
     });
     if (!gotRows) {

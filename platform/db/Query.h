@@ -173,6 +173,8 @@ public:
 
     // Value of fieldIndex in row (0-based record number); for grids.
     QVariant valueAt(int row, int fieldIndex) const;
+    // The same value as an exact number (0 when null or out of range).
+    Decimal decimalAt(int row, int fieldIndex) const;
 
     // A closed query that opens as this one would: on the same database, with
     // the same text, parameter types and values, calculated fields and the
@@ -211,7 +213,11 @@ private:
     void runEvent(const Event &event);
     void notify(const DataEvent &event);
     void notifyKind(int kind, Field *field = nullptr, int row = -1);
-    void buildFields(const QList<QPair<QString, QPair<FieldType, int>>> &columns);
+    // Columns of a result: name, type and size.
+    using Columns = QList<QPair<QString, QPair<FieldType, int>>>;
+    void buildFields(const Columns &columns);
+    // Empties the rows for the fields as they are (their types).
+    void resetStore();
     void fetchAll();
     void calculateRow(int row);
     void calculateBuffer();
@@ -253,6 +259,8 @@ private:
     // built by the first lookup after the fields change.
     mutable QHash<QString, int> m_fieldIndex;
     int m_dataFields = 0;
+    // The columns the data fields were built from, as the driver named them.
+    Columns m_columns;
     RowStore m_store;
     bool m_identity = true; // record i is store row i
     int m_identityCount = 0;

@@ -49,7 +49,10 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             label = plan.variables.at(ph.variable).name;
         } else {
             const QString &name = plan.parameterNames.at(ph.parameter);
-            const Param *p = params.findParam(name);
+            // A dataset's parameters follow its text's markers, in the same order.
+            const Param *p = ph.parameter < params.count() && params.at(ph.parameter).name() == name
+                ? &params.at(ph.parameter)
+                : params.findParam(name);
             if (!p)
                 throw Error(QStringLiteral("No value for parameter '%1'").arg(name));
             type = p->dataType();

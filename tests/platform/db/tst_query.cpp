@@ -74,6 +74,7 @@ private slots:
 
     void fieldsComeFromTheResult();
     void sqlEditsKeepParameterValues();
+    void reopeningKeepsTheFieldsOfTheSameColumns();
     void cursorMoves();
     void locateAndBookmarks();
     void eventOrder_data();
@@ -193,6 +194,50 @@ void TestQuery::sqlEditsKeepParameterValues()
     QCOMPARE(q.paramByName(QStringLiteral("MINIMO")).asFloat(), 2.0);
     QVERIFY(q.paramByName(QStringLiteral("NOVO")).isNull());
     QVERIFY_THROWS_EXCEPTION(Error, q.paramByName(QStringLiteral("EXCLUIDA")));
+}
+
+// Opened again on the same columns a dataset keeps its fields (controls and
+// code hold them); other columns, in another order or of another type, are
+// taken as the result gives them.
+void TestQuery::reopeningKeepsTheFieldsOfTheSameColumns()
+{
+    Query &q = *m_q;
+    q.sql().add(QStringLiteral("SELECT CODIGO_LINHA, DESCRICAO FROM KOVRA.TST_LINHA"));
+    q.sql().add(QStringLiteral("WHERE CODIGO_LINHA >= :MINIMO ORDER BY CODIGO_LINHA"));
+    q.addCalculatedField(QStringLiteral("DOBRO"), FieldType::Float);
+    q.onCalcFields = [](Query &ds) {
+        ds.fieldByName(QStringLiteral("DOBRO")).setAsDecimal(ds.fieldByName(QStringLiteral("CODIGO_LINHA")).asDecimal() * 2);
+    };
+    q.paramByName(QStringLiteral("MINIMO")).setAsFloat(1);
+    q.open();
+    const int rows = q.recordCount();
+    Field *descricao = &q.fieldByName(QStringLiteral("DESCRICAO"));
+    Field *dobro = &q.fieldByName(QStringLiteral("DOBRO"));
+    q.close();
+    q.paramByName(QStringLiteral("MINIMO")).setAsFloat(2);
+    q.open();
+    QCOMPARE(&q.fieldByName(QStringLiteral("DESCRICAO")), descricao);
+    QCOMPARE(&q.fieldByName(QStringLiteral("DOBRO")), dobro);
+    QCOMPARE(q.recordCount(), rows - 1);
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_LINHA")).asDecimal(), Decimal(2));
+    QCOMPARE(q.decimalAt(0, q.fieldByName(QStringLiteral("CODIGO_LINHA")).index()), Decimal(2));
+    QCOMPARE(dobro->asDecimal(), Decimal(4));
+
+    // Another order of the columns: each field where the result puts it.
+    q.sql().set(0, QStringLiteral("SELECT DESCRICAO, CODIGO_LINHA FROM KOVRA.TST_LINHA"));
+    q.open();
+    QCOMPARE(q.field(0).name(), QStringLiteral("DESCRICAO"));
+    QCOMPARE(q.field(0).index(), 0);
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_LINHA")).index(), 1);
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_LINHA")).asDecimal(), Decimal(2));
+    QCOMPARE(q.fieldCount(), 3);
+    QCOMPARE(dobro->asDecimal(), Decimal(4));
+
+    // The same names, one of another type.
+    q.sql().set(0, QStringLiteral("SELECT CODIGO_LINHA + 0.5 DESCRICAO, CODIGO_LINHA FROM KOVRA.TST_LINHA"));
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).dataType(), FieldType::Float);
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asDecimal(), *Decimal::fromString(u"2.5"));
 }
 
 void TestQuery::cursorMoves()

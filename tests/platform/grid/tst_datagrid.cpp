@@ -17,8 +17,10 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -100,6 +102,7 @@ private slots:
     void hints();
     void detailLevelRunsTheDetailQueryPerExpandedRow();
     void hundredThousandRowsCostWhatIsOnScreen();
+    void hiddenGridIsLaidOutWhenShown();
 
 private:
     // A grid of the orders, shown.
@@ -702,6 +705,55 @@ void TestDataGrid::hundredThousandRowsCostWhatIsOnScreen()
     QCOMPARE(grid.currentIndex().row(), 49999);
     QCOMPARE(sum->text(), QStringLiteral("7.500.075.000,00"));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A grid on a page that is not shown is laid out when the page shows: its
+// band and caption rows, its footer under the rows and its scroll range, as
+// for a grid built in sight; and again for what changed while it was hidden.
+void TestDataGrid::hiddenGridIsLaidOutWhenShown()
+{
+    QTabWidget pages;
+    pages.addTab(new QWidget, QStringLiteral("Um"));
+    auto *page = new QWidget;
+    pages.addTab(page, QStringLiteral("Dois"));
+    auto *grid = new DataGrid(page);
+    grid->setGeometry(0, 0, 300, 200);
+    addOrderColumns(*grid);
+    grid->setFooterVisible(true);
+    grid->addSummary("PESO", Aggregate::Sum, ",0.000", grid->column(Peso));
+    grid->setDataSource(m_source.get());
+    m_orders->open();
+    pages.resize(400, 300);
+    pages.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pages));
+    QVERIFY(!grid->isVisible());
+
+    const auto laidOut = [grid] {
+        QHeaderView *header = grid->horizontalHeader();
+        QCOMPARE(header->height(), header->sizeHint().height());
+        QVERIFY(header->height() > 2 * grid->fontMetrics().height()); // band row and caption row
+        int width = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            width += grid->isColumnHidden(c) ? 0 : grid->column(c)->width();
+        QCOMPARE(header->length(), width);
+        QCOMPARE(grid->horizontalScrollBar()->maximum(), width - grid->viewport()->width());
+        const QRect viewport = grid->viewport()->geometry();
+        QVERIFY(viewport.bottom() < grid->height() - grid->fontMetrics().height());
+        const QPoint belowRows(grid->cellRect(0, Numero).center().x(), viewport.bottom() + 4);
+        QCOMPARE(grid->hitTest(belowRows).area, DataGridHit::Area::Footer);
+    };
+    pages.setCurrentIndex(1);
+    QVERIFY(grid->isVisible());
+    laidOut();
+    if (QTest::currentTestFailed())
+        return;
+
+    pages.setCurrentIndex(0);
+    grid->column(Cliente)->setWidth(400);
+    grid->column(Entrega)->setVisible(false);
+    pages.setCurrentIndex(1);
+    QCOMPARE(grid->horizontalHeader()->sectionSize(Cliente), 400);
+    laidOut();
 }
 
 QTEST_MAIN(TestDataGrid)
