@@ -24,7 +24,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
-    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 5;
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
     QTextStream out(stdout);
     ItemBench bench(QStringLiteral("benchdetailshow_"));
     if (!bench.error().isEmpty()) {

@@ -15,7 +15,16 @@ constexpr int maxCachedPlans = 4096;
 
 std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
 {
+    // A dataset opened again and again hands over the very text it handed
+    // before (its lines keep their joined text): no need to hash it again.
+    if (m_lastPlan && text.isSharedWith(m_lastText))
+        return m_lastPlan;
     const auto found = m_cache.constFind(text);
+    if (found != m_cache.constEnd()) {
+        m_lastText = text;
+        m_lastPlan = found.value();
+        return found.value();
+    }
     if (found != m_cache.constEnd())
         return found.value();
     auto result = std::make_shared<const SqlPlan>(buildPlan(text));
@@ -23,6 +32,8 @@ std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
         if (m_cache.size() >= maxCachedPlans)
             m_cache.clear();
         m_cache.insert(text, result);
+        m_lastText = text;
+        m_lastPlan = result;
     }
     return result;
 }

@@ -88,4 +88,7 @@ protected:
 
 private:
     mutable QHash<QString, std::shared_ptr<const SqlPlan>> m_cache;
+    // The plan handed out last and its text.
+    mutable QString m_lastText;
+    mutable std::shared_ptr<const SqlPlan> m_lastPlan;
 };

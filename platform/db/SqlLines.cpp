@@ -69,8 +69,19 @@ void SqlLines::setLines(const QStringList &lines)
     changed();
 }
 
+QString SqlLines::text() const
+{
+    if (!m_textKnown) {
+        m_text = m_lines.join(QLatin1Char('\n'));
+        m_textKnown = true;
+    }
+    return m_text;
+}
+
 void SqlLines::changed()
 {
+    m_textKnown = false;
+    m_text.clear();
     if (m_changed)
         m_changed();
 }

@@ -26,8 +26,8 @@ public:
     void removeAt(int index);
     void clear();
 
-    // The lines joined by line breaks.
-    QString text() const { return m_lines.join(QLatin1Char('\n')); }
+    // The lines joined by line breaks; the same shared text until the lines change.
+    QString text() const;
     // Replaces the lines with those of text (split at any line break).
     void setText(const QString &text);
     const QStringList &lines() const { return m_lines; }
@@ -37,5 +37,7 @@ private:
     void changed();
 
     QStringList m_lines;
+    mutable QString m_text;
+    mutable bool m_textKnown = false;
     std::function<void()> m_changed;
 };

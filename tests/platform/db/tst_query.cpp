@@ -5,12 +5,14 @@
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/db/SqlLines.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -74,6 +76,7 @@ private slots:
 
     void fieldsComeFromTheResult();
     void sqlEditsKeepParameterValues();
+    void sqlTextFollowsEveryEdit();
     void reopeningKeepsTheFieldsOfTheSameColumns();
     void cursorMoves();
     void locateAndBookmarks();
@@ -194,6 +197,34 @@ void TestQuery::sqlEditsKeepParameterValues()
     QCOMPARE(q.paramByName(QStringLiteral("MINIMO")).asFloat(), 2.0);
     QVERIFY(q.paramByName(QStringLiteral("NOVO")).isNull());
     QVERIFY_THROWS_EXCEPTION(Error, q.paramByName(QStringLiteral("EXCLUIDA")));
+}
+
+// The joined text is kept between edits; every edit gives the new text.
+void TestQuery::sqlTextFollowsEveryEdit()
+{
+    SqlLines lines;
+    lines.setLines({QStringLiteral("SELECT 1"), QStringLiteral("FROM DUAL")});
+    const struct
+    {
+        const char *edit;
+        std::function<void()> apply;
+        QString text;
+    } cases[] = {
+        {"set", [&] { lines.set(0, QStringLiteral("SELECT 2")); }, QStringLiteral("SELECT 2\nFROM DUAL")},
+        {"add", [&] { lines.add(QStringLiteral("WHERE 1 = 1")); }, QStringLiteral("SELECT 2\nFROM DUAL\nWHERE 1 = 1")},
+        {"insert", [&] { lines.insert(1, QStringLiteral(", 3")); },
+         QStringLiteral("SELECT 2\n, 3\nFROM DUAL\nWHERE 1 = 1")},
+        {"removeAt", [&] { lines.removeAt(3); }, QStringLiteral("SELECT 2\n, 3\nFROM DUAL")},
+        {"setText", [&] { lines.setText(QStringLiteral("SELECT 4\r\nFROM DUAL\n")); }, QStringLiteral("SELECT 4\nFROM DUAL")},
+        {"clear", [&] { lines.clear(); }, QString()},
+        {"setLines", [&] { lines.setLines({QStringLiteral("SELECT 5")}); }, QStringLiteral("SELECT 5")},
+    };
+    for (const auto &c : cases) {
+        const QString before = lines.text();
+        QCOMPARE(lines.text(), before);
+        c.apply();
+        QVERIFY2(lines.text() == c.text, c.edit);
+    }
 }
 
 // Opened again on the same columns a dataset keeps its fields (controls and
