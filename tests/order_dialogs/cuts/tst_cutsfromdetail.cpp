@@ -4,7 +4,7 @@
 // the detail reads its items and weight back from the database when they
 // close, whatever the dialog did.
 
-#include "tests/order_dialogs/ShownDetail.h"
+#include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 

@@ -7,7 +7,7 @@
 
 #include "DistributionFixture.h"
 
-#include "tests/order_dialogs/ShownDetail.h"
+#include "tests/orders/detail/ShownDetail.h"
 
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheDistribuicaoFilho.h"

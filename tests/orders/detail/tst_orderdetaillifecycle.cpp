@@ -5,6 +5,7 @@
 // builds the tab it shows.
 
 #include "DetailFixture.h"
+#include "ShownDetail.h"
 
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -45,7 +46,6 @@ private:
     qint64 seedOrder();
     // Shows the detail over list's header as the list would (new or change)
     // and runs look while it is shown, then leaves with "&Sair".
-    void showDetail(OrderListStandIn &list, bool novo, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
     QString orderTables() const;
 
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -71,27 +71,6 @@ qint64 TestOrderDetailLifeCycle::seedOrder()
     if (!order.error().isEmpty())
         qWarning("%s", qPrintable(order.error()));
     return key;
-}
-
-void TestOrderDetailLifeCycle::showDetail(OrderListStandIn &list, bool novo,
-                                          const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
-{
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
-    bool looked = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
-        look(*form);
-        looked = true;
-        form->B_Sair->click();
-    });
-    if (novo)
-        form->NovoRegistro(list.header());
-    else
-        form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
-    QVERIFY(looked);
-    QVERIFY(!form->isVisible());
-    form->free();
-    QVERIFY(!F_DigitacaoPedidoDetalhe);
 }
 
 // Every row of the order tables, as text: what a consultation must leave as it found.
@@ -130,7 +109,7 @@ void TestOrderDetailLifeCycle::showSteps()
     list.origemValue = origem;
     QVERIFY2(list.open(key), qPrintable(list.error()));
 
-    showDetail(list, novo, [&](TF_DigitacaoPedidoDetalhe &form) {
+    showInDetail(list, novo ? DetailRoad::New : DetailRoad::Change, [&](TF_DigitacaoPedidoDetalhe &form) {
         QCOMPARE(form.MainTable->state(), novo ? DatasetState::Insert : DatasetState::Edit);
         for (QAction *item : {form.Novo1, form.Grava1, form.Adiciona2, form.Exclui2})
             QVERIFY2(item->isEnabled() == menusEnabled, qPrintable(item->objectName()));
@@ -163,7 +142,7 @@ void TestOrderDetailLifeCycle::consultationWritesNothing()
     const QString before = orderTables();
     OrderListStandIn list;
     QVERIFY2(list.open(key), qPrintable(list.error()));
-    showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
         QVERIFY(!RegistroAlterado(form.MainTable));
         QCOMPARE(form.DBEdit4->text(), QString::number(SeedKeys::Client));
         for (QWidget *tab : {form.Tab_LocalEntrega, form.TabFretes, form.tabComissao, form.Tab_Produto})
@@ -187,7 +166,7 @@ void TestOrderDetailLifeCycle::tabChange()
              QString());
     OrderListStandIn list;
     QVERIFY2(list.open(key), qPrintable(list.error()));
-    showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
         QVERIFY(form.isPageVisible(form.tabDistribuicaoRede));
         form.PageControl1->setCurrentWidget(form.tabComissao);
         QCOMPARE(form.Q_ItemComissao->recordCount(), 2);
@@ -213,7 +192,7 @@ void TestOrderDetailLifeCycle::answersAsOrderDetail()
     list.origemValue = QStringLiteral("CA");
     QVERIFY2(list.open(key), qPrintable(list.error()));
     OrderDetailSeam *before = CurrentOrderDetail::find();
-    showDetail(list, false, [&](TF_DigitacaoPedidoDetalhe &form) {
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
         OrderDetailSeam &seam = CurrentOrderDetail::current();
         QCOMPARE(&seam.header(), &list.header());
         QCOMPARE(&seam.items(), form.Q_Item_Pedido);

@@ -4,6 +4,7 @@
 // bound controls.
 
 #include "DetailFixture.h"
+#include "ShownDetail.h"
 
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -261,21 +262,13 @@ void TestOrderDetailScreen::showsTheOrder()
 {
     const qint64 key = seedOrder();
     QVERIFY(key > 0);
-    OrderListStandIn list;
-    QVERIFY2(list.open(key), qPrintable(list.error()));
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
     QString number, client;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
-        number = form->findChild<DBText *>(QStringLiteral("txtNumeroPedido"))->text();
-        client = form->DBEdit4->text();
-        form->B_Sair->click();
+    showOrderInDetail(key, [&](TF_DigitacaoPedidoDetalhe &form) {
+        number = form.findChild<DBText *>(QStringLiteral("txtNumeroPedido"))->text();
+        client = form.DBEdit4->text();
     });
-    form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
     QCOMPARE(number, QString::number(key));
     QCOMPARE(client, QString::number(SeedKeys::Client));
-    form->free();
-    QVERIFY(!F_DigitacaoPedidoDetalhe);
 }
 
 // At the form's default size every caption shows whole: each button's caption
@@ -289,11 +282,10 @@ void TestOrderDetailScreen::captionsFit()
     order.species(SeedKeys::CardSpecies).weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
     const qint64 key = order.write();
     QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
-    OrderListStandIn list;
-    QVERIFY2(list.open(key), qPrintable(list.error()));
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    MessageScript script; // the card is not the client's: the show tells it
     QStringList cut;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+    showOrderInDetail(key, [&](TF_DigitacaoPedidoDetalhe &shown) {
+        TF_DigitacaoPedidoDetalhe *form = &shown;
         const QRect window = form->rect();
         const auto fits = [&](QWidget *w, const QString &caption, int margin) {
             const int needed = w->fontMetrics().size(Qt::TextShowMnemonic, caption).width() + margin;
@@ -321,13 +313,8 @@ void TestOrderDetailScreen::captionsFit()
         auto *number = form->findChild<DBText *>(QStringLiteral("txtNumeroPedido"));
         if (QFontInfo(number->font()).pointSizeF() < QFontInfo(form->font()).pointSizeF() + 5)
             cut << QStringLiteral("the order number is set in %1 points").arg(QFontInfo(number->font()).pointSizeF());
-        form->B_Sair->click();
     });
-    MessageScript script; // the card is not the client's: the show tells it
-    form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    form->free();
 }
 
 // The show prices the minimum-price column when the items open and again at

@@ -5,6 +5,7 @@
 // generated.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -233,14 +234,9 @@ void TestOrderItemGrid::showByOrigin()
                                             "transf_sequencial_pedido) VALUES (%1, %1)")
                                  .arg(key)),
                  QString());
-    OrderListStandIn list;
-    list.origemValue = origem;
-    QVERIFY2(list.open(key), qPrintable(list.error()));
     MessageScript script;
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
-    bool looked = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
-        looked = true;
+    showOrderInDetail(key, origem, [&](TF_DigitacaoPedidoDetalhe &shown) {
+        TF_DigitacaoPedidoDetalhe *form = &shown;
         QCOMPARE(!form->gbAdicionaItensBO->isHidden(), panel);
         QCOMPARE(form->IncluirProdutodoBoletimOcorrncia1->isVisible(), panel);
         QCOMPARE(form->IncluirProdutoComposio1->isVisible(), panel);
@@ -249,12 +245,7 @@ void TestOrderItemGrid::showByOrigin()
         QCOMPARE(form->cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_EXPEDIDO"))->isVisible(), unidade);
         QCOMPARE(form->cxGridItens->isEnabled(), editable);
         QVERIFY(form->B_Sair->isEnabled());
-        form->B_Sair->click();
     });
-    form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
-    QVERIFY(looked);
-    form->free();
     const QString viewOnly = QStringLiteral("Pedido Gerado Automaticamente através do processo de Ordem de Transferência. "
                                             "Somente é permitido visualizar os dados");
     bool told = false;

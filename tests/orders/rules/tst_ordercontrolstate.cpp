@@ -8,6 +8,7 @@
 // freight controls by the road and the order's state.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -210,10 +211,9 @@ void TestOrderControlState::showState()
     list.origemValue = origem;
     QVERIFY2(list.open(key), qPrintable(list.error()));
 
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
     QString seen;
-    bool refused = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+    showInDetail(list, novo ? DetailRoad::New : DetailRoad::Change, [&](TF_DigitacaoPedidoDetalhe &shown) {
+        TF_DigitacaoPedidoDetalhe *form = &shown;
         const auto usable = [](const DBEdit *edit) { return edit->isEnabled() && !edit->isReadOnly(); };
         const QList<bool> state{usable(form->DBEdit3) && form->B_Categoria->isEnabled(),
                                 form->DBEdit1->isEnabled() && form->DBEdit4->isEnabled(),
@@ -224,24 +224,7 @@ void TestOrderControlState::showState()
                                     && !form->edtValorFrete->isHidden()};
         for (bool on : state)
             seen += on ? QLatin1Char('1') : QLatin1Char('0');
-        form->B_Sair->click();
-        // A close the form's checks refuse would leave the modal form open
-        // for ever: give up on it after a while and fail.
-        QTimer::singleShot(5000, form, [form, &refused] {
-            if (!form->isVisible())
-                return;
-            refused = true;
-            form->onCloseQuery = nullptr;
-            form->close();
-        });
     });
-    if (novo)
-        form->NovoRegistro(list.header());
-    else
-        form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
-    form->free();
-    QVERIFY2(!refused, "leaving the order detail was refused");
 
     QString expected;
     for (bool on : {category, partyFields, clientButton, addItem, deleteItem, freight})

@@ -7,6 +7,7 @@
 // order, and the distribution grid's store columns by the order's state.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -61,7 +62,6 @@ private:
     qint64 seed(const OrderSetup &setup);
     // Shows the detail on the order (origin given), runs look while it is
     // shown, and leaves with "&Sair".
-    void showDetail(qint64 key, const QString &origem, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
     int historyRows() const
     {
         return m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_ven.historico_limite_credito_rpl")).toInt();
@@ -105,25 +105,6 @@ qint64 TestOrderCreditPanel::seed(const OrderSetup &setup)
     return key;
 }
 
-void TestOrderCreditPanel::showDetail(qint64 key, const QString &origem,
-                                      const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
-{
-    OrderListStandIn list;
-    list.origemValue = origem;
-    QVERIFY2(list.open(key), qPrintable(list.error()));
-    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
-    bool looked = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
-        look(*form);
-        looked = true;
-        form->B_Sair->click();
-    });
-    form->AlteraRegistro(list.header());
-    QTRY_VERIFY(!step);
-    QVERIFY(looked);
-    form->free();
-}
-
 // A branch of a network whose head office's limits count shows the
 // network's column and may distribute; any other client shows its own.
 void TestOrderCreditPanel::creditColumns_data()
@@ -160,7 +141,7 @@ void TestOrderCreditPanel::creditColumns()
         o.client(client);
         setup(o);
     });
-    showDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
         for (QWidget *w : {form.dbLimiteCreditoR, form.dbDebitoR, form.dbSaldoR, form.dbLimitePedidoR, form.dbPedPendenteR,
                            form.dbTolLimiteCreditoR})
             QVERIFY2(w->isHidden() != network, qPrintable(w->objectName()));
@@ -219,7 +200,7 @@ void TestOrderCreditPanel::positionNote()
     if (!admin.isEmpty())
         QCOMPARE(m_fx->admin(admin), QString());
     const qint64 key = seed([&](SeededOrder &o) { o.client(client); });
-    showDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
         QVERIFY(form.Q_Credito_Cliente->isActive());
         QCOMPARE(!form.dbObsAtualizacaoLimiteCredito->isHidden(), noteShown);
         QCOMPARE(!form.btnAtualizaLimiteCredito->isHidden(), noteShown);
@@ -251,7 +232,7 @@ void TestOrderCreditPanel::externalAnalysis()
                              .arg(QString::fromLatin1(jpeg.toHex()))),
              QString());
     const qint64 key = seed([](SeededOrder &) {});
-    showDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
         QVERIFY(!form.pnlLogoAnaliseCredito->isHidden());
         QVERIFY(!form.imgFoto->pixmap().isNull());
         QVERIFY(form.dbObsAtualizacaoLimiteCredito->isHidden());
@@ -296,7 +277,7 @@ void TestOrderCreditPanel::requestButton()
                                  .arg(right)),
                  QString());
     const qint64 key = seed([](SeededOrder &) {});
-    showDetail(key, origem, [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, origem, [&](TF_DigitacaoPedidoDetalhe &form) {
         QCOMPARE(!form.B_SolicitaCredito->isHidden(), visible);
         QCOMPARE(form.B_SolicitaCredito->isEnabled(), enabled);
         QCOMPARE(form.B_SolicitaCredito->toolTip(), hint);
@@ -313,7 +294,7 @@ void TestOrderCreditPanel::requestOpensTheClientsRequest()
     OrderDialogs::creditRequest().install(
         [&](qint64 client, const QString &origem) { requests << QStringLiteral("%1 %2").arg(client).arg(origem); });
     const qint64 key = seed([](SeededOrder &) {});
-    showDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) { form.B_SolicitaCredito->click(); });
+    showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) { form.B_SolicitaCredito->click(); });
     QCOMPARE(requests, QStringList{QStringLiteral("1001 PD")});
 }
 
@@ -338,7 +319,7 @@ void TestOrderCreditPanel::refreshButton()
 
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_limite_credito_rpl = 1")), QString());
     const qint64 key = seed([](SeededOrder &) {});
-    showDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
         const int before = historyRows();
         QCOMPARE(before, 1);  // the show's refresh
         MessageScript script;
@@ -387,7 +368,7 @@ void TestOrderCreditPanel::childOrderPurchaseNumber()
     QFETCH(bool, editable);
 
     const qint64 key = seed(setup);
-    showDetail(key, origem, [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, origem, [&](TF_DigitacaoPedidoDetalhe &form) {
         QCOMPARE(form.DBEdit12->isEnabled() && !form.DBEdit12->isReadOnly(), editable);
     });
 }
@@ -410,7 +391,7 @@ void TestOrderCreditPanel::distributionColumns()
     const qint64 key = seed([&](SeededOrder &o) {
         o.fechado(fechado).column(QStringLiteral("DISTRIBUICAO_REDE"), QStringLiteral("1"));
     });
-    showDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
+    showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
         for (int n : {1, 25, 50}) {
             DataGridColumn *column = form.cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n));
             QVERIFY(column);
