@@ -7,6 +7,8 @@
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderDialogs.h"
+#include "tests/support/OrderDetailStandIn.h"
+
 #include "orders/OrderSeams.h"
 
 #include "platform/db/DataSource.h"
@@ -57,12 +59,12 @@ QString ownerName(Form &owner)
 
 // The order detail's seam filled from the seeded order's rows: header,
 // items and client, as the order detail holds them.
-class SeededOrderDetail : public OrderDetailSeam
+class SeededOrderDetail : public OrderDetailStandIn
 {
 public:
     explicit SeededOrderDetail(qint64 order)
         : m_header(QStringLiteral("Data_Base")), m_items(QStringLiteral("Data_Base")),
-          m_client(QStringLiteral("Data_Base")), m_empty(QStringLiteral("Data_Base")), m_itemSource(&m_items)
+          m_client(QStringLiteral("Data_Base")), m_itemSource(&m_items)
     {
         m_header.sql().setLines({QStringLiteral("SELECT * FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")});
         m_header.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(order);
@@ -82,26 +84,7 @@ public:
     Query &items() override { return m_items; }
     DataSource &itemSource() override { return m_itemSource; }
     Query &client() override { return m_client; }
-    Query &priceTable() override { return m_empty; }
-    Query &priceRow() override { return m_empty; }
-    Query &discountCondition() override { return m_empty; }
-    Query &distribution() override { return m_empty; }
-    Query &deliveries() override { return m_empty; }
-    Query &storeColumns() override { return m_empty; }
-    bool UltrapassouLimiteCredito(const Decimal &, bool) override { return false; }
-    bool UltrapassouLimitePedido(const Decimal &) override { return false; }
-    bool UltrapassouLimiteDia(const Decimal &) override { return false; }
-    QString alimentaSqlTabelaPreco(const QString &) override { return QString(); }
-    qint64 CodigoIndiceTabelaPreco() const override { return 0; }
-    int vExigeInfPedidoCompraXML() const override { return 0; }
-    int vExigeInfQtdeAuxiliar() const override { return 0; }
-    bool vValidarCotaEstoqueComercial() const override { return false; }
-    bool vProducaoSobEncomenda() const override { return false; }
     void setOldSequencialProduto(qint64 sequencialProduto) override { oldProduto = sequencialProduto; }
-    void setSequencialLinha(int) override {}
-    void setInseriu(bool) override {}
-    bool alterarPedido() override { return true; }
-    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
     qint64 oldProduto = 0;
 
@@ -109,7 +92,6 @@ private:
     Query m_header;
     Query m_items;
     Query m_client;
-    Query m_empty;
     DataSource m_itemSource;
 };
 

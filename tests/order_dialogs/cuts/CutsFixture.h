@@ -5,6 +5,8 @@
 // the credit checks, and credit checks whose answers a test chooses and whose
 // calls it reads back.
 
+#include "tests/support/OrderDetailStandIn.h"
+
 #include "orders/OrderSeams.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/DataSource.h"
@@ -13,12 +15,12 @@
 
 #include <QStringList>
 
-class CutsOrderDetail : public OrderDetailSeam
+class CutsOrderDetail : public OrderDetailStandIn
 {
 public:
     explicit CutsOrderDetail(qint64 order)
         : m_header(QStringLiteral("Data_Base")), m_items(QStringLiteral("Data_Base")),
-          m_client(QStringLiteral("Data_Base")), m_empty(QStringLiteral("Data_Base")), m_itemSource(&m_items)
+          m_client(QStringLiteral("Data_Base")), m_itemSource(&m_items)
     {
         // As the order list's header row has it: the client's entity code beside the order.
         m_header.sql().setText(QStringLiteral("SELECT P.*, C.ID_ENTIDADE CODIGO_ENTIDADE_CLIENTE FROM KOVRA_VEN.PEDIDO P\n"
@@ -39,12 +41,6 @@ public:
     Query &items() override { return m_items; }
     DataSource &itemSource() override { return m_itemSource; }
     Query &client() override { return m_client; }
-    Query &priceTable() override { return m_empty; }
-    Query &priceRow() override { return m_empty; }
-    Query &discountCondition() override { return m_empty; }
-    Query &distribution() override { return m_empty; }
-    Query &deliveries() override { return m_empty; }
-    Query &storeColumns() override { return m_empty; }
     bool UltrapassouLimiteCredito(const Decimal &valor, bool atualizaItem) override
     {
         calls << QStringLiteral("credito %1 %2").arg(valor.toString(), atualizaItem ? "true" : "false");
@@ -60,17 +56,6 @@ public:
         calls << QStringLiteral("dia %1").arg(valor.toString());
         return overDay;
     }
-    QString alimentaSqlTabelaPreco(const QString &) override { return QString(); }
-    qint64 CodigoIndiceTabelaPreco() const override { return 0; }
-    int vExigeInfPedidoCompraXML() const override { return 0; }
-    int vExigeInfQtdeAuxiliar() const override { return 0; }
-    bool vValidarCotaEstoqueComercial() const override { return false; }
-    bool vProducaoSobEncomenda() const override { return false; }
-    void setOldSequencialProduto(qint64) override {}
-    void setSequencialLinha(int) override {}
-    void setInseriu(bool) override {}
-    bool alterarPedido() override { return true; }
-    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
     bool overCredit = false;
     bool overOrder = false;
@@ -81,6 +66,5 @@ private:
     Query m_header;
     Query m_items;
     Query m_client;
-    Query m_empty;
     DataSource m_itemSource;
 };

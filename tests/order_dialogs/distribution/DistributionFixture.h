@@ -6,6 +6,8 @@
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
+#include "tests/support/OrderDetailStandIn.h"
+
 #include "orders/OrderSeams.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -84,7 +86,7 @@ struct DistributedOrder
 };
 
 // The order detail as the distribution dialogs read it: the header row.
-class DistributionOrderDetail : public OrderDetailSeam
+class DistributionOrderDetail : public OrderDetailStandIn
 {
 public:
     explicit DistributionOrderDetail(qint64 order) : m_header(QStringLiteral("Data_Base")), m_source(&m_header)
@@ -103,20 +105,6 @@ public:
     Query &distribution() override { return m_header; }
     Query &deliveries() override { return m_header; }
     Query &storeColumns() override { return m_header; }
-    bool UltrapassouLimiteCredito(const Decimal &, bool) override { return false; }
-    bool UltrapassouLimitePedido(const Decimal &) override { return false; }
-    bool UltrapassouLimiteDia(const Decimal &) override { return false; }
-    QString alimentaSqlTabelaPreco(const QString &) override { return QString(); }
-    qint64 CodigoIndiceTabelaPreco() const override { return 0; }
-    int vExigeInfPedidoCompraXML() const override { return 0; }
-    int vExigeInfQtdeAuxiliar() const override { return 0; }
-    bool vValidarCotaEstoqueComercial() const override { return false; }
-    bool vProducaoSobEncomenda() const override { return false; }
-    void setOldSequencialProduto(qint64) override {}
-    void setSequencialLinha(int) override {}
-    void setInseriu(bool) override {}
-    bool alterarPedido() override { return true; }
-    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
 private:
     Query m_header;

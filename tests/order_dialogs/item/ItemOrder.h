@@ -14,6 +14,8 @@
 #include "tests/support/SeededOrder.h"
 
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "tests/support/OrderDetailStandIn.h"
+
 #include "orders/OrderSeams.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/DataSource.h"
@@ -74,13 +76,13 @@ inline QStringList priceRowStatement()
             QStringLiteral("       :SEQUENCIAL_ITEM_PEDIDO, :ID_CAMPANHA_FIFO, 0) IS NOT NULL AND :DATA IS NOT NULL")};
 }
 
-class FakeOrderDetail : public OrderDetailSeam
+class FakeOrderDetail : public OrderDetailStandIn
 {
 public:
     // header: the order list's header of the order (MainTable).
     FakeOrderDetail(qint64 order, Query &header)
         : m_header(header), m_items(QStringLiteral("Data_Base")), m_price(QStringLiteral("Data_Base")),
-          m_empty(QStringLiteral("Data_Base")), m_itemSource(&m_items)
+          m_itemSource(&m_items)
     {
         m_items.sql().setLines(itemsStatement());
         m_items.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(order);
@@ -127,31 +129,17 @@ public:
     Query &header() override { return m_header; }
     Query &items() override { return m_items; }
     DataSource &itemSource() override { return m_itemSource; }
-    Query &client() override { return m_empty; }
-    Query &priceTable() override { return m_empty; }
     Query &priceRow() override { return m_price; }
-    Query &discountCondition() override { return m_empty; }
-    Query &distribution() override { return m_empty; }
-    Query &deliveries() override { return m_empty; }
-    Query &storeColumns() override { return m_empty; }
-    bool UltrapassouLimiteCredito(const Decimal &, bool) override { return false; }
-    bool UltrapassouLimitePedido(const Decimal &) override { return false; }
-    bool UltrapassouLimiteDia(const Decimal &) override { return false; }
     QString alimentaSqlTabelaPreco(const QString &) override
     {
         return QStringLiteral("SELECT DESCRICAO, NUMERO_TABELA, SEQUENCIAL_TABELA_PRECO, VARIACAO_UNIDADE_VENDIDA, "
                               "TIPO_QTDE_NEGOCIADA FROM KOVRA_VEN.TABELA_PRECO");
     }
     qint64 CodigoIndiceTabelaPreco() const override { return indice; }
-    int vExigeInfPedidoCompraXML() const override { return 0; }
-    int vExigeInfQtdeAuxiliar() const override { return 0; }
-    bool vValidarCotaEstoqueComercial() const override { return false; }
-    bool vProducaoSobEncomenda() const override { return false; }
     void setOldSequencialProduto(qint64 s) override { oldSequencialProduto = s; }
     void setSequencialLinha(int l) override { sequencialLinha = l; }
     void setInseriu(bool i) override { inseriu = i; }
     bool alterarPedido() override { return podeAlterar; }
-    bool pnlNotaDevolucaoVisivel() const override { return false; }
 
     qint64 indice = 0;
     qint64 oldSequencialProduto = -1;
@@ -163,7 +151,6 @@ private:
     Query &m_header;
     Query m_items;
     Query m_price;
-    Query m_empty;
     UpdateSql m_update;
     DataSource m_itemSource;
 };

@@ -8,6 +8,7 @@
 #include "ShownDetail.h"
 
 #include "tests/support/ModalSteps.h"
+#include "tests/support/OrderDetailStandIn.h"
 #include "tests/support/SeededOrder.h"
 
 #include "framework/FuncoesBanco.h"
@@ -226,34 +227,11 @@ void TestOrderDetailLifeCycle::answersAsOrderDetail()
     });
     QCOMPARE(CurrentOrderDetail::find(), before);
     // Created over another order detail, the form gives it back when it goes.
-    class Earlier : public OrderDetailSeam
+    class Earlier : public OrderDetailStandIn
     {
     public:
-        Query &header() override { return q; }
-        Query &items() override { return q; }
         DataSource &itemSource() override { throw Error(QStringLiteral("none")); }
-        Query &client() override { return q; }
-        Query &priceTable() override { return q; }
-        Query &priceRow() override { return q; }
-        Query &discountCondition() override { return q; }
-        Query &distribution() override { return q; }
-        Query &deliveries() override { return q; }
-        Query &storeColumns() override { return q; }
-        bool UltrapassouLimiteCredito(const Decimal &, bool) override { return false; }
-        bool UltrapassouLimitePedido(const Decimal &) override { return false; }
-        bool UltrapassouLimiteDia(const Decimal &) override { return false; }
-        QString alimentaSqlTabelaPreco(const QString &) override { return QString(); }
-        qint64 CodigoIndiceTabelaPreco() const override { return 0; }
-        int vExigeInfPedidoCompraXML() const override { return 0; }
-        int vExigeInfQtdeAuxiliar() const override { return 0; }
-        bool vValidarCotaEstoqueComercial() const override { return false; }
-        bool vProducaoSobEncomenda() const override { return false; }
-        void setOldSequencialProduto(qint64) override {}
-        void setSequencialLinha(int) override {}
-        void setInseriu(bool) override {}
         bool alterarPedido() override { return false; }
-        bool pnlNotaDevolucaoVisivel() const override { return false; }
-        Query q;
     } earlier;
     CurrentOrderDetail::Registration registration(earlier);
     {
