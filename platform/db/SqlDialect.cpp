@@ -25,8 +25,6 @@ std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
         m_lastPlan = found.value();
         return found.value();
     }
-    if (found != m_cache.constEnd())
-        return found.value();
     auto result = std::make_shared<const SqlPlan>(buildPlan(text));
     if (result->cacheable) {
         if (m_cache.size() >= maxCachedPlans)
