@@ -27,23 +27,10 @@ int main(int argc, char **argv)
     const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
     QTextStream out(stdout);
     ItemBench bench(QStringLiteral("benchdetailshow_"));
-    if (!bench.error().isEmpty()) {
-        out << "fixture: " << bench.error() << "\n";
-        return 1;
-    }
-    QString seedError;
-    const qint64 order = bench.seedOrder(items, &seedError);
-    if (order <= 0) {
-        out << "seed: " << seedError << "\n";
-        return 1;
-    }
-    bench.startLogging();
     OrderListStandIn list;
-    list.origemValue = QStringLiteral("CO");
-    if (!list.open(order)) {
-        out << "order list: " << list.error() << "\n";
+    const qint64 order = bench.openSeededOrder(items, list, QStringLiteral("CO"), out);
+    if (order <= 0)
         return 1;
-    }
     MessageScript script;
 
     // Creation to shown; the form leaves through "&Sair" once shown.

@@ -68,6 +68,31 @@ public:
         return order > 0 ? order : 0;
     }
 
+    // What both opening benchmarks start from: an order of the given number
+    // of items seeded, the library's statements logged from now on and list
+    // opened on the order as a list of origem shows it. The order's key, or 0
+    // once out says what failed.
+    qint64 openSeededOrder(int items, OrderListStandIn &list, const QString &origem, QTextStream &out)
+    {
+        if (!error().isEmpty()) {
+            out << "fixture: " << error() << "\n";
+            return 0;
+        }
+        QString seedError;
+        const qint64 order = seedOrder(items, &seedError);
+        if (order <= 0) {
+            out << "seed: " << seedError << "\n";
+            return 0;
+        }
+        startLogging();
+        list.origemValue = origem;
+        if (!list.open(order)) {
+            out << "order list: " << list.error() << "\n";
+            return 0;
+        }
+        return order;
+    }
+
     StatementRecorder &recorder() { return *m_recorder; }
     const QSqlDatabase &raw() const { return m_raw; }
 

@@ -19,23 +19,10 @@ int main(int argc, char **argv)
     const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
     QTextStream out(stdout);
     ItemBench bench(QStringLiteral("benchitemsopen_"));
-    if (!bench.error().isEmpty()) {
-        out << "fixture: " << bench.error() << "\n";
-        return 1;
-    }
-    QString seedError;
-    const qint64 order = bench.seedOrder(items, &seedError);
-    if (order <= 0) {
-        out << "seed: " << seedError << "\n";
-        return 1;
-    }
-    bench.startLogging();
     OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    if (!list.open(order)) {
-        out << "order list: " << list.error() << "\n";
+    const qint64 order = bench.openSeededOrder(items, list, QStringLiteral("CA"), out);
+    if (order <= 0)
         return 1;
-    }
     auto form = ItemBench::detail(list);
     auto open = [&] {
         Query &itens = *form->Q_Item_Pedido;

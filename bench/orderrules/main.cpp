@@ -58,13 +58,7 @@ int main(int argc, char **argv)
     Database db(QStringLiteral("Data_Base"));
     db.attach(QStringLiteral("bench_library"));
     const QSqlDatabase raw = fx.test().connect(QStringLiteral("bench_raw"));
-    int pid = 0;
-    {
-        QSqlQuery q(session);
-        q.exec(QStringLiteral("SELECT pg_backend_pid()"));
-        q.next();
-        pid = q.value(0).toInt();
-    }
+    const int pid = backendPid(session);
 
     RulesFixture::FakeList list(order);
     RulesFixture::FakeDetail detail;
