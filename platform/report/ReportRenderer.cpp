@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,6 +10,25 @@
 #include <QPrinter>
 
 namespace ReportRenderer {
+
+QFont fittedFont(const DrawOp &op, double boxWidth, double fontScale, QPaintDevice *device)
+{
+    QFont font = op.font;
+    font.setPointSizeF(std::max(0.1, op.font.pointSizeF() * fontScale));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    const double width = QFontMetricsF(font, device).horizontalAdvance(op.text);
+    if (width > boxWidth && boxWidth > 0) {
+        // Glyph advances do not scale exactly with the size: step down until it fits.
+        double size = font.pointSizeF() * boxWidth / width;
+        for (int i = 0; i < 8; ++i) {
+            font.setPointSizeF(std::max(0.1, size));
+            if (QFontMetricsF(font, device).horizontalAdvance(op.text) <= boxWidth)
+                break;
+            size *= 0.98;
+        }
+    }
+    return font;
+}
 
 void paintPage(QPainter &painter, const ReportPage &page, double sx, double sy)
 {
@@ -24,12 +44,10 @@ void paintPage(QPainter &painter, const ReportPage &page, double sx, double sy)
         const QPen pen(op.color, std::max(op.penWidth * sx, 1.0));
         switch (op.kind) {
         case DrawOp::Kind::Text: {
-            QFont font = op.font;
-            font.setPointSizeF(std::max(0.1, op.font.pointSizeF() * fontScale));
-            font.setHintingPreference(QFont::PreferNoHinting);
-            painter.setFont(font);
+            painter.setFont(fittedFont(op, r.width(), fontScale, painter.device()));
             painter.setPen(op.color);
-            painter.drawText(r, int(op.alignment) | Qt::TextSingleLine, op.text);
+            // Never clipped: a figure cut at its box would read as another number.
+            painter.drawText(r, int(op.alignment) | Qt::TextSingleLine | Qt::TextDontClip, op.text);
             break;
         }
         case DrawOp::Kind::Line:

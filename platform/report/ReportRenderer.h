@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+class QPaintDevice;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
@@ -12,6 +13,11 @@ class QPrinter;
 // given (pixels per millimetre); fonts keep their point sizes relative to the
 // paper, whatever the resolution of the device.
 namespace ReportRenderer {
+
+// The font a text operation is drawn with on device, its box boxWidth device
+// pixels wide: the operation's font at fontScale, made smaller when the text
+// would be wider than its box (a text is never clipped).
+QFont fittedFont(const DrawOp &op, double boxWidth, double fontScale, QPaintDevice *device);
 
 // Paints a page with its top-left corner at the painter's origin.
 void paintPage(QPainter &painter, const ReportPage &page, double pixelsPerMmX, double pixelsPerMmY);

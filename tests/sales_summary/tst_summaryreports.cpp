@@ -7,6 +7,7 @@
 #include "SummaryFixture.h"
 
 #include "tests/support/ModalSteps.h"
+#include "tests/support/PrintedBoxes.h"
 
 #include "sales_summary/SummaryReports.h"
 #include "sales_summary/U_ResumoVendasLinhaProdutoDetalhe.h"
@@ -20,6 +21,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,6 +49,7 @@ struct Printed
     }
     int pages = 0;
     QList<QImage> images;
+    QStringList outsideTheirBoxes; // texts drawn past their box or not read back whole
 };
 
 // Takes the document the preview shows, then closes the preview.
@@ -73,6 +76,7 @@ void takePreview(Printed *printed)
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
         ReportRenderer::writePdf(document, pdf);
+        printed->outsideTheirBoxes = textsOutsideTheirBoxes(document, pdf);
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         p.waitForFinished(20000);
@@ -120,6 +124,7 @@ private slots:
     void ordersReport();
     void columnTitlesFitTheirColumns_data();
     void columnTitlesFitTheirColumns();
+    void largeFiguresPrintWhole();
 
 private:
     std::unique_ptr<SummaryFixture> m_fx;
@@ -342,6 +347,45 @@ void TestSummaryReports::columnTitlesFitTheirColumns()
     }
     QCOMPARE(cut, QStringList());
     QCOMPARE(titles, report == 1 ? 10 : 9);
+}
+
+// Weights and values of twelve and more digits, as a year of every company
+// gives them: each of the three reports draws every figure whole inside its box.
+void TestSummaryReports::largeFiguresPrintWhole()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "UPDATE kovra_ven.item_pedido SET quantidade = quantidade * 100000000, "
+                 "quantidade_expedido = quantidade_expedido * 100000000, quantidade_peso = quantidade_peso * 100000000; "
+                 "UPDATE kovra_ven.item_saida_produto SET quantidade = quantidade * 100000000, peso = peso * 100000000, "
+                 "valor_total = valor_total * 100000000, valor_ipi = valor_ipi * 100000000, "
+                 "valor_frete = valor_frete * 100000000")),
+             QString());
+    auto form = openSummary();
+    search(*form, Filters());
+    form->Q_Consulta->locate(QStringLiteral("SEQUENCIAL_LINHA"), 1);
+    Printed summary, products, orders;
+    takePreview(&summary);
+    form->b_imprime->click();
+    whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhe"), [&](QWidget *w) {
+        auto *detail = static_cast<TF_ResumoVendasLinhaProdutoDetalhe *>(w);
+        takePreview(&products);
+        detail->b_imprime->click();
+        detail->Q_Produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 101);
+        whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhePedido"), [&](QWidget *o) {
+            takePreview(&orders);
+            static_cast<TF_ResumoVendasLinhaProdutoDetalhePedido *>(o)->b_imprime->click();
+            o->close();
+        });
+        detail->b_detalhe->click();
+        w->close();
+    });
+    form->b_detalhe->click();
+    // Twelve digits and more: 1.234.567.890,12
+    const QRegularExpression large(QStringLiteral("\\b\\d{1,3}(\\.\\d{3}){3,},\\d\\d\\b"));
+    for (const Printed *printed : {&summary, &products, &orders}) {
+        QVERIFY2(printed->text.contains(large), qPrintable(printed->text));
+        QVERIFY2(printed->outsideTheirBoxes.isEmpty(), qPrintable(printed->outsideTheirBoxes.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_MAIN(TestSummaryReports)

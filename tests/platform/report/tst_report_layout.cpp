@@ -3,6 +3,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/report/TabularReport.h"
+#include "tests/support/PrintedBoxes.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -120,6 +121,7 @@ private slots:
     void unknownField();
     void displayText_data();
     void displayText();
+    void largeFiguresAreNeverCut();
 
 private:
     QTemporaryDir m_dir;
@@ -592,6 +594,35 @@ void TestReportLayout::displayText()
     QFETCH(QString, mask);
     QFETCH(QString, text);
     QCOMPARE(reportDisplayText(value, mask), text);
+}
+
+// Figures of twelve and more digits in columns sized for common ones: each is
+// drawn whole inside its box (made smaller when it must), on paper as in the
+// preview, and the totals too.
+void TestReportLayout::largeFiguresAreNeverCut()
+{
+    auto model = table({QStringLiteral("PRODUTO"), QStringLiteral("PESO"), QStringLiteral("VALOR")},
+                       {{QStringLiteral("101 - Alcatra"), 13566574.835, 426065801.80},
+                        {QStringLiteral("102 - Costela"), 99999999999.999, 4459294919123.45},
+                        {QStringLiteral("103 - Picanha"), 1.5, -88888888888.88}});
+    ItemModelDataSource data(model.get());
+    TabularReport b;
+    b.setTitle(QStringLiteral("Resumo de Vendas por Linha de Produto"))
+        .addColumn({QStringLiteral("Produto"), QStringLiteral("PRODUTO"), 40})
+        .addColumn({QStringLiteral("Peso"), QStringLiteral("PESO"), 18, QStringLiteral(",0.000"), Qt::AlignRight})
+        .addColumn({QStringLiteral("R$ Venda"), QStringLiteral("VALOR"), 20, QStringLiteral("#,0.00;(#,0.00)"),
+                    Qt::AlignRight})
+        .addTotal({QStringLiteral("PESO")})
+        .addTotal({QStringLiteral("VALOR")});
+    const ReportDocument doc = layoutReport(b.build(), &data);
+    const QStringList texts = doc.pages.at(0).texts();
+    for (const QString &figure : {"13.566.574,835", "99.999.999.999,999", "4.459.294.919.123,45", "(88.888.888.888,88)",
+                                  "100.013.566.576,334", "4.370.832.096.036,37"})
+        QVERIFY2(texts.contains(figure), qPrintable(figure + QStringLiteral(" not laid out: ") + texts.join(" | ")));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("grandes.pdf"));
+    ReportRenderer::writePdf(doc, pdf);
+    QCOMPARE(textsOutsideTheirBoxes(doc, pdf), QStringList());
 }
 
 QTEST_MAIN(TestReportLayout)
