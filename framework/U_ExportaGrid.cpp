@@ -141,9 +141,9 @@ const DataGridSummary *summaryUnder(const DataGrid &grid, int gridColumn)
 
 } // namespace
 
-QString EscolheArquivoExportacao()
+QString EscolheArquivoExportacao(QWidget *owner)
 {
-    QFileDialog dialog(QApplication::activeWindow(), QStringLiteral("Exportar dados do grid"));
+    QFileDialog dialog(messageOwner(owner), QStringLiteral("Exportar dados do grid"));
     dialog.setObjectName(QStringLiteral("SaveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     // The question about an existing file is the routine's own.
@@ -162,7 +162,7 @@ QString EscolheArquivoExportacao()
     }
     if (QFileInfo::exists(name)
         && showMessage(QStringLiteral("Arquivo já existe. Deseja substituí-lo?"), QString(), MessageIcon::Confirmation,
-                       MessageButtons::YesNo)
+                       MessageButtons::YesNo, owner)
             == ModalResult::No)
         return QString();
     return name;
@@ -172,7 +172,7 @@ void ExportaGridExcel(DataGrid *grid)
 {
     if (!grid)
         throw Error(QStringLiteral("Nenhum grid para exportar."));
-    const QString name = EscolheArquivoExportacao();
+    const QString name = EscolheArquivoExportacao(grid);
     if (name.isEmpty())
         return;
     {
@@ -183,7 +183,8 @@ void ExportaGridExcel(DataGrid *grid)
         } restore;
         writeGridSpreadsheet(*grid, name);
     }
-    showMessage(QStringLiteral("Exportação do grid concluída."), QString(), MessageIcon::Information);
+    showMessage(QStringLiteral("Exportação do grid concluída."), QString(), MessageIcon::Information,
+                MessageButtons::Ok, grid);
 }
 
 void writeGridSpreadsheet(const DataGrid &grid, const QString &fileName)

@@ -3,6 +3,7 @@
 #include <QString>
 
 class DataGrid;
+class QWidget;
 
 // Grid export to a spreadsheet file that the user names.
 
@@ -10,7 +11,7 @@ class DataGrid;
 // XLSX first). A name typed without an extension gets the extension of the
 // chosen file type. When the file exists, asks whether to replace it.
 // Returns the name, or the empty text when the user cancelled or answered No.
-QString EscolheArquivoExportacao();
+QString EscolheArquivoExportacao(QWidget *owner = nullptr);
 
 // Asks for the file (EscolheArquivoExportacao) and writes the grid to it by the
 // name's extension, compared in upper case: ".XLSX" or ".XLS". Then shows

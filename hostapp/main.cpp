@@ -34,6 +34,10 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kovra_host"));
+    // The host leaves when the summary's call returns or, modeless, when none
+    // of the library's windows is shown any more: never because some window
+    // (a message box, a dialog) happened to close last.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loads the sales plug-in and opens the sales summary."));

@@ -16,6 +16,7 @@ packages=(
   libxlsxwriter-dev
   postgresql-15 postgresql-client-15 postgresql-15-orafce
   python3-openpyxl python3-xlrd poppler-utils
+  xvfb openbox xdotool x11-utils qt6-translations-l10n
   fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   openssl

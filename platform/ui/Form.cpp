@@ -254,6 +254,7 @@ bool Form::event(QEvent *event)
         runDestroy();
         break;
     case QEvent::WindowActivate:
+        noteActivatedForm(this);
         if (onActivate) {
             const NotifyEvent handler = onActivate;
             guarded(this, [&] { handler(this); });

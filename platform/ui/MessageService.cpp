@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
 MessageScript *activeScript = nullptr;
+QPointer<QWidget> lastActivatedForm;
 void (*scriptedBoxClosedHook)() = nullptr;
 
 QString standardCaption(MessageIcon icon)
@@ -53,7 +55,7 @@ QString displayText(QString text)
     return text;
 }
 
-int showRealBox(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons)
+int showRealBox(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons, QWidget *owner)
 {
     QMessageBox::Icon boxIcon = QMessageBox::NoIcon;
     switch (icon) {
@@ -72,7 +74,10 @@ int showRealBox(const QString &text, const QString &caption, MessageIcon icon, M
     case MessageIcon::None:
         break;
     }
-    QMessageBox box(boxIcon, caption, displayText(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(boxIcon, caption, displayText(text), QMessageBox::NoButton, messageOwner(owner));
+    // A box is never the window whose closing ends the host's application,
+    // even when no window of the library is shown to own it.
+    box.setAttribute(Qt::WA_QuitOnClose, false);
     struct Choice
     {
         QMessageBox::StandardButton button;
@@ -108,7 +113,28 @@ int showRealBox(const QString &text, const QString &caption, MessageIcon icon, M
 
 } // namespace
 
-int showMessage(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons)
+QWidget *messageOwner(QWidget *owner)
+{
+    auto shown = [](QWidget *w) { return w && w->window()->isVisible() ? w->window() : nullptr; };
+    if (QWidget *w = shown(owner))
+        return w;
+    // Right after a file or print dialog closed the window manager has not yet
+    // activated the window below it, and the active window is none.
+    if (QWidget *w = shown(QApplication::activeWindow()))
+        return w;
+    if (QWidget *w = shown(QApplication::activeModalWidget()))
+        return w;
+    if (QWidget *w = shown(lastActivatedForm.data()))
+        return w;
+    return shown(QApplication::focusWidget());
+}
+
+void noteActivatedForm(QWidget *window)
+{
+    lastActivatedForm = window;
+}
+
+int showMessage(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons, QWidget *owner)
 {
     const QString shownCaption = caption.isEmpty() ? standardCaption(icon) : caption;
     if (MessageScript *script = activeScript) {
@@ -123,7 +149,7 @@ int showMessage(const QString &text, const QString &caption, MessageIcon icon, M
             scriptedBoxClosedHook();
         return m.result;
     }
-    return showRealBox(text, shownCaption, icon, buttons);
+    return showRealBox(text, shownCaption, icon, buttons, owner);
 }
 
 void beep()

@@ -13,13 +13,27 @@ enum class MessageIcon { None, Warning, Error, Information, Confirmation };
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
 
+class QWidget;
+
 // Shows a message box and returns the button pressed as a ModalResult code
 // (Ok 1, Cancel 2, Yes 6, No 7). A "\r" (or "\r\n") in the text breaks the line.
 // An empty caption gives the standard caption of the icon ("Aviso", "Erro",
 // "Informação", "Confirmação"). Closing the box without a button answers Cancel,
 // or No when the box has no Cancel button, or Ok for an OK box.
+//
+// The box belongs to the window of owner (the form that raised it); without
+// one, to the form the user works in: the active window, else the topmost
+// modal window, else the library's form activated last that is still shown.
+// Closing a box never ends the application.
 int showMessage(const QString &text, const QString &caption, MessageIcon icon,
-                MessageButtons buttons = MessageButtons::Ok);
+                MessageButtons buttons = MessageButtons::Ok, QWidget *owner = nullptr);
+
+// The window a box or dialog raised from owner (nullptr: from no known
+// control) belongs to, as showMessage chooses it; nullptr when no window is shown.
+QWidget *messageOwner(QWidget *owner = nullptr);
+
+// Records window as the library's form activated last (the form layer calls it).
+void noteActivatedForm(QWidget *window);
 
 // The system beep of a refused key or a refused exit.
 void beep();
@@ -59,7 +73,7 @@ public:
     int beeps() const { return m_beeps; }
 
 private:
-    friend int showMessage(const QString &, const QString &, MessageIcon, MessageButtons);
+    friend int showMessage(const QString &, const QString &, MessageIcon, MessageButtons, QWidget *);
     friend void beep();
 
     MessageScript *m_previous = nullptr;
