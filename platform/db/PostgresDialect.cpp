@@ -6,7 +6,11 @@
 #include "platform/db/PostgresExecutor.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <algorithm>
+#include <dlfcn.h>
+#include <libpq-fe.h>
 #include <QDateTime>
 #include <QLocale>
 
@@ -773,4 +777,62 @@ QString PostgresDialect::callText(const QString &procedure, const Params &params
 SqlPlan PostgresDialect::buildPlan(const QString &text) const
 {
     return Translator(text).run();
+}
+
+namespace {
+
+// libpq's cell accessors, taken from the copy that Qt's driver loaded: the
+// library itself does not link libpq, which a host on another database lacks.
+struct Libpq
+{
+    using GetValue = char *(*)(const PGresult *, int, int);
+    using GetInt = int (*)(const PGresult *, int, int);
+    using Count = int (*)(const PGresult *);
+    GetValue getvalue = nullptr;
+    GetInt getisnull = nullptr;
+    Count ntuples = nullptr;
+    Count nfields = nullptr;
+
+    Libpq()
+    {
+        void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            return;
+        getvalue = reinterpret_cast<GetValue>(dlsym(lib, "PQgetvalue"));
+        getisnull = reinterpret_cast<GetInt>(dlsym(lib, "PQgetisnull"));
+        ntuples = reinterpret_cast<Count>(dlsym(lib, "PQntuples"));
+        nfields = reinterpret_cast<Count>(dlsym(lib, "PQnfields"));
+        // The reference stays: the accessors must outlive any unloading of the driver.
+        if (!getisnull || !ntuples || !nfields)
+            getvalue = nullptr;
+    }
+};
+
+const char *postgresCellText(const QSqlQuery &query, int column, bool *isNull)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    static const QMetaType pgResult = QMetaType::fromName("pg_result*");
+    if (!pgResult.isValid() || handle.metaType() != pgResult)
+        return nullptr;
+    // Only once a result came: by then the driver has loaded libpq.
+    static const Libpq pq;
+    const PGresult *rows = *static_cast<PGresult *const *>(handle.constData());
+    if (!pq.getvalue || !rows)
+        return nullptr;
+    // A forward-only result holds one row at a time (libpq's single-row mode).
+    const int row = query.isForwardOnly() ? 0 : query.at();
+    if (row < 0 || row >= pq.ntuples(rows) || column < 0 || column >= pq.nfields(rows))
+        return nullptr;
+    *isNull = pq.getisnull(rows, row, column) != 0;
+    return pq.getvalue(rows, row, column);
+}
+
+} // namespace
+
+CellText PostgresDialect::cellText() const
+{
+    return &postgresCellText;
 }
