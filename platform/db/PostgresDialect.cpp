@@ -122,6 +122,7 @@ private:
     void markDerivedTables(int begin, int end, QList<Action> &actions);
     void tableFunction(int k, int begin, QList<Action> &actions);
     void setRole();
+    void checkMerge() const;
     QList<SqlStep> parseSteps(int &pos, bool inIf);
     QList<SqlStep> parseDeclarations(int &pos);
     int statementEnd(int pos) const;
@@ -167,9 +168,48 @@ SqlPlan Translator::run()
     if (isAnyWord(sig(0), {"COMMIT", "ROLLBACK", "SAVEPOINT"}))
         unsupported(QStringLiteral("%1 outside a PL/SQL block").arg(sig(0).text.toUpper()));
     if (word(0, "MERGE"))
-        unsupported(QStringLiteral("MERGE"));
+        checkMerge();
     m_plan.statement = translate(0, count(), Mode::Statement);
     return m_plan;
+}
+
+// MERGE INTO table alias USING source alias ON (condition) WHEN MATCHED THEN
+// UPDATE SET column = expression, ...: the one form both databases run alike
+// (PostgreSQL 15 takes it as written). Oracle's own clauses (a WHERE or a
+// DELETE after the UPDATE SET list, an INSERT WHERE) and a WHEN NOT MATCHED
+// branch are refused, and so are target columns named with their table, which
+// PostgreSQL refuses.
+void Translator::checkMerge() const
+{
+    int depth = 0;
+    int whens = 0;
+    bool inSet = false;
+    for (int k = 1; k < count(); ++k) {
+        if (symbol(k, "(")) {
+            ++depth;
+            continue;
+        }
+        if (symbol(k, ")")) {
+            --depth;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if (word(k, "WHEN")) {
+            ++whens;
+            if (!(word(k + 1, "MATCHED") && word(k + 2, "THEN") && word(k + 3, "UPDATE") && word(k + 4, "SET")))
+                unsupported(QStringLiteral("MERGE other than WHEN MATCHED THEN UPDATE SET"));
+            k += 4;
+            inSet = true;
+            continue;
+        }
+        if (inSet && (word(k, "WHERE") || word(k, "DELETE")))
+            unsupported(QStringLiteral("MERGE with a WHERE or DELETE after UPDATE SET"));
+        if (inSet && (word(k - 1, "SET") || symbol(k - 1, ",")) && symbol(k + 1, "."))
+            unsupported(QStringLiteral("MERGE setting a column named with its table"));
+    }
+    if (whens != 1)
+        unsupported(QStringLiteral("MERGE other than WHEN MATCHED THEN UPDATE SET"));
 }
 
 void Translator::setRole()
