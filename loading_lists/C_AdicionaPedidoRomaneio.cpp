@@ -115,14 +115,12 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     Q_Inverte_Ordem = makeQuery(QStringLiteral("Q_Inverte_Ordem"));
     // The order loaded last is delivered first.
     Q_Inverte_Ordem->sql().setLines(
-        {QStringLiteral("UPDATE /*PRG# 0231*/ KOVRA_VEN.PEDIDO P"),
-         QStringLiteral("   SET ORDEM_CARREGAMENTO = (SELECT X.POSICAO"),
-         QStringLiteral("                               FROM (SELECT PD.SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER"),
-         QStringLiteral("                                       (ORDER BY PD.ORDEM_CARREGAMENTO DESC, PD.SEQUENCIAL_PEDIDO) POSICAO"),
-         QStringLiteral("                                       FROM KOVRA_VEN.PEDIDO PD"),
-         QStringLiteral("                                      WHERE PD.SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO) X"),
-         QStringLiteral("                              WHERE X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"),
-         QStringLiteral(" WHERE P.SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO")});
+        {QStringLiteral("MERGE /*PRG# 0231*/ INTO KOVRA_VEN.PEDIDO P"),
+         QStringLiteral("USING (SELECT PD.SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER"),
+         QStringLiteral("               (ORDER BY PD.ORDEM_CARREGAMENTO DESC, PD.SEQUENCIAL_PEDIDO) POSICAO"),
+         QStringLiteral("         FROM KOVRA_VEN.PEDIDO PD WHERE PD.SEQUENCIAL_ROMANEIO = :P_SEQUENCIAL_ROMANEIO) X"),
+         QStringLiteral("   ON (X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"),
+         QStringLiteral(" WHEN MATCHED THEN UPDATE SET ORDEM_CARREGAMENTO = X.POSICAO")});
 
     Q_Pedidos->beforeOpen = [this](Query &q) { Q_PedidosBeforeOpen(q); };
     Q_Pedidos->afterOpen = [this](Query &q) { Q_PedidosAfterOpen(q); };
@@ -847,17 +845,25 @@ QList<qint64> TCF_AdicionaPedidoRomaneio::IncluiPedidoRomaneio(const QList<qint6
     if (groups.size() > 1)
         OrderKeyList::replace(OrderKeyList::Batch, included);
 
-    // The loading order of the included orders.
+    // The loading order of the included orders: the k-th of the batch by key
+    // gets the value plus k (the keys numbered in one pass), or all the value.
+    // The list is compared through NVL so that the orders are reached by their
+    // keys: a list just filled has no statistics, and reached by the list the
+    // numbered keys would be computed again for every order.
     Query numbering(kBanco);
-    numbering.sql().add(QStringLiteral("UPDATE /*PRG# 0231*/ KOVRA_VEN.PEDIDO P"));
-    if (inclusion.numbering == Numbering::FromHighest)
-        numbering.sql().add(QStringLiteral("   SET ORDEM_CARREGAMENTO = :ORDEM + (SELECT COUNT(*) FROM KOVRA.CLAUSULA_IN CI"
-                                           " WHERE CI.CHAVE = %1 AND CI.NUMERO <= P.SEQUENCIAL_PEDIDO)")
-                                .arg(int(OrderKeyList::Batch)));
-    else
-        numbering.sql().add(QStringLiteral("   SET ORDEM_CARREGAMENTO = :ORDEM"));
-    numbering.sql().add(QStringLiteral(" WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO")
-                        + OrderKeyList::condition(QStringLiteral("P.SEQUENCIAL_PEDIDO"), OrderKeyList::Batch));
+    if (inclusion.numbering == Numbering::FromHighest) {
+        numbering.sql().setLines(
+            {QStringLiteral("MERGE /*PRG# 0231*/ INTO KOVRA_VEN.PEDIDO P"),
+             QStringLiteral("USING (SELECT CI.NUMERO, ROW_NUMBER() OVER (ORDER BY CI.NUMERO) POSICAO"),
+             QStringLiteral("         FROM KOVRA.CLAUSULA_IN CI WHERE CI.CHAVE = %1) X").arg(int(OrderKeyList::Batch)),
+             QStringLiteral("   ON (X.NUMERO = P.SEQUENCIAL_PEDIDO AND NVL(P.SEQUENCIAL_ROMANEIO, 0) = :SEQUENCIAL_ROMANEIO)"),
+             QStringLiteral(" WHEN MATCHED THEN UPDATE SET ORDEM_CARREGAMENTO = :ORDEM + X.POSICAO")});
+    } else {
+        numbering.sql().setLines({QStringLiteral("UPDATE /*PRG# 0231*/ KOVRA_VEN.PEDIDO P"),
+                                  QStringLiteral("   SET ORDEM_CARREGAMENTO = :ORDEM"),
+                                  QStringLiteral(" WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO")
+                                      + OrderKeyList::condition(QStringLiteral("P.SEQUENCIAL_PEDIDO"), OrderKeyList::Batch)});
+    }
     numbering.paramByName(QStringLiteral("ORDEM")).setAsInteger(inclusion.value);
     numbering.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
     if (inclusion.numbering != Numbering::RenumberList)
@@ -869,16 +875,15 @@ QList<qint64> TCF_AdicionaPedidoRomaneio::IncluiPedidoRomaneio(const QList<qint6
 
 void TCF_AdicionaPedidoRomaneio::renumberList(qint64 romaneio)
 {
+    // One pass: the list's orders numbered in display order and joined back by key.
     Query q(kBanco);
     q.sql().setLines(
-        {QStringLiteral("UPDATE /*PRG# 0231*/ KOVRA_VEN.PEDIDO P"),
-         QStringLiteral("   SET ORDEM_CARREGAMENTO = (SELECT X.POSICAO"),
-         QStringLiteral("                               FROM (SELECT PD.SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER (ORDER BY ")
+        {QStringLiteral("MERGE /*PRG# 0231*/ INTO KOVRA_VEN.PEDIDO P"),
+         QStringLiteral("USING (SELECT PD.SEQUENCIAL_PEDIDO, ROW_NUMBER() OVER (ORDER BY ")
              + RomaneioStatements::displayOrder(m_form) + QStringLiteral(") POSICAO"),
-         QStringLiteral("                                       FROM KOVRA_VEN.PEDIDO PD"),
-         QStringLiteral("                                      WHERE PD.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) X"),
-         QStringLiteral("                              WHERE X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"),
-         QStringLiteral(" WHERE P.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO")});
+         QStringLiteral("         FROM KOVRA_VEN.PEDIDO PD WHERE PD.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) X"),
+         QStringLiteral("   ON (X.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)"),
+         QStringLiteral(" WHEN MATCHED THEN UPDATE SET ORDEM_CARREGAMENTO = X.POSICAO")});
     q.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
     q.execSql();
 }

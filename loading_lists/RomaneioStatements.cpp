@@ -85,7 +85,8 @@ QStringList eligibleOrders(Form form, Scope scope, bool deliveryFilter)
 {
     const bool plain = form == Form::Plain;
     // The Marchant count: orders of the same company, scope and issue date in
-    // no list, whose agent passes through and sells as the client itself.
+    // no list (and not cancelled), whose agent passes through and sells as the
+    // client itself.
     const bool sameDelivery = plain && (scope == Scope::Region || deliveryFilter);
     QStringList sql{QStringLiteral("SELECT X.* FROM ("),
                     QStringLiteral("SELECT ") + tag(form)};
@@ -93,22 +94,26 @@ QStringList eligibleOrders(Form form, Scope scope, bool deliveryFilter)
     sql << QStringLiteral("     , NVL(ECR.PEDIDO_MINIMO, 0) PEDIDO_MINIMO,")
         << QStringLiteral("       (SELECT COUNT(*) FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE ECC")
         << QStringLiteral("         WHERE ECC.CODIGO_CLIENTE = PD.CODIGO_CLIENTE) QTDE_ESPECIE_CLIENTE,")
-        << QStringLiteral("       (SELECT COUNT(*)")
-        << QStringLiteral("          FROM KOVRA_VEN.PEDIDO P2")
-        << QStringLiteral("          JOIN KOVRA_FIN.CLIENTE C2 ON C2.CODIGO_CLIENTE = P2.CODIGO_CLIENTE")
-        << QStringLiteral("          JOIN KOVRA_FIN.REPRESENTANTE R2 ON R2.CODIGO_REPRESENTANTE = P2.CODIGO_REPRESENTANTE")
-        << QStringLiteral("          JOIN KOVRA_FIN.TIPO_COMISSAO T2 ON T2.ID_TIPO_COMISSAO = R2.ID_TIPO_COMISSAO")
-        << QStringLiteral("         WHERE P2.CODIGO_EMPRESA = PD.CODIGO_EMPRESA")
-        << (scope == Scope::Region ? QStringLiteral("           AND P2.SEQUENCIAL_REGIAO_VENDA = PD.SEQUENCIAL_REGIAO_VENDA")
-                                   : QStringLiteral("           AND P2.ID_EQUIPE_VENDA = PD.ID_EQUIPE_VENDA"))
-        << QStringLiteral("           AND P2.DATA_EMISSAO = PD.DATA_EMISSAO");
-    if (sameDelivery)
-        sql << QStringLiteral("           AND P2.DATA_ENTREGA = PD.DATA_ENTREGA");
-    sql << QStringLiteral("           AND P2.SITUACAO <> 'C' AND P2.SEQUENCIAL_ROMANEIO IS NULL")
-        << QStringLiteral("           AND T2.COMPOSICAO = 'R' AND R2.ID_ENTIDADE = C2.ID_ENTIDADE) QTDE_MARCHANT");
+        << QStringLiteral("       NVL(MQ.QUANTIDADE, 0) QTDE_MARCHANT");
     sql << orderJoins();
     sql << QStringLiteral("  LEFT JOIN KOVRA_FIN.ESPECIE_COBRANCA_REPRES ECR")
         << QStringLiteral("    ON ECR.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE AND ECR.ID_ESPECIE_COBRANCA = PD.ID_ESPECIE_COBRANCA");
+    // Counted once per group and joined: counted per row, a day of many
+    // orders of one region would count that day again for each of them.
+    const QString group = scope == Scope::Region ? QStringLiteral("SEQUENCIAL_REGIAO_VENDA") : QStringLiteral("ID_EQUIPE_VENDA");
+    const QString keys = QStringLiteral("P2.CODIGO_EMPRESA, P2.%1, P2.DATA_EMISSAO").arg(group)
+        + (sameDelivery ? QStringLiteral(", P2.DATA_ENTREGA") : QString());
+    sql << QStringLiteral("  LEFT JOIN (SELECT ") + keys + QStringLiteral(", COUNT(*) QUANTIDADE")
+        << QStringLiteral("               FROM KOVRA_VEN.PEDIDO P2")
+        << QStringLiteral("               JOIN KOVRA_FIN.CLIENTE C2 ON C2.CODIGO_CLIENTE = P2.CODIGO_CLIENTE")
+        << QStringLiteral("               JOIN KOVRA_FIN.REPRESENTANTE R2 ON R2.CODIGO_REPRESENTANTE = P2.CODIGO_REPRESENTANTE")
+        << QStringLiteral("               JOIN KOVRA_FIN.TIPO_COMISSAO T2 ON T2.ID_TIPO_COMISSAO = R2.ID_TIPO_COMISSAO")
+        << QStringLiteral("              WHERE P2.CODIGO_EMPRESA = :CODIGO_EMPRESA")
+        << QStringLiteral("                AND P2.SITUACAO <> 'C' AND P2.SEQUENCIAL_ROMANEIO IS NULL")
+        << QStringLiteral("                AND T2.COMPOSICAO = 'R' AND R2.ID_ENTIDADE = C2.ID_ENTIDADE")
+        << QStringLiteral("              GROUP BY ") + keys + QStringLiteral(") MQ")
+        << QStringLiteral("    ON MQ.CODIGO_EMPRESA = PD.CODIGO_EMPRESA AND MQ.%1 = PD.%1 AND MQ.DATA_EMISSAO = PD.DATA_EMISSAO").arg(group)
+               + (sameDelivery ? QStringLiteral(" AND MQ.DATA_ENTREGA = PD.DATA_ENTREGA") : QString());
     if (scope == Scope::Team)
         sql << QStringLiteral("  LEFT JOIN KOVRA_VEN.EQUIPE_VENDA EV ON EV.ID_EQUIPE_VENDA = PD.ID_EQUIPE_VENDA");
     sql << QStringLiteral(" WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA")

@@ -6,7 +6,11 @@
 #include "platform/db/PostgresExecutor.h"
 
 #include <QDate>
+#include <QSqlQuery>
+#include <QSqlResult>
 #include <algorithm>
+#include <dlfcn.h>
+#include <libpq-fe.h>
 #include <QDateTime>
 #include <QLocale>
 
@@ -118,6 +122,7 @@ private:
     void markDerivedTables(int begin, int end, QList<Action> &actions);
     void tableFunction(int k, int begin, QList<Action> &actions);
     void setRole();
+    void checkMerge() const;
     QList<SqlStep> parseSteps(int &pos, bool inIf);
     QList<SqlStep> parseDeclarations(int &pos);
     int statementEnd(int pos) const;
@@ -163,9 +168,48 @@ SqlPlan Translator::run()
     if (isAnyWord(sig(0), {"COMMIT", "ROLLBACK", "SAVEPOINT"}))
         unsupported(QStringLiteral("%1 outside a PL/SQL block").arg(sig(0).text.toUpper()));
     if (word(0, "MERGE"))
-        unsupported(QStringLiteral("MERGE"));
+        checkMerge();
     m_plan.statement = translate(0, count(), Mode::Statement);
     return m_plan;
+}
+
+// MERGE INTO table alias USING source alias ON (condition) WHEN MATCHED THEN
+// UPDATE SET column = expression, ...: the one form both databases run alike
+// (PostgreSQL 15 takes it as written). Oracle's own clauses (a WHERE or a
+// DELETE after the UPDATE SET list, an INSERT WHERE) and a WHEN NOT MATCHED
+// branch are refused, and so are target columns named with their table, which
+// PostgreSQL refuses.
+void Translator::checkMerge() const
+{
+    int depth = 0;
+    int whens = 0;
+    bool inSet = false;
+    for (int k = 1; k < count(); ++k) {
+        if (symbol(k, "(")) {
+            ++depth;
+            continue;
+        }
+        if (symbol(k, ")")) {
+            --depth;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if (word(k, "WHEN")) {
+            ++whens;
+            if (!(word(k + 1, "MATCHED") && word(k + 2, "THEN") && word(k + 3, "UPDATE") && word(k + 4, "SET")))
+                unsupported(QStringLiteral("MERGE other than WHEN MATCHED THEN UPDATE SET"));
+            k += 4;
+            inSet = true;
+            continue;
+        }
+        if (inSet && (word(k, "WHERE") || word(k, "DELETE")))
+            unsupported(QStringLiteral("MERGE with a WHERE or DELETE after UPDATE SET"));
+        if (inSet && (word(k - 1, "SET") || symbol(k - 1, ",")) && symbol(k + 1, "."))
+            unsupported(QStringLiteral("MERGE setting a column named with its table"));
+    }
+    if (whens != 1)
+        unsupported(QStringLiteral("MERGE other than WHEN MATCHED THEN UPDATE SET"));
 }
 
 void Translator::setRole()
@@ -773,4 +817,62 @@ QString PostgresDialect::callText(const QString &procedure, const Params &params
 SqlPlan PostgresDialect::buildPlan(const QString &text) const
 {
     return Translator(text).run();
+}
+
+namespace {
+
+// libpq's cell accessors, taken from the copy that Qt's driver loaded: the
+// library itself does not link libpq, which a host on another database lacks.
+struct Libpq
+{
+    using GetValue = char *(*)(const PGresult *, int, int);
+    using GetInt = int (*)(const PGresult *, int, int);
+    using Count = int (*)(const PGresult *);
+    GetValue getvalue = nullptr;
+    GetInt getisnull = nullptr;
+    Count ntuples = nullptr;
+    Count nfields = nullptr;
+
+    Libpq()
+    {
+        void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
+        if (!lib)
+            return;
+        getvalue = reinterpret_cast<GetValue>(dlsym(lib, "PQgetvalue"));
+        getisnull = reinterpret_cast<GetInt>(dlsym(lib, "PQgetisnull"));
+        ntuples = reinterpret_cast<Count>(dlsym(lib, "PQntuples"));
+        nfields = reinterpret_cast<Count>(dlsym(lib, "PQnfields"));
+        // The reference stays: the accessors must outlive any unloading of the driver.
+        if (!getisnull || !ntuples || !nfields)
+            getvalue = nullptr;
+    }
+};
+
+const char *postgresCellText(const QSqlQuery &query, int column, bool *isNull)
+{
+    const QSqlResult *result = query.result();
+    if (!result)
+        return nullptr;
+    const QVariant handle = result->handle();
+    static const QMetaType pgResult = QMetaType::fromName("pg_result*");
+    if (!pgResult.isValid() || handle.metaType() != pgResult)
+        return nullptr;
+    // Only once a result came: by then the driver has loaded libpq.
+    static const Libpq pq;
+    const PGresult *rows = *static_cast<PGresult *const *>(handle.constData());
+    if (!pq.getvalue || !rows)
+        return nullptr;
+    // A forward-only result holds one row at a time (libpq's single-row mode).
+    const int row = query.isForwardOnly() ? 0 : query.at();
+    if (row < 0 || row >= pq.ntuples(rows) || column < 0 || column >= pq.nfields(rows))
+        return nullptr;
+    *isNull = pq.getisnull(rows, row, column) != 0;
+    return pq.getvalue(rows, row, column);
+}
+
+} // namespace
+
+CellText PostgresDialect::cellText() const
+{
+    return &postgresCellText;
 }

@@ -434,7 +434,7 @@ void Query::fetchAll()
                 column.first = dialect.fieldName(column.first);
             buildFields(columns);
         }
-        m_store.fetch(q, m_dataFields);
+        m_store.fetch(q, m_dataFields, dialect.cellText());
     });
     if (!gotRows) {
         m_store.reset({});

@@ -7,6 +7,63 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// n decimal digits at text; -1 when one is no digit.
+int digits(const char *text, int n)
+{
+    int value = 0;
+    for (int i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd" (a date) or "yyyy-MM-dd HH:mm:ss[.fraction]" (a timestamp
+// without time zone), the forms PostgreSQL writes under DateStyle ISO; false
+// for any other text (another era, a time zone, "infinity"), and for a
+// fraction finer than milliseconds, which the driver's own reading rounds.
+bool parseIso(const char *text, bool withTime, QDate *date, int *msecs)
+{
+    const int year = digits(text, 4), month = digits(text + 5, 2), day = digits(text + 8, 2);
+    if (year < 0 || month < 0 || day < 0 || text[4] != '-' || text[7] != '-')
+        return false;
+    *date = QDate(year, month, day);
+    *msecs = 0;
+    if (!date->isValid())
+        return false;
+    if (!withTime)
+        return text[10] == '\0';
+    if (text[10] != ' ')
+        return false;
+    const int hour = digits(text + 11, 2), minute = digits(text + 14, 2), second = digits(text + 17, 2);
+    if (hour < 0 || minute < 0 || second < 0 || text[13] != ':' || text[16] != ':' || hour > 23 || minute > 59
+        || second > 59)
+        return false;
+    int milli = 0;
+    const char *end = text + 19;
+    if (*end == '.') {
+        ++end;
+        int scale = 100;
+        for (; *end >= '0' && *end <= '9'; ++end) {
+            if (scale > 0)
+                milli += (*end - '0') * scale;
+            else if (*end != '0')
+                return false;
+            scale /= 10;
+        }
+    }
+    if (*end != '\0')
+        return false;
+    *msecs = ((hour * 60 + minute) * 60 + second) * 1000 + milli;
+    return true;
+}
+
+} // namespace
+
 void RowStore::reset(const std::vector<FieldType> &types)
 {
     m_columns.clear();
@@ -70,6 +127,43 @@ quint32 RowStore::storeText(QStringView text)
     const quint32 at = (index << chunkBits) | m_chunkUsed;
     m_chunkUsed += size;
     return at;
+}
+
+std::pair<qint64, qint8> RowStore::encodeDateTime(Column &c, const QDateTime &value)
+{
+    if (value.isValid() && value.timeSpec() == Qt::LocalTime)
+        return {value.date().toJulianDay() * msecsPerDay + value.time().msecsSinceStartOfDay(), 0};
+    c.dateTimes.push_back(value);
+    return {qint64(c.dateTimes.size() - 1), otherDateTime};
+}
+
+QDateTime RowStore::dateTimeAt(const Column &c, size_t row)
+{
+    const qint64 clock = c.ints[row];
+    if (c.scales[row] == otherDateTime)
+        return c.dateTimes[size_t(clock)];
+    if (clock != c.lastClock) {
+        c.lastDateTime = QDateTime(QDate::fromJulianDay(clock / msecsPerDay),
+                                   QTime::fromMSecsSinceStartOfDay(int(clock % msecsPerDay)));
+        c.lastClock = clock;
+    }
+    return c.lastDateTime;
+}
+
+bool RowStore::pushText(Column &c, const char *text, bool isNull)
+{
+    QDate date;
+    int msecs = 0;
+    if (!isNull && !parseIso(text, c.type == FieldType::DateTime, &date, &msecs))
+        return false;
+    pushNull(c, isNull);
+    if (c.type == FieldType::Date) {
+        c.ints.push_back(isNull ? 0 : date.toJulianDay());
+    } else {
+        c.ints.push_back(isNull ? 0 : date.toJulianDay() * msecsPerDay + msecs);
+        c.scales.push_back(0);
+    }
+    return true;
 }
 
 std::pair<qint64, qint8> RowStore::encodeDecimal(Column &c, const Decimal &value)
@@ -144,9 +238,12 @@ void RowStore::pushValue(Column &c, const QVariant &value)
     case FieldType::Date:
         c.ints.push_back(isNull ? 0 : value.toDate().toJulianDay());
         break;
-    case FieldType::DateTime:
-        c.dateTimes.push_back(isNull ? QDateTime() : value.toDateTime());
+    case FieldType::DateTime: {
+        const auto [clock, code] = isNull ? std::pair<qint64, qint8>{0, 0} : encodeDateTime(c, value.toDateTime());
+        c.ints.push_back(clock);
+        c.scales.push_back(code);
         break;
+    }
     case FieldType::Float: {
         const auto [units, scale] = isNull ? std::pair<qint64, qint8>{0, 0} : encodeNumber(c, value);
         c.ints.push_back(units);
@@ -174,13 +271,26 @@ void RowStore::pushValue(Column &c, const QVariant &value)
     }
 }
 
-void RowStore::fetch(QSqlQuery &query, int columns)
+void RowStore::fetch(QSqlQuery &query, int columns, CellText cellText)
 {
     const int total = columnCount();
     const QVariant null;
-    while (query.next()) {
+    std::vector<char> fromText(size_t(columns), 0);
+    if (cellText)
         for (int i = 0; i < columns; ++i)
-            pushValue(m_columns[size_t(i)], query.value(i));
+            fromText[size_t(i)] = m_columns[size_t(i)].type == FieldType::Date
+                || m_columns[size_t(i)].type == FieldType::DateTime;
+    while (query.next()) {
+        for (int i = 0; i < columns; ++i) {
+            Column &c = m_columns[size_t(i)];
+            if (fromText[size_t(i)]) {
+                bool isNull = false;
+                const char *text = cellText(query, i, &isNull);
+                if (text && pushText(c, text, isNull))
+                    continue;
+            }
+            pushValue(c, query.value(i));
+        }
         for (int i = columns; i < total; ++i)
             pushValue(m_columns[size_t(i)], null);
         ++m_rows;
@@ -211,7 +321,7 @@ QVariant RowStore::value(int row, int column) const
     case FieldType::Integer: return QVariant(c.ints[r]);
     case FieldType::Boolean: return QVariant(c.ints[r] != 0);
     case FieldType::Date: return QVariant(QDate::fromJulianDay(c.ints[r]));
-    case FieldType::DateTime: return QVariant(c.dateTimes[r]);
+    case FieldType::DateTime: return QVariant(dateTimeAt(c, r));
     case FieldType::Float: return QVariant(numberAsDouble(c, r));
     case FieldType::Blob: return QVariant(c.blobs[r]);
     default: return QVariant(text(c, row));
@@ -261,7 +371,9 @@ void RowStore::setValue(int row, int column, const QVariant &value)
     case FieldType::Integer: c.ints[r] = isNull ? 0 : v.toLongLong(); break;
     case FieldType::Boolean: c.ints[r] = isNull ? 0 : v.toBool(); break;
     case FieldType::Date: c.ints[r] = isNull ? 0 : v.toDate().toJulianDay(); break;
-    case FieldType::DateTime: c.dateTimes[r] = isNull ? QDateTime() : v.toDateTime(); break;
+    case FieldType::DateTime:
+        std::tie(c.ints[r], c.scales[r]) = isNull ? std::pair<qint64, qint8>{0, 0} : encodeDateTime(c, v.toDateTime());
+        break;
     case FieldType::Float:
         std::tie(c.ints[r], c.scales[r]) = isNull ? std::pair<qint64, qint8>{0, 0} : encodeNumber(c, v);
         break;

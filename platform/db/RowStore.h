@@ -12,6 +12,9 @@
 
 class QSqlQuery;
 
+// A cell's text as the database sent it (SqlDialect::cellText).
+using CellText = const char *(*)(const QSqlQuery &query, int column, bool *isNull);
+
 // The rows of a dataset, kept column by column in typed arrays: dates as
 // 8-byte values, numbers exactly as 64-bit units and a scale byte (the few
 // that need more digits aside), texts as UTF-16 in shared chunks, one null bit
@@ -21,6 +24,12 @@ class QSqlQuery;
 // takes a number's text (a database NUMERIC, Decimal::toString()) digit for
 // digit, and a double through its shortest round-trip text; writing back the
 // double a cell reads as keeps the cell's exact digits.
+//
+// A DateTime in local time is kept as its wall-clock reading (day and
+// milliseconds), and a date or timestamp the driver sent as text is read from
+// that text directly: building a local QDateTime asks the C library for the
+// time zone, which a fetch of many rows would do for every value. The
+// QDateTime is built when a value is read.
 class RowStore
 {
 public:
@@ -34,7 +43,8 @@ public:
 
     // Appends every row of query (positioned before its first row), filling
     // the first `columns` columns from its values; the other columns are null.
-    void fetch(QSqlQuery &query, int columns);
+    // With cellText, dates and timestamps are read from their texts.
+    void fetch(QSqlQuery &query, int columns, CellText cellText = nullptr);
     // Appends a row of nulls and returns its id.
     int appendRow();
 
@@ -59,15 +69,21 @@ private:
     {
         FieldType type = FieldType::Unknown;
         std::vector<quint64> nulls; // bit set = null
-        std::vector<qint64> ints; // Integer, Boolean, Date (Julian day); Float: units
+        // Integer, Boolean, Date (Julian day); Float: units; DateTime: the
+        // local wall clock (Julian day * msecsPerDay + milliseconds of the day)
+        std::vector<qint64> ints;
         // Float: the scale of ints[row], or wideNumber (ints[row] indexes
-        // wide) or inexactNumber (ints[row] indexes inexact).
+        // wide) or inexactNumber (ints[row] indexes inexact). DateTime: 0, or
+        // otherDateTime (ints[row] indexes dateTimes).
         std::vector<qint8> scales;
         std::vector<Decimal> wide;
         std::vector<double> inexact;
-        // A QDateTime is 8 bytes and copies without work; rebuilding one from
-        // parts would ask the C library for the time zone on every read.
+        // DateTime values that are no valid local time, as they came.
         std::vector<QDateTime> dateTimes;
+        // The DateTime read last: a cell is read several times in a row (a
+        // grid's roles, a field's value and its text).
+        mutable qint64 lastClock = -1;
+        mutable QDateTime lastDateTime;
         std::vector<quint32> textAt; // chunk << chunkBits | offset
         std::vector<quint32> textSize;
         std::vector<QByteArray> blobs;
@@ -75,6 +91,8 @@ private:
 
     static constexpr qint8 wideNumber = -1;
     static constexpr qint8 inexactNumber = -2;
+    static constexpr qint8 otherDateTime = -1;
+    static constexpr qint64 msecsPerDay = 86400000;
     static constexpr int chunkBits = 20;
     static constexpr quint32 chunkSize = 1u << chunkBits;
 
@@ -87,6 +105,12 @@ private:
     static std::pair<qint64, qint8> encodeDecimal(Column &c, const Decimal &value);
     static std::pair<qint64, qint8> encodeDouble(Column &c, double value);
     double numberAsDouble(const Column &c, size_t row) const;
+    // The clock and code of a DateTime for column c (adding to its side array when needed).
+    static std::pair<qint64, qint8> encodeDateTime(Column &c, const QDateTime &value);
+    static QDateTime dateTimeAt(const Column &c, size_t row);
+    // Appends the cell of a Date or DateTime column from its text; false,
+    // appending nothing, for a text of another form.
+    bool pushText(Column &c, const char *text, bool isNull);
     quint32 storeText(QStringView text);
     QString text(const Column &c, int row) const;
 

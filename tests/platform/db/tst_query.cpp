@@ -9,6 +9,8 @@
 #include "platform/db/UpdateSql.h"
 
 #include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <cmath>
@@ -98,6 +100,7 @@ private slots:
     void copyOpensAsTheOriginal();
     void refreshAndControls();
     void numbersAreExact();
+    void datesReadAsTheDriverReadsThem();
 
 private:
     Query &openLinhas(bool cached = true);
@@ -961,6 +964,44 @@ void TestQuery::numbersAreExact()
     counts.sql().setText(QStringLiteral("SELECT COUNT(*) N FROM KOVRA.TST_NUMERO"));
     counts.open();
     QCOMPARE(counts.fieldByName(QStringLiteral("N")).asDecimal(), Decimal(8));
+}
+
+void TestQuery::datesReadAsTheDriverReadsThem()
+{
+    // Dates and timestamps the dataset reads from the server's text, and the
+    // forms it leaves to the driver (a time zone, a fraction finer than a
+    // millisecond, another era, infinity), each as the driver's own value.
+    const QStringList values = {
+        QStringLiteral("TIMESTAMP '2024-01-10 08:30:00'"), QStringLiteral("TIMESTAMP '2024-02-29 23:59:59.5'"),
+        QStringLiteral("TIMESTAMP '1999-12-31 00:00:00.123'"), QStringLiteral("TIMESTAMP '2024-03-01 10:00:00.1234567'"),
+        QStringLiteral("TIMESTAMP '2024-03-01 10:00:00.9999'"), QStringLiteral("TIMESTAMP '0044-03-15 12:00:00 BC'"),
+        QStringLiteral("TIMESTAMPTZ '2024-05-06 07:08:09+03'"), QStringLiteral("CAST(NULL AS TIMESTAMP)"),
+        QStringLiteral("TIMESTAMP 'infinity'"), QStringLiteral("DATE '2024-07-08'"), QStringLiteral("DATE '0010-01-01 BC'"),
+        QStringLiteral("CAST(NULL AS DATE)"), QStringLiteral("TIMESTAMP '12345-01-01 00:00:00'"),
+    };
+    QStringList columns;
+    for (int i = 0; i < values.size(); ++i)
+        columns << values.at(i) + QStringLiteral(" C%1").arg(i);
+    const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM generate_series(1, 2)");
+    QSqlQuery raw(QSqlDatabase::database(m_fx->hostConnection()));
+    raw.setForwardOnly(true);
+    QVERIFY2(raw.exec(sql) && raw.next(), qPrintable(raw.lastError().text()));
+    Query &q = *m_q;
+    q.sql().setText(sql);
+    q.open();
+    QCOMPARE(q.recordCount(), 2);
+    q.last();
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant expected = raw.value(i);
+        const Field &f = q.field(i);
+        QVERIFY2(f.isNull() == expected.isNull(), qPrintable(values.at(i)));
+        if (f.dataType() == FieldType::Date)
+            QCOMPARE(f.value().toDate(), expected.toDate());
+        else
+            QCOMPARE(f.value().toDateTime(), expected.toDateTime());
+        QCOMPARE(f.value().toDateTime().timeSpec(), expected.toDateTime().timeSpec());
+        QCOMPARE(f.asString(), f.formatValue(expected));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

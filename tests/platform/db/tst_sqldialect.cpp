@@ -210,6 +210,12 @@ void TestSqlDialect::rewrites_data()
                                          << QVariantMap{{QStringLiteral("ID"), 9.0}};
     QTest::newRow("DELETE with FROM") << "DELETE FROM KOVRA.TST_LOG WHERE ID = 9"
                                       << "DELETE FROM KOVRA.TST_LOG WHERE ID = 9" << QVariantMap();
+    QTest::newRow("MERGE updating matched rows from a numbered source")
+        << "MERGE INTO KOVRA.TST_LOG T USING (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID DESC) POSICAO FROM KOVRA.TST_LOG"
+           " WHERE USUARIO = :USUARIO) X ON (X.ID = T.ID) WHEN MATCHED THEN UPDATE SET TEXTO = NVL(:PREFIXO, 'n') || X.POSICAO"
+        << "MERGE INTO KOVRA.TST_LOG T USING (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID DESC) POSICAO FROM KOVRA.TST_LOG"
+           " WHERE USUARIO = $USUARIO) X ON (X.ID = T.ID) WHEN MATCHED THEN UPDATE SET TEXTO = NVL($PREFIXO, 'n') || X.POSICAO"
+        << QVariantMap{{QStringLiteral("USUARIO"), QStringLiteral("A")}, {QStringLiteral("PREFIXO"), QStringLiteral("p")}};
     QTest::newRow("derived table without alias")
         << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA) WHERE CODIGO_LINHA > 1"
         << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA) AS derived_table_1 WHERE CODIGO_LINHA > 1"
@@ -354,8 +360,19 @@ void TestSqlDialect::refused_data()
     QTest::newRow("SYSTIMESTAMP") << "SELECT SYSTIMESTAMP FROM DUAL" << "SYSTIMESTAMP";
     QTest::newRow("CONNECT BY") << "SELECT LEVEL FROM DUAL CONNECT BY LEVEL < 3" << "CONNECT BY";
     QTest::newRow("MINUS") << "SELECT 1 FROM DUAL MINUS SELECT 2 FROM DUAL" << "MINUS";
-    QTest::newRow("MERGE") << "MERGE INTO KOVRA.TST_LOG USING DUAL ON (1 = 1) WHEN MATCHED THEN UPDATE SET ID = 1"
-                           << "MERGE";
+    QTest::newRow("MERGE inserting") << "MERGE INTO KOVRA.TST_LOG T USING DUAL ON (T.ID = 1) WHEN NOT MATCHED THEN "
+                                        "INSERT (ID) VALUES (1)"
+                                     << "MERGE other than WHEN MATCHED THEN UPDATE SET";
+    QTest::newRow("MERGE with both branches")
+        << "MERGE INTO KOVRA.TST_LOG T USING DUAL ON (T.ID = 1) WHEN MATCHED THEN UPDATE SET TEXTO = 'a' "
+           "WHEN NOT MATCHED THEN INSERT (ID) VALUES (1)"
+        << "MERGE other than WHEN MATCHED THEN UPDATE SET";
+    QTest::newRow("MERGE with a WHERE after SET")
+        << "MERGE INTO KOVRA.TST_LOG T USING DUAL ON (T.ID = 1) WHEN MATCHED THEN UPDATE SET TEXTO = 'a' WHERE T.ID > 0"
+        << "MERGE with a WHERE or DELETE after UPDATE SET";
+    QTest::newRow("MERGE setting a qualified column")
+        << "MERGE INTO KOVRA.TST_LOG T USING DUAL ON (T.ID = 1) WHEN MATCHED THEN UPDATE SET T.TEXTO = 'a'"
+        << "MERGE setting a column named with its table";
     QTest::newRow("database link") << "SELECT * FROM KOVRA.TST_LINHA@REMOTO" << "database link";
     QTest::newRow("q literal") << "SELECT q'[it's]' FROM DUAL" << "q'...' literal";
     QTest::newRow("four-part name") << "SELECT A.B.C.D FROM DUAL" << "four parts";
