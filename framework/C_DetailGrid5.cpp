@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QMenu>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -432,6 +433,11 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
         return;
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return;
+    // A new record holds what the screen filled in by itself: it has unsaved
+    // changes only once somebody changed it from what was shown.
+    if (!MainTable->updatesPending() && MainTable->state() == DatasetState::Insert
+        && recordValues() == m_shownValues)
+        return;
     const int answer = showMessage(siLang_F_DetailGrid5.text(QStringLiteral("IDS_1")), QString(),
                                    MessageIcon::Confirmation, MessageButtons::YesNoCancel);
     if (answer == ModalResult::Cancel) {
@@ -441,6 +447,40 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
     } else {
         Cancela();
     }
+}
+
+QVariantList TF_DetailGrid5::recordValues() const
+{
+    QVariantList values;
+    if (!MainTable || !MainTable->isActive())
+        return values;
+    for (int i = 0; i < MainTable->fieldCount(); ++i)
+        values << MainTable->field(i).value();
+    return values;
+}
+
+void TF_DetailGrid5::rememberShownRecord()
+{
+    m_shownValues = editing(MainTable) ? recordValues() : QVariantList();
+}
+
+void TF_DetailGrid5::showEvent(QShowEvent *event)
+{
+    Form::showEvent(event);
+    if (event->spontaneous())
+        return;
+    rememberShownRecord();
+    m_rememberOnActivation = true;
+}
+
+bool TF_DetailGrid5::event(QEvent *event)
+{
+    const bool handled = Form::event(event);
+    if (event->type() == QEvent::WindowActivate && m_rememberOnActivation) {
+        m_rememberOnActivation = false;
+        rememberShownRecord();
+    }
+    return handled;
 }
 
 void TF_DetailGrid5::FormKeyPress(QObject *, QChar &Key)

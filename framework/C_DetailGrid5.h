@@ -4,6 +4,7 @@
 #include "platform/ui/LanguageDispatcher.h"
 
 #include <QPointer>
+#include <QVariantList>
 
 #include <functional>
 #include <vector>
@@ -138,6 +139,10 @@ public:
     // The same for a column of a data grid; a column without a field does nothing.
     void CliqueTitulo(DataGrid *Grid, int Column);
 
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     // What the read-only mode changed on one component, to put it back.
     struct SavedObject
@@ -157,6 +162,10 @@ private:
     void writeChange(const std::function<void()> &change, quint8 commitKind, const std::function<void()> &recover);
     void restoreSavedObjects();
     void saveObjects();
+    // The values of MainTable's record as the screen showed it, once its show
+    // and first activation had filled in what the screen fills by itself.
+    QVariantList recordValues() const;
+    void rememberShownRecord();
 
     QVBoxLayout *m_formLayout;
     // Entry 0: the form's show handler; then one entry per changed component.
@@ -164,4 +173,6 @@ private:
     std::vector<SavedObject> m_savedObjects;
     int SavedObjectsCount = 0;
     bool SaveObjectsNow = false;
+    QVariantList m_shownValues;
+    bool m_rememberOnActivation = false;
 };

@@ -1308,9 +1308,9 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(QObject *Sender)
 
 void TF_DigitacaoPedidoDetalheProduto::B_SairClick(QObject *Sender)
 {
+    // The close asks about a typed item first, as the window's close box
+    // does; what is still pending once the dialog closes is cancelled there.
     TF_DetailGrid5::B_SairClick(Sender);
-    item().cancelUpdates();
-    close();
 }
 
 void TF_DigitacaoPedidoDetalheProduto::Novo1Click(QObject *Sender)
@@ -1332,6 +1332,8 @@ void TF_DigitacaoPedidoDetalheProduto::FormClose(QObject *Sender, CloseAction &A
     if (Action == CloseAction::None)
         return;
     Query &linha = item();
+    if (linha.isActive())
+        linha.cancelUpdates();
     if (linha.isActive())
         linha.fieldByName(QStringLiteral("QUANTIDADE")).setDisplayFormat(QStringLiteral("###,###,##0.000"));
     detalhe().setInseriu(true);

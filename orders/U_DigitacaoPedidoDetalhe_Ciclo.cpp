@@ -391,6 +391,11 @@ void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente,
     lb_cidade_local_entrega->setText(place("CIDADE_LOCAL_ENTREGA"));
     lb_cep_local_entrega->setText(place("CEP_LOCAL_ENTREGA"));
     lb_uf_local_entrega->setText(place("UF_LOCAL_ENTREGA"));
+    // The labels read the first place; the list goes back to the place the
+    // combo shows, which is the one a save of the header stores.
+    if (!semLocal && row)
+        Q_LocalEntrega->locate(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"),
+                               MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).value());
 }
 
 // The agent the session user is: on a new order it becomes the order's agent;

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -28,7 +30,92 @@ QSqlDatabase openAdmin(const QString &connectionName, const QString &database)
     return db;
 }
 
+// A failing statement fails the test function that ran it (when one runs),
+// so that a seed nobody checks cannot pass unseen.
+void failRunningTest(const QString &error)
+{
+    if (QTest::currentTestFunction())
+        QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+}
+
 } // namespace
+
+QStringList TestDatabase::splitStatements(const QString &sql)
+{
+    QStringList statements;
+    QString current;
+    bool meaningful = false;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    const auto take = [&](qsizetype count) {
+        current += sql.mid(i, count);
+        i += count;
+    };
+    while (i < n) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        if (c == u'-' && next == u'-') {
+            const qsizetype end = sql.indexOf(u'\n', i);
+            take((end < 0 ? n : end) - i);
+        } else if (c == u'/' && next == u'*') {
+            // Block comments nest in PostgreSQL.
+            qsizetype j = i + 2;
+            int depth = 1;
+            while (j < n && depth > 0) {
+                if (sql.at(j) == u'/' && j + 1 < n && sql.at(j + 1) == u'*') {
+                    ++depth;
+                    j += 2;
+                } else if (sql.at(j) == u'*' && j + 1 < n && sql.at(j + 1) == u'/') {
+                    --depth;
+                    j += 2;
+                } else {
+                    ++j;
+                }
+            }
+            take(j - i);
+        } else if (c == u'\'' || c == u'"') {
+            // A doubled quote stays inside the literal or the name.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql.at(j) == c) {
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            meaningful = true;
+            take(j - i);
+        } else if (c == u'$') {
+            static const QRegularExpression tag(QStringLiteral("^\\$([A-Za-z_][A-Za-z0-9_]*)?\\$"));
+            const QRegularExpressionMatch m = tag.match(QStringView(sql).mid(i));
+            if (m.hasMatch() && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == u'_'))) {
+                const QString quote = m.captured(0);
+                const qsizetype end = sql.indexOf(quote, i + quote.size());
+                take((end < 0 ? n : end + quote.size()) - i);
+            } else {
+                take(1);
+            }
+            meaningful = true;
+        } else if (c == u';') {
+            if (meaningful)
+                statements << current.trimmed();
+            current.clear();
+            meaningful = false;
+            ++i;
+        } else {
+            if (!c.isSpace())
+                meaningful = true;
+            take(1);
+        }
+    }
+    if (meaningful)
+        statements << current.trimmed();
+    return statements;
+}
 
 QString TestDatabase::host()
 {
@@ -124,9 +211,34 @@ QSqlDatabase TestDatabase::connectAdmin(const QString &connectionName) const
 
 QString TestDatabase::execAdmin(const QString &sql) const
 {
-    QSqlQuery q(QSqlDatabase::database(m_adminConnection));
-    if (!q.exec(sql))
-        return q.lastError().text();
+    // The driver reports the outcome of a text's first statement only: a
+    // text of several runs statement by statement, all of them or none.
+    QSqlDatabase db = QSqlDatabase::database(m_adminConnection);
+    const QStringList statements = splitStatements(sql);
+    const bool several = statements.size() > 1;
+    QSqlQuery q(db);
+    if (several && !q.exec(QStringLiteral("BEGIN"))) {
+        const QString error = q.lastError().text();
+        failRunningTest(error);
+        return error;
+    }
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        if (q.exec(statements.at(i)))
+            continue;
+        const QString error = QStringLiteral("statement %1 of %2 failed: %3\n%4")
+                                  .arg(i + 1)
+                                  .arg(statements.size())
+                                  .arg(q.lastError().text(), statements.at(i));
+        if (several)
+            q.exec(QStringLiteral("ROLLBACK"));
+        failRunningTest(error);
+        return error;
+    }
+    if (several && !q.exec(QStringLiteral("COMMIT"))) {
+        const QString error = q.lastError().text();
+        failRunningTest(error);
+        return error;
+    }
     return QString();
 }
 
@@ -160,7 +272,11 @@ QString TestDatabase::loadDemo(const QString &day) const
 QVariant TestDatabase::scalarAdmin(const QString &sql) const
 {
     QSqlQuery q(QSqlDatabase::database(m_adminConnection));
-    if (!q.exec(sql) || !q.next())
+    if (!q.exec(sql)) {
+        failRunningTest(QStringLiteral("%1\n%2").arg(q.lastError().text(), sql));
+        return QVariant();
+    }
+    if (!q.next())
         return QVariant();
     return q.value(0);
 }

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A fresh database of the private test cluster, copied from the template that
@@ -29,7 +30,10 @@ public:
     // cluster's administrator, for use on the calling thread only.
     QSqlDatabase connectAdmin(const QString &connectionName) const;
 
-    // Runs statements as the cluster's administrator; returns the error text, empty on success.
+    // Runs the statements of sql (separated by semicolons) as the cluster's
+    // administrator, all of them or none; returns the error text, empty on
+    // success. A failing statement is named by its place and text, and fails
+    // the test function that ran it.
     QString execAdmin(const QString &sql) const;
     // Runs a whole SQL file (psql syntax) as the administrator; returns the error text.
     QString execFileAdmin(const QString &path) const;
@@ -37,8 +41,13 @@ public:
     // of scripts/demo-db.sh), its year of orders ending on day (yyyy-mm-dd,
     // empty: today); returns the error text.
     QString loadDemo(const QString &day = QString()) const;
-    // First column of the first row of a query run as the administrator.
+    // First column of the first row of a query run as the administrator; a
+    // failing query fails the test function that ran it.
     QVariant scalarAdmin(const QString &sql) const;
+
+    // The statements of an SQL text, split at the semicolons that stand
+    // outside literals, quoted names, dollar quotes and comments; empty ones dropped.
+    static QStringList splitStatements(const QString &sql);
 
     // Socket folder and port of the private cluster.
     static QString host();

@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QLabel>
@@ -31,6 +32,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void addAnItemThroughTheDialog();
+    void escAsksAboutATypedItem_data();
+    void escAsksAboutATypedItem();
 
 private:
     std::unique_ptr<HostSessionFixture> m_fx;
@@ -112,6 +115,76 @@ void TestItemFromDetail::addAnItemThroughTheDialog()
     form->Q_Item_Pedido->last();
     QCOMPARE(form->Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal(), Decimal(77));
     QVERIFY(form->inseriu);
+}
+
+// Esc leaves the dialog as its close box does: a typed item is not thrown
+// away without the question; Cancel keeps the dialog open with what was
+// typed, No discards it. An item nobody typed closes without a question.
+void TestItemFromDetail::escAsksAboutATypedItem_data()
+{
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("items"); // in the detail once the dialog is gone
+    const QString question = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+    QTest::newRow("nothing typed: no question") << false << QList<int>{} << QStringList{} << 1;
+    QTest::newRow("typed, Cancel then No") << true << QList<int>{ModalResult::Cancel, ModalResult::No}
+                                           << QStringList{question, question} << 1;
+}
+
+void TestItemFromDetail::escAsksAboutATypedItem()
+{
+    QFETCH(bool, typed);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, items);
+    SeededOrder order(m_fx->test());
+    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe *form = &shown.form();
+    form->B_Adiciona->setEnabled(true);
+
+    MessageScript script;
+    for (int answer : answers)
+        script.answer(answer);
+    bool openAfterCancel = false;
+    QString keptCode;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+        if (typed) {
+            d.setActiveControl(d.Codigo_Produto);
+            QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+            d.setActiveControl(d.DBEdit2);
+            QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
+            QTest::keyClick(&d, Qt::Key_Escape);
+            // Cancel: still open, the item as typed.
+            QTest::qWait(200);
+            openAfterCancel = d.isVisible();
+            keptCode = d.Codigo_Produto->text();
+        }
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    form->B_AdicionaClick(form->B_Adiciona);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalheProduto);
+    QStringList texts;
+    for (const ShownMessage &m : script.shown())
+        texts << m.text;
+    QCOMPARE(texts, boxes);
+    if (typed) {
+        QVERIFY(openAfterCancel);
+        QCOMPARE(keptCode, QStringLiteral("1005"));
+    }
+    QCOMPARE(form->Q_Item_Pedido->recordCount(), items);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toInt(),
+             1);
 }
 
 QTEST_MAIN(TestItemFromDetail)

@@ -22,6 +22,8 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@ private slots:
     void showSteps_data();
     void showSteps();
     void consultationWritesNothing();
+    void untouchedNewOrderLeavesWithoutAQuestion();
     void tabChange();
     void answersAsOrderDetail();
 
@@ -149,6 +152,46 @@ void TestOrderDetailLifeCycle::consultationWritesNothing()
         for (QWidget *tab : {form.Tab_LocalEntrega, form.TabFretes, form.tabComissao, form.Tab_Produto})
             form.PageControl1->setCurrentWidget(tab);
     });
+    QCOMPARE(orderTables(), before);
+}
+
+// A new order holds what the detail filled in by itself; nobody typed into
+// it, so Esc leaves without the save question and writes nothing.
+void TestOrderDetailLifeCycle::untouchedNewOrderLeavesWithoutAQuestion()
+{
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(0), qPrintable(list.error()));
+    // The order list fills a new order's defaults, as its own new-record event does.
+    list.header().onNewRecord = [](Query &q) {
+        q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(1);
+        q.fieldByName(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("A"));
+        q.fieldByName(QStringLiteral("MERCADO")).setAsString(QStringLiteral("I"));
+        q.fieldByName(QStringLiteral("FECHADO")).setAsInteger(0);
+    };
+    const QString before = orderTables();
+    QStringList boxes;
+    bool closed = false;
+    showInDetail(list, DetailRoad::New, [&](TF_DigitacaoPedidoDetalhe &form) {
+        form.activateWindow();
+        QTest::qWaitForWindowActive(&form);
+        MessageScript script;
+        script.answer(ModalResult::Cancel);
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTest::qWait(300);
+        closed = !form.isVisible();
+        for (const ShownMessage &m : script.shown())
+            boxes << m.text;
+        if (!closed) {
+            MessageScript leaving;
+            leaving.answer(ModalResult::No);
+            QTest::keyClick(&form, Qt::Key_Escape);
+            QTest::qWait(100);
+        }
+    });
+    QVERIFY2(!boxes.contains(QStringLiteral("Dados alterados. Deseja gravar o registro?")),
+             qPrintable(boxes.join(QLatin1Char('|'))));
+    QVERIFY(closed);
     QCOMPARE(orderTables(), before);
 }
 

@@ -13,9 +13,13 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QTest>
@@ -74,6 +78,8 @@ private slots:
     void saveThroughTheDetail_data();
     void saveThroughTheDetail();
     void headerWriteKeepsWhatActionsOwn();
+    void resavedOrderKeepsItsDeliveryPlace();
+    void refusedSaveOnLeavingAsksOnce();
     void reservedNumber();
     void auditLog();
 
@@ -575,6 +581,114 @@ void TestOrderListHeader::headerWriteKeepsWhatActionsOwn()
                         .arg(key))
                  .toString(),
              QStringLiteral("Z777001:0:1"));
+}
+
+// An order of a client with several delivery places keeps the place it
+// shows when the clerk changes something else and saves.
+void TestOrderListHeader::resavedOrderKeepsItsDeliveryPlace()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("INSERT INTO kovra_fin.local_entrega (sequencial_local_entrega, codigo_cliente, endereco, "
+                                          "numero, bairro, cidade, cep, uf) VALUES "
+                                          "(5, 1001, 'Rua 1', '10', 'Centro', 'Goiânia', '74000-100', 'GO'), "
+                                          "(7, 1001, 'Rua 9', '90', 'Setor Sul', 'Goiânia', '74000-900', 'GO');"
+                                          "UPDATE kovra_ven.pedido SET sequencial_local_entrega = 7 WHERE sequencial_pedido = %1")
+                               .arg(key)),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QVariant shownPlace;
+    QStringList boxes;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        shownPlace = detail->DBLookupComboBox2->keyValue();
+        // Another purchase-order number, typed; then "&Grava".
+        detail->DBEdit12->setFocus();
+        QTest::keyClick(detail->DBEdit12, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(detail->DBEdit12, QStringLiteral("PC-77"));
+        MessageScript script;
+        script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+        QTest::mouseClick(detail->B_Grava, Qt::LeftButton);
+        for (const ShownMessage &m : script.shown())
+            boxes << m.text;
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QCOMPARE(shownPlace.toInt(), 7);
+    QCOMPARE(boxes, QStringList{QStringLiteral("Fechar o pedido?")});
+    QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente || ':' || sequencial_local_entrega FROM kovra_ven.pedido "
+                                   "WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("PC-77:7"));
+}
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Dados alterados. Deseja gravar o registro?");
+
+int questionsAmong(const MessageScript &script)
+{
+    int n = 0;
+    for (const ShownMessage &m : script.shown())
+        n += m.text == kSaveQuestion ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+// Leaving a changed order: Yes to the question and a refused save keep the
+// detail open with the refusal shown, and the question is not asked again
+// until the clerk leaves again.
+void TestOrderListHeader::refusedSaveOnLeavingAsksOnce()
+{
+    // No addresses registered: the header's checks refuse the save.
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QStringList afterYes;
+    bool openAfterRefusal = false;
+    int questionsAfterNo = -1;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        detail->DBEdit12->setFocus();
+        QTest::keyClick(detail->DBEdit12, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(detail->DBEdit12, QStringLiteral("PC-9"));
+        {
+            MessageScript script;
+            script.answer(ModalResult::Yes).answer(ModalResult::Ok);
+            QTest::keyClick(w, Qt::Key_Escape);
+            QTest::qWait(500);
+            for (const ShownMessage &m : script.shown())
+                afterYes << m.text;
+            openAfterRefusal = w->isVisible();
+        }
+        MessageScript leaving;
+        leaving.answer(ModalResult::No);
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTRY_VERIFY(!w->isVisible());
+        questionsAfterNo = questionsAmong(leaving);
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QVERIFY2(afterYes.size() == 2 && afterYes.at(0) == kSaveQuestion && afterYes.at(1).startsWith(QStringLiteral("Verifique")),
+             qPrintable(afterYes.join(QLatin1Char('|'))));
+    QVERIFY(openAfterRefusal);
+    QCOMPARE(questionsAfterNo, 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toString(),
+             QStringLiteral("S/N"));
 }
 
 void TestOrderListHeader::reservedNumber()
