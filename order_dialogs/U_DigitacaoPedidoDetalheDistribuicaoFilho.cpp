@@ -99,13 +99,9 @@ TF_DigitacaoPedidoDetalheDistribuicaoFilho::TF_DigitacaoPedidoDetalheDistribuica
     onClose = [this](Form &, CloseAction &) { desfazTransacao(); };
 }
 
-TF_DigitacaoPedidoDetalheDistribuicaoFilho::~TF_DigitacaoPedidoDetalheDistribuicaoFilho()
-{
-    try {
-        desfazTransacao();
-    } catch (...) {
-    }
-}
+// The transaction of a showing ends in FormDestroy, the close box or the
+// exit: nothing reaches the database from here.
+TF_DigitacaoPedidoDetalheDistribuicaoFilho::~TF_DigitacaoPedidoDetalheDistribuicaoFilho() = default;
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::desfazTransacao()
 {

@@ -23,6 +23,7 @@
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -640,6 +641,10 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
         controlEvents(quantidade).onExit = [this](QObject *s) { QuantidadeExit(s); };
     }
     controlEvents(DBEdit3).onExit = [this](QObject *s) { DBEdit3Exit(s); };
+    connectGuarded(dbRgTipoUnidadeMedida, &RadioGroup::clicked, this,
+                   [this] { dbRgTipoUnidadeMedidaClick(dbRgTipoUnidadeMedida); });
+    controlEvents(dbRgTipoUnidadeMedida).onExit = [this](QObject *s) { dbRgTipoUnidadeMedidaExit(s); };
+    connectGuarded(AdrockDBRadioGroup2, &RadioGroup::clicked, this, [this] { AdrockDBRadioGroup2Click(AdrockDBRadioGroup2); });
     controlEvents(DBEdit5).onExit = [this](QObject *) {
         Valor_Total();
         if (DBEdit1->isHidden() && item().fieldByName(QStringLiteral("VALOR_UNITARIO")).asDecimal() > Decimal()) {

@@ -268,6 +268,14 @@ public:
     // once (with the typed discount); leaving DBEdit5 or DBEdit1 also runs it.
     void AvancaProximoItem();
     bool podeAvancarProximoItem() const;
+    // The unit group: a click clears the quantity typed for the other unit;
+    // leaving it sets the unit text, the quantity's format, the average
+    // weight and the product's name.
+    void dbRgTipoUnidadeMedidaClick(QObject *Sender);
+    void dbRgTipoUnidadeMedidaExit(QObject *Sender);
+    // The shipping-mode group: "Manual" shows the auxiliary quantity where
+    // the order requires it, "Leitor" hides it.
+    void AdrockDBRadioGroup2Click(QObject *Sender);
 
     // ---- Price-table selector -----------------------------------------------
     void cmbTabelaPrecoTroca(bool closeUp);

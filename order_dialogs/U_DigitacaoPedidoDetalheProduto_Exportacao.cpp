@@ -64,6 +64,7 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacao()
     Query &linha = item();
     if (emEdicao(linha) && linha.fieldByName(QStringLiteral("MODO_EMBARQUE")).asString() != QLatin1String("B"))
         linha.fieldByName(QStringLiteral("MODO_EMBARQUE")).setValue(QStringLiteral("B"));
+    AdrockDBRadioGroup2Click(AdrockDBRadioGroup2);
     AdrockDBRadioGroup2->setEnabled(false);
 }
 

@@ -338,3 +338,29 @@ void TF_DigitacaoPedidoDetalheProduto::AvancaProximoItem()
     if (podeAvancarProximoItem())
         B_Novo->click();
 }
+
+// ---- The unit group ---------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaClick(QObject *)
+{
+    // A quantity typed for the other unit means something else in this one.
+    Query &linha = item();
+    if (emEdicao(linha))
+        linha.fieldByName(QStringLiteral("QUANTIDADE")).clear();
+}
+
+void TF_DigitacaoPedidoDetalheProduto::dbRgTipoUnidadeMedidaExit(QObject *)
+{
+    Query &linha = item();
+    if (!emEdicao(linha))
+        return;
+    linha.fieldByName(QStringLiteral("QUANTIDADE")).setDisplayFormat(QStringLiteral("###,###,##0.000"));
+    linha.fieldByName(QStringLiteral("DESC_UNIDADE"))
+        .setAsString(linha.fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString() == QLatin1String("U")
+                         ? QStringLiteral("UNIDADE")
+                         : QStringLiteral("QUILOS"));
+    CalculaPesoMedio();
+    linha.fieldByName(QStringLiteral("NOME"))
+        .setValue(BuscaValor(QStringLiteral("KOVRA_VEN.PRODUTO"), QStringLiteral("DESCRICAO"), QStringLiteral("CODIGO_PRODUTO"),
+                             QString(), linha.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString()));
+}

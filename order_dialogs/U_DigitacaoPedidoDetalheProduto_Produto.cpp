@@ -124,6 +124,9 @@ void TF_DigitacaoPedidoDetalheProduto::Codigo_ProdutoExit(QObject *)
                 modo = col("FORMA_EXPEDICAO_PADRAO").toString() == QLatin1String("L") ? QStringLiteral("L") : QStringLiteral("B");
             }
             linha.fieldByName(QStringLiteral("MODO_EMBARQUE")).setValue(modo);
+            // The product's mode counts as the user's choice: a "Manual" item
+            // of an order that requires the auxiliary quantity must show its edit.
+            AdrockDBRadioGroup2Click(AdrockDBRadioGroup2);
             linha.fieldByName(QStringLiteral("PRODUTO_ENCOMENDA"))
                 .setValue(detalhe().vProducaoSobEncomenda() ? col("PERMITE_PRODUCAO_ENCOMENDA") : QVariant(0));
             linha.fieldByName(QStringLiteral("DESC_UNIDADE_PRODUTO")).setValue(col("DESC_UNIDADE_PRODUTO"));
@@ -494,4 +497,20 @@ void TF_DigitacaoPedidoDetalheProduto::edtI_CamanhaFIFOExit(QObject *)
     if (!linha.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull() && !produto.isNull()) {
         abreDisponibilidade(produto);
     }
+}
+
+// ---- Shipping mode ------------------------------------------------------------
+
+void TF_DigitacaoPedidoDetalheProduto::AdrockDBRadioGroup2Click(QObject *)
+{
+    if (AdrockDBRadioGroup2->itemIndex() == 0) {
+        pnlItemPedidoQtdeAuxiliar->hide();
+        return;
+    }
+    if (AdrockDBRadioGroup2->itemIndex() != 1)
+        return;
+    if (lista().ProcessoSimplificadoExpedicaoManual())
+        AdrockDBRadioGroup2->setEnabled(false);
+    else if (detalhe().vExigeInfQtdeAuxiliar() == 1)
+        pnlItemPedidoQtdeAuxiliar->show();
 }

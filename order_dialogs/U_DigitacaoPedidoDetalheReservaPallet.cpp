@@ -39,16 +39,25 @@ void TF_DigitacaoPedidoDetalheReservaPallet::B_GravaClick(QObject *)
                     MessageIcon::Confirmation, MessageButtons::YesNo)
         != ModalResult::Yes)
         return;
-    // Whatever happens, the item dialog shows what was reserved and the picker closes.
-    struct Fim
-    {
-        TF_DigitacaoPedidoDetalheReservaPallet *picker;
-        ~Fim()
-        {
-            picker->m_item->AtualizaDadosReserva();
-            picker->close();
+    // Whatever happens, the item dialog shows what was reserved and the
+    // picker closes; a failure then goes on to the error window.
+    try {
+        reserva();
+    } catch (...) {
+        try {
+            m_item->AtualizaDadosReserva();
+        } catch (...) {
+            // The reservation's own failure is the one to report.
         }
-    } fim{this};
+        close();
+        throw;
+    }
+    m_item->AtualizaDadosReserva();
+    close();
+}
+
+void TF_DigitacaoPedidoDetalheReservaPallet::reserva()
+{
     qint64 R = m_item->QuantidadeFaltante();
     const QVariant item = m_item->item().fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).value();
     for (Q_Selecao->first(); !Q_Selecao->eof() && R > 0; Q_Selecao->next()) {

@@ -14,8 +14,12 @@ public:
 
     // Asks, then visits the marked pallets in the query's order while the
     // item misses units: each gets a reservation of its units, or of what is
-    // missing when that is less. Refreshes the item dialog's figures and closes.
+    // missing when that is less. Refreshes the item dialog's figures and
+    // closes, also when an insert fails (the failure then goes on).
     void B_GravaClick(QObject *Sender) override;
+
+private:
+    void reserva();
 };
 
 extern TF_DigitacaoPedidoDetalheReservaPallet *F_DigitacaoPedidoDetalheReservaPallet;

@@ -87,9 +87,11 @@ void RadioGroup::buttonClicked(int index)
 {
     if (index == m_index)
         return;
-    if (!acceptClick(index)) {
+    if (acceptClick(index))
+        setItemIndex(index);
+    else
         check(m_index);
-        return;
-    }
-    setItemIndex(index);
+    // A data-bound group has followed its field already when it took the click.
+    if (m_index == index)
+        emit clicked(index);
 }

@@ -11,7 +11,9 @@ class QRadioButton;
 // A framed group of radio buttons made from a list of captions, laid out in
 // columns (filled top to bottom, then left to right). itemIndex is the chosen
 // item, -1 for none; itemIndexChanged is emitted whenever it changes, by a
-// click or by setItemIndex.
+// click or by setItemIndex; clicked only when the user chose another item and
+// the choice was taken (a data-bound group's field already holds it), never
+// for setItemIndex or a change of the field.
 class RadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ public:
 
 signals:
     void itemIndexChanged(int index);
+    void clicked(int index);
 
 protected:
     // Called when the user picks item index; returning false keeps the item

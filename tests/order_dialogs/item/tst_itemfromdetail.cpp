@@ -4,6 +4,7 @@
 // read the dialog through the items' seam while it is open.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -16,13 +17,18 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBRadioGroup.h"
+#include "platform/ui/DBText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QLabel>
+#include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class TestItemFromDetail : public QObject
@@ -32,10 +38,31 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void addAnItemThroughTheDialog();
+    void auxiliaryQuantityWhenManual_data();
+    void auxiliaryQuantityWhenManual();
+    void unitChangeClearsTheQuantity();
     void escAsksAboutATypedItem_data();
     void escAsksAboutATypedItem();
 
 private:
+    // Seeds an order of one weight item, shows it in the order detail and
+    // adds an item through the dialog, where step types it; the dialog is
+    // left when step leaves it open. Returns the new order's key; messages
+    // gets the texts of the boxes shown while the dialog was open.
+    qint64 addItem(const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &step, QStringList &messages);
+    QString stored(qint64 order, const QString &columns)
+    {
+        return m_fx->scalar(QStringLiteral("SELECT string_agg(%1, ', ' ORDER BY sequencial_item_pedido) "
+                                           "FROM kovra_ven.item_pedido WHERE sequencial_pedido = %2")
+                                .arg(columns)
+                                .arg(order))
+            .toString();
+    }
+    static void click(QAbstractButton *button)
+    {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
     std::unique_ptr<HostSessionFixture> m_fx;
 };
 
@@ -115,6 +142,132 @@ void TestItemFromDetail::addAnItemThroughTheDialog()
     form->Q_Item_Pedido->last();
     QCOMPARE(form->Q_Item_Pedido->fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal(), Decimal(77));
     QVERIFY(form->inseriu);
+}
+
+qint64 TestItemFromDetail::addItem(const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &step,
+                                   QStringList &messages)
+{
+    SeededOrder order(m_fx->test());
+    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    if (!order.error().isEmpty()) {
+        qWarning("%s", qPrintable(order.error()));
+        return 0;
+    }
+    bool closed = false;
+    // The detail asks to keep its header when it is left.
+    MessageScript detail;
+    showOrderInDetail(key, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QPointer<QTimer> dialog = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+            TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+            MessageScript script;
+            step(d);
+            for (const ShownMessage &m : script.shown())
+                messages << m.text;
+            if (d.isVisible()) {
+                d.B_Sair->click();
+                if (d.isVisible())
+                    d.done(0);
+            }
+        });
+        form.B_Adiciona->click();
+        closed = QTest::qWaitFor([&] { return !dialog; }, 20000);
+    });
+    return closed ? key : 0;
+}
+
+// An order whose category asks for the auxiliary quantity shows its edit as
+// soon as the item's shipping mode becomes "Manual", by the product's default
+// or by the user's click, so that the item can be saved with it.
+void TestItemFromDetail::auxiliaryQuantityWhenManual_data()
+{
+    QTest::addColumn<QString>("formaPadrao"); // the product's default shipping mode
+    QTest::addColumn<bool>("clicksManual");
+
+    QTest::newRow("the product's default is Manual") << QString() << false;
+    QTest::newRow("a reader product the user switches to Manual") << QStringLiteral("L") << true;
+}
+
+void TestItemFromDetail::auxiliaryQuantityWhenManual()
+{
+    QFETCH(QString, formaPadrao);
+    QFETCH(bool, clicksManual);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET informar_qtde_aux_mov_estoque = 1; "
+                                        "UPDATE kovra_ven.produto SET forma_expedicao_padrao = %1 WHERE sequencial_produto = 1")
+                             .arg(formaPadrao.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + formaPadrao + QLatin1Char('\''))),
+             QString());
+    const auto restore = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET informar_qtde_aux_mov_estoque = 0; "
+                                   "UPDATE kovra_ven.produto SET forma_expedicao_padrao = NULL WHERE sequencial_produto = 1"));
+    });
+    QStringList messages;
+    bool shownAfterProduct = false;
+    bool hiddenByReader = false;
+    bool shownForManual = false;
+    const qint64 key = addItem([&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+        d.setActiveControl(d.DBEdit2);
+        shownAfterProduct = d.pnlItemPedidoQtdeAuxiliar->isVisible();
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
+        if (clicksManual) {
+            d.setActiveControl(d.AdrockDBRadioGroup2->button(1));
+            click(d.AdrockDBRadioGroup2->button(1));
+            shownForManual = d.pnlItemPedidoQtdeAuxiliar->isVisible();
+            click(d.AdrockDBRadioGroup2->button(0));
+            hiddenByReader = !d.pnlItemPedidoQtdeAuxiliar->isVisible();
+            click(d.AdrockDBRadioGroup2->button(1));
+        }
+        if (!d.pnlItemPedidoQtdeAuxiliar->isVisible())
+            return;
+        d.setActiveControl(d.DBEdit10);
+        QTest::keyClicks(d.DBEdit10, QStringLiteral("3"));
+        d.setActiveControl(d.Codigo_Produto);
+        d.B_Grava->click();
+    }, messages);
+    QVERIFY(key);
+    if (clicksManual) {
+        QVERIFY(!shownAfterProduct);
+        QVERIFY(shownForManual);
+        QVERIFY(hiddenByReader);
+    } else {
+        QVERIFY(shownAfterProduct);
+    }
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(stored(key, QStringLiteral("modo_embarque || ' ' || trim_scale(quantidade) || ' ' || "
+                                        "COALESCE(trim_scale(quantidade_auxiliar)::text, '-')")),
+             QStringLiteral("L 10 -, B 2 3"));
+}
+
+// Switching the unit of a new item clears the quantity typed for the other
+// unit and shows the new unit beside it: ten units switched to "Quilos" are
+// not saved as 10 kg.
+void TestItemFromDetail::unitChangeClearsTheQuantity()
+{
+    QStringList messages;
+    QString afterClick;
+    QString unitText;
+    const qint64 key = addItem([&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("4010"));
+        d.setActiveControl(d.DBEdit2);
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("10"));
+        d.setActiveControl(d.dbRgTipoUnidadeMedida->button(1));
+        click(d.dbRgTipoUnidadeMedida->button(1));
+        afterClick = d.DBEdit2->text();
+        d.setActiveControl(d.DBEdit2);
+        unitText = d.DBTextDescUnidade->text();
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("7"));
+        d.setActiveControl(d.Codigo_Produto);
+        d.B_Grava->click();
+    }, messages);
+    QVERIFY(key);
+    QCOMPARE(afterClick, QString());
+    QCOMPARE(unitText, QStringLiteral("QUILOS"));
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(stored(key, QStringLiteral("sequencial_produto || ' ' || tipo_unidade_medida || ' ' || trim_scale(quantidade)")),
+             QStringLiteral("1 P 10, 2 P 7"));
 }
 
 // Esc leaves the dialog as its close box does: a typed item is not thrown

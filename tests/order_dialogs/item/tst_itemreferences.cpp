@@ -5,6 +5,7 @@
 #include "ItemOrder.h"
 
 #include "tests/support/ModalSteps.h"
+#include "tests/support/SessionKiller.h"
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProdutoExportacao.h"
@@ -40,6 +41,7 @@ private slots:
     void entryNoteExit_data();
     void entryNoteExit();
     void palletReservation();
+    void palletReservationLosingTheConnection();
     void boxReservation();
     void reservingSavesTheItemFirst();
     void novoWritesOnceSairLeavesNothing();
@@ -455,6 +457,45 @@ void TestItemReferences::palletReservation()
     QCOMPARE(m_dialog->lblFaltamValor->text(), QStringLiteral("50"));
     again->B_PesquisaClick(nullptr);
     QCOMPARE(again->Q_Selecao->recordCount(), 3);
+}
+
+// The connection lost while "&Reservar" writes: the failure reaches the
+// error window and the picker closes, the host process goes on.
+void TestItemReferences::palletReservationLosingTheConnection()
+{
+    admin(stockOfPallets({50, 40}));
+    admin(QStringLiteral("CREATE FUNCTION kovra_ven.tst_reserva_dorme() RETURNS trigger LANGUAGE plpgsql AS "
+                         "$$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$; "
+                         "CREATE TRIGGER tst_reserva_dorme BEFORE INSERT ON kovra_ven.item_reserva_pallet "
+                         "FOR EACH ROW EXECUTE FUNCTION kovra_ven.tst_reserva_dorme()"));
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    open(order);
+    bool killed = false;
+    bool closed = false;
+    QStringList shown;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheReservaPallet"), [&](QWidget *w) {
+        auto *picker = static_cast<TF_DigitacaoPedidoDetalheReservaPallet *>(w);
+        picker->b_SelecionarTodos->click();
+        MessageScript script;
+        script.answer(ModalResult::Yes);
+        {
+            SessionKiller killer(m_fx->test());
+            picker->B_Grava->click();
+            killed = killer.killed();
+        }
+        for (const ShownMessage &m : script.shown())
+            shown << m.text;
+        // The picker leaves its modal loop by itself.
+        closed = QTest::qWaitFor([picker] { return !picker->isVisible(); }, 5000);
+    });
+    m_dialog->btnReservaPallet->click();
+    QTRY_VERIFY(!step);
+    QVERIFY(killed);
+    QVERIFY(closed);
+    // The question, then the failure in the error window.
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first(), QString::fromUtf8("Deseja incluir os Pallet's selecionados na reserva?"));
 }
 
 // Boxes are reserved whatever their number, each counting 1; a search by box

@@ -90,7 +90,9 @@ QStringList OrderListStandIn::headerStatement()
           << QStringLiteral("               CAST(NULL AS VARCHAR(40)) AS DESCR_VALOR_MIN_PARCELA,")
           << QStringLiteral("               TO_CHAR(NVL(PEDIDO.DATA_CRIACAO, PEDIDO.DATA_EMISSAO), 'DD/MM/YYYY HH24:MI:SS') AS CRIACAO,")
           << QStringLiteral("               EQ.CODIGO_EQUIPE_VENDA,")
-          << QStringLiteral("               EQ.DESCRICAO AS DESCRICAO_EQUIPE_VENDA")
+          << QStringLiteral("               EQ.DESCRICAO AS DESCRICAO_EQUIPE_VENDA,")
+          << QStringLiteral("               CASE WHEN CFG.CALCULO_FATURAMENTO = 'METODO_M' THEN CAT.INFORMAR_QTDE_AUX_MOV_ESTOQUE ELSE 0 END")
+          << QStringLiteral("                 AS INFORMAR_QTDE_AUX_MOV_ESTOQUE")
           << QStringLiteral("          FROM KOVRA_VEN.PEDIDO PEDIDO")
           << QStringLiteral("          JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = PEDIDO.CODIGO_CLIENTE")
           << QStringLiteral("          JOIN KOVRA_VEN.ENTIDADE EC ON EC.ID_ENTIDADE = C.ID_ENTIDADE")
@@ -103,6 +105,7 @@ QStringList OrderListStandIn::headerStatement()
           << QStringLiteral("          LEFT JOIN KOVRA_FIN.REGIAO_VENDA RV ON RV.SEQUENCIAL_REGIAO_VENDA = PEDIDO.SEQUENCIAL_REGIAO_VENDA")
           << QStringLiteral("          LEFT JOIN KOVRA_VEN.EQUIPE_VENDA EQ ON EQ.ID_EQUIPE_VENDA = PEDIDO.ID_EQUIPE_VENDA")
           << QStringLiteral("          LEFT JOIN KOVRA_VEN.PARAMETROS PAR ON PAR.CODIGO_EMPRESA = PEDIDO.CODIGO_EMPRESA")
+          << QStringLiteral("          LEFT JOIN KOVRA.CONFIG_KOVRA CFG ON 1 = 1")
           << QStringLiteral("         WHERE PEDIDO.SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO) X");
     return lines;
 }

@@ -473,17 +473,25 @@ void TestDbControls::radioGroupWritesTheItemValue()
     m_orders->setRecNo(2);
     QCOMPARE(group->itemIndex(), 1);
     QSignalSpy changed(group, &RadioGroup::itemIndexChanged);
+    QSignalSpy clicked(group, &RadioGroup::clicked);
     QString seen;
+    QString seenByClick;
     connect(group, &RadioGroup::itemIndexChanged, this, [&] { seen = field("SITUACAO").asString(); });
+    connect(group, &RadioGroup::clicked, this, [&] { seenByClick = field("SITUACAO").asString(); });
     QTest::mouseClick(group->button(2), Qt::LeftButton, {}, QPoint(6, group->button(2)->height() / 2));
     QCOMPARE(field("SITUACAO").asString(), QStringLiteral("F"));
     QCOMPARE(seen, QStringLiteral("F"));
+    QCOMPARE(seenByClick, QStringLiteral("F"));
     QCOMPARE(changed.count(), 1);
+    QCOMPARE(clicked.count(), 1);
     QCOMPARE(m_orders->state(), DatasetState::Edit);
+    // The field moving the group is no click.
     m_orders->cancel();
     QCOMPARE(group->itemIndex(), 1);
+    QCOMPARE(clicked.count(), 1);
 
     changed.clear();
+    clicked.clear();
     m_ordersSource->setAutoEdit(false);
     QTest::mouseClick(group->button(0), Qt::LeftButton, {}, QPoint(6, group->button(0)->height() / 2));
     QCOMPARE(group->itemIndex(), 1);
@@ -491,6 +499,7 @@ void TestDbControls::radioGroupWritesTheItemValue()
     QVERIFY(!group->button(0)->isChecked());
     QCOMPARE(field("SITUACAO").asString(), QStringLiteral("C"));
     QCOMPARE(changed.count(), 0);
+    QCOMPARE(clicked.count(), 0);
 }
 
 QTEST_MAIN(TestDbControls)
