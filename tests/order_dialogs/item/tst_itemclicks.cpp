@@ -37,6 +37,7 @@ private slots:
     void cleanupTestCase();
     void criterionAddedChangedDeleted();
     void boxesReservedAndReleased();
+    void keyboardOfTheDialog();
 
 private:
     // Opens the order's first item in the dialog through the detail's
@@ -196,6 +197,66 @@ void TestItemClicks::boxesReservedAndReleased()
         seen << m_fx->scalar(reserved).toString() << d.lblFaltamValor->text();
     });
     QCOMPARE(seen, QStringList({"05", "1", "2", "04", "", "05"}));
+}
+
+// Opened by the detail's "Adiciona": Enter on the empty product code and Esc
+// leave the dialog without an item; Ctrl+S saves a typed item and closes it.
+void TestItemClicks::keyboardOfTheDialog()
+{
+    SeededOrder order(m_fx->test());
+    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString items =
+        QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key);
+
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe &form = shown.form();
+    form.B_Adiciona->setEnabled(true);
+    MessageScript script;
+    using Press = std::function<void(TF_DigitacaoPedidoDetalheProduto &)>;
+    const QList<QPair<QString, Press>> presses{
+        {QStringLiteral("Enter on the empty code"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClick(d.Codigo_Produto, Qt::Key_Return);
+         }},
+        {QStringLiteral("Esc"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClick(d.Codigo_Produto, Qt::Key_Escape);
+         }},
+        {QStringLiteral("Ctrl+S"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+             d.setActiveControl(d.DBEdit2);
+             QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
+             QTest::keyClick(d.DBEdit2, Qt::Key_S, Qt::ControlModifier);
+         }},
+    };
+    QStringList left;
+    for (const auto &[name, press] : presses) {
+        bool closed = false;
+        QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+            TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+            QPointer<QWidget> dialog = &d;
+            press(d);
+            for (int i = 0; dialog && dialog->isVisible() && i < 200; ++i)
+                QTest::qWait(10);
+            closed = !dialog || !dialog->isVisible();
+            if (!closed)
+                d.done(0);
+        });
+        form.B_Adiciona->click();
+        QTRY_VERIFY(!step);
+        left << name + QStringLiteral(": ") + (closed ? QStringLiteral("closed ") : QStringLiteral("open "))
+                    + m_fx->scalar(items).toString();
+    }
+    QCOMPARE(left.join(QStringLiteral("; ")), QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2"));
 }
 
 QTEST_MAIN(TestItemClicks)
