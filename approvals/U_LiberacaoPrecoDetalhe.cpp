@@ -245,16 +245,17 @@ TF_LiberacaoPrecoDetalhe::TF_LiberacaoPrecoDetalhe(QObject *owner)
     saida(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
     saida(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
     saida(DBEdit4, [this](QObject *s) { DBEdit4Exit(s); });
-    // F3 on a code edit opens its lookup when the lookup may be used.
-    const std::pair<DBEdit *, SpeedButton *> pesquisas[] = {
-        {DBEdit3, SpeedButton2}, {DBEdit1, SpeedButton8}, {DBEdit5, SpeedButton3}, {DBEdit6, SpeedButton4}, {DBEdit2, SpeedButton1}};
-    for (const auto &[e, b] : pesquisas) {
-        SpeedButton *button = b;
-        controlEvents(e).onKeyDown = [button](QObject *, int key, Qt::KeyboardModifiers, bool &) {
-            if (key == Qt::Key_F3 && button->isEnabled())
-                button->click();
+    auto tecla = [](QWidget *w, void (TF_LiberacaoPrecoDetalhe::*f)(QObject *, int, Qt::KeyboardModifiers, bool &),
+                    TF_LiberacaoPrecoDetalhe *self) {
+        controlEvents(w).onKeyDown = [self, f](QObject *s, int key, Qt::KeyboardModifiers shift, bool &handled) {
+            (self->*f)(s, key, shift, handled);
         };
-    }
+    };
+    tecla(DBEdit3, &TF_LiberacaoPrecoDetalhe::DBEdit3KeyDown, this);
+    tecla(DBEdit1, &TF_LiberacaoPrecoDetalhe::DBEdit1KeyDown, this);
+    tecla(DBEdit5, &TF_LiberacaoPrecoDetalhe::DBEdit5KeyDown, this);
+    tecla(DBEdit6, &TF_LiberacaoPrecoDetalhe::DBEdit6KeyDown, this);
+    tecla(DBEdit2, &TF_LiberacaoPrecoDetalhe::DBEdit2KeyDown, this);
     connectGuarded(AdrockDBCheckBox1, &QAbstractButton::clicked, this, [this] { AdrockDBCheckBox1Click(AdrockDBCheckBox1); });
     connectGuarded(cxDBCheckBox1, &QAbstractButton::clicked, this, [this] { cxDBCheckBox1Click(cxDBCheckBox1); });
     connectGuarded(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
@@ -786,4 +787,41 @@ void TF_LiberacaoPrecoDetalhe::SpeedButton1Click(QObject *)
                           "                  AND IP.SEQUENCIAL_TABELA_PRECO = %1)")
                .arg(tabelaPreco),
            1, 2, 1, QStringLiteral("CODIGO_PRODUTO"), [this] { DBEdit2Exit(DBEdit2); });
+}
+
+// ---- F3 in the code edits ---------------------------------------------------
+
+namespace {
+
+void pesquisaComF3(int key, SpeedButton *botao)
+{
+    if (key == Qt::Key_F3 && botao->isEnabled())
+        botao->click();
+}
+
+} // namespace
+
+void TF_LiberacaoPrecoDetalhe::DBEdit3KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    pesquisaComF3(Key, SpeedButton2);
+}
+
+void TF_LiberacaoPrecoDetalhe::DBEdit1KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    pesquisaComF3(Key, SpeedButton8);
+}
+
+void TF_LiberacaoPrecoDetalhe::DBEdit5KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    pesquisaComF3(Key, SpeedButton3);
+}
+
+void TF_LiberacaoPrecoDetalhe::DBEdit6KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    pesquisaComF3(Key, SpeedButton4);
+}
+
+void TF_LiberacaoPrecoDetalhe::DBEdit2KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    pesquisaComF3(Key, SpeedButton1);
 }

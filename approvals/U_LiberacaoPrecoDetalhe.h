@@ -93,6 +93,12 @@ public:
     virtual void SpeedButton3Click(QObject *Sender);
     virtual void SpeedButton4Click(QObject *Sender);
     virtual void SpeedButton1Click(QObject *Sender);
+    // F3 in a code edit clicks its lookup button while that button is enabled.
+    virtual void DBEdit3KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void DBEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void DBEdit5KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void DBEdit6KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void DBEdit2KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
 
 private:
     Query &tabela() const;

@@ -310,9 +310,9 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     controlEvents(NumEdit1).onExit = [this](QObject *s) { NumEdit1Exit(s); };
     controlEvents(NumEdit3).onExit = [this](QObject *s) { NumEdit3Exit(s); };
     controlEvents(NumEdit4).onExit = [this](QObject *s) { NumEdit4Exit(s); };
-    controlEvents(AdrockDateTimeEdit2).onExit = [this](QObject *) { b_execute->click(); };
+    controlEvents(AdrockDateTimeEdit2).onExit = [this](QObject *s) { AdrockDateTimeEdit2Exit(s); };
     connectGuarded(b_execute, &QAbstractButton::clicked, this, [this] { b_executeClick(b_execute); });
-    connectGuarded(dblEmpresa, &DBLookupComboBox::keyValueChanged, this, [this] { b_execute->click(); });
+    connectGuarded(dblEmpresa, &DBLookupComboBox::keyValueChanged, this, [this] { dblEmpresaClick(dblEmpresa); });
     connectGuarded(CheckBox1, &QAbstractButton::clicked, this, [this] { CheckBox1Click(CheckBox1); });
     connectGuarded(b_produtos, &QAbstractButton::clicked, this, [this] { b_produtosClick(b_produtos); });
     connectGuarded(B_Adiciona, &QAbstractButton::clicked, this, [this] { B_AdicionaClick(B_Adiciona); });
@@ -323,15 +323,15 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     connectGuarded(ProdutosPadrao1, &QAction::triggered, this, [this] { b_produtos->click(); });
 
     // The header lookups, also on F3 in their edits.
-    const std::pair<QWidget *, SpeedButton *> pesquisas[] = {
-        {NumEdit2, SpeedButton8}, {NumEdit1, SpeedButton2}, {NumEdit3, SpeedButton3}, {NumEdit4, SpeedButton4}};
-    for (const auto &[edit, b] : pesquisas) {
-        SpeedButton *botao = b;
-        controlEvents(edit).onKeyDown = [botao](QObject *, int key, Qt::KeyboardModifiers, bool &) {
-            if (key == Qt::Key_F3)
-                botao->click();
+    auto tecla = [this](QWidget *w, void (TF_LiberacaoPrecoProduto::*f)(QObject *, int, Qt::KeyboardModifiers, bool &)) {
+        controlEvents(w).onKeyDown = [this, f](QObject *s, int key, Qt::KeyboardModifiers shift, bool &handled) {
+            (this->*f)(s, key, shift, handled);
         };
-    }
+    };
+    tecla(NumEdit2, &TF_LiberacaoPrecoProduto::NumEdit2KeyDown);
+    tecla(NumEdit1, &TF_LiberacaoPrecoProduto::NumEdit1KeyDown);
+    tecla(NumEdit3, &TF_LiberacaoPrecoProduto::NumEdit3KeyDown);
+    tecla(NumEdit4, &TF_LiberacaoPrecoProduto::NumEdit4KeyDown);
     connectGuarded(SpeedButton8, &QAbstractButton::clicked, this, [this] { SpeedButton8Click(SpeedButton8); });
     connectGuarded(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
     connectGuarded(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
@@ -927,4 +927,40 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(Query &DataSet)
             db.rollback();
         throw;
     }
+}
+
+// ---- Header keys and refreshes ----------------------------------------------
+
+void TF_LiberacaoPrecoProduto::NumEdit2KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    if (Key == Qt::Key_F3)
+        SpeedButton8->click();
+}
+
+void TF_LiberacaoPrecoProduto::NumEdit1KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    if (Key == Qt::Key_F3)
+        SpeedButton2->click();
+}
+
+void TF_LiberacaoPrecoProduto::NumEdit3KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    if (Key == Qt::Key_F3)
+        SpeedButton3->click();
+}
+
+void TF_LiberacaoPrecoProduto::NumEdit4KeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &)
+{
+    if (Key == Qt::Key_F3)
+        SpeedButton4->click();
+}
+
+void TF_LiberacaoPrecoProduto::AdrockDateTimeEdit2Exit(QObject *)
+{
+    b_execute->click();
+}
+
+void TF_LiberacaoPrecoProduto::dblEmpresaClick(QObject *)
+{
+    b_execute->click();
 }

@@ -93,6 +93,14 @@ public:
     virtual void b_produtosClick(QObject *Sender);
     virtual void B_AdicionaClick(QObject *Sender);
     virtual void B_ExcluiClick(QObject *Sender);
+    // F3 in a header edit clicks its lookup button.
+    virtual void NumEdit2KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void NumEdit1KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void NumEdit3KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    virtual void NumEdit4KeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
+    // Leaving the end date and choosing a company both refresh the sheet.
+    virtual void AdrockDateTimeEdit2Exit(QObject *Sender);
+    virtual void dblEmpresaClick(QObject *Sender);
     virtual void Q_ProdutosBeforeOpen(Query &DataSet);
     virtual void Q_ProdutosAfterOpen(Query &DataSet);
     virtual void Q_ProdutosAfterScroll(Query &DataSet);

@@ -6,6 +6,8 @@
 
 #include "tests/support/HostSessionFixture.h"
 
+#include "framework/C_PesquisaGlobal5.h"
+
 #include <QTest>
 
 #include <memory>
@@ -51,4 +53,16 @@ struct ApprovalsFixture
     QString admin(const QString &sql) const { return fx->admin(sql); }
 
     std::unique_ptr<HostSessionFixture> fx;
+};
+
+// The lookup dialog, as the library creates it, for one test.
+struct DialogoPesquisa
+{
+    DialogoPesquisa() { createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5); }
+    ~DialogoPesquisa()
+    {
+        TF_PesquisaGlobal5 *dialogo = F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+        dialogo->free();
+    }
 };

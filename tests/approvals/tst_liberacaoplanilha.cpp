@@ -25,6 +25,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,18 +42,6 @@ QDate dia(const QString &text)
 {
     return QDate::fromString(text, Qt::ISODate);
 }
-
-// The lookup dialog, as the library creates it, for one test.
-struct DialogoPesquisa
-{
-    DialogoPesquisa() { createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5); }
-    ~DialogoPesquisa()
-    {
-        TF_PesquisaGlobal5 *dialogo = F_PesquisaGlobal5;
-        F_PesquisaGlobal5 = nullptr;
-        dialogo->free();
-    }
-};
 
 // What the next lookup offers (its column captions, then the number of
 // rows), after choosing the row whose column coluna holds valor.
@@ -93,6 +82,7 @@ private slots:
     void fimDeLinha_data();
     void fimDeLinha();
     void menuDoGrupo();
+    void dataFinalEEmpresaAtualizam();
 
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
@@ -373,6 +363,12 @@ void TestLiberacaoPlanilha::pesquisasDoCabecalho_data()
     QTest::newRow("condition: those the client may use with the table")
         << "condicao" << false << "Código" << QVariant(3060)
         << QStringList{QStringLiteral("Descrição"), QStringLiteral("Código"), QStringLiteral("2")} << "3060" << "30/60 DDL";
+    QTest::newRow("agent through F3 in its edit")
+        << "representante" << true << "Código" << QVariant(501) << (QStringList(entidades) << QStringLiteral("1")) << "501"
+        << "Agente 501";
+    QTest::newRow("condition through F3 in its edit")
+        << "condicao" << true << "Código" << QVariant(3060)
+        << QStringList{QStringLiteral("Descrição"), QStringLiteral("Código"), QStringLiteral("2")} << "3060" << "30/60 DDL";
 }
 
 void TestLiberacaoPlanilha::pesquisasDoCabecalho()
@@ -563,6 +559,34 @@ void TestLiberacaoPlanilha::menuDoGrupo()
     // Nothing to delete: the key does nothing, and asks nothing.
     QVERIFY(!planilha->B_Exclui->isEnabled());
     QTest::keyClick(&grade, Qt::Key_Delete, Qt::ControlModifier);
+}
+
+// Leaving the end date with Tab and choosing another company with the
+// keyboard both refresh the sheet.
+void TestLiberacaoPlanilha::dataFinalEEmpresaAtualizam()
+{
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    planilha->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(planilha));
+    Query &q = *planilha->Q_Produtos;
+    const QString codigo = m_fx->scalar("SELECT codigo_produto FROM kovra_ven.produto WHERE sequencial_produto = 1").toString();
+    QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), codigo));
+    // A default product added meanwhile shows once the sheet is read again.
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco_produto (id_liberacao_preco_produto, sequencial_produto)"
+                         " VALUES (1, 1)"),
+             QString());
+    planilha->AdrockDateTimeEdit2->setFocus();
+    QTRY_VERIFY(planilha->AdrockDateTimeEdit2->hasFocus() || planilha->AdrockDateTimeEdit2->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTRY_VERIFY(q.locate(QStringLiteral("CODIGO_PRODUTO"), codigo));
+
+    QCOMPARE(m_fx->admin("DELETE FROM kovra_ven.liberacao_preco_produto"), QString());
+    const QVariant antes = planilha->dblEmpresa->keyValue();
+    planilha->dblEmpresa->setFocus();
+    QTest::keyClick(planilha->dblEmpresa, planilha->dblEmpresa->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
+    QVERIFY(planilha->dblEmpresa->keyValue() != antes);
+    QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), codigo));
 }
 
 QTEST_MAIN(TestLiberacaoPlanilha)

@@ -1,0 +1,253 @@
+// The loading-list forms driven as the user drives them, shown on screen:
+// orders chosen in the grids with the mouse and moved with ">", a double
+// click, ">>", "<" and "<<"; a pending list picked with "Romaneio" and its loading order
+// changed with the up and down buttons; the delivery-date filter ticked and
+// applied.
+
+#include "LoadingListFixture.h"
+
+#include "tests/support/ModalSteps.h"
+
+#include "loading_lists/U_AdicionaPedidoRomaneio.h"
+#include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
+
+#include "framework/C_PesquisaGlobal5.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+using Kind = RomaneioStatements::Form;
+Q_DECLARE_METATYPE(RomaneioStatements::Form)
+
+namespace {
+
+// The form of that kind, shown on screen as the order list shows it.
+FormPtr<TCF_AdicionaPedidoRomaneio> shownForm(Kind kind)
+{
+    FormPtr<TCF_AdicionaPedidoRomaneio> form;
+    if (kind == Kind::Plain)
+        form.reset(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
+    else
+        form.reset(createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
+    form->vFiltro_digitacao_pedido = QStringLiteral("R");
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        form.reset();
+    return form;
+}
+
+// Clicks (with the modifiers) the grid row of the order, as the user picks it.
+bool clickOrder(DataGrid *grid, Query &rows, qint64 key, Qt::KeyboardModifiers modifiers = {}, bool twice = false)
+{
+    if (!rows.locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)))
+        return false;
+    const QRect cell = grid->visualRect(grid->model()->index(rows.recNo() - 1, 0));
+    if (!cell.isValid())
+        return false;
+    if (twice)
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+    else
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, cell.center());
+    return true;
+}
+
+QString listOf(LoadingListFixture &fx, qint64 order)
+{
+    return fx.scalar(QStringLiteral("SELECT coalesce(sequencial_romaneio::text, '') FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                         .arg(order))
+        .toString();
+}
+
+// The lookup dialog the "Romaneio" button opens, for one test.
+struct PickLookup
+{
+    PickLookup()
+    {
+        if (!F_PesquisaGlobal5) {
+            createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+            owned = true;
+        }
+    }
+    ~PickLookup()
+    {
+        if (owned) {
+            TF_PesquisaGlobal5 *dialog = F_PesquisaGlobal5;
+            F_PesquisaGlobal5 = nullptr;
+            dialog->free();
+        }
+    }
+    bool owned = false;
+};
+
+} // namespace
+
+class TestLoadingListClicks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addAndRemoveWithTheButtons_data();
+    void addAndRemoveWithTheButtons();
+    void pickAndReorderWithTheButtons();
+    void deliveryDateFilter();
+
+private:
+    std::unique_ptr<LoadingListFixture> m_fx;
+    std::unique_ptr<MessageScript> m_script;
+};
+
+void TestLoadingListClicks::init()
+{
+    m_fx = std::make_unique<LoadingListFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_script = std::make_unique<MessageScript>();
+}
+
+void TestLoadingListClicks::cleanup()
+{
+    m_script.reset();
+    m_fx.reset();
+}
+
+void TestLoadingListClicks::addAndRemoveWithTheButtons_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::newRow("plain form") << Kind::Plain;
+    QTest::newRow("ordered form") << Kind::LoadingOrder;
+}
+
+void TestLoadingListClicks::addAndRemoveWithTheButtons()
+{
+    QFETCH(Kind, kind);
+    QList<qint64> orders;
+    for (int i = 0; i < 4; ++i)
+        orders << m_fx->order();
+    auto form = shownForm(kind);
+    QVERIFY(form);
+
+    // ">" with one row chosen puts that order on a new list.
+    QVERIFY(clickOrder(form->DBGrid1, *form->Q_Pedidos, orders[0]));
+    form->b_Adiciona->click();
+    const QString romaneio = listOf(*m_fx, orders[0]);
+    QVERIFY2(!romaneio.isEmpty(), qPrintable(m_script->last().text));
+    QCOMPARE(form->Q_Pedido_Romaneio->recordCount(), 1);
+    QVERIFY(!form->B_Sair->isEnabled());
+
+    // A double click on a row adds that order to the same list.
+    QVERIFY(clickOrder(form->DBGrid1, *form->Q_Pedidos, orders[1]));
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    QVERIFY(clickOrder(form->DBGrid1, *form->Q_Pedidos, orders[1], {}, true));
+    QCOMPARE(listOf(*m_fx, orders[1]), romaneio);
+    QVERIFY(listOf(*m_fx, orders[2]).isEmpty());
+
+    // ">>" adds the rest.
+    form->b_Adiciona_Todos->click();
+    QCOMPARE(listOf(*m_fx, orders[2]), romaneio);
+    QCOMPARE(listOf(*m_fx, orders[3]), romaneio);
+    QCOMPARE(form->Q_Pedido_Romaneio->recordCount(), 4);
+    QCOMPARE(form->Label4->text(), QStringLiteral("4"));
+
+    // "<" takes the chosen order off the list.
+    QVERIFY(form->b_Remove->isEnabled());
+    QVERIFY(clickOrder(form->DBGrid2, *form->Q_Pedido_Romaneio, orders[2]));
+    form->b_Remove->click();
+    QVERIFY(listOf(*m_fx, orders[2]).isEmpty());
+    QCOMPARE(listOf(*m_fx, orders[3]), romaneio);
+    QCOMPARE(form->Q_Pedido_Romaneio->recordCount(), 3);
+
+    // "<<" empties it; the user's own list without items goes with it.
+    form->b_Remove_Todos->click();
+    for (qint64 o : orders)
+        QVERIFY(listOf(*m_fx, o).isEmpty());
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio))
+                 .toInt(),
+             0);
+    QVERIFY(form->B_Sair->isEnabled());
+}
+
+void TestLoadingListClicks::pickAndReorderWithTheButtons()
+{
+    PickLookup lookup;
+    const qint64 romaneio = m_fx->loadingList();
+    QList<qint64> orders;
+    for (int i = 0; i < 3; ++i)
+        orders << m_fx->order();
+    for (int i = 0; i < orders.size(); ++i)
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_romaneio = %1, ordem_carregamento = %2 "
+                                            "WHERE sequencial_pedido = %3")
+                                 .arg(romaneio)
+                                 .arg(i + 1)
+                                 .arg(orders.at(i))),
+                 QString());
+    auto form = shownForm(Kind::LoadingOrder);
+    QVERIFY(form);
+
+    // The user's pending list is offered by "Romaneio" and picked there.
+    QVERIFY(form->b_Romaneio->isEnabled());
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [romaneio](QWidget *) {
+        Query &q = *F_PesquisaGlobal5->Query;
+        if (q.locate(q.field(0).name(), double(romaneio)))
+            F_PesquisaGlobal5->B_OK->click();
+        else
+            F_PesquisaGlobal5->B_Cancela->click();
+    });
+    form->b_Romaneio->click();
+    QTRY_VERIFY(!step);
+    QCOMPARE(form->Q_Pedido_Romaneio->recordCount(), 3);
+    QCOMPARE(form->GroupBox2->title(), QStringLiteral(" Romaneio Número - %1").arg(romaneio));
+
+    // The first order cannot go up; the third goes up one place.
+    QVERIFY(clickOrder(form->DBGrid2, *form->Q_Pedido_Romaneio, orders[0]));
+    QVERIFY(!form->b_Sobe->isEnabled());
+    QVERIFY(clickOrder(form->DBGrid2, *form->Q_Pedido_Romaneio, orders[2]));
+    QVERIFY(form->b_Sobe->isEnabled());
+    form->b_Sobe->click();
+    QCOMPARE(m_fx->loadingOrders(romaneio),
+             (QStringList{QStringLiteral("%1:1").arg(orders[0]), QStringLiteral("%1:3").arg(orders[1]),
+                          QStringLiteral("%1:2").arg(orders[2])}));
+    // The first goes down one place.
+    QVERIFY(clickOrder(form->DBGrid2, *form->Q_Pedido_Romaneio, orders[0]));
+    form->b_Desce->click();
+    QCOMPARE(m_fx->loadingOrders(romaneio).first(), QStringLiteral("%1:2").arg(orders[0]));
+}
+
+void TestLoadingListClicks::deliveryDateFilter()
+{
+    const qint64 early = m_fx->order({{QStringLiteral("data_entrega"), QStringLiteral("DATE '2025-07-10'")}});
+    const qint64 late = m_fx->order({{QStringLiteral("data_entrega"), QStringLiteral("DATE '2025-07-20'")}});
+    auto form = shownForm(Kind::Plain);
+    QVERIFY(form);
+    QVERIFY(form->pedidosDisponiveis().contains(early));
+    QVERIFY(!form->B_Filtrar->isEnabled());
+
+    // Ticking the box opens the dates to the user; the filter keeps the later order.
+    QTest::mouseClick(form->CHK_FiltroData, Qt::LeftButton, {}, QPoint(4, form->CHK_FiltroData->height() / 2));
+    QVERIFY(form->CHK_FiltroData->isChecked());
+    QVERIFY(form->B_Filtrar->isEnabled());
+    QVERIFY(form->EDT_DataInicial->isEnabled());
+    QCOMPARE(form->EDT_DataInicial->date(), QDate::currentDate());
+    form->EDT_DataInicial->setDate(QDate(2025, 7, 15));
+    form->EDT_DataFinal->setDate(QDate(2025, 7, 25));
+    form->B_Filtrar->click();
+    QCOMPARE(form->pedidosDisponiveis(), QList<qint64>{late});
+
+    // Unticked, the dates and the button are closed again.
+    QTest::mouseClick(form->CHK_FiltroData, Qt::LeftButton, {}, QPoint(4, form->CHK_FiltroData->height() / 2));
+    QVERIFY(!form->CHK_FiltroData->isChecked());
+    QVERIFY(!form->B_Filtrar->isEnabled());
+    QVERIFY(!form->EDT_DataInicial->isEnabled());
+}
+
+QTEST_MAIN(TestLoadingListClicks)
+#include "tst_loadinglistclicks.moc"

@@ -1,0 +1,263 @@
+// The item dialog's sub-dialogs as the user reaches them: the order detail's
+// "Altera" opens the dialog on a stored item, and the criterion and
+// reservation buttons of its "Critério Expedição" tab are clicked, their
+// sub-dialogs typed into and confirmed with their own buttons or Enter.
+
+#include "tests/orders/detail/DetailFixture.h"
+#include "tests/support/ModalSteps.h"
+#include "tests/support/SeededOrder.h"
+
+#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "orders/OrderDialogs.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+class TestItemClicks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void criterionAddedChangedDeleted();
+    void boxesReservedAndReleased();
+    void keyboardOfTheDialog();
+
+private:
+    // Opens the order's first item in the dialog through the detail's
+    // "Altera" and runs act on the dialog while it shows; the dialog is left
+    // by "Sair" afterwards.
+    void onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act);
+    QString item(qint64 order) const;
+
+    std::unique_ptr<HostSessionFixture> m_fx;
+};
+
+void TestItemClicks::initTestCase()
+{
+    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("itemclicks_"),
+                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET calculo_faturamento = 'METODO_M'; "
+                                        "INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) "
+                                        "VALUES (1, 501); "
+                                        "UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1")),
+             QString());
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+}
+
+void TestItemClicks::cleanupTestCase()
+{
+    OrderDialogs::itemDialog().uninstall();
+    m_fx.reset();
+}
+
+QString TestItemClicks::item(qint64 order) const
+{
+    return m_fx->scalar(QStringLiteral("SELECT min(sequencial_item_pedido) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                            .arg(order))
+        .toString();
+}
+
+void TestItemClicks::onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act)
+{
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(order), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe &form = shown.form();
+    form.Q_Item_Pedido->first();
+    form.B_Altera->setEnabled(true);
+    bool reached = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+        reached = true;
+        d.PageControl1->setCurrentWidget(d.TabSheet2);
+        act(d);
+        MessageScript leave;
+        leave.answer(ModalResult::No);
+        d.B_Sair->click();
+        if (d.isVisible())
+            d.done(0);
+    });
+    form.B_Altera->click();
+    QTRY_VERIFY(!step);
+    QVERIFY(reached);
+    QVERIFY(!F_DigitacaoPedidoDetalheProduto);
+}
+
+// "Adiciona" opens the criterion entry, whose quantity is typed and saved
+// with "Grava"; "Altera" changes it the same way; "Exclui" deletes it after
+// the question.
+void TestItemClicks::criterionAddedChangedDeleted()
+{
+    SeededOrder order(m_fx->test());
+    order.unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString criteria =
+        QStringLiteral("SELECT coalesce(string_agg(trim_scale(quantidade)::text || criterio, ' '), '') FROM kovra_ven.criterio_expedicao "
+                       "WHERE sequencial_item_pedido = %1")
+            .arg(item(key));
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        auto typeQuantity = [](const QString &quantity) {
+            return whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"), [quantity](QWidget *w) {
+                auto *c = static_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao *>(w);
+                c->DBEdit4->selectAll();
+                QTest::keyClicks(c->DBEdit4, quantity);
+                c->B_Grava->click();
+                if (c->isVisible())
+                    c->done(0);
+            });
+        };
+        MessageScript script;
+        QPointer<QTimer> entry = typeQuantity(QStringLiteral("4"));
+        d.B_Adiciona->click();
+        QTRY_VERIFY(!entry);
+        seen << m_fx->scalar(criteria).toString();
+
+        entry = typeQuantity(QStringLiteral("6"));
+        d.B_Altera->click();
+        QTRY_VERIFY(!entry);
+        seen << m_fx->scalar(criteria).toString();
+
+        script.answer(ModalResult::Yes);
+        d.B_Exclui->click();
+        seen << m_fx->scalar(criteria).toString();
+        for (const ShownMessage &m : script.shown())
+            if (m.text != QStringLiteral("Deseja excluir registro?"))
+                seen << m.text;
+    });
+    // A production-date criterion, as "Data de Produção" is checked in the form.
+    QCOMPARE(seen, QStringList({"4P", "6P", ""}));
+}
+
+// "Inclui Itens Pedido" opens the box picker: a box number typed and Enter
+// narrow it, "Selecionar Todos" and "&Reservar" reserve what it shows; the
+// figures follow, and "Exclui Itens Pedido" releases the box again.
+void TestItemClicks::boxesReservedAndReleased()
+{
+    QString stock = QStringLiteral(
+        "UPDATE kovra_ven.produto SET forma_movimentacao = 'L' WHERE sequencial_produto = 1; "
+        "INSERT INTO kovra_mat.camara VALUES (1, 1, 'Câmara 1', 0); "
+        "INSERT INTO kovra_mat.endereco_almoxarifado VALUES (1, 1, 'Rua A'); ");
+    for (int p = 1; p <= 3; ++p)
+        stock += QStringLiteral("INSERT INTO kovra_pcp.pallet VALUES (%1, 1, 'C'); "
+                                "INSERT INTO kovra_pcp.lote_entrada (id_lote_entrada, numero_caixa, sequencial_produto, id_pallet, "
+                                "quantidade, data_producao, data_validade) VALUES (%1, 'CX%1', 1, %1, 10, DATE '2025-06-01', "
+                                "DATE '2025-12-01'); ")
+                     .arg(p);
+    QCOMPARE(m_fx->admin(stock), QString());
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("5"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString reserved =
+        QStringLiteral("SELECT coalesce(string_agg(id_lote_entrada::text, ' ' ORDER BY id_lote_entrada), '') "
+                       "FROM kovra_ven.item_reserva_caixa WHERE sequencial_item_pedido = %1")
+            .arg(item(key));
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        seen << d.lblFaltamValor->text();
+        MessageScript script;
+        int offered = -1;
+        QPointer<QTimer> picker = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheReservaCaixa"), [&](QWidget *w) {
+            auto *p = static_cast<TF_DigitacaoPedidoDetalheReservaCaixa *>(w);
+            QTest::keyClicks(p->Word_Search, QStringLiteral("X2"));
+            QTest::keyClick(p->Word_Search, Qt::Key_Return);
+            offered = p->Q_Selecao->recordCount();
+            p->b_SelecionarTodos->click();
+            script.answer(ModalResult::Yes);
+            p->B_Grava->click();
+            if (p->isVisible())
+                p->done(0);
+        });
+        d.btnReservaCaixa->click();
+        QTRY_VERIFY(!picker);
+        seen << QString::number(offered) << m_fx->scalar(reserved).toString() << d.lblFaltamValor->text();
+
+        script.answer(ModalResult::Yes);
+        d.btnExcluiReservaCaixa->click();
+        seen << m_fx->scalar(reserved).toString() << d.lblFaltamValor->text();
+    });
+    QCOMPARE(seen, QStringList({"05", "1", "2", "04", "", "05"}));
+}
+
+// Opened by the detail's "Adiciona": Enter on the empty product code and Esc
+// leave the dialog without an item; Ctrl+S saves a typed item and closes it.
+void TestItemClicks::keyboardOfTheDialog()
+{
+    SeededOrder order(m_fx->test());
+    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString items =
+        QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key);
+
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe &form = shown.form();
+    form.B_Adiciona->setEnabled(true);
+    MessageScript script;
+    using Press = std::function<void(TF_DigitacaoPedidoDetalheProduto &)>;
+    const QList<QPair<QString, Press>> presses{
+        {QStringLiteral("Enter on the empty code"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClick(d.Codigo_Produto, Qt::Key_Return);
+         }},
+        {QStringLiteral("Esc"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClick(d.Codigo_Produto, Qt::Key_Escape);
+         }},
+        {QStringLiteral("Ctrl+S"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+             d.setActiveControl(d.DBEdit2);
+             QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
+             QTest::keyClick(d.DBEdit2, Qt::Key_S, Qt::ControlModifier);
+         }},
+    };
+    QStringList left;
+    for (const auto &[name, press] : presses) {
+        bool closed = false;
+        QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+            TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+            QPointer<QWidget> dialog = &d;
+            press(d);
+            for (int i = 0; dialog && dialog->isVisible() && i < 200; ++i)
+                QTest::qWait(10);
+            closed = !dialog || !dialog->isVisible();
+            if (!closed)
+                d.done(0);
+        });
+        form.B_Adiciona->click();
+        QTRY_VERIFY(!step);
+        left << name + QStringLiteral(": ") + (closed ? QStringLiteral("closed ") : QStringLiteral("open "))
+                    + m_fx->scalar(items).toString();
+    }
+    QCOMPARE(left.join(QStringLiteral("; ")), QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2"));
+}
+
+QTEST_MAIN(TestItemClicks)
+#include "tst_itemclicks.moc"
