@@ -766,6 +766,148 @@ SELECT dp.id_disponibilidade_produto, r.seq, q.inicial, 0, floor(q.inicial * kov
   JOIN kovra_demo.regiao r ON r.empresa = dp.id_disponibilidade_venda AND r.peso > 0
   CROSS JOIN LATERAL (SELECT (10 + floor(kovra_demo.r(dp.id_disponibilidade_produto * 20 + r.seq, 408) * 90))::numeric AS inicial) q;
 
+-- Registers the order screens stand on -----------------------------------------------
+-- Cities with their IBGE codes and postcode ranges (the first five digits),
+-- the entities' postcodes inside their city's range, the clients' region and
+-- postcode, the payment conditions' instalments, the categories and product
+-- lines each agent may sell, cancellation reasons, units, the users' rights
+-- for reopening, loading lists, price releases and credit requests, and the
+-- price-release authority bands.
+
+-- City, name, state, IBGE code, postcode range, weight among its state's entities.
+CREATE TABLE kovra_demo.cidade (id, nome, uf, ibge, cep_de, cep_ate, peso) AS VALUES
+  (1,  'São Paulo',              'SP', 3550308, 1000, 5999, 6), (2,  'Guarulhos',             'SP', 3518800, 7000, 7399, 1),
+  (3,  'Campinas',               'SP', 3509502, 13000, 13139, 2), (4, 'Ribeirão Preto',       'SP', 3543402, 14000, 14114, 1),
+  (5,  'Sorocaba',               'SP', 3552205, 18000, 18109, 1), (6, 'São José do Rio Preto', 'SP', 3549805, 15000, 15104, 1),
+  (7,  'Rio de Janeiro',         'RJ', 3304557, 20000, 23799, 4), (8, 'Niterói',               'RJ', 3303302, 24000, 24399, 1),
+  (9,  'Vitória',                'ES', 3205309, 29000, 29099, 2), (10, 'Vila Velha',           'ES', 3205200, 29100, 29129, 1),
+  (11, 'Belo Horizonte',         'MG', 3106200, 30000, 31999, 4), (12, 'Uberlândia',           'MG', 3170206, 38400, 38415, 2),
+  (13, 'Juiz de Fora',           'MG', 3136702, 36000, 36099, 1),
+  (14, 'Curitiba',               'PR', 4106902, 80000, 82999, 3), (15, 'Londrina',             'PR', 4113700, 86000, 86099, 1),
+  (16, 'Maringá',                'PR', 4115200, 87000, 87099, 1),
+  (17, 'Florianópolis',          'SC', 4205407, 88000, 88099, 2), (18, 'Joinville',            'SC', 4209102, 89200, 89239, 2),
+  (19, 'Chapecó',                'SC', 4204202, 89800, 89816, 1),
+  (20, 'Porto Alegre',           'RS', 4314902, 90000, 91999, 3), (21, 'Caxias do Sul',        'RS', 4305108, 95000, 95124, 1),
+  (22, 'Passo Fundo',            'RS', 4314100, 99000, 99099, 1),
+  (23, 'Goiânia',                'GO', 5208707, 74000, 74899, 4), (24, 'Anápolis',             'GO', 5201108, 75000, 75159, 1),
+  (25, 'Rio Verde',              'GO', 5218805, 75900, 75909, 1), (26, 'Brasília',             'DF', 5300108, 70000, 72799, 1),
+  (27, 'Cuiabá',                 'MT', 5103403, 78000, 78109, 3), (28, 'Barra do Garças',      'MT', 5101803, 78600, 78609, 1),
+  (29, 'Rondonópolis',           'MT', 5107602, 78700, 78749, 1), (30, 'Campo Grande',         'MS', 5002704, 79000, 79124, 3),
+  (31, 'Dourados',               'MS', 5003702, 79800, 79849, 1),
+  (32, 'Salvador',               'BA', 2927408, 40000, 42599, 3), (33, 'Feira de Santana',     'BA', 2910800, 44000, 44099, 1),
+  (34, 'Aracaju',                'SE', 2800308, 49000, 49099, 1),
+  (35, 'Recife',                 'PE', 2611606, 50000, 52999, 3), (36, 'Caruaru',              'PE', 2604106, 55000, 55099, 1),
+  (37, 'João Pessoa',            'PB', 2507507, 58000, 58099, 1), (38, 'Natal',                'RN', 2408102, 59000, 59099, 1),
+  (39, 'Fortaleza',              'CE', 2304400, 60000, 61599, 1), (40, 'Maceió',               'AL', 2704302, 57000, 57099, 1),
+  (41, 'Belém',                  'PA', 1501402, 66000, 66999, 1), (42, 'Manaus',               'AM', 1302603, 69000, 69099, 1),
+  (43, 'Palmas',                 'TO', 1721000, 77000, 77270, 1), (44, 'Porto Velho',          'RO', 1100205, 76800, 76834, 1),
+  (45, 'Rio Branco',             'AC', 1200401, 69900, 69923, 1), (46, 'Macapá',               'AP', 1600303, 68900, 68911, 1),
+  (47, 'São Luís',               'MA', 2111300, 65000, 65109, 1), (48, 'Teresina',             'PI', 2211001, 64000, 64099, 1),
+  (49, 'Boa Vista',              'RR', 1400100, 69300, 69339, 1);
+INSERT INTO kovra_fin.cidade (id_cidade, codigo, descricao, uf, codigo_municipio_ibge)
+SELECT id, ibge, nome, uf, ibge FROM kovra_demo.cidade;
+
+-- Each entity lives in a city of its state, chosen by the cities' weights (a
+-- company of the group in the company's own city), at a postcode of that city.
+CREATE TABLE kovra_demo.endereco AS
+WITH faixa AS (SELECT c.*, sum(peso) OVER (PARTITION BY uf ORDER BY id) - peso AS lo,
+                      sum(peso) OVER (PARTITION BY uf ORDER BY id) AS hi, sum(peso) OVER (PARTITION BY uf) AS tot
+                 FROM kovra_demo.cidade c),
+ent AS (SELECT e.id_entidade, e.uf,
+               (SELECT emp.cidade FROM kovra_fis.empresa emp JOIN kovra_fin.cliente cl ON cl.cgc = emp.cnpj
+                 WHERE cl.id_entidade = e.id_entidade AND e.ignorar_consulta_sefaz = 1 AND e.id_entidade >= 10000
+                 LIMIT 1) AS cidade_empresa
+          FROM kovra_ven.entidade e)
+SELECT ent.id_entidade, c.id AS cidade, c.nome,
+       lpad((c.cep_de + floor(kovra_demo.r(ent.id_entidade, 38) * (c.cep_ate - c.cep_de + 1)))::int::text, 5, '0') || '-'
+         || lpad((floor(kovra_demo.r(ent.id_entidade, 39) * 1000))::int::text, 3, '0') AS cep
+  FROM ent
+  JOIN faixa c ON c.uf = ent.uf
+   AND CASE WHEN ent.cidade_empresa IS NOT NULL THEN c.nome = ent.cidade_empresa
+            ELSE kovra_demo.r(ent.id_entidade, 37) * c.tot >= c.lo AND kovra_demo.r(ent.id_entidade, 37) * c.tot < c.hi END;
+UPDATE kovra_ven.entidade e SET cep = x.cep, cidade = x.nome FROM kovra_demo.endereco x WHERE x.id_entidade = e.id_entidade;
+UPDATE kovra_fin.cliente c
+   SET cep = e.cep, cidade = e.cidade, sequencial_regiao_venda = d.regiao
+  FROM kovra_ven.entidade e, kovra_demo.cliente d
+ WHERE e.id_entidade = c.id_entidade AND d.codigo = c.codigo_cliente;
+INSERT INTO kovra_fin.cep (cep, logradouro, codigo_cidade, bairro)
+SELECT DISTINCT ON (x.cep) x.cep, coalesce(c.endereco, 'Rua ' || kovra_demo.nome('L', x.id_entidade::bigint * 7)), x.cidade,
+       coalesce(c.bairro, 'Centro')
+  FROM kovra_demo.endereco x LEFT JOIN kovra_fin.cliente c ON c.id_entidade = x.id_entidade
+ ORDER BY x.cep, x.id_entidade;
+
+-- Instalments: the days of each payment condition.
+INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, numero_parcela, dias)
+SELECT c.sequencial_condicao_pagamento, p.n, p.dias
+  FROM kovra_ven.condicao_pagamento c
+  CROSS JOIN LATERAL (SELECT row_number() OVER () AS n, d::numeric AS dias
+                        FROM unnest(CASE c.codigo_condicao_pagamento WHEN 3060 THEN ARRAY[30, 60]
+                                                                     WHEN 306090 THEN ARRAY[30, 60, 90]
+                                                                     WHEN 1428 THEN ARRAY[14, 28]
+                                                                     WHEN 1 THEN ARRAY[0]
+                                                                     ELSE ARRAY[c.codigo_condicao_pagamento::int] END) d) p;
+
+-- A client's situation proposes its usual payment condition: 28 days for
+-- clients in good standing or under watch, cash for blocked ones.
+UPDATE kovra_fin.condicao_situacao s
+   SET principal = CASE WHEN c.prazo_medio = CASE WHEN s.sequencial_situacao_cliente < 3 THEN 28 ELSE 0 END THEN 1 ELSE 0 END
+  FROM kovra_ven.condicao_pagamento c
+ WHERE c.sequencial_condicao_pagamento = s.sequencial_condicao_pagamento;
+
+-- Every agent sells in the market categories and bonuses, the one of its
+-- clients first (networks for the key accounts, food service for its team);
+-- the transfer desk books the transfers and remittances.
+INSERT INTO kovra_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante, "default")
+SELECT c.sequencial_categoria_pedido, a.codigo,
+       CASE WHEN c.sequencial_categoria_pedido = CASE WHEN a.codigo = 5900 THEN 4 WHEN a.key_account THEN 2
+                                                      WHEN a.equipe = 2 THEN 3 ELSE 1 END THEN 1 ELSE 0 END
+  FROM kovra_demo.agente a
+  JOIN kovra_ven.categoria_pedido c ON c.ativa = 1
+   AND CASE WHEN a.codigo = 5900 THEN c.operacao = 'R' ELSE c.operacao IN ('V', 'B') END;
+
+-- Every agent sells every line; the lines a company makes decide what it offers.
+INSERT INTO kovra_ven.linha_representante (codigo_representante, sequencial_linha, desconto)
+SELECT a.codigo, l.sequencial_linha, 0 FROM kovra_demo.agente a CROSS JOIN kovra_ven.linha l;
+
+INSERT INTO kovra_ven.motivo_cancelamento (sequencial_motivo_cancelamento, descricao)
+VALUES (1, 'Desistência do cliente'), (2, 'Preço não aprovado'), (3, 'Falta de produto em estoque'),
+       (4, 'Cliente sem limite de crédito'), (5, 'Pedido digitado em duplicidade'), (6, 'Prazo de entrega não atendido');
+
+INSERT INTO kovra_mat.unidade_medida (codigo_unidade_medida, descricao)
+VALUES ('KG', 'Quilograma'), ('UN', 'Unidade'), ('CX', 'Caixa'), ('PC', 'Pacote');
+-- A product sold by the kilogram is typed and shipped by weight, any other
+-- by the unit, as the orders of the year were.
+UPDATE kovra_ven.produto SET tipo_unidade_expedicao = CASE WHEN codigo_unidade_medida = 'KG' THEN 'P' ELSE 'U' END;
+
+-- The head office and the Mato Grosso plant cut automatically what the stock
+-- cannot cover; the pork plant and the distribution centre do not.
+UPDATE kovra_ven.parametros SET corte_automatico_pedido = CASE WHEN codigo_empresa IN (1, 2) THEN 1 ELSE 0 END;
+
+-- Rights: the manager reopens orders, makes loading lists from the order
+-- list, sees the freight and may price outside his bands; the salesmen see
+-- the freight of their orders.
+UPDATE kovra_rh.funcionario
+   SET permite_reabrir_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
+       permite_gerar_rom_tela_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
+       visualiza_frete_pedido = 1,
+       permite_prec_fora_fx_liberacao = CASE WHEN username = 'KOVRA' THEN 1 ELSE 0 END,
+       libera_pedido_sem_sintegra = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END;
+
+-- Price-release authority: the manager releases up to 12 % or R$ 4.00 below
+-- the reference price, the installation's administrator any price.
+INSERT INTO kovra_ven.faixa_liberacao_preco (id_faixa_liberacao_preco, descricao, percentual_minimo, percentual_maximo, tipo_faixa)
+VALUES (1, 'Gerência Comercial - até 5%', 0, 5, 'P'),
+       (2, 'Gerência Comercial - de 5% a 12%', 5, 12, 'P'),
+       (3, 'Gerência Comercial - até R$ 4,00', 0, 4, 'V'),
+       (4, 'Diretoria - sem limite', 0, 100, 'P');
+INSERT INTO kovra_ven.faixa_liberacao_preco_user (id_faixa_liberacao_preco, usuario)
+VALUES (1, 'GERENTE'), (2, 'GERENTE'), (3, 'GERENTE'), (4, 'KOVRA');
+
+-- Credit requests: the salesmen and the manager ask for limit changes in the
+-- companies they type for.
+INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)
+SELECT codigo_empresa, username, 1 FROM kovra.usuario_empresa;
+
 -- Orders -----------------------------------------------------------------------------
 
 CREATE TABLE kovra_demo.pedido AS

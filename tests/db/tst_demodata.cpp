@@ -263,6 +263,69 @@ void TestDemoData::rulesHold_data()
         << "SELECT (SELECT count(*) FROM kovra_ven.disponibilidade_regiao) = 0 OR (SELECT count(*) FROM "
            "kovra_ven.disponibilidade_regiao WHERE vendido > quantidade_inicial OR vendido < 0) > 0";
 
+    // Registers a new order is typed on.
+    QTest::newRow("every client has a sales region that one of its agents serves")
+        << "SELECT count(*) FROM kovra_fin.cliente c WHERE c.sequencial_regiao_venda IS NULL OR NOT EXISTS "
+           "(SELECT 1 FROM kovra_fin.cliente_representante cr JOIN kovra_fin.regiao_representante rr "
+           "ON rr.codigo_representante = cr.codigo_representante WHERE cr.codigo_cliente = c.codigo_cliente "
+           "AND rr.sequencial_regiao_venda = c.sequencial_regiao_venda)";
+    QTest::newRow("every order is in its client's region")
+        << "SELECT count(*) FROM kovra_ven.pedido p JOIN kovra_fin.cliente c USING (codigo_cliente) "
+           "WHERE p.sequencial_regiao_venda IS DISTINCT FROM c.sequencial_regiao_venda";
+    QTest::newRow("every entity's and client's postcode is registered in a city of its state with its IBGE code")
+        << "SELECT count(*) FROM (SELECT e.cep, e.uf, e.cidade FROM kovra_ven.entidade e UNION ALL "
+           "SELECT c.cep, c.uf, c.cidade FROM kovra_fin.cliente c) x "
+           "LEFT JOIN kovra_fin.cep ce ON ce.cep = x.cep LEFT JOIN kovra_fin.cidade ci ON ci.id_cidade = ce.codigo_cidade "
+           "WHERE x.cep !~ '^[0-9]{5}-[0-9]{3}$' OR ci.codigo_municipio_ibge IS NULL OR ci.uf <> x.uf "
+           "OR ci.descricao <> x.cidade";
+    QTest::newRow("a client's postcode is its entity's")
+        << "SELECT count(*) FROM kovra_fin.cliente c JOIN kovra_ven.entidade e USING (id_entidade) WHERE c.cep IS DISTINCT FROM e.cep";
+    QTest::newRow("clients in several cities of several states")
+        << "SELECT (SELECT count(DISTINCT cidade) FROM kovra_fin.cliente) < 20 OR (SELECT count(DISTINCT uf) FROM kovra_fin.cliente) < 10";
+    QTest::newRow("every payment condition has instalments averaging its term")
+        << "SELECT count(*) FROM kovra_ven.condicao_pagamento c WHERE NOT EXISTS (SELECT 1 FROM kovra_ven.parcela_condicao p "
+           "WHERE p.sequencial_condicao_pagamento = c.sequencial_condicao_pagamento) OR c.prazo_medio <> (SELECT avg(p.dias) "
+           "FROM kovra_ven.parcela_condicao p WHERE p.sequencial_condicao_pagamento = c.sequencial_condicao_pagamento)";
+    QTest::newRow("every agent sells the categories of its orders, one of them its default")
+        << "SELECT (SELECT count(*) FROM kovra_ven.pedido p WHERE NOT EXISTS (SELECT 1 FROM "
+           "kovra_ven.categoria_pedido_representante cr WHERE cr.codigo_representante = p.codigo_representante "
+           "AND cr.sequencial_categoria_pedido = p.sequencial_categoria_pedido)) + (SELECT count(*) FROM "
+           "kovra_fin.representante r WHERE (SELECT count(*) FROM kovra_ven.categoria_pedido_representante cr "
+           "WHERE cr.codigo_representante = r.codigo_representante AND cr.\"default\" = 1) <> 1)";
+    QTest::newRow("an agent sells only active categories")
+        << "SELECT count(*) FROM kovra_ven.categoria_pedido_representante cr JOIN kovra_ven.categoria_pedido c "
+           "USING (sequencial_categoria_pedido) WHERE c.ativa <> 1";
+    QTest::newRow("every item's product line is released for its order's agent")
+        << "SELECT count(*) FROM kovra_ven.item_pedido i JOIN kovra_ven.pedido p USING (sequencial_pedido) "
+           "JOIN kovra_ven.produto pr USING (sequencial_produto) WHERE NOT EXISTS (SELECT 1 FROM kovra_ven.linha_representante lr "
+           "WHERE lr.codigo_representante = p.codigo_representante AND lr.sequencial_linha = pr.sequencial_linha)";
+    QTest::newRow("a product is typed by weight when it sells by the kilogram, else by the unit")
+        << "SELECT count(*) FROM kovra_ven.produto WHERE tipo_unidade_expedicao IS DISTINCT FROM "
+           "CASE WHEN codigo_unidade_medida = 'KG' THEN 'P' ELSE 'U' END";
+    QTest::newRow("every product's unit is registered")
+        << "SELECT count(*) FROM kovra_ven.produto p WHERE NOT EXISTS (SELECT 1 FROM kovra_mat.unidade_medida u "
+           "WHERE u.codigo_unidade_medida = p.codigo_unidade_medida)";
+
+    // Registers the order's later steps use.
+    QTest::newRow("cancellation reasons to choose from")
+        << "SELECT (SELECT count(*) FROM kovra_ven.motivo_cancelamento) < 3";
+    QTest::newRow("some companies cut automatically and some do not")
+        << "SELECT 2 - count(DISTINCT coalesce(corte_automatico_pedido, 0)) FROM kovra_ven.parametros";
+    QTest::newRow("a user may reopen orders and make loading lists, and the salesmen may not")
+        << "SELECT (SELECT count(*) FROM kovra_rh.funcionario WHERE username = 'GERENTE' AND permite_reabrir_pedido = 1 "
+           "AND permite_gerar_rom_tela_pedido = 1) <> 1 OR (SELECT count(*) FROM kovra_rh.funcionario WHERE username LIKE 'VENDEDOR%' "
+           "AND (permite_reabrir_pedido = 1 OR permite_gerar_rom_tela_pedido = 1)) > 0";
+    QTest::newRow("every user who releases prices has authority bands by percentage")
+        << "SELECT count(*) FROM kovra_rh.funcionario f WHERE f.permite_liberar_preco_venda = 1 AND NOT EXISTS "
+           "(SELECT 1 FROM kovra_ven.faixa_liberacao_preco_user u JOIN kovra_ven.faixa_liberacao_preco b "
+           "USING (id_faixa_liberacao_preco) WHERE u.usuario = f.username AND b.tipo_faixa = 'P' AND b.percentual_minimo = 0)";
+    QTest::newRow("a band's range is ordered")
+        << "SELECT count(*) FROM kovra_ven.faixa_liberacao_preco WHERE percentual_minimo >= percentual_maximo "
+           "OR tipo_faixa NOT IN ('P', 'V')";
+    QTest::newRow("every user may request credit in each company he types for")
+        << "SELECT count(*) FROM kovra.usuario_empresa ue WHERE NOT EXISTS (SELECT 1 FROM kovra_ven.permissao_analise_credito a "
+           "WHERE a.codigo_empresa = ue.codigo_empresa AND a.usuario = ue.username AND a.solicitar_credito = 1)";
+
     // Returns.
     QTest::newRow("every return line is one returned sale")
         << "SELECT (SELECT count(*) FROM kovra_mat.item_entrada) - (SELECT count(*) FROM kovra_ven.v_devolucao_venda)";

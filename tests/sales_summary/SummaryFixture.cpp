@@ -7,7 +7,7 @@
 #include <QAtomicInt>
 #include <QSqlDatabase>
 
-SummaryFixture::SummaryFixture(const QString &user)
+SummaryFixture::SummaryFixture(const QString &user, const QString &demoDay)
 {
     static QAtomicInt counter;
     m_connection = QStringLiteral("summary_host_%1").arg(counter.fetchAndAddRelaxed(1));
@@ -15,7 +15,9 @@ SummaryFixture::SummaryFixture(const QString &user)
         m_error = m_test.error();
         return;
     }
-    m_error = m_test.execFileAdmin(qEnvironmentVariable("KOVRA_SOURCE_DIR") + QStringLiteral("/tests/sales_summary/seed.sql"));
+    m_error = demoDay.isEmpty() ? m_test.execFileAdmin(qEnvironmentVariable("KOVRA_SOURCE_DIR")
+                                                       + QStringLiteral("/tests/sales_summary/seed.sql"))
+                                : m_test.loadDemo(demoDay);
     if (!m_error.isEmpty())
         return;
     if (!m_test.connect(m_connection, user).isOpen()) {

@@ -10,14 +10,15 @@
 class Database;
 
 // A fresh database holding the sales history of seed.sql (the July 2025 cases
-// and the twelve cuts of September), a host connection logged in as user and
+// and the twelve cuts of September), or the demo data's year of orders up to
+// demoDay (yyyy-mm-dd) when one is given, a host connection logged in as user and
 // the shared connection "Data_Base" attached to it, the session's company set
 // to 1, and the lookup dialog F_PesquisaGlobal5 created, as the library finds
 // things once the host has handed its connection over.
 class SummaryFixture
 {
 public:
-    explicit SummaryFixture(const QString &user = QStringLiteral("GERENTE"));
+    explicit SummaryFixture(const QString &user = QStringLiteral("GERENTE"), const QString &demoDay = QString());
     ~SummaryFixture();
     Q_DISABLE_COPY(SummaryFixture)
 

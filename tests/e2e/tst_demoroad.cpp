@@ -1,0 +1,197 @@
+// A clerk's road on the shipped demo data, through the real screens with keys
+// and clicks: the salesman types a new order in the order list (agent,
+// client, three items by weight and by unit) and saves and closes it. Nothing
+// on the road may be refused for want of registers: every box the screens
+// show is one the road expects.
+
+#include "tests/support/ModalSteps.h"
+#include "tests/support/TestDatabase.h"
+
+#include "approvals/ApprovalsDialogs.h"
+#include "framework/C_PesquisaGlobal5.h"
+#include "loading_lists/LoadingListsInstall.h"
+#include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/OrderDialogs.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QScopeGuard>
+#include <QSqlDatabase>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Calls act(window) once the top-level window named name is the active one:
+// the form's show and activation steps have run, as before the user's first key.
+QPointer<QTimer> whenActive(const QString &name, std::function<void(QWidget *)> act, int timeoutMs)
+{
+    return whenFound(
+        [name] {
+            QWidget *w = visibleWindow(name);
+            return w && QApplication::activeWindow() == w ? w : nullptr;
+        },
+        std::move(act), timeoutMs);
+}
+
+// Types text into a control as the user does: into the control, then Tab,
+// so that its exit step runs.
+void type(QWidget *control, const QString &text)
+{
+    control->setFocus(Qt::TabFocusReason);
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->selectAll();
+    QTest::keyClicks(control, text);
+    QTest::keyClick(control, Qt::Key_Tab);
+}
+
+QString texts(const QList<ShownMessage> &shown)
+{
+    QStringList out;
+    for (const ShownMessage &m : shown)
+        out << m.text;
+    return out.join(QStringLiteral("\n---\n"));
+}
+
+// One item of the order as the clerk types it in the item dialog.
+struct TypedItem
+{
+    int product;      // the product's code
+    QString quantity; // kilograms for a product sold by weight, units otherwise
+    QString price;    // per kilogram or per unit, as typed
+};
+
+} // namespace
+
+class TestDemoRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void typesSavesAndClosesAnOrder();
+
+private:
+    QVariant scalar(const QString &sql) const { return m_db.scalarAdmin(sql); }
+    TestDatabase m_db;
+    QString m_connection = QStringLiteral("demoroad_vendedor1");
+    std::unique_ptr<Database> m_dataBase;
+    qint64 m_order = 0;
+};
+
+void TestDemoRoad::initTestCase()
+{
+    QVERIFY2(m_db.isValid(), qPrintable(m_db.error()));
+    const QString loaded = m_db.loadDemo();
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+    QVERIFY(m_db.connect(m_connection, QStringLiteral("VENDEDOR1")).isOpen());
+    m_dataBase = std::make_unique<Database>(QStringLiteral("Data_Base"));
+    m_dataBase->attach(m_connection);
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    registerOrderSideDialogs();
+    installApprovalsDialogs();
+    LoadingLists::install();
+    createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+}
+
+void TestDemoRoad::cleanupTestCase()
+{
+    if (F_PesquisaGlobal5) {
+        TF_PesquisaGlobal5 *lookup = F_PesquisaGlobal5;
+        F_PesquisaGlobal5 = nullptr;
+        lookup->free();
+    }
+    LoadingLists::uninstall();
+    uninstallApprovalsDialogs();
+    unregisterOrderSideDialogs();
+    OrderDialogs::itemDialog().uninstall();
+    m_dataBase.reset();
+    QSqlDatabase::database(m_connection, false).close();
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+// The salesman VENDEDOR1 types, for the São Paulo agent 5001, an order of a
+// butcher of the agent's region: two products by weight and one by unit.
+void TestDemoRoad::typesSavesAndClosesAnOrder()
+{
+    const int client = scalar(QStringLiteral(
+        "SELECT min(c.codigo_cliente) FROM kovra_fin.cliente c JOIN kovra_fin.cliente_representante cr USING (codigo_cliente) "
+        "WHERE cr.codigo_representante = 5001 AND c.sequencial_regiao_venda = 1 AND c.cgc_matriz IS NULL "
+        "AND c.sequencial_situacao_cliente = 1 AND c.nome_fantazia LIKE 'Açougue%'")).toInt();
+    QVERIFY(client > 0);
+    const QList<TypedItem> items{{1005, QStringLiteral("44"), QStringLiteral("38,50")},
+                                 {1004, QStringLiteral("22"), QStringLiteral("42,90")},
+                                 {4010, QStringLiteral("30"), QStringLiteral("13,90")}};
+
+    TF_DigitacaoPedido *list = createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido);
+    const auto freeList = qScopeGuard([&] {
+        F_DigitacaoPedido = nullptr;
+        list->free();
+    });
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list));
+
+    MessageScript script;
+    script.answer(ModalResult::Yes); // "Fechar o pedido?"
+    QStringList steps;
+    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        type(d.DBEdit1, QStringLiteral("5001"));
+        type(d.DBEdit4, QString::number(client));
+        type(d.DBEdit6, QStringLiteral("28"));
+        steps << QStringLiteral("header");
+        // One visit to the item dialog: leaving the price of a complete item
+        // saves it and makes room for the next one; "&Sair" leaves.
+        QPointer<QTimer> itemStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+            TF_DigitacaoPedidoDetalheProduto &p = *F_DigitacaoPedidoDetalheProduto;
+            for (const TypedItem &item : items) {
+                const int before = script.count();
+                type(p.Codigo_Produto, QString::number(item.product));
+                type(p.DBEdit2, item.quantity);
+                type(p.DBEdit3, item.price);
+                const bool saved = script.count() == before
+                                   && F_DigitacaoPedidoDetalhe->Q_Item_Pedido->fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull();
+                steps << (saved ? QStringLiteral("item %1").arg(item.product) : QStringLiteral("item %1 refused").arg(item.product));
+            }
+            QTest::mouseClick(p.B_Sair, Qt::LeftButton);
+            if (p.isVisible())
+                p.done(0);
+        }, 60000);
+        QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!itemStep, 90000);
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        m_order = qint64(F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
+        steps << QStringLiteral("saved");
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Novo, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    QVERIFY2(script.count() == 1, qPrintable(texts(script.shown())));
+    QCOMPARE(script.shown().value(0).text, QStringLiteral("Fechar o pedido?"));
+    QCOMPARE(steps, (QStringList{"header", "item 1005", "item 1004", "item 4010", "saved"}));
+
+    // The order is stored closed, for the client and agent typed, with its three items.
+    QVERIFY(m_order > 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT codigo_cliente || ' ' || codigo_representante || ' ' || fechado || ' ' || situacao "
+                                   "FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toString(),
+             QStringLiteral("%1 5001 1 A").arg(client));
+    QCOMPARE(scalar(QStringLiteral("SELECT string_agg(pr.codigo_produto || ' ' || i.tipo_unidade_medida || ' ' "
+                                   "|| trim_scale(i.quantidade), ', ' ORDER BY i.sequencial_item_pedido) "
+                                   "FROM kovra_ven.item_pedido i JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                   "WHERE i.sequencial_pedido = %1").arg(m_order)).toString(),
+             QStringLiteral("1005 P 44, 1004 P 22, 4010 U 30"));
+}
+
+QTEST_MAIN(TestDemoRoad)
+#include "tst_demoroad.moc"
