@@ -41,6 +41,8 @@ public:
     // Empty when the database is ready, else what went wrong.
     QString error() const { return m_error; }
     static QString connection() { return QStringLiteral("bench"); }
+    // The database itself: more sessions, the administrator's statements.
+    TestDatabase &test() { return m_test; }
 
 private:
     // A member before the database: the cluster must be up when it is created.

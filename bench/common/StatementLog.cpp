@@ -84,6 +84,17 @@ int backendPid(const QSqlDatabase &session)
 StatementRecorder::StatementRecorder(const QSqlDatabase &session)
     : m_session(session), m_pid(backendPid(session)), m_logPath(TestDatabase::serverLogPath())
 {
+    m_loggedFrom = QFile(m_logPath).size();
+    QSqlQuery q(m_session);
+    if (!q.exec(QStringLiteral("SET log_statement = 'all'")))
+        m_error = QStringLiteral("the session may not log its statements: ") + q.lastError().text();
+}
+
+QString StatementRecorder::allowStatementLog(const QString &role, bool allow)
+{
+    return (allow ? QStringLiteral("GRANT SET ON PARAMETER log_statement TO \"%1\"")
+                  : QStringLiteral("REVOKE SET ON PARAMETER log_statement FROM \"%1\""))
+        .arg(role);
 }
 
 void StatementRecorder::start()
@@ -95,11 +106,12 @@ QStringList StatementRecorder::stop()
 {
     // Let the server write its log.
     QSqlQuery(m_session).exec(QStringLiteral("SELECT pg_sleep(0.2)"));
-    statementsOf(entriesOf(m_logPath, 0, m_pid), &m_prepared);  // every PREPARE of the session
+    statementsOf(entriesOf(m_logPath, m_loggedFrom, m_pid), &m_prepared);  // every PREPARE since logging began
     QStringList replay;
     for (const QString &s : statementsOf(entriesOf(m_logPath, m_offset, m_pid), &m_prepared))
         if (!s.startsWith(QLatin1String("SELECT pg_sleep")) && !s.startsWith(QLatin1String("DEALLOCATE")))
             replay << s;
+    QSqlQuery(m_session).exec(QStringLiteral("SET log_statement = 'none'"));
     return replay;
 }
 

@@ -30,18 +30,28 @@ QStringList statementsOf(const QList<LogEntry> &entries, QHash<QString, QString>
 int backendPid(const QSqlDatabase &session);
 
 // Records the statements one session sends between start() and stop(), and
-// replays them on another session.
+// replays them on another session. The server logs that session's statements
+// from the recorder's creation until stop() (the session sets log_statement
+// itself, a right its role must have been given: allowStatementLog), and no
+// other session's: a benchmark's timed rounds come after stop() and are not
+// logged. Its count is the session's own statements, as the server saw them.
 class StatementRecorder
 {
 public:
-    // session: the library's connection, whose database logs every statement
-    // (ALTER DATABASE ... SET log_statement = 'all' before it connected).
+    // session: the library's connection. error() says when the session may
+    // not log its statements.
     explicit StatementRecorder(const QSqlDatabase &session);
 
     void start();
     // The statements sent since start(), without the recorder's own and
-    // without DEALLOCATE; the session's prepared statements are kept for the replay.
+    // without DEALLOCATE; the session's prepared statements are kept for the
+    // replay. The session's logging ends here.
     QStringList stop();
+
+    // Gives role the right to log its own session's statements (GRANT SET
+    // ON PARAMETER), or takes it back; the statement for an administrator's
+    // session.
+    static QString allowStatementLog(const QString &role, bool allow);
 
     // How the replay runs the statements.
     enum class Rounds {
@@ -71,6 +81,7 @@ private:
     int m_pid = 0;
     QString m_logPath;
     qint64 m_offset = 0;
+    qint64 m_loggedFrom = 0;
     QHash<QString, QString> m_prepared;
     QString m_error;
 };

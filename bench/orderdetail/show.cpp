@@ -1,11 +1,13 @@
-// Opens an order of 300 items in the order detail as the sales summary's road
+// Opens an order of 10 and one of 300 items in the order detail as the sales summary's road
 // does (a consultation): from the form's creation until it is shown (its
 // show steps run and the events they posted handled), records every statement
 // the library sent meanwhile, replays them through raw QSqlQuery (as they
 // were sent: the consultation reads outside a transaction) and prints
 // the ratio of the two times (the best of several rounds of each, run in
 // alternation) and the number of statements.
-//   orderdetail_show [items] [rounds]
+// Both sides are warmed alike (a library opening, a replay) and nothing is
+// logged while they are timed.
+//   orderdetail_show [items] [rounds]   (without items: 10, then 300)
 
 #include "bench/orderitems/ItemBench.h"
 
@@ -20,11 +22,10 @@
 
 #include <algorithm>
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int items, int rounds)
 {
-    QApplication app(argc, argv);
-    const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
-    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
     QTextStream out(stdout);
     ItemBench bench(QStringLiteral("benchdetailshow_"));
     OrderListStandIn list;
@@ -72,8 +73,13 @@ int main(int argc, char **argv)
         out << "the detail asked: " << script.last().text << "\n";
         return 1;
     }
-    qint64 libraryNs = recorded.ns;
+    qint64 libraryNs = -1;
     qint64 rawNs = -1;
+    // The replay's warm-up: its statements prepared, its caches filled.
+    if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
+        out << "replay failed: " << bench.recorder().error() << "\n";
+        return 1;
+    }
     for (int round = 0; round < rounds; ++round) {
         const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
         if (ns <= 0) {
@@ -81,9 +87,22 @@ int main(int argc, char **argv)
             return 1;
         }
         rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
-        if (round + 1 < rounds)
-            libraryNs = std::min(libraryNs, show(false).ns);
+        const qint64 shownNs = show(false).ns;
+        libraryNs = libraryNs < 0 ? shownNs : std::min(libraryNs, shownNs);
     }
     return ItemBench::report(QStringLiteral("opening an order in the detail, creation to shown"), items, libraryNs,
                              rawNs, int(recorded.statements.size()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QList<int> sizes = argc > 1 ? QList<int>{QString::fromLocal8Bit(argv[1]).toInt()} : QList<int>{10, 300};
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 10;
+    int status = 0;
+    for (int items : sizes)
+        status |= run(items, rounds);
+    return status;
 }

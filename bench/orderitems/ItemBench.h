@@ -38,11 +38,12 @@ public:
     QString error() const { return m_fx->error(); }
     HostSessionFixture &fixture() { return *m_fx; }
 
-    // From now on the library's statements are logged: its session is
-    // connected anew (the database's log setting takes a new session).
+    // The library's session ("Data_Base") and the raw one, connected anew;
+    // the library's statements are logged from now on until the recorder
+    // stops, and no other session's.
     void startLogging()
     {
-        m_fx->admin(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(m_fx->test().name()));
+        m_fx->admin(StatementRecorder::allowStatementLog(QStringLiteral("VENDEDOR1"), true));
         m_fx->dropDataModule();
         m_session = m_fx->test().connect(QStringLiteral("bench_library"));
         m_db = std::make_unique<Database>(QStringLiteral("Data_Base"));
@@ -124,7 +125,7 @@ public:
         m_recorder.reset();
         m_db.reset();
         if (m_fx)
-            m_fx->admin(QStringLiteral("ALTER DATABASE \"%1\" RESET log_statement").arg(m_fx->test().name()));
+            m_fx->admin(StatementRecorder::allowStatementLog(QStringLiteral("VENDEDOR1"), false));
     }
 
 private:

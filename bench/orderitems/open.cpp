@@ -1,4 +1,4 @@
-// Opens an order of 300 items in the order detail as its show does (the
+// Opens an order of 10 and one of 300 items in the order detail as its show does (the
 // items with their minimum-price column, the weight) through the library,
 // records every statement it sent, replays them through raw QSqlQuery as they
 // were sent (outside a transaction, as the library read) and prints the ratio
@@ -13,10 +13,10 @@
 
 #include <algorithm>
 
-int main(int argc, char **argv)
+namespace {
+
+int run(int items)
 {
-    QApplication app(argc, argv);
-    const int items = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
     QTextStream out(stdout);
     ItemBench bench(QStringLiteral("benchitemsopen_"));
     OrderListStandIn list;
@@ -49,6 +49,12 @@ int main(int argc, char **argv)
     auto [libraryNs, shown] = timedOpen();
     const QStringList statements = bench.recorder().stop();
     qint64 rawNs = -1;
+    // The replay's warm-up, as the library's.
+    if (bench.recorder().replay(bench.raw(), statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
+        out << "replay failed: " << bench.recorder().error() << "\n";
+        return 1;
+    }
+    libraryNs = -1;
     for (int round = 0; round < 5 && shown == items; ++round) {
         const qint64 ns = bench.recorder().replay(bench.raw(), statements, 1, StatementRecorder::Rounds::AsSent);
         if (ns <= 0) {
@@ -57,7 +63,7 @@ int main(int argc, char **argv)
         }
         rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
         const auto [again, count] = timedOpen();
-        libraryNs = std::min(libraryNs, again);
+        libraryNs = libraryNs < 0 ? again : std::min(libraryNs, again);
         shown = count;
     }
     if (shown != items) {
@@ -66,4 +72,16 @@ int main(int argc, char **argv)
     }
     return ItemBench::report(QStringLiteral("opening an order in the detail"), items, libraryNs, rawNs,
                              int(statements.size()));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QList<int> sizes = argc > 1 ? QList<int>{QString::fromLocal8Bit(argv[1]).toInt()} : QList<int>{10, 300};
+    int status = 0;
+    for (int items : sizes)
+        status |= run(items);
+    return status;
 }

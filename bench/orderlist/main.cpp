@@ -1,14 +1,19 @@
-// The order list's search as the user runs it (one company, one month, every
-// status): the time from a click on "&Localiza" until the grid has painted
-// its rows, divided by the time psql takes to prepare and execute the very
-// text the list sends, with the same values. Prints the ratio (goal: within
-// 1.15).
+// The order list's search as the user runs it (company 1 over its whole
+// year of orders, every status): the time from a click on "&Localiza" until
+// the grid has painted its rows, divided by the time psql takes to execute the
+// very text the list sends, with the same values, prepared once in one psql
+// session that stays open. Both sides are warmed alike (one search, one
+// execution) and then run in alternation, each keeping its best round;
+// nothing is logged while they are timed. Prints the ratio (goal: within 1.1)
+// and the statements the library's session sent for one search.
 //
 //   scripts/pg-cluster.sh start <build>/pg
 //   scripts/demo-db.sh <build>/pg large
 //   <build>/bench/orderlist/orderlist_search [--pg-dir DIR] [--database NAME]
-//       [--user NAME] [--password TEXT] [--runs N] [--print-sql]
+//       [--user NAME] [--password TEXT] [--runs N] [--print-sql] [--month]
 
+#include "bench/common/PsqlSession.h"
+#include "bench/common/StatementLog.h"
 #include "orders/U_DigitacaoPedido.h"
 
 #include "platform/db/Database.h"
@@ -33,6 +38,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
 #include <QTextStream>
 
@@ -64,41 +70,9 @@ QString statementScript(Database &db, const Query &search)
         const QVariant v = dialect.driverValue(p.dataType(), p.value());
         values << (v.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
     }
-    return QStringLiteral("\\set ON_ERROR_STOP 1\nSELECT kovra.set_nls_parameters();\n\\o /dev/null\n\\timing on\n"
-                          "PREPARE lista AS %1;\nEXECUTE lista (%2);\n")
+    return QStringLiteral("SELECT kovra.set_nls_parameters();\n\\o /dev/null\nPREPARE lista AS %1;\n\\timing on\n"
+                          "EXECUTE lista (%2);\n")
         .arg(sql, values.join(QStringLiteral(", ")));
-}
-
-// The milliseconds psql reports for the script's statements after its first.
-double psqlMs(const QString &pgDir, const QString &database, const QString &user, const QString &password, const QString &script)
-{
-    QTemporaryFile file;
-    if (!file.open())
-        return -1;
-    file.write(script.toUtf8());
-    file.flush();
-    QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), password);
-    psql.setProcessEnvironment(env);
-    psql.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
-               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), socketDir(pgDir), QStringLiteral("-U"), user,
-                QStringLiteral("-d"), database, QStringLiteral("-f"), file.fileName()});
-    if (!psql.waitForFinished(-1) || psql.exitCode() != 0) {
-        out << "psql failed: " << QString::fromLocal8Bit(psql.readAllStandardError()) << Qt::endl;
-        return -1;
-    }
-    static const QRegularExpression time(QStringLiteral("Time: ([0-9.]+) ms"));
-    double ms = 0;
-    for (auto it = time.globalMatch(QString::fromLocal8Bit(psql.readAllStandardOutput())); it.hasNext();)
-        ms += it.next().captured(1).toDouble();
-    return ms;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 } // namespace
@@ -117,9 +91,10 @@ int main(int argc, char **argv)
     const QCommandLineOption passwordOpt(QStringLiteral("password"), QStringLiteral("Password (default: the login in lower case)."),
                                          QStringLiteral("text"));
     const QCommandLineOption runsOpt(QStringLiteral("runs"), QStringLiteral("Timed runs of each side."), QStringLiteral("n"),
-                                     QStringLiteral("3"));
+                                     QStringLiteral("5"));
     const QCommandLineOption printOpt(QStringLiteral("print-sql"), QStringLiteral("Print the psql script too."));
-    parser.addOptions({pgDirOpt, dbOpt, userOpt, passwordOpt, runsOpt, printOpt});
+    const QCommandLineOption monthOpt(QStringLiteral("month"), QStringLiteral("The last whole month instead of the year."));
+    parser.addOptions({pgDirOpt, dbOpt, userOpt, passwordOpt, runsOpt, printOpt, monthOpt});
     parser.addHelpOption();
     parser.process(app);
     const QString pgDir = parser.value(pgDirOpt), database = parser.value(dbOpt), user = parser.value(userOpt);
@@ -127,6 +102,16 @@ int main(int argc, char **argv)
     const int runs = std::max(1, parser.value(runsOpt).toInt());
 
     setExceptionHandler([](QObject *, const std::exception &e) { out << "search failed: " << e.what() << Qt::endl; });
+    qputenv("KOVRA_PG_DIR", pgDir.toLocal8Bit()); // where the statement recorder finds the server's log
+    {
+        // The library's session may log its own statements (one recorded search).
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+        admin.setHostName(socketDir(pgDir));
+        admin.setDatabaseName(database);
+        admin.setUserName(QStringLiteral("kovra_admin"));
+        if (!admin.open() || !QSqlQuery(admin).exec(StatementRecorder::allowStatementLog(user, true)))
+            out << "the statements cannot be counted: " << admin.lastError().text() << Qt::endl;
+    }
     QSqlDatabase host = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_host"));
     host.setHostName(socketDir(pgDir));
     host.setDatabaseName(database);
@@ -149,7 +134,14 @@ int main(int argc, char **argv)
             out << "no orders of company 1 in " << database << ": fill it with scripts/demo-db.sh <dir> large" << Qt::endl;
             return 1;
         }
-        const QDate from = QDate(last.year(), last.month(), 1).addMonths(-1), to = from.addMonths(1).addDays(-1);
+        QDate from = QDate(last.year(), last.month(), 1).addMonths(-1), to = from.addMonths(1).addDays(-1);
+        if (!parser.isSet(monthOpt)) {
+            facts.close();
+            facts.sql().setLines({QStringLiteral("SELECT MIN(TRUNC(DATA_EMISSAO)) FROM KOVRA_VEN.PEDIDO WHERE CODIGO_EMPRESA = 1")});
+            facts.open();
+            from = facts.field(0).asDateTime().date();
+            to = last;
+        }
 
         TF_DigitacaoPedido *list = createForm(nullptr, F_DigitacaoPedido);
         list->show();
@@ -168,25 +160,37 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
             return double(t.nsecsElapsed()) / 1e6;
         };
-        search(); // warms the caches of both sides alike
+        // One search recorded: the statements of the library's session.
+        StatementRecorder recorder(host);
+        recorder.start();
+        search();
+        const qsizetype statements = recorder.error().isEmpty() ? recorder.stop().size() : -1;
         const QString script = statementScript(db, *list->MainTable);
         if (parser.isSet(printOpt))
             out << script << Qt::endl;
-        QList<double> appMs, psql;
+        PsqlSession psql(pgDir, database, user, password, script);
+        // Warmed alike: one search (above) and one execution in psql.
+        if (psql.execute() < 0) {
+            out << "psql failed: " << psql.error() << Qt::endl;
+            status = 1;
+        }
+        double appMs = -1, psqlMs = -1;
         for (int run = 0; run < runs && status == 0; ++run) {
-            psql << psqlMs(pgDir, database, user, password, script);
-            appMs << search();
-            if (psql.last() < 0 || !list->MainTable->isActive())
+            const double p = psql.execute();
+            const double a = search();
+            if (p < 0 || !list->MainTable->isActive())
                 status = 1;
+            psqlMs = psqlMs < 0 ? p : std::min(psqlMs, p);
+            appMs = appMs < 0 ? a : std::min(appMs, a);
         }
         if (status == 0) {
-            const double a = median(appMs), p = median(psql);
             out << "orderlist_search: company 1, " << from.toString(QStringLiteral("dd/MM/yyyy")) << " to "
                 << to.toString(QStringLiteral("dd/MM/yyyy")) << ", every status, user " << user << ": "
-                << list->MainTable->recordCount() << " rows, " << runs << " runs (median)\n";
-            out << "  statement in psql (prepare and execute): " << QString::number(p, 'f', 0) << " ms\n";
-            out << "  search as the user runs it (click to rows on screen): " << QString::number(a, 'f', 0) << " ms\n";
-            out << "  ratio (search / psql): " << QString::number(a / p, 'f', 2) << " (goal <= 1.15)" << Qt::endl;
+                << list->MainTable->recordCount() << " rows, best of " << runs << " alternating runs\n";
+            out << "  statements the library's session sent for one search: " << statements << "\n";
+            out << "  statement in psql (one session, prepared once, executed): " << QString::number(psqlMs, 'f', 0) << " ms\n";
+            out << "  search as the user runs it (click to rows on screen): " << QString::number(appMs, 'f', 0) << " ms\n";
+            out << "  ratio (search / psql): " << QString::number(appMs / psqlMs, 'f', 2) << " (goal <= 1.1)" << Qt::endl;
         } else {
             out << "a run failed" << Qt::endl;
         }
@@ -195,5 +199,12 @@ int main(int argc, char **argv)
     host.close();
     host = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_host"));
+    {
+        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
+        if (admin.isOpen())
+            QSqlQuery(admin).exec(StatementRecorder::allowStatementLog(user, false));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
     return status;
 }

@@ -51,14 +51,21 @@ int main(int argc, char **argv)
     SeededOrder seeded(fx.test());
     seeded.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("20"), QStringLiteral("13.90"));
     const qint64 order = seeded.write();
-    // Every statement of the sessions that start from now on is logged.
-    fx.admin(QStringLiteral("ALTER DATABASE \"%1\" SET log_statement = 'all'").arg(fx.test().name()));
+    // The library's session logs its own statements until its saves are
+    // recorded; nothing is logged while the rounds are timed.
+    fx.admin(StatementRecorder::allowStatementLog(QStringLiteral("VENDEDOR1"), true));
     fx.dropDataModule();
     const QSqlDatabase session = fx.test().connect(QStringLiteral("bench_library"));
     Database db(QStringLiteral("Data_Base"));
     db.attach(QStringLiteral("bench_library"));
     const QSqlDatabase raw = fx.test().connect(QStringLiteral("bench_raw"));
     const int pid = backendPid(session);
+    const QString logPath = TestDatabase::serverLogPath();
+    const qint64 loggedFrom = QFile(logPath).size();
+    if (QSqlQuery logging(session); !logging.exec(QStringLiteral("SET log_statement = 'all'"))) {
+        out << "the session may not log its statements: " << logging.lastError().text() << "\n";
+        return 1;
+    }
 
     RulesFixture::FakeList list(order);
     RulesFixture::FakeDetail detail;
@@ -79,7 +86,6 @@ int main(int argc, char **argv)
     // One round of the library's saves is recorded; then library rounds and
     // raw replays run in alternation and each keeps its best round, so that a
     // busy moment of the machine favours neither side.
-    const QString logPath = TestDatabase::serverLogPath();
     const qint64 offset = QFile(logPath).size();
     auto libraryRound = [&] {
         QElapsedTimer timer;
@@ -96,13 +102,16 @@ int main(int argc, char **argv)
     // Let the server write its log.
     QSqlQuery(session).exec(QStringLiteral("SELECT pg_sleep(0.2)"));
 
+    QSqlQuery(session).exec(QStringLiteral("SET log_statement = 'none'"));
+
     QHash<QString, QString> prepared;
-    statementsOf(entriesOf(logPath, 0, pid), &prepared);  // every PREPARE of the session
+    statementsOf(entriesOf(logPath, loggedFrom, pid), &prepared);  // every PREPARE of the session
     const QList<LogEntry> entries = entriesOf(logPath, offset, pid);
     const QStringList recorded = statementsOf(entries, &prepared);
     QStringList replay;
     for (const QString &s : recorded)
-        if (!s.startsWith(QLatin1String("SELECT pg_sleep")) && !s.startsWith(QLatin1String("DEALLOCATE")))
+        if (!s.startsWith(QLatin1String("SELECT pg_sleep")) && !s.startsWith(QLatin1String("DEALLOCATE"))
+            && !s.startsWith(QLatin1String("SET log_statement")))
             replay << s;
 
     QSqlQuery rq(raw);
@@ -128,6 +137,8 @@ int main(int argc, char **argv)
             rq.exec(QStringLiteral("ROLLBACK"));
         return ns;
     };
+    if (rawRound() < 0) // warms the replay as the saves above warmed the library
+        return 1;
     // A failed replay round answers -1, which the best of them keeps.
     const auto [libraryNs, rawNs] = bestOfAlternating(rounds, libraryRound, rawRound);
     if (rawNs <= 0 || script.count() != 0)
@@ -150,6 +161,6 @@ int main(int argc, char **argv)
     out << "  library: " << QString::number(libraryNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  raw replay: " << QString::number(rawNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2) << " (goal <= 1.3)\n";
-    fx.admin(QStringLiteral("ALTER DATABASE \"%1\" RESET log_statement").arg(fx.test().name()));
+    fx.admin(StatementRecorder::allowStatementLog(QStringLiteral("VENDEDOR1"), false));
     return 0;
 }

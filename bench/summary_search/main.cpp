@@ -2,14 +2,18 @@
 // run by psql on the same database: the time from a click on "&Localizar"
 // until the grid shows the rows (the checks of the company list, the key
 // lists, the statement, the fetch and the painting of the grid), divided by
-// the time psql takes to prepare and execute the very text the library sends,
-// with the same values and the same key lists in its session.
+// the time psql takes to execute the very text the library sends, with the
+// same values and the same key lists in its session (prepared once in a psql
+// session that stays open).
 //
 // In the same run, a floor: the same rows joined and grouped by line, written
 // directly in PostgreSQL without the compatibility layer (the least work the
-// answer needs), timed in psql and checked to give the same figures. Each
-// scenario prints its ratios to psql and to the floor and the number of
-// statements the search ran; the year's plan with its node times (EXPLAIN
+// answer needs), timed in a psql session of its own and checked to give the
+// same figures. The sides are warmed alike (one search, one execution each),
+// then run in alternation, each keeping its best run; nothing is logged while
+// they are timed. Each scenario prints its ratios to psql and to the floor
+// (the goal: what the user waits, the search, within twice the floor) and the
+// number of statements the library's session sent; the year's plan with its node times (EXPLAIN
 // ANALYZE) goes to a file (--plan-file). Then the drill-downs of the heaviest
 // line with the search's values, each timed in psql: the products of the
 // line, its product chart and the orders of its product sold most often.
@@ -19,6 +23,8 @@
 //   <build>/bench/summary_search/summary_search [--pg-dir DIR] [--database NAME]
 //       [--user NAME] [--password TEXT] [--runs N] [--print-sql] [--plan-file FILE]
 
+#include "bench/common/PsqlSession.h"
+#include "bench/common/StatementLog.h"
 #include "sales_summary/SummaryStatements.h"
 #include "sales_summary/U_ResumoVendasLinhaProduto.h"
 
@@ -314,22 +320,15 @@ bool sameFigures(const QMap<int, QList<double>> &a, const QMap<int, QList<double
     return true;
 }
 
-// Transactions committed or rolled back in the database so far, as the
-// statistics see them once this session has flushed its own (each statement
-// outside an explicit transaction is one).
-qint64 transactions()
-{
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench_host")));
-    q.exec(QStringLiteral("SELECT pg_stat_force_next_flush()"));
-    q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-    q.exec(QStringLiteral("SELECT xact_commit + xact_rollback FROM pg_stat_database WHERE datname = current_database()"));
-    return q.next() ? q.value(0).toLongLong() : -1;
-}
-
 double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
+double best(const QList<double> &values)
+{
+    return values.isEmpty() ? 0 : *std::min_element(values.cbegin(), values.cend());
 }
 
 QString dateText(const QDate &d)
@@ -372,6 +371,16 @@ int main(int argc, char **argv)
     o.printSql = parser.isSet(printOpt);
     o.planFile = parser.value(planOpt);
 
+    qputenv("KOVRA_PG_DIR", o.pgDir.toLocal8Bit()); // where the statement recorder finds the server's log
+    {
+        // The library's session may log its own statements (one recorded search per scenario).
+        QSqlDatabase admin = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("bench_admin"));
+        admin.setHostName(socketDir(o.pgDir));
+        admin.setDatabaseName(o.database);
+        admin.setUserName(QStringLiteral("kovra_admin"));
+        if (!admin.open() || !QSqlQuery(admin).exec(StatementRecorder::allowStatementLog(o.user, true)))
+            out << "the statements cannot be counted: " << admin.lastError().text() << Qt::endl;
+    }
     // A failing search is reported here, never in a message box.
     setExceptionHandler([](QObject *, const std::exception &e) { out << "search failed: " << e.what() << Qt::endl; });
 
@@ -410,7 +419,7 @@ int main(int argc, char **argv)
             {QStringLiteral("one year, all companies"), first, last, QString(), 0},
         };
         out << "summary_search: " << items << " order items in " << o.database << ", user " << o.user << ", "
-            << o.runs << " timed runs of each side (median)\n";
+            << o.runs << " alternating runs of each side (best)\n";
 
         TF_ResumoVendasLinhaProduto *form = createForm(nullptr, F_ResumoVendasLinhaProduto);
         form->show();
@@ -420,24 +429,28 @@ int main(int argc, char **argv)
             form->AdrockDateTimeEdit1->setDate(s.from);
             form->AdrockDateTimeEdit2->setDate(s.to);
             int rows = 0;
-            const qint64 counted = transactions();
-            const qint64 counting = transactions() - counted; // the counting's own
-            const qint64 before = transactions();
-            searchRun(*form, &rows); // warms the caches of all sides alike
-            const qint64 statements = transactions() - before - counting;
+            // One search recorded (it warms the library): the statements of the library's session.
+            StatementRecorder recorder(host);
+            recorder.start();
+            searchRun(*form, &rows);
+            const qsizetype statements = recorder.error().isEmpty() ? recorder.stop().size() : -1;
             const QString script = psqlScript(db, *form->Q_Consulta);
             const QString floor = floorScript(s);
             if (o.printSql)
                 out << script << Qt::endl << floor << Qt::endl;
             const bool same = sameFigures(searchFigures(*form->Q_Consulta), floorFigures(s));
-            if (psqlRun(o, script) < 0 || psqlRun(o, floor) < 0) {
+            // Each psql side in one session that stays open, warmed by one execution.
+            PsqlSession statementSession(o.pgDir, o.database, o.user, o.password, script);
+            PsqlSession floorSession(o.pgDir, o.database, o.user, o.password, floor);
+            if (statementSession.execute() < 0 || floorSession.execute() < 0) {
+                out << "psql failed: " << statementSession.error() << floorSession.error() << Qt::endl;
                 status = 1;
                 break;
             }
             QList<double> app, psql, floorMs;
             for (int run = 0; run < o.runs && status == 0; ++run) {
-                floorMs << psqlRun(o, floor);
-                psql << psqlRun(o, script);
+                floorMs << floorSession.execute();
+                psql << statementSession.execute();
                 app << searchRun(*form, &rows);
                 if (psql.last() < 0 || floorMs.last() < 0 || !form->Q_Consulta->isActive())
                     status = 1;
@@ -446,18 +459,18 @@ int main(int argc, char **argv)
                 out << s.name << ": a run failed" << Qt::endl;
                 break;
             }
-            const double a = median(app);
-            const double p = median(psql);
-            const double f = median(floorMs);
+            const double a = best(app);
+            const double p = best(psql);
+            const double f = best(floorMs);
             out << s.name << " (" << dateText(s.from) << " to " << dateText(s.to) << "): " << rows << " lines, "
-                << statements << " statements\n";
+                << statements << " statements from the library's session\n";
             out << "  floor in psql (plain PostgreSQL, same figures: " << (same ? "yes" : "NO")
                 << "): " << QString::number(f, 'f', 0) << " ms\n";
             out << "  statement in psql (prepare and execute): " << QString::number(p, 'f', 0) << " ms\n";
             out << "  search as the user runs it (click to rows on screen): " << QString::number(a, 'f', 0) << " ms\n";
             out << "  ratio (search / psql): " << QString::number(a / p, 'f', 2) << " (goal <= 1.15)\n";
-            out << "  ratio (statement / floor): " << QString::number(p / f, 'f', 2) << " (goal <= 2)\n";
-            out << "  ratio (search / floor): " << QString::number(a / f, 'f', 2) << "\n";
+            out << "  ratio (statement / floor): " << QString::number(p / f, 'f', 2) << "\n";
+            out << "  ratio (search / floor): " << QString::number(a / f, 'f', 2) << " (goal <= 2)\n";
             if (s.companies.isEmpty()) {
                 QString plan;
                 psqlRun(o, psqlScript(db, *form->Q_Consulta, true), &plan);
@@ -502,5 +515,12 @@ int main(int argc, char **argv)
     host.close();
     host = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("bench_host"));
+    {
+        QSqlDatabase admin = QSqlDatabase::database(QStringLiteral("bench_admin"));
+        if (admin.isOpen())
+            QSqlQuery(admin).exec(StatementRecorder::allowStatementLog(o.user, false));
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_admin"));
     return status;
 }
