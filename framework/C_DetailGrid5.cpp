@@ -373,6 +373,7 @@ void TF_DetailGrid5::B_NovoClick(QObject *Sender)
         const NotifyEvent handler = onShow;
         handler(Sender);
     }
+    rememberShownRecord();
 }
 
 void TF_DetailGrid5::B_GravaClick(QObject *)

@@ -140,6 +140,11 @@ public:
     void CliqueTitulo(DataGrid *Grid, int Column);
 
 protected:
+    // Takes MainTable's record as the screen shows it now, filled in by the
+    // screen alone: closing asks about it only once somebody changed it. Run
+    // at the show and first activation, and after each new record the screen
+    // starts by itself.
+    void rememberShownRecord();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -162,10 +167,7 @@ private:
     void writeChange(const std::function<void()> &change, quint8 commitKind, const std::function<void()> &recover);
     void restoreSavedObjects();
     void saveObjects();
-    // The values of MainTable's record as the screen showed it, once its show
-    // and first activation had filled in what the screen fills by itself.
     QVariantList recordValues() const;
-    void rememberShownRecord();
 
     QVBoxLayout *m_formLayout;
     // Entry 0: the form's show handler; then one entry per changed component.

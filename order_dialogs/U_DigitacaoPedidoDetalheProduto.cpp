@@ -1281,6 +1281,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(QObject *)
         Novo();
         Gravou = true;
         FormShow(this);
+        rememberShownRecord();
     } catch (const Error &) {
         // The refusal was shown by the validation that failed.
         Estoque_Vendas(item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString());
