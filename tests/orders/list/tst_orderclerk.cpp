@@ -9,6 +9,7 @@
 
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
+#include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/core/Decimal.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -68,6 +70,7 @@ private slots:
     void childOrderSavesItsDeliveryDateAtOnce();
     void closedOrderOpensItsItemWithoutSaving();
     void newItemRefreshesTheDiscounts();
+    void viewModeOffersNoEntry();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -300,6 +303,22 @@ void TestOrderClerk::newItemRefreshesTheDiscounts()
     });
     QVERIFY(hiddenAtShow);
     QVERIFY(shownAtItem);
+}
+
+// The list's view mode (visualizaPedido) opens an order as the consultation
+// does: no new order, no save, no item added or deleted from the menus.
+void TestOrderClerk::viewModeOffersNoEntry()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    ModoVisualizacaoPedido = true;
+    auto reset = qScopeGuard([] { ModoVisualizacaoPedido = false; });
+    QList<bool> offered;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        for (QAction *item : {d.Novo1, d.Grava1, d.Adiciona2, d.Exclui2})
+            offered << item->isEnabled();
+        offered << d.B_Sair->isEnabled();
+    });
+    QCOMPARE(offered, (QList<bool>{false, false, false, false, true}));
 }
 
 QTEST_MAIN(TestOrderClerk)
