@@ -3,6 +3,7 @@
 // switch and the two-decimal rounding.
 
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedido.h"
 
 #include "OrderDialogs.h"
 #include "OrderDistribution.h"
@@ -623,9 +624,10 @@ bool TF_DigitacaoPedidoDetalhe::ValidaValorMinimoPedido()
             GravandoPedido = sair = permiteFechar = FechandoPedido = false;
             abortAction();
         }
-        // Cancel: the order's items go, on the entry road only (a
-        // consultation writes nothing).
-        if (origemLista() == QStringLiteral("CA")) {
+        // Cancel: the order's items go, on the entry road only. A
+        // consultation (from the sales summary, or the list's view mode) is
+        // read-only: leaving it deletes nothing.
+        if (origemLista() == QStringLiteral("CA") && !ModoVisualizacaoPedido) {
             if (Q_ExcluirPedido->sql().count() == 0)
                 Q_ExcluirPedido->sql().setLines({QStringLiteral("BEGIN"),
                                                  QStringLiteral("  DELETE KOVRA_VEN.ITEM_PEDIDO"),

@@ -23,6 +23,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -71,6 +72,8 @@ private slots:
     void closedOrderOpensItsItemWithoutSaving();
     void newItemRefreshesTheDiscounts();
     void viewModeOffersNoEntry();
+    void leavingBelowTheMinimum_data();
+    void leavingBelowTheMinimum();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -108,7 +111,8 @@ void TestOrderClerk::openInDetail(qint64 key, const std::function<void(TF_Digita
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
         look(*F_DigitacaoPedidoDetalhe);
         looked = true;
-        leave(w);
+        if (w->isVisible())
+            leave(w);
     });
     {
         // The questions of leaving: the changes are not saved again.
@@ -319,6 +323,56 @@ void TestOrderClerk::viewModeOffersNoEntry()
         offered << d.B_Sair->isEnabled();
     });
     QCOMPARE(offered, (QList<bool>{false, false, false, false, true}));
+}
+
+// Leaving an order below the agent's minimum asks whether to go on typing;
+// "Cancel" leaves. On the entry road the order's items go with it; a
+// consultation is read-only and loses nothing, whichever way it is left.
+void TestOrderClerk::leavingBelowTheMinimum_data()
+{
+    QTest::addColumn<bool>("viewMode");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("itemsLeft");
+    for (const char *way : {"Sair", "Esc", "close box"})
+        QTest::addRow("consultation, %s", way) << true << QString::fromLatin1(way) << 1;
+    QTest::newRow("order entry, Sair: the items go") << false << QStringLiteral("Sair") << 0;
+}
+
+void TestOrderClerk::leavingBelowTheMinimum()
+{
+    QFETCH(bool, viewMode);
+    QFETCH(QString, way);
+    QFETCH(int, itemsLeft);
+
+    // 1 kg at 50.00, below the agent's minimum of 100.00 by bank slip, for a
+    // client without payment species of its own (the minimum is the agent's).
+    QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_fin.especie_cobranca_cliente;")), QString());
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("1", "50.00"); });
+    ModoVisualizacaoPedido = viewMode;
+    auto reset = qScopeGuard([] { ModoVisualizacaoPedido = false; });
+    QList<ShownMessage> shown;
+    bool closed = false;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        MessageScript leaving;
+        leaving.answer(ModalResult::Cancel);
+        for (int i = 0; i < 3; ++i)
+            leaving.answer(ModalResult::No);
+        if (way == QLatin1String("Sair"))
+            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        else if (way == QLatin1String("Esc"))
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape);
+        else
+            d.close();
+        // The window goes once the event loop has run the close.
+        closed = QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
+        shown = leaving.shown();
+    });
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().buttons, MessageButtons::OkCancel);
+    QVERIFY2(shown.first().text.endsWith(QStringLiteral("\rDeseja continuar digitando o pedido?")), qPrintable(shown.first().text));
+    QVERIFY(closed);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key)).toInt(),
+             itemsLeft);
 }
 
 QTEST_MAIN(TestOrderClerk)
