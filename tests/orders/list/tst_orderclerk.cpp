@@ -72,6 +72,7 @@ private slots:
     void closedOrderOpensItsItemWithoutSaving();
     void newItemRefreshesTheDiscounts();
     void viewModeOffersNoEntry();
+    void closingRecomputesTheMixRemainder();
     void leavingBelowTheMinimum_data();
     void leavingBelowTheMinimum();
 
@@ -323,6 +324,39 @@ void TestOrderClerk::viewModeOffersNoEntry()
         offered << d.B_Sair->isEnabled();
     });
     QCOMPARE(offered, (QList<bool>{false, false, false, false, true}));
+}
+
+// A predicted quantity typed and not yet left, then "Fechar Pedido": the
+// order closes with the typed quantity and the remainder shown is what the
+// items leave of it, not the remainder of the quantity before.
+void TestOrderClerk::closingRecomputesTheMixRemainder()
+{
+    // Predicted 6 mixed units; 8 trays count 4, so 2 remain.
+    const qint64 key = order([](SeededOrder &o) {
+        o.priceTable(SeedKeys::MixTable).column(QStringLiteral("QUANTIDADE_PREVISTA"), QStringLiteral("6"));
+        o.unitItem(QStringLiteral("8"), QStringLiteral("100.00"));
+    });
+    QString before, after, closed;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        auto *remainder = d.findChild<QLabel *>(QStringLiteral("txtRestanteMixProduto"));
+        QVERIFY(remainder);
+        before = remainder->text();
+        MessageScript closing;
+        d.setActiveControl(d.edtQuantidadePrevista);
+        d.edtQuantidadePrevista->selectAll();
+        QTest::keyClicks(d.edtQuantidadePrevista, QStringLiteral("4"));
+        QTest::mouseClick(d.B_FecharPedido, Qt::LeftButton);
+        after = remainder->text();
+        closed = d.B_FecharPedido->text();
+    });
+    QCOMPARE(before, QStringLiteral("2"));
+    QCOMPARE(closed, QStringLiteral("&Reabrir"));
+    QCOMPARE(after, QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado || ':' || trim_scale(quantidade_prevista) FROM kovra_ven.pedido "
+                                   "WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("1:4"));
 }
 
 // Leaving an order below the agent's minimum asks whether to go on typing;
