@@ -166,9 +166,7 @@ void OrderItemPosting::afterInsert()
     F(items, "TIPO_UNIDADE_MEDIDA").setAsString(QStringLiteral("U"));
     F(items, "DESCONTO").setAsDecimal(Decimal(0));
     F(items, "PRODUTO_ENCOMENDA").setAsDecimal(Decimal(0));
-    // The return-invoice panel is shown exactly when the order re-invoices a
-    // return (NOTA_DEVOLUCAO set by the category's rule).
-    const bool manual = list.ProcessoSimplificadoExpedicaoManual() || !F(header, "NOTA_DEVOLUCAO").isNull();
+    const bool manual = list.ProcessoSimplificadoExpedicaoManual() || m_host.returnNotePanelVisible();
     F(items, "MODO_EMBARQUE").setAsString(manual ? QStringLiteral("B") : QStringLiteral("L"));
     F(items, "PRECO_CUSTO").setAsDecimal(Decimal(0));
     F(items, "DESATIVAR_CONTRATO").setAsDecimal(Decimal(0));

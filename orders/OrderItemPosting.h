@@ -84,6 +84,9 @@ public:
     // controls; the client's credit position refreshed.
     virtual void refreshWeight() = 0;
     virtual void HabilitaCondicaoPagamento() = 0;
+    // The return-invoice panel (pnlNotaDevolucao) shows: the order's items
+    // start in the manual shipping mode.
+    virtual bool returnNotePanelVisible() = 0;
     virtual void refreshCredit() = 0;
     // Saves the header inside the transaction that is running, without
     // committing it (the delete of an item commits everything at once).

@@ -57,5 +57,7 @@ void openOrderFromSummary(TF_ResumoVendasLinhaProdutoDetalhePedido &window)
     list->Q_Parametros->close();
     list->Q_Parametros->paramByName(QStringLiteral("codigo_empresa")).setValue(empresa);
     list->Q_Parametros->open();
-    list->B_Altera->click();
+    // Clicked from code, "&Altera" runs its handler whatever its state: the
+    // list disables it for an order of a contract, which opens all the same.
+    list->B_AlteraClick(list->B_Altera);
 }

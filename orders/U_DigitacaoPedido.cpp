@@ -4,6 +4,7 @@
 #include "OrderListStatement.h"
 #include "OrderRecord.h"
 
+#include "framework/FormToolBar.h"
 #include "framework/FuncoesBanco.h"
 #include "framework/PreferenciaUsuario.h"
 
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -241,6 +243,16 @@ TF_DigitacaoPedido::~TF_DigitacaoPedido()
 void TF_DigitacaoPedido::buildScreen()
 {
     B_Novo->setEnabled(false);
+    // The list deletes no order from its tool bar: the base's delete does
+    // nothing here and is not offered.
+    B_Exclui->hide();
+    Exclui1->setVisible(false);
+    B_Pesquisa_Principal->setText(QStringLiteral("Est&oque"));
+    B_Pesquisa_Principal->setToolTip(QStringLiteral("Consulta Saldo Estoque"));
+    B_Pesquisa_Principal->show();
+    Estoque1 = createMenuItem(PopupMenu1, QStringLiteral("Estoque1"), QStringLiteral("Estoque"), QKeySequence());
+    PopupMenu1->removeAction(Estoque1);
+    PopupMenu1->insertAction(N2, Estoque1);
 
     auto *filtro = new QFrame(this);
     filtro->setObjectName(QStringLiteral("Panel_Filtro"));
@@ -301,9 +313,12 @@ void TF_DigitacaoPedido::buildScreen()
     ComboTipoData->setObjectName(QStringLiteral("ComboTipoData"));
     ComboTipoData->addItems({QStringLiteral("Emitidos"), QStringLiteral("Faturados")});
     l2->addWidget(ComboTipoData);
-    l2->addWidget(new QLabel(QStringLiteral("Perío&do"), linha2));
+    lblPeriodo = new QLabel(QStringLiteral("Perío&do"), linha2);
+    lblPeriodo->setObjectName(QStringLiteral("lblPeriodo"));
+    l2->addWidget(lblPeriodo);
     ComboPeriodo = new QComboBox(linha2);
     ComboPeriodo->setObjectName(QStringLiteral("ComboPeriodo"));
+    lblPeriodo->setBuddy(ComboPeriodo);
     ComboPeriodo->addItems(OrderListStatement::periods());
     l2->addWidget(ComboPeriodo);
     pnlPeriodoPersonalizado = panel(linha2, QStringLiteral("pnlPeriodoPersonalizado"));

@@ -37,6 +37,7 @@ class DBLookupComboBox;
 class OrderListSefazLookup;
 class Query;
 class QCheckBox;
+class QAction;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -66,6 +67,7 @@ public:
     QLineEdit *Word_Search;
     QComboBox *ComboTipoData;
     QComboBox *ComboPeriodo;
+    QLabel *lblPeriodo;  // "Perío&do"
     QFrame *pnlPeriodoPersonalizado;
     DateEdit *Data;
     DateEdit *DataFinal;
@@ -98,6 +100,8 @@ public:
     SpeedButton *B_Carregamento;
     SpeedButton *B_Cancela;
     SpeedButton *B_MoverPedido;
+    // Popup item "Estoque": the stock balance, as "Est&oque" (B_Pesquisa_Principal).
+    QAction *Estoque1 = nullptr;
     SpeedButton *B_SelecionarTodos;
     SpeedButton *B_DesmarcarTodos;
     SpeedButton *B_InverterSelecao;

@@ -680,6 +680,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
             row->addWidget(label(QStringLiteral("Pedido Cliente"), panelPedidoCliente));
             DBEdit12 = edit(QStringLiteral("DBEdit12"), DS_MainTable, QStringLiteral("PEDIDO_CLIENTE"), panelPedidoCliente, 120);
             DBEdit12->setMaxLength(15);
+            DBEdit12->setToolTip(QStringLiteral("Tamanho máximo de 15 posições - TecnoSpeed"));
             row->addWidget(DBEdit12);
             row->addWidget(label(QStringLiteral("Filial Cliente"), panelPedidoCliente));
             DBEdit16 = edit(QStringLiteral("DBEdit16"), DS_MainTable, QStringLiteral("OBS_CONT"), panelPedidoCliente, 120);

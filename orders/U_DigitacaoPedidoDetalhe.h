@@ -6,8 +6,8 @@
 //
 // The class is declared once, here; its members are defined by theme in
 // separate files, so work on one theme never touches another's file:
-//   U_DigitacaoPedidoDetalhe.cpp            construction and destruction (the base handlers
-//                                           pass through until the life cycle is built)
+//   U_DigitacaoPedidoDetalhe.cpp            construction and destruction: the screen,
+//                                           the datasets and the seam the dialogs read
 //   U_DigitacaoPedidoDetalhe_Ciclo.cpp      creation, show steps, tab change, destruction handlers
 //   U_DigitacaoPedidoDetalhe_Cabecalho.cpp  header fields: client, category, price table,
 //                                           payment, agent, defaults, discounts tab
@@ -19,7 +19,9 @@
 //                                           release from an item, cuts, rounding routines
 //   U_DigitacaoPedidoDetalhe_Entrega.cpp    delivery data, re-invoicing, composition, SINTEGRA release
 //   U_DigitacaoPedidoDetalhe_Distribuicao.cpp store-network and child-order distribution
-// A method is defined only once its theme is built; nothing calls the others.
+// The re-invoicing actions (B_AdicionaItensClick, b_ComposicaoClick) are
+// declared and not built: the origin "BO" they need never arises here, and
+// their panel and menu entries stay hidden.
 //
 // Dialogs never include this header: they read the order through
 // OrderDetailSeam (OrderSeams.h), which the form registers while it lives.
@@ -431,6 +433,10 @@ public:
     void Q_CategoriaAfterOpen(Query &DataSet);
     // Rules and state.
     void B_FecharPedidoClick(QObject *Sender);
+    // "Cobrar Frete do Cliente" changed: the freight value follows it.
+    void cxDBCheckBox1PropertiesChange(QObject *Sender);
+    // The delivery date changed: a child order saves it at once.
+    void AdrockDBDateTimeEdit1PropertiesChange(QObject *Sender);
     void B_SolicitaCreditoClick(QObject *Sender);
     void btnAtualizaLimiteCreditoClick(QObject *Sender);
     void btnSituacaoPagamentoClick(QObject *Sender);
@@ -647,6 +653,9 @@ private:
     void reopenItems();
     void reopenWeight();
     void updatePartyFields();
+    // Saves the header when alterarPedido allows it, else cancels its edits;
+    // then puts it into edit.
+    void saveOrCancelHeader();
 
     // ---- Delivery -----------------------------------------------------------------
     // With sales-team scope and no team on the order: the agent's single team

@@ -346,7 +346,7 @@ QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
                                     " WHERE T.SEQUENCIAL_TABELA_PRECO = TR.SEQUENCIAL_TABELA_PRECO"
                                     " AND TR.CODIGO_REPRESENTANTE = ")
                    + integerText(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value())
-                   + QStringLiteral(" AND NVL(T.CANCELADO, 0) <> 1");
+                   + QStringLiteral(" AND T.CANCELADO <> 1");
     if (listParameter(QStringLiteral("TABELA_PRECO_DESCENTRALIZADA")) == 1)
         text += QStringLiteral(" AND T.CODIGO_EMPRESA = ") + listCompany(header);
     return text;
@@ -956,7 +956,7 @@ void TF_DigitacaoPedidoDetalhe::tabelaPrecoPadrao()
         QStringLiteral("SELECT /*PRG#270*/ T.NUMERO_TABELA, T.DESCRICAO, T.TIPO_QTDE_NEGOCIADA, T.VARIACAO_UNIDADE_VENDIDA"),
         QStringLiteral("  FROM KOVRA_FIN.CLIENTE_TABELA_PRECO C, KOVRA_VEN.TABELA_PRECO T"),
         QStringLiteral(" WHERE C.CODIGO_CLIENTE = :CLIENTE AND C.SEQUENCIAL_TABELA_PRECO = T.SEQUENCIAL_TABELA_PRECO"),
-        QStringLiteral("   AND NVL(T.CANCELADO, 0) <> 1") + empresa,
+        QStringLiteral("   AND T.CANCELADO <> 1") + empresa,
         QStringLiteral(" ORDER BY NVL(C.PADRAO, 0) DESC"),
     });
     cliente.paramByName(QStringLiteral("CLIENTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
@@ -976,7 +976,7 @@ void TF_DigitacaoPedidoDetalhe::tabelaPrecoPadrao()
         QStringLiteral("       T.VARIACAO_UNIDADE_VENDIDA"),
         QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO T, KOVRA_VEN.TABELA_PRECO_REPRESENTANTE TP"),
         QStringLiteral(" WHERE TP.CODIGO_REPRESENTANTE = :REPRESENTANTE AND T.SEQUENCIAL_TABELA_PRECO = TP.SEQUENCIAL_TABELA_PRECO"),
-        QStringLiteral("   AND NVL(T.CANCELADO, 0) <> 1") + empresa,
+        QStringLiteral("   AND T.CANCELADO <> 1") + empresa,
     });
     agente.paramByName(QStringLiteral("REPRESENTANTE")).setValue(header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
     agente.open();
@@ -1087,17 +1087,20 @@ void TF_DigitacaoPedidoDetalhe::especiePadrao()
                                                     ? Decimal()
                                                     : row.fieldByName(QStringLiteral("VALOR_MINIMO_PARCELA")).asDecimal()));
     };
+    // The species button follows its field.
+    const auto especieLivre = [this](bool on) {
+        DBEdit11->setEnabled(on);
+        B_EspeciePagamento->setEnabled(on);
+    };
     if (especie_pagamento_cliente == 1) {
         escreve(q, "TIPO");
-        DBEdit11->setEnabled(false);
+        especieLivre(false);
         EspeciePagamento_OK = true;
         return;
     }
     if (especie_pagamento_cliente_padrao == 1)
         escreve(q, "TIPO");
-    DBEdit11->setEnabled(!sistema);
-    if (sistema)
-        B_EspeciePagamento->setEnabled(false);
+    especieLivre(!sistema);
     // 3. Several species, none the default: the agent's single species.
     if (especie_pagamento_cliente > 1 && especie_pagamento_cliente_padrao == 0) {
         Query agente(QStringLiteral("Data_Base"));

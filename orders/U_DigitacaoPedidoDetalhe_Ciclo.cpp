@@ -4,6 +4,8 @@
 
 #include "U_DigitacaoPedidoDetalhe.h"
 
+#include "U_DigitacaoPedido.h"
+
 #include "OrderSeams.h"
 
 #include "framework/FuncoesBanco.h"
@@ -280,8 +282,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     const bool notaDevolucao = editing && !column("NOTA_DEVOLUCAO").isNull();
     pnlNotaDevolucao->setVisible(notaDevolucao);
     NotaDevolucao_Ok = !notaDevolucao;
-    // 32. View mode: a consultation offers no new, save, add or delete.
-    if (list && list->origem() == QLatin1String("CO")) {
+    // 32. View mode (the list's visualizaPedido, or a consultation) offers no
+    // new, save, add or delete.
+    if (ModoVisualizacaoPedido || (list && list->origem() == QLatin1String("CO"))) {
         B_Sair->setEnabled(true);
         for (QAction *item : {Novo1, Grava1, Adiciona2, Exclui2})
             item->setEnabled(false);
@@ -306,8 +309,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     btnLiberarPrecoVenda->setVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     // 36.
     AtualizaPrecoMinimoGrade();
-    // 37. Distribution: the ticks follow the header; the click handlers join
-    // with the distribution.
+    // 37. Distribution: the ticks follow the header (a change of tick runs
+    // the box's click handler).
     ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
     ckbDistribuirPedidoFilho->setChecked(column("DISTRIBUIR_PEDIDO_FILHO").asInteger() == 1);
     if (!ckbDistribuicaoRede->isChecked() && !ckbDistribuirPedidoFilho->isChecked())

@@ -14,6 +14,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
 #include "platform/ui/HandlerGuard.h"
@@ -67,6 +68,7 @@ void TF_DigitacaoPedidoDetalhe::PreparaDistribuicaoRede()
                    [this] { ckbDistribuirPedidoFilhoClick(ckbDistribuirPedidoFilho); });
     connectGuarded(btnDestinos, &QAbstractButton::clicked, this, [this] { btnDestinosClick(btnDestinos); });
     connectGuarded(btnEntregas, &QAbstractButton::clicked, this, [this] { btnEntregasClick(btnEntregas); });
+    controlEvents(cxGridDistribuicaoRede).onExit = [this](QObject *s) { cxGridDistribuicaoRedeExit(s); };
 }
 
 void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(QObject *)

@@ -141,8 +141,7 @@ void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(QObject *)
     } else if (MainTable->fieldByName(QStringLiteral("FECHADO")).asDecimal().isZero()) {
         chkCobrarFrete->setEnabled(true);
     }
-    // The box's own change handler (freight value read-only and zero when
-    // the freight is not charged) belongs to the control state.
+    cxDBCheckBox1PropertiesChange(chkCobrarFrete);
 }
 
 // ---- Currency index and freight modality -----------------------------------------------
@@ -224,8 +223,9 @@ void TF_DigitacaoPedidoDetalhe::CarregaModalidadeFretePadrao()
     MainTable->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"))
         .setValue(modalidades.fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).value());
     dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
-    if (!chkCobrarFrete->isEnabled())
-        return;
+    // The box here is locked by disabling it, never made read-only, so the
+    // client's choice on charging the freight is always proposed; a modality
+    // that cannot charge it is refused by the save.
     const bool cobrar = modalidades.fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asDecimal() == 1;
     chkCobrarFrete->setChecked(cobrar);
     MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsDecimal(Decimal(cobrar ? 1 : 0));

@@ -101,9 +101,8 @@ public:
     bool UltrapassouLimitePedido(const Decimal &v) override { return f.UltrapassouLimitePedido(v); }
     bool UltrapassouLimiteDia(const Decimal &v) override { return f.UltrapassouLimiteDia(v); }
     void refreshWeight() override { f.reopenWeight(); }
-    // The payment-condition controls follow the items once the control state
-    // defines HabilitaCondicaoPagamento; until then nothing changes there.
-    void HabilitaCondicaoPagamento() override {}
+    void HabilitaCondicaoPagamento() override { f.HabilitaCondicaoPagamento(); }
+    bool returnNotePanelVisible() override { return f.pnlNotaDevolucao && !f.pnlNotaDevolucao->isHidden(); }
     void refreshCredit() override { f.AtualizaSituacaoCliente(); }
     void saveHeaderInTransaction() override
     {
@@ -143,6 +142,10 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     Q_Item_Pedido->beforeDelete = [this](Query &q) { Q_Item_PedidoBeforeDelete(q); };
     Q_Item_Pedido->afterDelete = [this](Query &q) { Q_Item_PedidoAfterDelete(q); };
     Q_Item_Pedido->afterScroll = [this](Query &q) { Q_Item_PedidoAfterScroll(q); };
+    Q_Peso->afterOpen = [](Query &q) {
+        if (Field *peso = q.findField(QStringLiteral("PESO_BRUTO")))
+            peso->setDisplayFormat(QStringLiteral("#,###,###,##0.000"));
+    };
     connectGuarded(B_Adiciona, &QAbstractButton::clicked, this, [this] { B_AdicionaClick(B_Adiciona); });
     connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(B_Altera); });
     connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(B_Exclui); });
@@ -309,6 +312,19 @@ bool editingHeader(const Query *header)
 
 } // namespace
 
+// An order that may still be changed is saved before its items are touched;
+// one that may not (closed, a child, invoiced...) has its header edits
+// dropped instead, so the save's checks never stand in the way of an item.
+// Either way the header is back in edit.
+void TF_DigitacaoPedidoDetalhe::saveOrCancelHeader()
+{
+    if (alterarPedido())
+        Grava();
+    else
+        MainTable->cancel();
+    MainTable->edit();
+}
+
 // The first item fixes the order's agent and client.
 void TF_DigitacaoPedidoDetalhe::updatePartyFields()
 {
@@ -333,8 +349,8 @@ void TF_DigitacaoPedidoDetalhe::B_AdicionaClick(QObject *)
             abortAction();
         }
     }
-    // The discounts tab's refresh (Visualiza_Descontos) belongs here once the
-    // discounts tab defines it.
+    // Ceilings and imposed discounts as the terms stand before the new item.
+    Visualiza_Descontos();
     if (m_itemActionRunning)
         return;
     m_itemActionRunning = true;
@@ -368,10 +384,7 @@ void TF_DigitacaoPedidoDetalhe::B_AlteraClick(QObject *)
         if (B_Altera->isEnabled()) {
             if (editingHeader(MainTable)) {
                 modifica_item = true;
-                // alterarPedido (the close rules) decides between save and
-                // cancel once it is defined; the header is saved meanwhile.
-                Grava();
-                MainTable->edit();
+                saveOrCancelHeader();
             }
             OrderDialogs::itemDialog()(*this, OrderDialogs::ItemAction::Change);
             reopenItems();
@@ -703,8 +716,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
             abortAction();
         if (editingHeader(MainTable)) {
             modifica_item = true;
-            Grava();
-            h.edit();
+            saveOrCancelHeader();
             h.fieldByName(QStringLiteral("QUANTIDADE_PREVISTA"))
                 .setAsDecimal(totalItens.rounded(0, Decimal::Rounding::HalfEven));
             h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(Decimal(0));
@@ -712,8 +724,7 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
     }
     if (editingHeader(MainTable)) {
         modifica_item = false;
-        Grava();
-        h.edit();
+        saveOrCancelHeader();
     }
     Q_Item_Pedido->cancelUpdates();
     Q_Item_Pedido->disableControls();

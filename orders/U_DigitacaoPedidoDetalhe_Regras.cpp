@@ -3,6 +3,7 @@
 // switch and the two-decimal rounding.
 
 #include "U_DigitacaoPedidoDetalhe.h"
+#include "U_DigitacaoPedido.h"
 
 #include "OrderDialogs.h"
 #include "OrderDistribution.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
@@ -452,6 +454,46 @@ void TF_DigitacaoPedidoDetalhe::estadoControlesFrete()
             w->setVisible(visivel);
 }
 
+// Freight not charged to the client has no value: the value field locks
+// (button-face colour) and a value typed before goes; charged on an open
+// order, the field is open for typing.
+void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(QObject *)
+{
+    if (!MainTable || !MainTable->isActive() || !edtValorFrete)
+        return;
+    QPalette palette = edtValorFrete->palette();
+    if (headerInt(MainTable, "COBRAR_FRETE_VENDA") != 1) {
+        edtValorFrete->setReadOnly(true);
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        edtValorFrete->setPalette(palette);
+        const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
+        Field &valor = MainTable->fieldByName(QStringLiteral("VALOR_FRETE"));
+        if (editing && valor.asDecimal() > Decimal(0))
+            valor.setAsDecimal(Decimal(0));
+    } else if (headerInt(MainTable, "FECHADO") == 0) {
+        edtValorFrete->setReadOnly(false);
+        palette.setColor(QPalette::Base, QColor(Qt::white));
+        edtValorFrete->setPalette(palette);
+    }
+}
+
+// A child order cannot be closed from here, so nothing else would save its
+// new delivery date: it is saved the moment it changes.
+void TF_DigitacaoPedidoDetalhe::AdrockDBDateTimeEdit1PropertiesChange(QObject *)
+{
+    if (!MainTable || !MainTable->isActive() || !B_FecharPedido || B_FecharPedido->isEnabled()
+        || MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull())
+        return;
+    // The date the user typed; a date the box merely shows changes nothing.
+    if (!AdrockDBDateTimeEdit1->isModified())
+        return;
+    AdrockDBDateTimeEdit1->updateRecord();
+    if (!RegistroAlterado(MainTable))
+        return;
+    Grava();
+    MainTable->edit();
+}
+
 void TF_DigitacaoPedidoDetalhe::estadoBotoesItens()
 {
     if (!MainTable || !B_Adiciona || !B_Altera || !B_Exclui)
@@ -582,9 +624,10 @@ bool TF_DigitacaoPedidoDetalhe::ValidaValorMinimoPedido()
             GravandoPedido = sair = permiteFechar = FechandoPedido = false;
             abortAction();
         }
-        // Cancel: the order's items go, on the entry road only (a
-        // consultation writes nothing).
-        if (origemLista() == QStringLiteral("CA")) {
+        // Cancel: the order's items go, on the entry road only. A
+        // consultation (from the sales summary, or the list's view mode) is
+        // read-only: leaving it deletes nothing.
+        if (origemLista() == QStringLiteral("CA") && !ModoVisualizacaoPedido) {
             if (Q_ExcluirPedido->sql().count() == 0)
                 Q_ExcluirPedido->sql().setLines({QStringLiteral("BEGIN"),
                                                  QStringLiteral("  DELETE KOVRA_VEN.ITEM_PEDIDO"),
@@ -743,9 +786,13 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(QObject *Sender)
         }
     }
     AtualizaPainelMixFechamento();
+    Q_Item_PedidoAfterScroll(*Q_Item_Pedido);
     enable(btnLiberarPrecoVenda, B_FecharPedido && B_FecharPedido->text() == QStringLiteral("&Fechar")
                                      && MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull());
     atualizaSituacao();
+    // The control state enabled or locked the whole form: the freight box
+    // follows the modality again.
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
 }
 
 void TF_DigitacaoPedidoDetalhe::FechaPedido()
@@ -778,6 +825,10 @@ void TF_DigitacaoPedidoDetalhe::FechaPedido()
         }
         OrderListSeam *list = CurrentOrderList::find();
         const bool mix = list && list->vExibirQtdeNegociadaMixProduto();
+        // The predicted quantity as typed reaches the header (and its
+        // remainder) before it is compared with the items.
+        if (mix)
+            edtQuantidadePrevistaExit(edtQuantidadePrevista);
         const Decimal totalQuantidade = Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
         if (mix && MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal() > totalQuantidade) {
             showMessage(QStringLiteral("Atenção! O Total de itens do Pedido não atingiu a quantidade Prevista! Ajuste a "
@@ -812,6 +863,7 @@ void TF_DigitacaoPedidoDetalhe::FechaPedido()
         if (B_FecharPedido)
             B_FecharPedido->setText(QStringLiteral("&Reabrir"));
     }
+    AtualizaPrecoMinimoGrade();
     exibeMensagem = false;
 }
 
@@ -1180,6 +1232,9 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(QObject *Sender)
     ValidaFecharAutomatico();
     perguntaFecharPedido();
     TF_DetailGrid5::B_GravaClick(Sender);
+    // Asked once more: a close the close query refused the first time.
+    if (isVisible())
+        close();
     GravandoPedido = false;
 }
 
@@ -1237,6 +1292,9 @@ bool isConsultation(const QString &origem)
 void TF_DigitacaoPedidoDetalhe::bindRulesHandlers()
 {
     connectGuarded(B_FecharPedido, &QAbstractButton::clicked, this, [this] { B_FecharPedidoClick(B_FecharPedido); });
+    connectGuarded(chkCobrarFrete, &QCheckBox::toggled, this, [this] { cxDBCheckBox1PropertiesChange(chkCobrarFrete); });
+    connectGuarded(AdrockDBDateTimeEdit1, &DBDateEdit::dateChanged, this,
+                   [this] { AdrockDBDateTimeEdit1PropertiesChange(AdrockDBDateTimeEdit1); });
     connectGuarded(B_SolicitaCredito, &QAbstractButton::clicked, this,
                    [this] { B_SolicitaCreditoClick(B_SolicitaCredito); });
     connectGuarded(btnAtualizaLimiteCredito, &QAbstractButton::clicked, this,

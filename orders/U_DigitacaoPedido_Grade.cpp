@@ -167,6 +167,7 @@ void TF_DigitacaoPedido::bindHandlers()
     connectGuarded(B_MoverPedido, &QAbstractButton::clicked, this, [this] { B_MoverPedidoClick(B_MoverPedido); });
     connectGuarded(B_Pesquisa_Principal, &QAbstractButton::clicked, this,
                    [this] { B_Pesquisa_PrincipalClick(B_Pesquisa_Principal); });
+    connectGuarded(Estoque1, &QAction::triggered, this, [this] { B_Pesquisa_PrincipalClick(Estoque1); });
     connectGuarded(B_SelecionarTodos, &QAbstractButton::clicked, this, [this] { MarcaSelecaoPedidos(1); });
     connectGuarded(B_DesmarcarTodos, &QAbstractButton::clicked, this, [this] { MarcaSelecaoPedidos(0); });
     connectGuarded(B_InverterSelecao, &QAbstractButton::clicked, this, [this] { InverteSelecaoPedidos(); });
@@ -179,7 +180,16 @@ void TF_DigitacaoPedido::bindHandlers()
     connectGuarded(ComboEmpresa, &DBLookupComboBox::keyValueChanged, this, [this] { ComboEmpresaCloseUp(ComboEmpresa); });
     connectGuarded(ComboCampo, &QComboBox::activated, this, [this] { ComboCampoCloseUp(ComboCampo); });
     connectGuarded(ComboPeriodo, &QComboBox::activated, this, [this] { ComboPeriodoCloseUp(ComboPeriodo); });
-    connectGuarded(Word_Search, &QLineEdit::textEdited, this, [this] { Word_SearchChange(Word_Search); });
+    // The search text is typed in upper case.
+    connectGuarded(Word_Search, &QLineEdit::textEdited, this, [this](const QString &typed) {
+        const QString upper = typed.toUpper();
+        if (upper != typed) {
+            const int cursor = Word_Search->cursorPosition();
+            Word_Search->setText(upper);
+            Word_Search->setCursorPosition(cursor);
+        }
+        Word_SearchChange(Word_Search);
+    });
     controlEvents(Word_Search).onExit = [this](QObject *s) { Word_SearchExit(s); };
     controlEvents(Word_Search).onEnter = [this](QObject *) {
         const QString field = ComboCampo->currentText();

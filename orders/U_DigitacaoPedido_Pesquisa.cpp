@@ -176,7 +176,7 @@ void TF_DigitacaoPedido::ComboPeriodoCloseUp(QObject *)
 void TF_DigitacaoPedido::Word_SearchChange(QObject *)
 {
     const bool enabled = !OrderListStatement::searchSkipsPeriod(ComboCampo->currentText(), Word_Search->text().trimmed());
-    for (QWidget *w : std::initializer_list<QWidget *>{ComboTipoData, ComboPeriodo, Data, DataFinal, pnlPeriodoPersonalizado,
+    for (QWidget *w : std::initializer_list<QWidget *>{lblPeriodo, ComboTipoData, ComboPeriodo, Data, DataFinal, pnlPeriodoPersonalizado,
                                                        cb_somente_aguardando_liberacao, gbSituacao})
         w->setEnabled(enabled);
 }
@@ -233,7 +233,7 @@ void TF_DigitacaoPedido::Word_SearchKeyPress(QObject *, QChar &Key)
         return;
     B_LocalizaClick(B_Localiza);
     if (!ChamadaTelaDetalhe && ComboCampo->currentText() == QStringLiteral("Número Pedido")
-        && ComboOperador->currentText() == QStringLiteral("=") && MainTable->recordCount() == 1)
+        && ComboOperador->currentText() == QStringLiteral("=") && shownOrders().size() == 1)
         B_AlteraClick(B_Altera);
 }
 

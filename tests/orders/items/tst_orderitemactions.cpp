@@ -495,6 +495,7 @@ void TestOrderItemActions::calculateMixPrices()
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_preco SET preco_minimo = 0, preco = 0 WHERE sequencial_item_preco = 6")),
              QString());
     OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA"); // typed from the list: the order may be changed
     QVERIFY2(list.open(key), qPrintable(list.error()));
     std::unique_ptr<TF_DigitacaoPedidoDetalhe> form(openForm(list));
     form->btnCalcular->setEnabled(true);

@@ -125,6 +125,7 @@ public:
     bool UltrapassouLimiteDia(const Decimal &) override { return false; }
     void refreshWeight() override {}
     void HabilitaCondicaoPagamento() override {}
+    bool returnNotePanelVisible() override { return !header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull(); }
     void refreshCredit() override {}
     void saveHeaderInTransaction() override
     {

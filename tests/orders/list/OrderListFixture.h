@@ -50,6 +50,21 @@ inline qint64 seedOrder(const TestDatabase &db, const OrderSetup &setup = {})
     return key;
 }
 
+// What the header checks read beyond the seeded registers, so that a seeded
+// order saves: addresses, instalments, the category of the agent, the
+// delivery term.
+inline QString headerRegisters()
+{
+    return QStringLiteral(
+        "INSERT INTO kovra_fin.cidade (id_cidade, descricao, uf, codigo_municipio_ibge) VALUES (1, 'Goiânia', 'GO', 5208707);"
+        "INSERT INTO kovra_fin.cep (cep, codigo_cidade) SELECT DISTINCT e.cep, 1 FROM kovra_ven.entidade e WHERE e.cep IS NOT NULL;"
+        "UPDATE kovra_fin.cliente c SET cep = (SELECT e.cep FROM kovra_ven.entidade e WHERE e.id_entidade = c.id_entidade),"
+        "       sequencial_regiao_venda = 10;"
+        "INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, numero_parcela, dias) VALUES (1, 1, 30);"
+        "INSERT INTO kovra_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante) VALUES (1, 501);"
+        "UPDATE kovra_ven.parametros SET dias_maximo_entrega = 60;");
+}
+
 struct ListDeleter
 {
     void operator()(TF_DigitacaoPedido *list) const

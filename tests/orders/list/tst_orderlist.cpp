@@ -321,6 +321,9 @@ void TestOrderList::summaryRoad_data()
     // the detail lists them).
     QTest::newRow("an export order: nothing opens")
         << OrderSetup([](SeededOrder &o) { o.weightItem("10", "38.50"); }) << 0 << false;
+    // "&Altera" is disabled for an order of a contract; the summary's click opens it all the same.
+    QTest::newRow("an order of a contract")
+        << OrderSetup([](SeededOrder &o) { o.weightItem("10", "38.50").column("id_contrato", "77"); }) << 0 << true;
     QTest::newRow("another emission day: nothing opens") << OrderSetup({}) << 1 << false;
     QTest::newRow("an order the user may not see: nothing opens")
         << OrderSetup([](SeededOrder &o) { o.column("sequencial_regiao_venda", "20"); }) << 0 << false;

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
 
 #include <memory>
@@ -107,6 +108,7 @@ void TestOrderListFilters::typingDisablesPeriodAndStatus_data()
     QTest::newRow("blanks only") << "Número Pedido" << "   " << true;
     QTest::newRow("a client") << "Cliente" << "1001" << true;
     QTest::newRow("a category") << "Categoria" << "1" << true;
+    QTest::newRow("a sales team by its letters") << "Equipe de Venda" << "norte-1" << true;
 }
 
 void TestOrderListFilters::typingDisablesPeriodAndStatus()
@@ -118,8 +120,10 @@ void TestOrderListFilters::typingDisablesPeriodAndStatus()
     list->show();
     chooseField(*list, field);
     QTest::keyClicks(list->Word_Search, typed);
-    for (QWidget *w : std::initializer_list<QWidget *>{list->ComboTipoData, list->ComboPeriodo, list->Data, list->DataFinal,
-                                                       list->cb_somente_aguardando_liberacao, list->gbSituacao})
+    // The search text is typed in upper case.
+    QCOMPARE(list->Word_Search->text(), typed.toUpper());
+    for (QWidget *w : std::initializer_list<QWidget *>{list->lblPeriodo, list->ComboTipoData, list->ComboPeriodo, list->Data,
+                                                       list->DataFinal, list->cb_somente_aguardando_liberacao, list->gbSituacao})
         QCOMPARE(w->isEnabled(), periodEnabled);
     // Choosing a field again clears the text and enables them again.
     chooseField(*list, field);
@@ -253,8 +257,11 @@ void TestOrderListFilters::enterOpensTheOnlyOrder_data()
     QTest::addColumn<QString>("op");
     QTest::addColumn<int>("key"); // Qt key pressed
     QTest::addColumn<bool>("opens");
-    QTest::newRow("Enter on the number") << "=" << int(Qt::Key_Return) << true;
-    QTest::newRow("another operator searches only") << ">=" << int(Qt::Key_Return) << false;
+    QTest::addColumn<int>("invoices"); // output invoices of the wanted order: one row each
+    QTest::newRow("Enter on the number") << "=" << int(Qt::Key_Return) << true << 0;
+    QTest::newRow("an order with two output invoices: two rows, one order")
+        << "=" << int(Qt::Key_Return) << true << 2;
+    QTest::newRow("another operator searches only") << ">=" << int(Qt::Key_Return) << false << 0;
 }
 
 void TestOrderListFilters::enterOpensTheOnlyOrder()
@@ -262,7 +269,11 @@ void TestOrderListFilters::enterOpensTheOnlyOrder()
     QFETCH(QString, op);
     QFETCH(int, key);
     QFETCH(bool, opens);
-    const qint64 wanted = order({});
+    QFETCH(int, invoices);
+    const qint64 wanted = order([invoices](SeededOrder &o) {
+        for (int i = 0; i < invoices; ++i)
+            o.invoice();
+    });
     const qint64 later = order({});
     ListPtr list = createdList();
     list->show();
@@ -347,8 +358,18 @@ void TestOrderListFilters::stockBalanceButton()
     auto uninstall = qScopeGuard([] { OrderDialogs::stockBalance().uninstall(); });
     ListPtr list = createdList();
     list->show();
-    list->B_Pesquisa_Principal->click();
+    // "Est&oque" stands on the tool bar, and its popup item beside it; the
+    // base's delete, which deletes nothing here, is not offered.
+    QVERIFY(list->B_Pesquisa_Principal->isVisible());
+    QCOMPARE(list->B_Pesquisa_Principal->text(), QStringLiteral("Est&oque"));
+    QVERIFY(!list->B_Exclui->isVisible());
+    QVERIFY(!list->Exclui1->isVisible());
+    QTest::mouseClick(list->B_Pesquisa_Principal, Qt::LeftButton);
     QCOMPARE(owners, QList<QObject *>{list.get()});
+    QVERIFY(list->Estoque1 && list->PopupMenu1->actions().contains(list->Estoque1));
+    QCOMPARE(list->Estoque1->text(), QStringLiteral("Estoque"));
+    list->Estoque1->trigger();
+    QCOMPARE(owners.size(), 2);
 }
 
 void TestOrderListFilters::overdueClientConfirmed_data()

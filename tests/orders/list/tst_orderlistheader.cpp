@@ -442,18 +442,6 @@ void TestOrderListHeader::memosFollowTheHeader()
 
 // The registers every header check needs: a city with its IBGE code, the
 // CEPs of every entity and client, and the clients' region.
-static QString headerRegisters()
-{
-    return QStringLiteral(
-        "INSERT INTO kovra_fin.cidade (id_cidade, descricao, uf, codigo_municipio_ibge) VALUES (1, 'Goiânia', 'GO', 5208707);"
-        "INSERT INTO kovra_fin.cep (cep, codigo_cidade) SELECT DISTINCT e.cep, 1 FROM kovra_ven.entidade e WHERE e.cep IS NOT NULL;"
-        "UPDATE kovra_fin.cliente c SET cep = (SELECT e.cep FROM kovra_ven.entidade e WHERE e.id_entidade = c.id_entidade),"
-        "       sequencial_regiao_venda = 10;"
-        "INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, numero_parcela, dias) VALUES (1, 1, 30);"
-        "INSERT INTO kovra_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante) VALUES (1, 501);"
-        "UPDATE kovra_ven.parametros SET dias_maximo_entrega = 60;");
-}
-
 void TestOrderListHeader::saveThroughTheDetail_data()
 {
     QTest::addColumn<QString>("registers"); // run before the list opens

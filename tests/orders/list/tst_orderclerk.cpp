@@ -1,0 +1,413 @@
+// The order list and the order detail as a sales clerk uses them: the list
+// searched and its order opened with "&Altera", the detail's buttons, boxes
+// and fields clicked and typed into, the real item dialog behind the item
+// buttons, every save through the list's header checks.
+
+#include "OrderListFixture.h"
+
+#include "tests/support/ModalSteps.h"
+
+#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/OrderDialogs.h"
+#include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+
+#include "platform/core/Decimal.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBDateEdit.h"
+#include "platform/ui/DBEdit.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
+#include "platform/ui/SpeedButton.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace orderlist;
+
+namespace {
+
+// What the item checks read beyond the registers a header save needs: the
+// agent's product line; items are priced at the table's price.
+const char *const kItemRegisters =
+    "UPDATE kovra.config_kovra SET calculo_faturamento = 'METODO_M';"
+    "INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);"
+    "UPDATE kovra_ven.produto SET tipo_unidade_expedicao = 'P' WHERE sequencial_produto = 1;";
+
+// Leaves the detail; a detail that refuses to go is ended after a while.
+void leave(QWidget *w)
+{
+    QPointer<QWidget> window = w;
+    QTimer::singleShot(5000, [window] {
+        if (window && window->isVisible())
+            static_cast<QDialog *>(window.data())->done(0);
+    });
+    w->close();
+}
+
+} // namespace
+
+class TestOrderClerk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void paymentConditionFollowsTheItems();
+    void freightNotChargedHasNoValue();
+    void reopenedOrderKeepsTheFreightRule();
+    void childOrderSavesItsDeliveryDateAtOnce();
+    void closedOrderOpensItsItemWithoutSaving();
+    void newItemRefreshesTheDiscounts();
+    void viewModeOffersNoEntry();
+    void closingRecomputesTheMixRemainder();
+    void leavingBelowTheMinimum_data();
+    void leavingBelowTheMinimum();
+
+private:
+    qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
+    QVariant scalar(const QString &sql) { return m_fx->scalar(sql); }
+    // Searches the list for the order, opens it with "&Altera" and runs look
+    // on the shown detail, then leaves it.
+    void openInDetail(qint64 key, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
+
+    std::unique_ptr<HostSessionFixture> m_fx;
+    ListPtr m_list;
+};
+
+void TestOrderClerk::init()
+{
+    m_fx = seededSession(QStringLiteral("orderclerk_"));
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    QCOMPARE(m_fx->admin(headerRegisters() + QString::fromUtf8(kItemRegisters)), QString());
+    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+}
+
+void TestOrderClerk::cleanup()
+{
+    m_list.reset();
+    OrderDialogs::itemDialog().uninstall();
+    m_fx.reset();
+}
+
+void TestOrderClerk::openInDetail(qint64 key, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
+{
+    m_list = createdList();
+    m_list->show();
+    search(*m_list);
+    QVERIFY(m_list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    bool looked = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        look(*F_DigitacaoPedidoDetalhe);
+        looked = true;
+        if (w->isVisible())
+            leave(w);
+    });
+    {
+        // The questions of leaving: the changes are not saved again.
+        MessageScript leaving;
+        for (int i = 0; i < 4; ++i)
+            leaving.answer(ModalResult::No);
+        m_list->B_AlteraClick(m_list->B_Altera);
+        QTRY_VERIFY(!step);
+    }
+    QVERIFY(looked);
+}
+
+// The first item fixes the payment condition (items are priced with it);
+// deleting the last item frees it again.
+void TestOrderClerk::paymentConditionFollowsTheItems()
+{
+    const qint64 key = order([](SeededOrder &o) { o.column("condicao_desconto_acrescer", "1"); });
+    bool freeBefore = false, lockedAfterItem = false, freeAfterDelete = false;
+    QString stored;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        freeBefore = d.DBEdit6->isEnabled() && d.B_CondicaoPagamento->isEnabled();
+        QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [](QWidget *) {
+            TF_DigitacaoPedidoDetalheProduto &dialog = *F_DigitacaoPedidoDetalheProduto;
+            dialog.setActiveControl(dialog.Codigo_Produto);
+            QTest::keyClicks(dialog.Codigo_Produto, QStringLiteral("1005"));
+            dialog.setActiveControl(dialog.DBEdit2);
+            QTest::keyClicks(dialog.DBEdit2, QStringLiteral("10"));
+            dialog.setActiveControl(dialog.Codigo_Produto);
+            dialog.B_Grava->click();
+            if (dialog.isVisible())
+                dialog.done(0);
+        });
+        {
+            MessageScript script;
+            QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
+            QTRY_VERIFY(!item);
+        }
+        stored = scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key))
+                     .toString();
+        lockedAfterItem = !d.DBEdit6->isEnabled() && !d.B_CondicaoPagamento->isEnabled();
+        {
+            MessageScript script;
+            script.answer(ModalResult::Yes); // the delete question
+            QTest::mouseClick(d.B_Exclui, Qt::LeftButton);
+        }
+        freeAfterDelete = d.DBEdit6->isEnabled() && d.B_CondicaoPagamento->isEnabled();
+    });
+    QVERIFY(freeBefore);
+    QCOMPARE(stored, QStringLiteral("1"));
+    QVERIFY(lockedAfterItem);
+    QVERIFY(freeAfterDelete);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key)).toInt(), 0);
+}
+
+// Unticking "Cobrar Frete do Cliente" empties and locks the freight value,
+// and the order is saved without it.
+void TestOrderClerk::freightNotChargedHasNoValue()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1;"
+                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 1")),
+             QString());
+    const qint64 key = order([](SeededOrder &o) {
+        o.column("codigo_modalidade_frete", "0").column("cobrar_frete_venda", "1").column("valor_frete", "150");
+        o.weightItem("10", "38.50");
+    });
+    bool openBefore = false, lockedAfter = false, openAgain = false;
+    Decimal valueAfter(-1);
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        d.PageControl1->setCurrentWidget(d.TabFretes);
+        openBefore = d.chkCobrarFrete->isChecked() && !d.edtValorFrete->isReadOnly();
+        QTest::mouseClick(d.chkCobrarFrete, Qt::LeftButton);
+        valueAfter = d.MainTable->fieldByName(QStringLiteral("VALOR_FRETE")).asDecimal();
+        lockedAfter = !d.chkCobrarFrete->isChecked() && d.edtValorFrete->isReadOnly();
+        QTest::mouseClick(d.chkCobrarFrete, Qt::LeftButton);
+        openAgain = d.chkCobrarFrete->isChecked() && !d.edtValorFrete->isReadOnly();
+        QTest::mouseClick(d.chkCobrarFrete, Qt::LeftButton);
+        MessageScript script;
+        script.answer(ModalResult::No); // "Fechar o pedido?"
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+    });
+    QVERIFY(openBefore);
+    QCOMPARE(valueAfter, Decimal(0));
+    QVERIFY(lockedAfter);
+    QVERIFY(openAgain);
+    QCOMPARE(scalar(QStringLiteral("SELECT cobrar_frete_venda || ':' || trim_scale(valor_frete) FROM kovra_ven.pedido "
+                                   "WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("0:0"));
+}
+
+// Reopening an order unlocks the form; the freight box still follows the
+// modality, which here cannot charge the client.
+void TestOrderClerk::reopenedOrderKeepsTheFreightRule()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_reabrir_pedido = 1")), QString());
+    const qint64 key = order([](SeededOrder &o) {
+        o.fechado(1).column("codigo_modalidade_frete", "1");
+        o.weightItem("10", "38.50");
+    });
+    QString captionAfter;
+    bool freightBox = true, formOpen = false;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Reabrir"));
+        QTest::mouseClick(d.B_FecharPedido, Qt::LeftButton);
+        captionAfter = d.B_FecharPedido->text();
+        formOpen = d.DBEdit6->isEnabled() || d.DBEdit3->isEnabled();
+        freightBox = d.chkCobrarFrete->isEnabled();
+    });
+    QCOMPARE(captionAfter, QStringLiteral("&Fechar"));
+    QVERIFY(formOpen);
+    QVERIFY(!freightBox);
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).toInt(), 0);
+}
+
+// A child order cannot be closed from the detail: its new delivery date is
+// written as soon as it is typed.
+void TestOrderClerk::childOrderSavesItsDeliveryDateAtOnce()
+{
+    const qint64 parent = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    const qint64 key = order([parent](SeededOrder &o) {
+        o.column("sequencial_pedido_origem", QString::number(parent)).column("data_entrega", "DATE '2025-07-10'");
+        o.weightItem("10", "38.50");
+    });
+    bool closeLocked = false, dateOpen = false;
+    QString storedWhileOpen;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        closeLocked = !d.B_FecharPedido->isEnabled();
+        dateOpen = d.AdrockDBDateTimeEdit1->isEnabled();
+        d.AdrockDBDateTimeEdit1->setFocus();
+        QTest::keyClick(d.AdrockDBDateTimeEdit1, Qt::Key_A, Qt::ControlModifier);
+        MessageScript script;
+        QTest::keyClicks(d.AdrockDBDateTimeEdit1, QStringLiteral("15072025"));
+        storedWhileOpen = scalar(QStringLiteral("SELECT to_char(data_entrega, 'YYYY-MM-DD') FROM kovra_ven.pedido "
+                                                "WHERE sequencial_pedido = %1")
+                                     .arg(key))
+                              .toString();
+        for (const ShownMessage &m : script.shown())
+            qWarning("message: %s", qPrintable(m.text));
+    });
+    QVERIFY(closeLocked);
+    QVERIFY(dateOpen);
+    QCOMPARE(storedWhileOpen, QStringLiteral("2025-07-15"));
+}
+
+// A closed order may not be changed: opening its item drops the header's
+// edits instead of saving them, so no save check stands in the way.
+void TestOrderClerk::closedOrderOpensItsItemWithoutSaving()
+{
+    const qint64 key = order([](SeededOrder &o) {
+        o.fechado(1);
+        o.weightItem("10", "38.50");
+    });
+    // A client without a postcode city: a save of this order is refused.
+    QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_fin.cep")), QString());
+    bool dialogShown = false;
+    QStringList texts;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+            dialogShown = true;
+            static_cast<QDialog *>(w)->done(0);
+        });
+        MessageScript script;
+        QTest::mouseClick(d.B_Altera, Qt::LeftButton);
+        QTRY_VERIFY(!item);
+        for (const ShownMessage &m : script.shown())
+            texts << m.text;
+    });
+    // No save was tried: none of its refusals shows.
+    for (const QString &text : texts)
+        QVERIFY2(!text.startsWith(QStringLiteral("Verifique")), qPrintable(text));
+    QVERIFY(dialogShown);
+}
+
+// The discount terms are read again before each new item: a right given to
+// the agent meanwhile shows the discounts tab.
+void TestOrderClerk::newItemRefreshesTheDiscounts()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    bool hiddenAtShow = false, shownAtItem = false;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        hiddenAtShow = !d.isPageVisible(d.TabSheet1);
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.representante SET desconto_promocional = 1")), QString());
+        QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+            shownAtItem = d.isPageVisible(d.TabSheet1);
+            static_cast<QDialog *>(w)->close();
+        });
+        MessageScript script;
+        script.answer(ModalResult::No); // the new item is not kept
+        QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
+        QTRY_VERIFY(!item);
+    });
+    QVERIFY(hiddenAtShow);
+    QVERIFY(shownAtItem);
+}
+
+// The list's view mode (visualizaPedido) opens an order as the consultation
+// does: no new order, no save, no item added or deleted from the menus.
+void TestOrderClerk::viewModeOffersNoEntry()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    ModoVisualizacaoPedido = true;
+    auto reset = qScopeGuard([] { ModoVisualizacaoPedido = false; });
+    QList<bool> offered;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        for (QAction *item : {d.Novo1, d.Grava1, d.Adiciona2, d.Exclui2})
+            offered << item->isEnabled();
+        offered << d.B_Sair->isEnabled();
+    });
+    QCOMPARE(offered, (QList<bool>{false, false, false, false, true}));
+}
+
+// A predicted quantity typed and not yet left, then "Fechar Pedido": the
+// order closes with the typed quantity and the remainder shown is what the
+// items leave of it, not the remainder of the quantity before.
+void TestOrderClerk::closingRecomputesTheMixRemainder()
+{
+    // Predicted 6 mixed units; 8 trays count 4, so 2 remain.
+    const qint64 key = order([](SeededOrder &o) {
+        o.priceTable(SeedKeys::MixTable).column(QStringLiteral("QUANTIDADE_PREVISTA"), QStringLiteral("6"));
+        o.unitItem(QStringLiteral("8"), QStringLiteral("100.00"));
+    });
+    QString before, after, closed;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        auto *remainder = d.findChild<QLabel *>(QStringLiteral("txtRestanteMixProduto"));
+        QVERIFY(remainder);
+        before = remainder->text();
+        MessageScript closing;
+        d.setActiveControl(d.edtQuantidadePrevista);
+        d.edtQuantidadePrevista->selectAll();
+        QTest::keyClicks(d.edtQuantidadePrevista, QStringLiteral("4"));
+        QTest::mouseClick(d.B_FecharPedido, Qt::LeftButton);
+        after = remainder->text();
+        closed = d.B_FecharPedido->text();
+    });
+    QCOMPARE(before, QStringLiteral("2"));
+    QCOMPARE(closed, QStringLiteral("&Reabrir"));
+    QCOMPARE(after, QStringLiteral("0"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado || ':' || trim_scale(quantidade_prevista) FROM kovra_ven.pedido "
+                                   "WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("1:4"));
+}
+
+// Leaving an order below the agent's minimum asks whether to go on typing;
+// "Cancel" leaves. On the entry road the order's items go with it; a
+// consultation is read-only and loses nothing, whichever way it is left.
+void TestOrderClerk::leavingBelowTheMinimum_data()
+{
+    QTest::addColumn<bool>("viewMode");
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("itemsLeft");
+    for (const char *way : {"Sair", "Esc", "close box"})
+        QTest::addRow("consultation, %s", way) << true << QString::fromLatin1(way) << 1;
+    QTest::newRow("order entry, Sair: the items go") << false << QStringLiteral("Sair") << 0;
+}
+
+void TestOrderClerk::leavingBelowTheMinimum()
+{
+    QFETCH(bool, viewMode);
+    QFETCH(QString, way);
+    QFETCH(int, itemsLeft);
+
+    // 1 kg at 50.00, below the agent's minimum of 100.00 by bank slip, for a
+    // client without payment species of its own (the minimum is the agent's).
+    QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_fin.especie_cobranca_cliente;")), QString());
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("1", "50.00"); });
+    ModoVisualizacaoPedido = viewMode;
+    auto reset = qScopeGuard([] { ModoVisualizacaoPedido = false; });
+    QList<ShownMessage> shown;
+    bool closed = false;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        MessageScript leaving;
+        leaving.answer(ModalResult::Cancel);
+        for (int i = 0; i < 3; ++i)
+            leaving.answer(ModalResult::No);
+        if (way == QLatin1String("Sair"))
+            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        else if (way == QLatin1String("Esc"))
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &d, Qt::Key_Escape);
+        else
+            d.close();
+        // The window goes once the event loop has run the close.
+        closed = QTest::qWaitFor([&] { return !d.isVisible(); }, 5000);
+        shown = leaving.shown();
+    });
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.first().buttons, MessageButtons::OkCancel);
+    QVERIFY2(shown.first().text.endsWith(QStringLiteral("\rDeseja continuar digitando o pedido?")), qPrintable(shown.first().text));
+    QVERIFY(closed);
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key)).toInt(),
+             itemsLeft);
+}
+
+QTEST_MAIN(TestOrderClerk)
+#include "tst_orderclerk.moc"
