@@ -124,6 +124,40 @@ void Form::runPendingModalCloses(int depth)
     }
 }
 
+bool Form::runCloseHandlers(CloseAction &action)
+{
+    action = CloseAction::None;
+    bool lost = false;
+    const bool ok = guarded(this, [&] {
+        try {
+            bool canClose = true;
+            if (onCloseQuery) {
+                const auto handler = onCloseQuery;
+                handler(*this, canClose);
+            }
+            if (canClose) {
+                action = CloseAction::Hide;
+                if (onClose) {
+                    const auto handler = onClose;
+                    handler(*this, action);
+                }
+            }
+        } catch (const ConnectionLostError &) {
+            // What the checks of the way out would read is gone, and nothing
+            // can be written any more: the window is left. The loss is not
+            // shown on the way out; the work that met it first, or the next
+            // work of the caller, reports it.
+            lost = true;
+        }
+    });
+    if (lost) {
+        if (action != CloseAction::Free)
+            action = CloseAction::Hide;
+        return true;
+    }
+    return ok;
+}
+
 void Form::closeModal()
 {
     m_closePending = false;
@@ -134,21 +168,7 @@ void Form::closeModal()
         return;
     }
     CloseAction action = CloseAction::None;
-    const bool ok = guarded(this, [&] {
-        bool canClose = true;
-        if (onCloseQuery) {
-            const auto handler = onCloseQuery;
-            handler(*this, canClose);
-        }
-        if (canClose) {
-            action = CloseAction::Hide;
-            if (onClose) {
-                const auto handler = onClose;
-                handler(*this, action);
-            }
-        }
-    });
-    if (!ok || action == CloseAction::None) {
+    if (!runCloseHandlers(action) || action == CloseAction::None) {
         m_modalResult = ModalResult::None;
         return;
     }
@@ -160,21 +180,7 @@ void Form::closeModal()
 void Form::performClose()
 {
     CloseAction action = CloseAction::None;
-    const bool ok = guarded(this, [&] {
-        bool canClose = true;
-        if (onCloseQuery) {
-            const auto handler = onCloseQuery;
-            handler(*this, canClose);
-        }
-        if (canClose) {
-            action = CloseAction::Hide;
-            if (onClose) {
-                const auto handler = onClose;
-                handler(*this, action);
-            }
-        }
-    });
-    if (!ok)
+    if (!runCloseHandlers(action))
         return;
     switch (action) {
     case CloseAction::None:
