@@ -247,10 +247,23 @@ void Form::selectNextControl(bool forward)
 void Form::reactivateActiveForm()
 {
     auto *form = qobject_cast<Form *>(QApplication::activeWindow());
-    if (form && form->isVisible() && form->onActivate) {
-        const NotifyEvent handler = form->onActivate;
-        guarded(form, [&] { handler(form); });
-    }
+    if (form && form->isVisible())
+        form->runActivate();
+}
+
+void Form::runActivate()
+{
+    if (!onActivate)
+        return;
+    const NotifyEvent handler = onActivate;
+    guarded(this, [&] {
+        try {
+            handler(this);
+        } catch (const ConnectionLostError &) {
+            // Reported, the loss would come back at every activation, each
+            // time the error window closes: the window could never be left.
+        }
+    });
 }
 
 bool Form::event(QEvent *event)
@@ -260,10 +273,7 @@ bool Form::event(QEvent *event)
         runDestroy();
         break;
     case QEvent::WindowActivate:
-        if (onActivate) {
-            const NotifyEvent handler = onActivate;
-            guarded(this, [&] { handler(this); });
-        }
+        runActivate();
         break;
     default:
         break;

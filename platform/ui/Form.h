@@ -115,6 +115,9 @@ private:
     static void reactivateActiveForm();
 
     void runDestroy();
+    // Runs onActivate through the guard; a lost connection it meets is not
+    // reported (it would come back at every activation).
+    void runActivate();
     // Runs event through the guard unless ran is set, and sets it.
     void runOnce(bool &ran, const NotifyEvent &event);
     // Runs onCloseQuery, then onClose when the query allows it, through the

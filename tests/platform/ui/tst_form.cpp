@@ -339,6 +339,16 @@ void TestForm::activationRunsOnActivate()
     MessageScript script;
     showMessage("Senha e usuário não combinam !", {}, MessageIcon::Error);
     QCOMPARE(activations, 2);
+
+    // An activation that meets a lost connection shows nothing: shown, the
+    // error's box would activate the form again when it closed, and again.
+    form->onActivate = [&](QObject *) {
+        ++activations;
+        throw ConnectionLostError(QStringLiteral("no connection to the server"));
+    };
+    showMessage("Informe um Motivo!", {}, MessageIcon::Error);
+    QCOMPARE(activations, 3);
+    QCOMPARE(script.count(), 2);
 }
 
 QTEST_MAIN(TestForm)
