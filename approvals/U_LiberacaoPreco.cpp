@@ -404,4 +404,30 @@ void TF_LiberacaoPreco::MainTableBeforePost(Query &DataSet)
     // 10: a quantity-priced table needs the forecast quantity.
     if (variacao && !(campo("PESO_MINIMO_LIBERACAO").asDecimal() > Decimal()))
         erro(QStringLiteral("A Tabela de Preço informada exige que seja informado a Quantidade Prevista. Por favor verifique."));
+    if (novo && preenchido(campo("SEQUENCIAL_ITEM_PEDIDO")))
+        recusaSegundaLiberacaoDoItem(campo("SEQUENCIAL_ITEM_PEDIDO"));
+}
+
+void TF_LiberacaoPreco::recusaSegundaLiberacaoDoItem(const Field &item)
+{
+    // One release per order item, also when two users release it at once:
+    // the item's row stays held until this save commits, so a second save
+    // waits for the first and then finds its release.
+    Query trava(QStringLiteral("Data_Base"));
+    trava.sql().setText(QStringLiteral("SELECT /*PRG#295*/ SEQUENCIAL_ITEM_PEDIDO FROM KOVRA_VEN.ITEM_PEDIDO\n"
+                                       " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO FOR UPDATE"));
+    trava.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setValue(item.value());
+    trava.open();
+    Query existente(QStringLiteral("Data_Base"));
+    existente.sql().setText(QStringLiteral("SELECT /*PRG#295*/ ID_LIBERACAO_PRECO, USUARIO FROM KOVRA_VEN.LIBERACAO_PRECO\n"
+                                           " WHERE SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO"));
+    existente.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).setValue(item.value());
+    existente.open();
+    if (existente.isEmpty())
+        return;
+    erro(QStringLiteral("O preço deste item já foi liberado por %1 (liberação %2). Feche esta liberação e abra-a "
+                        "novamente para alterá-la.")
+             .arg(existente.fieldByName(QStringLiteral("USUARIO")).asString(),
+                  QString::number(qint64(existente.fieldByName(QStringLiteral("ID_LIBERACAO_PRECO")).asFloat()))),
+         MessageIcon::Warning);
 }

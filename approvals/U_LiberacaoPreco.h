@@ -16,6 +16,8 @@ class TF_LiberacaoPrecoDetalhe;
 // release detail through it for an order item (see OrderDialogs).
 //
 // The chosen company is the current row of Q_Empresa (the combo's key).
+class Field;
+
 class TF_LiberacaoPreco : public TF_EntryGrid5
 {
     Q_OBJECT
@@ -61,6 +63,8 @@ public:
 private:
     void carregaParametros();
     void copiaUltimaLiberacao(Query &DataSet);
+    // Refuses a new release of an order item that another save released.
+    void recusaSegundaLiberacaoDoItem(const Field &item);
 };
 
 extern TF_LiberacaoPreco *F_LiberacaoPreco;

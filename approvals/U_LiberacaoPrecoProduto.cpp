@@ -891,6 +891,15 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosBeforePost(Query &DataSet)
     if (propria)
         db.startTransaction();
     try {
+        // Two users saving the same product's release at once: the product's
+        // row stays held until this save commits, so the second save's
+        // update finds the release the first one added instead of adding
+        // another.
+        Query trava(QStringLiteral("Data_Base"));
+        trava.sql().setText(QStringLiteral("SELECT /*PRG #6575*/ SEQUENCIAL_PRODUTO FROM KOVRA_VEN.PRODUTO\n"
+                                           " WHERE SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO FOR UPDATE"));
+        trava.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setValue(campo("SEQUENCIAL_PRODUTO").value());
+        trava.open();
         Query atualiza(QStringLiteral("Data_Base"));
         atualiza.sql().setText(QStringLiteral(
             "UPDATE /*PRG #6575*/ KOVRA_VEN.LIBERACAO_PRECO L\n"

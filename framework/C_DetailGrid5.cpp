@@ -428,6 +428,11 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
 {
     if (!MainTable || NO_Update)
         return;
+    if (MainTable->database().isConnectionLost()) {
+        // Nothing can be saved any more: the changes go without a question.
+        Cancela();
+        return;
+    }
     if (editing(MainTable))
         ExecutaOnExit();
     if (!MainTable->cachedUpdates())

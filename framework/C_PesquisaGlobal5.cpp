@@ -44,11 +44,22 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QObject *owner)
 QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString &OrderField)
 {
+    return Open(SQL, {}, ResultField, DefaultField, DefaultOperator, Style, OrderField);
+}
+
+QVariant TF_PesquisaGlobal5::Open(const QString &SQL, const QList<QPair<QString, QString>> &Binds, int ResultField,
+                                  int DefaultField, int DefaultOperator, pgStyle Style, const QString &OrderField)
+{
     Query->close();
     QStringList lines = wrappedLookupSql(SQL);
     if (!OrderField.isEmpty())
         lines << QStringLiteral("ORDER BY ") + quotedColumn(OrderField.trimmed());
     Query->sql().setLines(lines);
+    // The word search changes the text later; the values of these names
+    // stay. A NUL character typed into a code cannot match any code (and
+    // PostgreSQL refuses it in a text value): it goes.
+    for (const auto &[name, value] : Binds)
+        Query->paramByName(name).setAsString(QString(value).remove(QChar(0)));
     QueryCloser closer(Query);
     Query->open();
 

@@ -28,6 +28,10 @@ public:
     // error propagates.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                   const QString &OrderField);
+    // The same over SQL whose named parameters (":NAME") take the texts of
+    // Binds: values the user typed reach the database only as bound values.
+    QVariant Open(const QString &SQL, const QList<QPair<QString, QString>> &Binds, int ResultField, int DefaultField,
+                  int DefaultOperator, pgStyle Style, const QString &OrderField);
 
     // The comparison for one word search ("LIKE :<param>", "= :<param>"...);
     // the value it is compared with is ValorPredicado's.

@@ -40,6 +40,9 @@ void runBlock(const QString &text)
 
 // What the user reads when the session with the database is gone.
 const QString ConexaoPerdida = QStringLiteral("Conexão com o banco de dados perdida.");
+// What the user reads when the database refused to commit a save.
+const QString GravacaoRecusada =
+    QStringLiteral("O banco de dados recusou a gravação e nada foi gravado. Grave novamente.");
 
 const QString GravaInconsistencia =
     QStringLiteral("BEGIN") + QStringLiteral("  KOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
@@ -125,13 +128,10 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
     if (isConnectionLost(E)) {
         // The database cannot word it, nor hold any inconsistency: the
         // session is gone. The server's own text stays for the details.
-        sMensagemTecnica = text;
-        Memo1->setPlainText(ConexaoPerdida);
-        showModal();
+        mostra(ConexaoPerdida, text);
         return;
     }
     if (!text.contains(QLatin1String("CTB_ONLINE"))) {
-        sMensagemTecnica = text;
         QString shown;
         try {
             Query q(QStringLiteral("Data_Base"));
@@ -144,11 +144,31 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
             // one) the user still reads what went wrong.
             shown = text;
         }
-        Memo1->setPlainText(shown);
-        showModal();
+        // A refusal the database has no wording for (its answer is only the
+        // raw text cleaned up) is not shown raw: the user learns that nothing
+        // was saved and can save again. The system's own messages stay.
+        if (isCommitRefused(E) && !text.contains(QLatin1String("ORA-20")) && text.contains(shown.trimmed()))
+            shown = GravacaoRecusada;
+        mostra(shown, text);
         return;
     }
     processaInconsistencias();
+}
+
+void TF_Erro::mostra(const QString &shown, const QString &technical)
+{
+    if (isShowingModal()) {
+        // One error window at a time: a failure met while it shows (a
+        // handler of the window behind it, run by an activation) joins it.
+        if (!Memo1->toPlainText().split(QLatin1Char('\n')).contains(shown))
+            Memo1->appendPlainText(shown);
+        if (!sMensagemTecnica.split(QLatin1Char('\n')).contains(technical))
+            sMensagemTecnica += QLatin1Char('\n') + technical;
+        return;
+    }
+    sMensagemTecnica = technical;
+    Memo1->setPlainText(shown);
+    showModal();
 }
 
 void TF_Erro::processaInconsistencias()

@@ -16,7 +16,9 @@ class SpeedButton;
 // the original text for "Copiar informações técnicas". A lost connection is
 // worded here, without the database: "Conexão com o banco de dados perdida.".
 // An error of the on-line accounting (its text holds "CTB_ONLINE") lists the
-// accounting inconsistencies instead.
+// accounting inconsistencies instead. A COMMIT the database refused without a
+// wording of its own is worded here too. The window shows one error at a
+// time: another error while it shows is added to its text.
 class TF_Erro : public Form
 {
     Q_OBJECT
@@ -50,6 +52,9 @@ public:
     QString informacoesTecnicas() const;
 
 private:
+    // Shows shown (technical for the details), or adds both to the window
+    // when it is already showing.
+    void mostra(const QString &shown, const QString &technical);
     void processaInconsistencias();
 };
 

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -32,6 +33,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -838,7 +840,8 @@ QList<qint64> TCF_AdicionaPedidoRomaneio::IncluiPedidoRomaneio(const QList<qint6
         update.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
         update.paramByName(QStringLiteral("USUARIO")).setAsString(who.first);
         update.paramByName(QStringLiteral("DATA")).setAsDateTime(who.second);
-        update.execSql();
+        if (update.execSql() < pedidos.size())
+            recusaPedidoDeOutroRomaneio(romaneio);
     }
     if (included.isEmpty())
         return included;
@@ -871,6 +874,25 @@ QList<qint64> TCF_AdicionaPedidoRomaneio::IncluiPedidoRomaneio(const QList<qint6
     if (inclusion.renumberAfter || inclusion.numbering == Numbering::RenumberList)
         renumberList(romaneio);
     return included;
+}
+
+void TCF_AdicionaPedidoRomaneio::recusaPedidoDeOutroRomaneio(qint64 romaneio)
+{
+    Query q(kBanco);
+    q.sql().setLines({QStringLiteral("SELECT /*PRG# 0231*/ SEQUENCIAL_PEDIDO, SEQUENCIAL_ROMANEIO"),
+                      QStringLiteral("  FROM KOVRA_VEN.PEDIDO"),
+                      QStringLiteral(" WHERE SEQUENCIAL_ROMANEIO IS NOT NULL AND SEQUENCIAL_ROMANEIO <> :SEQUENCIAL_ROMANEIO")
+                          + OrderKeyList::condition(QStringLiteral("SEQUENCIAL_PEDIDO"), OrderKeyList::Batch),
+                      QStringLiteral(" ORDER BY SEQUENCIAL_PEDIDO")});
+    q.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
+    q.open();
+    QString texto = QStringLiteral("Nenhum pedido foi incluído: o(s) pedido(s) abaixo já está(ão) em outro romaneio.");
+    for (q.first(); !q.eof(); q.next())
+        texto += QStringLiteral("\rPedido ") + keyText(fieldKey(q.field(0))) + QStringLiteral(" no romaneio ")
+                 + keyText(fieldKey(q.field(1)));
+    m_pedidoDeOutroRomaneio = true;
+    showMessage(texto, QString(), MessageIcon::Warning);
+    abortAction();
 }
 
 void TCF_AdicionaPedidoRomaneio::renumberList(qint64 romaneio)
@@ -918,6 +940,61 @@ void TCF_AdicionaPedidoRomaneio::recusaRomaneioComMarchant()
 }
 
 void TCF_AdicionaPedidoRomaneio::adicionaPedidos(const QList<qint64> &pedidos)
+{
+    umaInclusao([&] { incluiSelecionados(pedidos); });
+}
+
+void TCF_AdicionaPedidoRomaneio::adicionaTodos()
+{
+    umaInclusao([&] { incluiTodos(); });
+}
+
+void TCF_AdicionaPedidoRomaneio::umaInclusao(const std::function<void()> &inclusao)
+{
+    Database &db = Database::byName(kBanco);
+    if (db.inTransaction()) {
+        inclusao();
+        return;
+    }
+    const QString romaneio = sequencial_romaneio;
+    const int ordem = ordem_carregamento;
+    m_pedidoDeOutroRomaneio = false;
+    db.startTransaction();
+    try {
+        inclusao();
+    } catch (...) {
+        if (std::exchange(m_pedidoDeOutroRomaneio, false)) {
+            // An order taken meanwhile by someone else: nothing of this
+            // assignment is written, not even the list it created.
+            try {
+                db.rollback();
+            } catch (const std::exception &) {
+            }
+            sequencial_romaneio = romaneio;
+            ordem_carregamento = ordem;
+            setListCaption();
+            reopenEligible();
+            throw;
+        }
+        // Any other refusal keeps what the click wrote before it (a list it
+        // created stays, empty), as each statement would have on its own.
+        try {
+            if (db.inTransaction())
+                db.commit();
+        } catch (const std::exception &) {
+            if (db.inTransaction()) {
+                try {
+                    db.rollback();
+                } catch (const std::exception &) {
+                }
+            }
+        }
+        throw;
+    }
+    db.commit();
+}
+
+void TCF_AdicionaPedidoRomaneio::incluiSelecionados(const QList<qint64> &pedidos)
 {
     clausula_in.clear();
     count = 0;
@@ -1019,7 +1096,7 @@ void TCF_AdicionaPedidoRomaneio::adicionaPedidos(const QList<qint64> &pedidos)
     afterAdding();
 }
 
-void TCF_AdicionaPedidoRomaneio::adicionaTodos()
+void TCF_AdicionaPedidoRomaneio::incluiTodos()
 {
     clausula_in.clear();
     count = 0;
@@ -1267,6 +1344,21 @@ void TCF_AdicionaPedidoRomaneio::moveOrdem(qint64 sequencialPedido, bool sobe)
 void TCF_AdicionaPedidoRomaneio::b_EnviarClick(QObject *)
 {
     const qint64 romaneio = romaneioAtual();
+    {
+        // What the database holds, not what the screen last read: another
+        // clerk may have taken the orders meanwhile.
+        Query pedidos(kBanco);
+        pedidos.sql().setLines({QStringLiteral("SELECT /*PRG# 0231*/ COUNT(*) QTDE FROM KOVRA_VEN.PEDIDO"),
+                                QStringLiteral(" WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO")});
+        pedidos.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneio));
+        pedidos.open();
+        if (pedidos.field(0).asInteger() == 0) {
+            showMessage(QStringLiteral("O romaneio ") + keyText(romaneio)
+                            + QStringLiteral(" não possui pedidos e não pode ser enviado para a expedição."),
+                        QString(), MessageIcon::Warning);
+            abortAction();
+        }
+    }
     OrderListSeam &list = orderList();
     if (!list.ValidaTipoFretePedidoRomaneio(romaneio))
         abortAction();

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class DataGrid;
 class DataSource;
 class OrderListSeam;
@@ -190,6 +192,15 @@ private:
     // that passed, then their loading order. Returns the orders included.
     QList<qint64> IncluiPedidoRomaneio(const QList<qint64> &batch, const Inclusion &inclusion);
     void ValidaObjetoCustoRomaneio(qint64 romaneio);
+    // Runs one assignment of orders (a list created, orders put in) in one
+    // transaction; an order found on another list undoes all of it, and the
+    // form shows the list it showed before.
+    void umaInclusao(const std::function<void()> &inclusao);
+    void incluiSelecionados(const QList<qint64> &pedidos);
+    void incluiTodos();
+    // An order of the batch was put into another list after the eligible list
+    // was read: names the orders and their lists, and aborts.
+    [[noreturn]] void recusaPedidoDeOutroRomaneio(qint64 romaneio);
     void renumberList(qint64 romaneio);
     QList<qint64> selectedKeys(DataGrid *grid) const;
     void removeKeys(const QList<qint64> &pedidos, bool closeListAfter);
@@ -218,4 +229,6 @@ private:
     // The plain form applies the issue-date period only when the order list
     // handed no selection of orders (key list 2 empty).
     int m_filtrarData = 1;
+    // Set when an assignment was refused for an order of another list.
+    bool m_pedidoDeOutroRomaneio = false;
 };

@@ -257,13 +257,6 @@ QString tabelaAceitaCondicao(const QString &condicao, const QString &tabela)
         .arg(condicao, tabela);
 }
 
-// A text as an SQL literal, its quotes doubled.
-QString quotedLiteral(const QString &text)
-{
-    QString doubled = text;
-    return QLatin1Char('\'') + doubled.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 // What the header shows beside a charge species: its minimum instalment, or
 // "Não há" when the species checks none.
 QString valorMinimoParcela(const QVariant &validaMinimo, const Decimal &valorMinimo)
@@ -1608,9 +1601,10 @@ TF_PesquisaGlobal5 &pesquisa()
 }
 
 // Opens the lookup in word-search style; a null variant when cancelled.
-QVariant pesquisa(const QString &sql, int resultado, int coluna, int operador)
+QVariant pesquisa(const QString &sql, int resultado, int coluna, int operador,
+                  const QList<QPair<QString, QString>> &binds = {})
 {
-    return pesquisa().Open(sql, resultado, coluna, operador, pgWordSearch, QString());
+    return pesquisa().Open(sql, binds, resultado, coluna, operador, pgWordSearch, QString());
 }
 
 // Writes the lookup's choice into the header's column; false when the
@@ -1722,22 +1716,24 @@ void TF_DigitacaoPedidoDetalhe::B_CondicaoPagamentoClick(QObject *Sender)
 {
     Query &header = *MainTable;
     DBEdit6->setFocus();
-    // The client, company and table go into the text as quoted literals.
-    const QString cliente = quotedLiteral(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asString());
-    const QString empresa = quotedLiteral(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asString());
-    const QString tabela = quotedLiteral(header.fieldByName(QStringLiteral("NUMERO_TABELA")).asString());
+    // The client, company and typed table number are bound, never written
+    // into the text: a quote or a NUL character typed in the table field
+    // would change or cut the statement.
     const QString sql =
         QStringLiteral("SELECT DISTINCT /*PRG#270*/ P.DESCRICAO \"Descrição\", P.CODIGO_CONDICAO_PAGAMENTO \"Código\""
                        " FROM KOVRA_VEN.CONDICAO_PAGAMENTO P, KOVRA_FIN.CONDICAO_SITUACAO S, KOVRA_FIN.CLIENTE C"
                        " WHERE S.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO"
                        " AND S.SEQUENCIAL_SITUACAO_CLIENTE = C.SEQUENCIAL_SITUACAO_CLIENTE"
-                       " AND TO_CHAR(C.CODIGO_CLIENTE) = %1"
+                       " AND TO_CHAR(C.CODIGO_CLIENTE) = :CODIGO_CLIENTE"
                        " AND EXISTS (SELECT 1 FROM KOVRA_VEN.PARCELA_CONDICAO PC"
                        " WHERE PC.SEQUENCIAL_CONDICAO_PAGAMENTO = P.SEQUENCIAL_CONDICAO_PAGAMENTO)"
-                       " AND (S.CODIGO_EMPRESA IS NULL OR TO_CHAR(S.CODIGO_EMPRESA) = %2) AND ")
-            .arg(cliente, empresa)
-        + tabelaAceitaCondicao(QStringLiteral("P.SEQUENCIAL_CONDICAO_PAGAMENTO"), tabela);
-    if (escolha(header, "CODIGO_CONDICAO_PAGAMENTO", pesquisa(sql, 2, 1, 3)))
+                       " AND (S.CODIGO_EMPRESA IS NULL OR TO_CHAR(S.CODIGO_EMPRESA) = :CODIGO_EMPRESA) AND ")
+        + tabelaAceitaCondicao(QStringLiteral("P.SEQUENCIAL_CONDICAO_PAGAMENTO"), QStringLiteral(":NUMERO_TABELA"));
+    const QList<QPair<QString, QString>> binds = {
+        {QStringLiteral("CODIGO_CLIENTE"), header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asString()},
+        {QStringLiteral("CODIGO_EMPRESA"), header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asString()},
+        {QStringLiteral("NUMERO_TABELA"), header.fieldByName(QStringLiteral("NUMERO_TABELA")).asString()}};
+    if (escolha(header, "CODIGO_CONDICAO_PAGAMENTO", pesquisa(sql, 2, 1, 3, binds)))
         DBEdit6Exit(Sender);
 }
 
@@ -1778,6 +1774,7 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(QObject *Sender)
     Query &header = *MainTable;
     DBEdit1->setFocus();
     QString sql;
+    QList<QPair<QString, QString>> binds;
     bool clienteTambem = false;
     if (vFiltro_digitacao_pedido != QLatin1String("R")) {
         // 1. The agents of the user's sales teams (the typed team's only).
@@ -1789,8 +1786,10 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(QObject *Sender)
                              " AND EQP_MEMBRO.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA"
                              " AND EQP_USUARIO.ID_EQUIPE_VENDA = EQP.ID_EQUIPE_VENDA AND EQP_USUARIO.USERNAME = USER");
         const QString equipe = header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).asString().trimmed();
-        if (!equipe.isEmpty() && equipe != QLatin1String("0"))
-            sql += QStringLiteral(" AND TO_CHAR(EQP.CODIGO_EQUIPE_VENDA) = ") + quotedLiteral(equipe);
+        if (!equipe.isEmpty() && equipe != QLatin1String("0")) {
+            sql += QStringLiteral(" AND TO_CHAR(EQP.CODIGO_EQUIPE_VENDA) = :CODIGO_EQUIPE_VENDA");
+            binds << qMakePair(QStringLiteral("CODIGO_EQUIPE_VENDA"), equipe);
+        }
         clienteTambem = true;
     } else {
         // 2. The agents with a sales region the user may see.
@@ -1818,7 +1817,7 @@ void TF_DigitacaoPedidoDetalhe::b_representanteClick(QObject *Sender)
             clienteTambem = true;
         }
     }
-    if (!escolha(header, "CODIGO_ENTIDADE_REPRESENTANTE", pesquisa(sql, 1, 2, 3)))
+    if (!escolha(header, "CODIGO_ENTIDADE_REPRESENTANTE", pesquisa(sql, 1, 2, 3, binds)))
         return;
     DBEdit1Exit(nullptr);
     if (clienteTambem)

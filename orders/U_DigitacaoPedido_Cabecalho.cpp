@@ -308,7 +308,10 @@ void TF_DigitacaoPedido::MainTableBeforeDelete(Query &DataSet)
 void TF_DigitacaoPedido::Q_ObservacoesAfterPost(Query &DataSet)
 {
     DataSet.applyUpdates();
-    DataSet.commitUpdates();
+    // Inside a save the memos count as written only once its COMMIT
+    // succeeds: a refused COMMIT leaves them due, and the next save writes
+    // them again.
+    DataSet.commitUpdatesWithTransaction();
 }
 
 void GravaObservacoesPedido(quint8 flag)
@@ -323,6 +326,8 @@ void GravaObservacoesPedido(quint8 flag)
     Query &memos = list->observations();
     if (memos.state() == DatasetState::Edit)
         memos.post();
+    else if (memos.isActive() && memos.cachedUpdates() && memos.updatesPending())
+        memos.applyUpdates(); // posted by a save whose COMMIT was refused
 }
 
 void TF_DigitacaoPedido::geraRegistroNumeroReservado()

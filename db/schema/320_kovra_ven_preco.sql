@@ -61,6 +61,9 @@ CREATE TABLE kovra_ven.liberacao_preco (
   usuario                       varchar(30)  DEFAULT session_user
 );
 CREATE INDEX ix_liberacao_preco_cliente ON kovra_ven.liberacao_preco (codigo_cliente, sequencial_produto);
+-- An order item has at most one release: the item's release is opened for a
+-- change, never added again.
+CREATE UNIQUE INDEX uk_liberacao_preco_item ON kovra_ven.liberacao_preco (sequencial_item_pedido);
 
 -- KOVRA_VEN.CAMPANHA_FIFO: campaigns that sell a company's older stock at a
 -- fixed price (CAMPANHA_FIFO_ITEM.PRECO) between two dates, to the agents

@@ -41,6 +41,18 @@ private:
     QString m_nativeCode;
 };
 
+// The session with the database is gone: the server ended it, the server or
+// the network failed, or the driver closed the connection. It is recognised
+// where the failure is met, so nobody needs to ask the database (which can no
+// longer answer) what it means. Nothing the session had not committed was
+// written, and nothing more can be: a window meeting it on its way out is
+// left anyway.
+class ConnectionLostError : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // Throws the silent abort.
 [[noreturn]] inline void abortAction()
 {

@@ -267,6 +267,12 @@ void Database::unregisterDataset(Query *query)
     m_datasets.removeAll(query);
 }
 
+bool Database::isConnectionLost() const
+{
+    const QString name = isAttached() ? m_attachedName : m_ownName;
+    return !name.isEmpty() && !QSqlDatabase::database(name, false).isOpen();
+}
+
 QSqlDatabase Database::connection()
 {
     if (m_ownName.isEmpty() && !isAttached())
@@ -323,8 +329,15 @@ void Database::commit()
     // PostgreSQL ends the transaction even when COMMIT fails (it rolls back).
     releaseFailedQueries();
     endTransaction(ok);
-    if (!ok)
-        throwDriverError(db.lastError(), dialect(), db.isOpen());
+    if (!ok) {
+        try {
+            throwDriverError(db.lastError(), dialect(), db.isOpen());
+        } catch (const ConnectionLostError &) {
+            throw;
+        } catch (const DatabaseError &e) {
+            throw CommitRefusedError(e.message(), e.nativeCode());
+        }
+    }
 }
 
 void Database::rollback()

@@ -77,6 +77,9 @@ public:
     void close();
     // True when attached or open.
     bool isConnected() const;
+    // True when the connection was adopted or opened and its session is gone
+    // since (the driver closed it): nothing can be read or written any more.
+    bool isConnectionLost() const;
     // Closes every dataset that is open on this database.
     void closeDatasets();
 
@@ -84,6 +87,7 @@ public:
     void startTransaction();
     // Commits the active transaction; throws Error when none is active. A
     // connection that is lost ends the transaction as rolled back, and throws.
+    // A COMMIT the database refuses (rolled back) throws CommitRefusedError.
     void commit();
     // Rolls the active transaction back; throws Error when none is active. A
     // connection that is lost ends the transaction too, and throws.

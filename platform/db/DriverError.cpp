@@ -34,3 +34,8 @@ bool isConnectionLost(const std::exception &error)
 {
     return dynamic_cast<const ConnectionLostError *>(&error) != nullptr;
 }
+
+bool isCommitRefused(const std::exception &error)
+{
+    return dynamic_cast<const CommitRefusedError *>(&error) != nullptr;
+}

@@ -7,11 +7,10 @@
 class QSqlError;
 class SqlDialect;
 
-// The session with the database is gone: the server ended it, the server or
-// the network failed, or the driver closed the connection. It is recognised
-// where the failure is met, so nobody needs to ask the database (which can no
-// longer answer) what it means.
-class ConnectionLostError : public DatabaseError
+// The database refused to commit a transaction (a deferred constraint, a
+// serialization failure): the transaction was rolled back, nothing of it was
+// written. The message is the database's own text.
+class CommitRefusedError : public DatabaseError
 {
 public:
     using DatabaseError::DatabaseError;
@@ -30,3 +29,5 @@ DatabaseError driverError(const QSqlError &error);
 
 // True when error tells that the session with the database is gone.
 bool isConnectionLost(const std::exception &error);
+// True when error is a COMMIT that the database refused.
+bool isCommitRefused(const std::exception &error);

@@ -10,7 +10,9 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -1082,10 +1084,21 @@ void Query::transactionEnded(bool committed)
         }
     }
     m_transactionUndo.clear();
+    if (std::exchange(m_commitUpdatesWithTransaction, false) && committed)
+        commitUpdates();
+}
+
+void Query::commitUpdatesWithTransaction()
+{
+    if (database().inTransaction())
+        m_commitUpdatesWithTransaction = true;
+    else
+        commitUpdates();
 }
 
 void Query::commitUpdates()
 {
+    m_commitUpdatesWithTransaction = false;
     m_changes.clear();
     m_hasBaseOrder = false;
     m_baseOrder.clear();

@@ -160,6 +160,10 @@ public:
     void applyUpdates();
     // Empties the update log: every record becomes unmodified.
     void commitUpdates();
+    // commitUpdates() once the database's explicit transaction commits (at
+    // once outside one); a transaction that rolls back, or whose COMMIT is
+    // refused, leaves the log as it is, the applied records due again.
+    void commitUpdatesWithTransaction();
     // Undoes every cached change, the current edit included.
     void cancelUpdates();
     // The update status of the current record.
@@ -282,6 +286,7 @@ private:
     bool m_hasBaseOrder = false;
     std::vector<int> m_baseOrder;
     std::vector<std::pair<int, DbState>> m_transactionUndo;
+    bool m_commitUpdatesWithTransaction = false;
 
     QList<DataSource *> m_dataSources;
     int m_disableCount = 0;

@@ -5,9 +5,11 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
-DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
+DBMemo::DBMemo(QWidget *parent) : LimitedMemo(UnknownLengthLimit, parent)
 {
     m_link.onDataChange = [this] { showField(); };
     m_link.onUpdateData = [this] {
@@ -21,6 +23,12 @@ DBMemo::DBMemo(QWidget *parent) : QPlainTextEdit(parent)
 }
 
 DBMemo::~DBMemo() = default;
+
+int DBMemo::maxLength() const
+{
+    const Field *f = m_link.field();
+    return f && f->size() > 0 ? f->size() : UnknownLengthLimit;
+}
 
 void DBMemo::showField()
 {
@@ -39,16 +47,29 @@ void DBMemo::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (!isReadOnly() && (keyChangesText(event) || lineBreak) && !startFieldEdit()) {
-        beep();
-        event->accept();
-        return;
+    if (!isReadOnly() && (keyChangesText(event) || lineBreak)) {
+        // A paste too long for the column is refused before the record goes
+        // into edit.
+        if (!keyFits(event)
+            || (event->matches(QKeySequence::Paste) && !pasteFits(QGuiApplication::clipboard()->mimeData()))) {
+            event->accept();
+            return;
+        }
+        if (!startFieldEdit()) {
+            beep();
+            event->accept();
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void DBMemo::insertFromMimeData(const QMimeData *source)
 {
+    // Refused before the dataset goes into edit and before any layout: a
+    // text longer than the column would freeze the window for nothing.
+    if (!pasteFits(source))
+        return;
     if (!startFieldEdit()) {
         beep();
         return;

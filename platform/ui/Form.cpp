@@ -124,6 +124,40 @@ void Form::runPendingModalCloses(int depth)
     }
 }
 
+bool Form::runCloseHandlers(CloseAction &action)
+{
+    action = CloseAction::None;
+    bool lost = false;
+    const bool ok = guarded(this, [&] {
+        try {
+            bool canClose = true;
+            if (onCloseQuery) {
+                const auto handler = onCloseQuery;
+                handler(*this, canClose);
+            }
+            if (canClose) {
+                action = CloseAction::Hide;
+                if (onClose) {
+                    const auto handler = onClose;
+                    handler(*this, action);
+                }
+            }
+        } catch (const ConnectionLostError &) {
+            // What the checks of the way out would read is gone, and nothing
+            // can be written any more: the window is left. The loss is not
+            // shown on the way out; the work that met it first, or the next
+            // work of the caller, reports it.
+            lost = true;
+        }
+    });
+    if (lost) {
+        if (action != CloseAction::Free)
+            action = CloseAction::Hide;
+        return true;
+    }
+    return ok;
+}
+
 void Form::closeModal()
 {
     m_closePending = false;
@@ -134,21 +168,7 @@ void Form::closeModal()
         return;
     }
     CloseAction action = CloseAction::None;
-    const bool ok = guarded(this, [&] {
-        bool canClose = true;
-        if (onCloseQuery) {
-            const auto handler = onCloseQuery;
-            handler(*this, canClose);
-        }
-        if (canClose) {
-            action = CloseAction::Hide;
-            if (onClose) {
-                const auto handler = onClose;
-                handler(*this, action);
-            }
-        }
-    });
-    if (!ok || action == CloseAction::None) {
+    if (!runCloseHandlers(action) || action == CloseAction::None) {
         m_modalResult = ModalResult::None;
         return;
     }
@@ -160,21 +180,7 @@ void Form::closeModal()
 void Form::performClose()
 {
     CloseAction action = CloseAction::None;
-    const bool ok = guarded(this, [&] {
-        bool canClose = true;
-        if (onCloseQuery) {
-            const auto handler = onCloseQuery;
-            handler(*this, canClose);
-        }
-        if (canClose) {
-            action = CloseAction::Hide;
-            if (onClose) {
-                const auto handler = onClose;
-                handler(*this, action);
-            }
-        }
-    });
-    if (!ok)
+    if (!runCloseHandlers(action))
         return;
     switch (action) {
     case CloseAction::None:
@@ -241,10 +247,23 @@ void Form::selectNextControl(bool forward)
 void Form::reactivateActiveForm()
 {
     auto *form = qobject_cast<Form *>(QApplication::activeWindow());
-    if (form && form->isVisible() && form->onActivate) {
-        const NotifyEvent handler = form->onActivate;
-        guarded(form, [&] { handler(form); });
-    }
+    if (form && form->isVisible())
+        form->runActivate();
+}
+
+void Form::runActivate()
+{
+    if (!onActivate)
+        return;
+    const NotifyEvent handler = onActivate;
+    guarded(this, [&] {
+        try {
+            handler(this);
+        } catch (const ConnectionLostError &) {
+            // Reported, the loss would come back at every activation, each
+            // time the error window closes: the window could never be left.
+        }
+    });
 }
 
 bool Form::event(QEvent *event)
@@ -255,10 +274,7 @@ bool Form::event(QEvent *event)
         break;
     case QEvent::WindowActivate:
         noteActivatedForm(this);
-        if (onActivate) {
-            const NotifyEvent handler = onActivate;
-            guarded(this, [&] { handler(this); });
-        }
+        runActivate();
         break;
     default:
         break;

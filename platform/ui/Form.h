@@ -37,7 +37,10 @@ enum class CloseAction { None, Hide, Free, Minimize };
 // Free releases it). On a modal form, close() sets the modal result Cancel;
 // setting a non-zero modal result ends the modal showing once the running
 // handler has returned, through the same onCloseQuery/onClose steps; when they
-// refuse (or throw) the modal result returns to None and the form stays.
+// refuse (or throw) the modal result returns to None and the form stays. A
+// lost connection met by those steps is the exception: the form is left
+// without a word (nothing can be read or written any more; the work that
+// met the loss first, or the caller's next one, reports it).
 //
 // Keys: with key preview on, the form sees every key before the focused
 // control. Order of a key press: the shortcuts of the pop-up menus of the
@@ -112,8 +115,16 @@ private:
     static void reactivateActiveForm();
 
     void runDestroy();
+    // Runs onActivate through the guard; a lost connection it meets is not
+    // reported (it would come back at every activation).
+    void runActivate();
     // Runs event through the guard unless ran is set, and sets it.
     void runOnce(bool &ran, const NotifyEvent &event);
+    // Runs onCloseQuery, then onClose when the query allows it, through the
+    // guard. False when a handler failed (the failure has been reported);
+    // action is None when the form stays. A lost connection does not keep
+    // the form: the action is then at least Hide.
+    bool runCloseHandlers(CloseAction &action);
     void performClose();
     void closeModal();
     void scheduleModalClose();

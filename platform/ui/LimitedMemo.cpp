@@ -16,25 +16,38 @@ qsizetype LimitedMemo::lengthWith(qsizetype inserted) const
     return document()->characterCount() - 1 - (cursor.selectionEnd() - cursor.selectionStart()) + inserted;
 }
 
-void LimitedMemo::keyPressEvent(QKeyEvent *event)
+bool LimitedMemo::keyFits(const QKeyEvent *event)
 {
     const QString typed = event->text();
     const bool types = !typed.isEmpty() && (typed.at(0).isPrint() || event->key() == Qt::Key_Return
                                             || event->key() == Qt::Key_Enter);
-    if (types && !isReadOnly() && !(event->modifiers() & Qt::ControlModifier) && lengthWith(typed.size()) > m_maxLength) {
+    if (types && !isReadOnly() && !(event->modifiers() & Qt::ControlModifier) && lengthWith(typed.size()) > maxLength()) {
         beep();
-        return;
+        return false;
     }
-    QPlainTextEdit::keyPressEvent(event);
+    return true;
+}
+
+bool LimitedMemo::pasteFits(const QMimeData *source)
+{
+    // The length is read from the data's text without laying it out.
+    if (source && source->hasText() && lengthWith(source->text().size()) > maxLength()) {
+        showMessage(QStringLiteral("O texto colado é longo demais para este campo: cabem no máximo %1 caracteres.")
+                        .arg(maxLength()),
+                    QString(), MessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
+
+void LimitedMemo::keyPressEvent(QKeyEvent *event)
+{
+    if (keyFits(event))
+        QPlainTextEdit::keyPressEvent(event);
 }
 
 void LimitedMemo::insertFromMimeData(const QMimeData *source)
 {
-    if (source && source->hasText() && lengthWith(source->text().size()) > m_maxLength) {
-        showMessage(QStringLiteral("O texto colado é longo demais para este campo: cabem no máximo %1 caracteres.")
-                        .arg(m_maxLength),
-                    QString(), MessageIcon::Warning);
-        return;
-    }
-    QPlainTextEdit::insertFromMimeData(source);
+    if (pasteFits(source))
+        QPlainTextEdit::insertFromMimeData(source);
 }

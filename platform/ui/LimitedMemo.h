@@ -13,11 +13,16 @@ class LimitedMemo : public QPlainTextEdit
 public:
     explicit LimitedMemo(int maxLength, QWidget *parent = nullptr);
 
-    int maxLength() const { return m_maxLength; }
+    virtual int maxLength() const { return m_maxLength; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    // False, after the message, when pasting or dropping source would take
+    // the text past maxLength().
+    bool pasteFits(const QMimeData *source);
+    // False, after the beep, when the key types a character past maxLength().
+    bool keyFits(const QKeyEvent *event);
 
 private:
     // The length the text would have with the selection replaced by inserted.

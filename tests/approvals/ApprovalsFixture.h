@@ -8,9 +8,16 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 struct ApprovalsFixture
 {
@@ -65,4 +72,47 @@ struct DialogoPesquisa
         F_PesquisaGlobal5 = nullptr;
         dialogo->free();
     }
+};
+
+// Another user's save in flight, in a session of its own: it runs its
+// statements in a transaction, then holds them uncommitted for holdMs before
+// it commits, while the test's own save runs. The constructor returns once
+// the statements ran; the destructor waits for the commit.
+class OtherUsersSave
+{
+public:
+    OtherUsersSave(const TestDatabase &db, const QStringList &statements, int holdMs = 1500)
+    {
+        m_thread = std::thread([this, &db, statements, holdMs] {
+            {
+                QSqlDatabase other = db.connectAdmin(QStringLiteral("other_user"));
+                QSqlQuery q(other);
+                bool ok = q.exec(QStringLiteral("BEGIN"));
+                for (const QString &sql : statements)
+                    ok = ok && q.exec(sql);
+                if (!ok)
+                    m_error = q.lastError().text();
+                m_held = true;
+                QThread::msleep(ulong(holdMs));
+                q.exec(ok ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+                other.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("other_user"));
+        });
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_held && clock.elapsed() < 20000)
+            QThread::msleep(10);
+    }
+    ~OtherUsersSave() { m_thread.join(); }
+    OtherUsersSave(const OtherUsersSave &) = delete;
+    OtherUsersSave &operator=(const OtherUsersSave &) = delete;
+
+    // Empty when its statements ran.
+    const QString &error() const { return m_error; }
+
+private:
+    std::atomic<bool> m_held{false};
+    QString m_error;
+    std::thread m_thread;
 };

@@ -69,6 +69,7 @@ private slots:
     void cleanup();
     void atualizaOuInsere_data();
     void atualizaOuInsere();
+    void doisUsuariosAoMesmoTempo();
     void alcadaAgregada_data();
     void alcadaAgregada();
     void gravaNaEmpresaDaCaixa();
@@ -202,6 +203,29 @@ void TestLiberacaoPlanilha::atualizaOuInsere()
         QCOMPARE(Decimal::fromVariant(
                      m_fx->scalar("SELECT preco_liberado FROM kovra_ven.liberacao_preco WHERE id_liberacao_preco = 900")),
                  d("37.90"));
+}
+
+// Another user saves the same product's release at once: that save is in
+// flight (its release added, not committed) when the sheet saves. The
+// sheet's save waits for it and updates its release: one release.
+void TestLiberacaoPlanilha::doisUsuariosAoMesmoTempo()
+{
+    QCOMPARE(m_fx->bands(QStringLiteral("P:0-10")), QString());
+    TF_LiberacaoPrecoProduto *planilha = abre(dia("2025-03-10"), dia("2025-03-15"));
+    QVERIFY(planilha);
+    {
+        OtherUsersSave outro(m_fx->fx->test(),
+                             {QStringLiteral("SELECT 1 FROM kovra_ven.produto WHERE sequencial_produto = 1 FOR UPDATE"),
+                              QStringLiteral("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa,"
+                                             " codigo_cliente, codigo_representante, sequencial_tabela_preco, sequencial_produto,"
+                                             " preco_anterior, preco_liberado, data_vencimento, data_vencimento_final)"
+                                             " VALUES (900, 1, 1001, 501, 1, 1, 38.50, 37.90, DATE '2025-03-10', DATE '2025-03-15')")});
+        QCOMPARE(outro.error(), QString());
+        QCOMPARE(lanca(planilha, QStringLiteral("1005"), "37.10"), QString());
+    }
+    QCOMPARE(m_fx->scalar("SELECT string_agg(id_liberacao_preco || ' ' || preco_liberado, ', ') FROM kovra_ven.liberacao_preco")
+                 .toString(),
+             QStringLiteral("900 37.1"));
 }
 
 void TestLiberacaoPlanilha::alcadaAgregada_data()

@@ -70,6 +70,7 @@ private slots:
     void regrasDaGravacao();
     void novaLiberacaoDoItemCopiaOsCampos();
     void liberacaoExistenteFicaComOsSeus();
+    void umaLiberacaoPorItemComDoisUsuarios();
     void precoReferenciaPorQuantidade();
     void valorTabelaDoAcordo();
 
@@ -279,6 +280,41 @@ void TestLiberacaoPreco::liberacaoExistenteFicaComOsSeus()
                  .toString(),
              QStringLiteral("37.25|38|80|12|2.5|2025-06-01"));
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 1);
+}
+
+// Two "Liberar Preço de Venda" on the same order item: the other user's save
+// is in flight (its release of item 77 added, not committed) when this one
+// saves. This save waits for it and is refused: one release for the item.
+void TestLiberacaoPreco::umaLiberacaoPorItemComDoisUsuarios()
+{
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    const TLiberacaoTelaPedido registro = registroDoItem();
+    MessageScript script;
+    bool aberta = false;
+    {
+        OtherUsersSave outro(m_fx->fx->test(),
+                             {QStringLiteral("SELECT 1 FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = 77 FOR UPDATE"),
+                              QStringLiteral("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa,"
+                                             " codigo_cliente, codigo_representante, sequencial_tabela_preco, sequencial_produto,"
+                                             " preco_anterior, preco_liberado, data_vencimento, peso_minimo_liberacao,"
+                                             " sequencial_item_pedido, usuario)"
+                                             " VALUES (900, 1, 1001, 501, 1, 1, 38.50, 36.90, DATE '2025-07-01', 120, 77,"
+                                             " 'VENDEDOR2')")});
+        QCOMPARE(outro.error(), QString());
+        QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+            dialogo->B_Grava->click();
+            aberta = dialogo->isVisible();
+            script.answer(ModalResult::No); // the refused release is not saved on the way out
+            dialogo->B_Sair->click();
+        });
+        OrderDialogs::priceRelease()(*m_dono, 1, 0, &registro);
+        QTRY_VERIFY(!passo);
+    }
+    QVERIFY(aberta);
+    QVERIFY(script.count() >= 1);
+    QCOMPARE(m_fx->scalar("SELECT string_agg(id_liberacao_preco || ' ' || preco_liberado, ', ') FROM kovra_ven.liberacao_preco")
+                 .toString(),
+             QStringLiteral("900 36.9"));
 }
 
 // Table "200" prices by quantity: up to 50 the price gains -1, up to 200 -2.

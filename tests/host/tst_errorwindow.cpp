@@ -79,6 +79,9 @@ private slots:
     void lostConnectionReachesTheWindow();
     void lostConnectionIsWordedWithoutTheDatabase_data();
     void lostConnectionIsWordedWithoutTheDatabase();
+    void anotherErrorWhileTheWindowShowsJoinsIt();
+    void refusedCommitIsWordedForTheUser_data();
+    void refusedCommitIsWordedForTheUser();
 
     void accountingErrorListsAndClearsTheInconsistencies();
     void accountingErrorWithoutInconsistenciesShowsNoWindow();
@@ -293,6 +296,75 @@ void TestErrorWindow::lostConnectionIsWordedWithoutTheDatabase()
     QCOMPARE(memo, shown);
     QCOMPARE(F_Erro->sMensagemTecnica, text);
     QCOMPARE(m_fx->adminScalar(QStringLiteral("SELECT count(*) FROM kovra.tst_wording_log")).toInt(), lost ? 0 : 1);
+}
+
+// One error window at a time: what fails while it shows (the screen behind
+// it activated and asking the lost connection again) is added to its text,
+// once, and never reaches a raw box.
+void TestErrorWindow::anotherErrorWhileTheWindowShowsJoinsIt()
+{
+    MessageScript raw;
+    QString memo;
+    QString technical;
+    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *) {
+        guarded(nullptr, [] { throw ConnectionLostError(QStringLiteral("terminating connection due to administrator command")); });
+        guarded(nullptr, [] { throw Error(QStringLiteral("ORA-20002: Limite de crédito excedido")); });
+        memo = F_Erro->Memo1->toPlainText();
+        technical = F_Erro->sMensagemTecnica;
+        F_Erro->SpeedButton1->click();
+    });
+    guarded(nullptr, [] { throw ConnectionLostError(QStringLiteral("terminating connection due to administrator command")); });
+    QCOMPARE(memo, QStringLiteral("Conexão com o banco de dados perdida.\nLimite de crédito excedido"));
+    QCOMPARE(technical, QStringLiteral("terminating connection due to administrator command\n"
+                                       "ORA-20002: Limite de crédito excedido"));
+    QCOMPARE(raw.count(), 0);
+    QVERIFY(!F_Erro->isVisible());
+
+    // The next error has the window to itself again.
+    readErrorWindow(memo);
+    guarded(nullptr, [] { throw Error(QStringLiteral("ORA-20003: Pedido bloqueado")); });
+    QCOMPARE(memo, QStringLiteral("Pedido bloqueado"));
+    QCOMPARE(F_Erro->sMensagemTecnica, QStringLiteral("ORA-20003: Pedido bloqueado"));
+}
+
+void TestErrorWindow::refusedCommitIsWordedForTheUser_data()
+{
+    QTest::addColumn<QString>("check"); // what the deferred check raises at COMMIT
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a refusal the database has no words for")
+        << "RAISE EXCEPTION 'tst_verificacao_adiada: linha % recusada', NEW.texto"
+        << "O banco de dados recusou a gravação e nada foi gravado. Grave novamente.";
+    QTest::newRow("a refusal the database words") << "RAISE EXCEPTION 'ORA-20005: Saldo insuficiente para o pedido'"
+                                                   << "Saldo insuficiente para o pedido";
+}
+
+void TestErrorWindow::refusedCommitIsWordedForTheUser()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, shown);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE TABLE kovra.tst_adiada (texto varchar(40)); GRANT ALL ON kovra.tst_adiada TO PUBLIC;"
+                 "CREATE FUNCTION kovra.tst_adiada_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %1; END $$;"
+                 "CREATE CONSTRAINT TRIGGER tst_adiada AFTER INSERT ON kovra.tst_adiada DEFERRABLE INITIALLY DEFERRED "
+                 "FOR EACH ROW EXECUTE FUNCTION kovra.tst_adiada_recusa();")
+                             .arg(check)),
+             QString());
+    QString memo;
+    readErrorWindow(memo);
+    const bool ok = guarded(nullptr, [&] {
+        Database &db = Database::byName(QStringLiteral("Data_Base"));
+        db.startTransaction();
+        runOnLibraryConnection(QStringLiteral("INSERT INTO KOVRA.TST_ADIADA (TEXTO) VALUES ('um')"));
+        db.commit();
+    });
+    QVERIFY(!ok);
+    QCOMPARE(memo, shown);
+    // The database's own text stays for the details.
+    QVERIFY2(F_Erro->sMensagemTecnica.contains(check.contains(QLatin1String("ORA-")) ? QStringLiteral("Saldo insuficiente")
+                                                                                     : QStringLiteral("linha um recusada")),
+             qPrintable(F_Erro->sMensagemTecnica));
+    QVERIFY(!Database::byName(QStringLiteral("Data_Base")).inTransaction());
+    QCOMPARE(m_fx->adminScalar(QStringLiteral("SELECT count(*) FROM kovra.tst_adiada")).toInt(), 0);
 }
 
 void TestErrorWindow::accountingErrorListsAndClearsTheInconsistencies()

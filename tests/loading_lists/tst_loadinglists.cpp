@@ -1,7 +1,7 @@
 // The loading-list forms over seeded orders: which orders may go into a list,
 // the pick dialog's window of days, adding orders (each refusal, a batch of
 // more than a thousand), the loading order through its rules, and removing
-// orders and deleting the emptied list.
+// orders and deleting the emptied list; two clerks on the same orders.
 
 #include "LoadingListFixture.h"
 
@@ -14,12 +14,16 @@
 #include "framework/NumEdit.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 using Kind = RomaneioStatements::Form;
@@ -100,6 +104,8 @@ private slots:
     void batchBeyondAThousand();
     void removal_data();
     void removal();
+    void orderTakenMeanwhileIsRefused();
+    void listLeftWithoutOrdersIsNotSent();
 
 private:
     std::unique_ptr<LoadingListFixture> m_fx;
@@ -774,6 +780,98 @@ void TestLoadingLists::removal()
         QVERIFY(form->B_Sair->isEnabled());
         QVERIFY(!form->b_Enviar->isEnabled());
     }
+}
+
+namespace {
+
+// Clerk B, in a session of its own, puts the order on a new list of its own
+// and commits; returns the list's key (0 on a failure, with a warning).
+qint64 otherClerkTakes(const TestDatabase &db, qint64 order)
+{
+    qint64 romaneio = 0;
+    {
+        QSqlDatabase b = db.connect(QStringLiteral("clerk_b"));
+        QSqlQuery q(b);
+        if (!q.exec(QStringLiteral("SELECT nextval('kovra_ven.sq_romaneio')")) || !q.next()) {
+            qWarning("%s", qPrintable(q.lastError().text()));
+        } else {
+            romaneio = q.value(0).toLongLong();
+            if (!q.exec(QStringLiteral("INSERT INTO kovra_ven.romaneio (sequencial_romaneio, codigo_empresa, data) "
+                                       "VALUES (%1, 1, localtimestamp)")
+                            .arg(romaneio))
+                || !q.exec(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_romaneio = %1, ordem_carregamento = 1 "
+                                          "WHERE sequencial_pedido = %2 AND sequencial_romaneio IS NULL")
+                               .arg(romaneio)
+                               .arg(order))
+                || q.numRowsAffected() != 1) {
+                qWarning("%s", qPrintable(q.lastError().text()));
+                romaneio = 0;
+            }
+        }
+        b.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("clerk_b"));
+    return romaneio;
+}
+
+} // namespace
+
+// Clerk A's form lists orders X and Y; clerk B puts X on a list first. A's
+// click is refused naming X and B's list, and nothing of it is written: no
+// list of A's, Y still free; A's eligible list no longer offers X.
+void TestLoadingLists::orderTakenMeanwhileIsRefused()
+{
+    const qint64 x = m_fx->order();
+    const qint64 y = m_fx->order();
+    auto form = openForm(Kind::Plain);
+    QVERIFY(form->pedidosDisponiveis().contains(x) && form->pedidosDisponiveis().contains(y));
+    const qint64 taken = otherClerkTakes(m_fx->fx().test(), x);
+    QVERIFY(taken > 0);
+
+    form->DBGrid1->selectAll();
+    guarded(form.get(), [&] { form->b_Adiciona->click(); });
+
+    QCOMPARE(m_script->last().text, QStringLiteral("Nenhum pedido foi incluído: o(s) pedido(s) abaixo já está(ão) em "
+                                                   "outro romaneio.\rPedido %1 no romaneio %2")
+                                        .arg(x)
+                                        .arg(taken));
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.romaneio")).toInt(), 1);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT string_agg(sequencial_pedido || ':' || coalesce(sequencial_romaneio::text, '-'), ' ' "
+                                         "ORDER BY sequencial_pedido) FROM kovra_ven.pedido"))
+                 .toString(),
+             QStringLiteral("%1:%2 %3:-").arg(x).arg(taken).arg(y));
+    QCOMPARE(form->romaneioAtual(), 0);
+    QCOMPARE(form->pedidosDisponiveis(), QList<qint64>{y});
+
+    // Y alone goes in at the next click, on a list of A's own.
+    form->DBGrid1->selectAll();
+    guarded(form.get(), [&] { form->b_Adiciona->click(); });
+    QVERIFY(form->romaneioAtual() > taken);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT sequencial_romaneio FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(y))
+                 .toLongLong(),
+             form->romaneioAtual());
+}
+
+// A list whose orders another clerk took away meanwhile is not sent to the
+// expedition: there is nothing to load.
+void TestLoadingLists::listLeftWithoutOrdersIsNotSent()
+{
+    const qint64 x = m_fx->order();
+    auto form = openForm(Kind::Plain);
+    form->DBGrid1->selectAll();
+    guarded(form.get(), [&] { form->b_Adiciona->click(); });
+    const qint64 romaneio = form->romaneioAtual();
+    QVERIFY(romaneio > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET sequencial_romaneio = NULL WHERE sequencial_pedido = %1").arg(x)),
+             QString());
+
+    QVERIFY(form->b_Enviar->isEnabled());
+    guarded(form.get(), [&] { form->b_Enviar->click(); });
+    QCOMPARE(m_script->last().text,
+             QStringLiteral("O romaneio %1 não possui pedidos e não pode ser enviado para a expedição.").arg(romaneio));
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(TestLoadingLists)

@@ -114,7 +114,6 @@ void TestDetailGridFault::connectionKilledDuringSave()
     bool pendingAfter = false;
     bool transactionAfter = true;
     MessageScript script;
-    script.answer(ModalResult::No);
     whenVisible(form->objectName(), [&](QWidget *) {
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         typeInto(form->EditCodigo, QStringLiteral("8"));
@@ -139,9 +138,9 @@ void TestDetailGridFault::connectionKilledDuringSave()
     QVERIFY(pendingAfter);
     QVERIFY(!transactionAfter);
     QCOMPARE(typedAfter, QStringLiteral("Caprinos e ovinos"));
-    // The close asked and discarded the record.
-    QCOMPARE(script.count(), 1);
-    QCOMPARE(script.last().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    // Nothing can be saved any more: the close asked nothing and discarded
+    // the record.
+    QCOMPARE(script.count(), 0);
     QVERIFY(!form->isVisible());
     QCOMPARE(linhas.query.recordCount(), 3);
     QVERIFY(!linhas.query.updatesPending());

@@ -3,6 +3,7 @@
 // service's SOAP envelope) and the card checkout's JSON answers. Besides
 // crashes and sanitizer reports it checks what the readers promise.
 
+#include "tests/fuzz/targets/SanitizerOptions.h"
 #include "services/CheckoutAnswers.h"
 #include "services/SefazAnswer.h"
 

@@ -10,6 +10,7 @@
 // type or one derived from it; whatever it built is freed with the reply, or
 // at once when it fails.
 
+#include "tests/fuzz/targets/SanitizerOptions.h"
 #include "services/CepRegistration.h"
 
 #include "services/partner/PartnerServices.h"

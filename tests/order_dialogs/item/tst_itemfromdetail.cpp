@@ -1,12 +1,14 @@
 // The item dialog as the order detail opens it: the detail's add button goes
 // through the registry entry the plug-in installs, the dialog is typed through
 // its edits, and the item is posted by the detail's own item events, which
-// read the dialog through the items' seam while it is open.
+// read the dialog through the items' seam while it is open. A connection lost
+// in the middle of the item's save lets both windows be left.
 
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
+#include "tests/support/SessionKiller.h"
 
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBText.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -35,14 +38,16 @@ class TestItemFromDetail : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void addAnItemThroughTheDialog();
     void auxiliaryQuantityWhenManual_data();
     void auxiliaryQuantityWhenManual();
     void unitChangeClearsTheQuantity();
     void escAsksAboutATypedItem_data();
     void escAsksAboutATypedItem();
+    void lostConnectionInTheItemSaveLeavesBothWindows_data();
+    void lostConnectionInTheItemSaveLeavesBothWindows();
 
 private:
     // Seeds an order of one weight item, shows it in the order detail and
@@ -66,7 +71,7 @@ private:
     std::unique_ptr<HostSessionFixture> m_fx;
 };
 
-void TestItemFromDetail::initTestCase()
+void TestItemFromDetail::init()
 {
     m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("itemfromdetail_"),
                                                 QStringLiteral("tests/support/seeded_order_registers.sql"));
@@ -79,7 +84,7 @@ void TestItemFromDetail::initTestCase()
     OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
 }
 
-void TestItemFromDetail::cleanupTestCase()
+void TestItemFromDetail::cleanup()
 {
     OrderDialogs::itemDialog().uninstall();
     m_fx.reset();
@@ -335,6 +340,77 @@ void TestItemFromDetail::escAsksAboutATypedItem()
         QCOMPARE(keptCode, QStringLiteral("1005"));
     }
     QCOMPARE(form->Q_Item_Pedido->recordCount(), items);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toInt(),
+             1);
+}
+
+void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows_data()
+{
+    QTest::addColumn<QString>("leave"); // how the user leaves the item dialog
+    QTest::newRow("Sair") << "Sair";
+    QTest::newRow("Esc") << "Esc";
+}
+
+// The session ends while the new item is being inserted: the item dialog and
+// then the order detail are each left with one click or key, and the order
+// keeps only the item it had.
+void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows()
+{
+    QFETCH(QString, leave);
+    SeededOrder order(m_fx->test());
+    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("CREATE FUNCTION kovra_ven.tst_dorme() RETURNS trigger LANGUAGE plpgsql AS "
+                                        "$$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$; "
+                                        "CREATE TRIGGER tst_dorme BEFORE INSERT ON kovra_ven.item_pedido FOR EACH ROW "
+                                        "WHEN (NEW.quantidade = 2) EXECUTE FUNCTION kovra_ven.tst_dorme()")),
+             QString());
+
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe *form = &shown.form();
+    form->B_Adiciona->setEnabled(true);
+    form->show();
+
+    MessageScript script;
+    bool killed = false;
+    bool stayed = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+        d.setActiveControl(d.DBEdit2);
+        QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
+        d.setActiveControl(d.Codigo_Produto);
+        {
+            SessionKiller killer(m_fx->test());
+            d.B_Grava->click();
+            killed = killer.killed();
+        }
+        // A dialog that stays is ended after a while, so that the test ends.
+        QTimer::singleShot(3000, w, [w, &stayed] {
+            stayed = true;
+            static_cast<QDialog *>(w)->QDialog::done(0);
+        });
+        if (leave == QLatin1String("Sair"))
+            d.B_Sair->click();
+        else
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+    });
+    guarded(form, [&] { form->B_AdicionaClick(form->B_Adiciona); });
+    QTRY_VERIFY(!step);
+    QVERIFY(killed);
+    QVERIFY2(!stayed, "the item dialog stayed open after the connection was lost");
+    QVERIFY(!F_DigitacaoPedidoDetalheProduto);
+
+    form->B_Sair->click();
+    QTRY_VERIFY(!form->isVisible());
+    for (const ShownMessage &m : script.shown())
+        QVERIFY2(m.buttons == MessageButtons::Ok, qPrintable(m.text));
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key))
                  .toInt(),
              1);

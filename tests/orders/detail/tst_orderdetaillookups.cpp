@@ -41,6 +41,8 @@ private slots:
     void priceTable();
     void species_data();
     void species();
+    void paymentCondition_data();
+    void paymentCondition();
     void agent_data();
     void agent();
     void agentChoice();
@@ -414,6 +416,53 @@ void TestOrderDetailLookups::species()
     if (!pick.isEmpty())
         QCOMPARE(header.fieldByName(QStringLiteral("DESCRICAO_ESPECIE_COBRANCA")).asString(),
                  QStringLiteral("Cartão de Crédito"));
+    header.cancel();
+}
+
+// The payment-condition lookup takes the typed price-table number as a bound
+// value: a quote offers nothing instead of changing the statement, and a NUL
+// character no longer cuts it (the user saw the raw "unterminated quoted
+// string").
+void TestOrderDetailLookups::paymentCondition_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<bool>("offersTheTables"); // the same rows as the order's own table
+    QTest::newRow("the order's table") << "100" << true;
+    QTest::newRow("a quote in the typed number") << "100' OR '1' = '1" << false;
+    QTest::newRow("a NUL character in the typed number") << QStringLiteral("1") + QChar(0) + QStringLiteral("00'") << false;
+}
+
+void TestOrderDetailLookups::paymentCondition()
+{
+    QFETCH(QString, tabela);
+    QFETCH(bool, offersTheTables);
+    // Condition 1 has an instalment (the client's situation allows 1 and 2;
+    // table "100" takes every condition).
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.parcela_condicao (sequencial_condicao_pagamento, "
+                                        "numero_parcela, dias) SELECT 1, 1, 30 WHERE NOT EXISTS (SELECT 1 FROM "
+                                        "kovra_ven.parcela_condicao WHERE sequencial_condicao_pagamento = 1)")),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(m_order), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.bindOrderList();
+    Query &header = list.header();
+    header.edit();
+    bool shown = false;
+    bool refused = false;
+    const QStringList own = lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit6KeyDown, QStringLiteral("Código"), QString(),
+                                   shown, refused);
+    QVERIFY(shown);
+    QVERIFY(!own.isEmpty());
+    header.fieldByName(QStringLiteral("NUMERO_TABELA")).setAsString(tabela);
+    MessageScript script;
+    const QStringList rows = lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit6KeyDown, QStringLiteral("Código"), QString(),
+                                    shown, refused);
+    QVERIFY(shown);
+    QVERIFY(!refused);
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(rows, offersTheTables ? own : QStringList());
     header.cancel();
 }
 

@@ -1,7 +1,8 @@
 // The order list's header dataset against PostgreSQL: a new order's key,
 // number and defaults with the alerts on older orders, the SEFAZ check of a
-// client, the delivery term after a post, the memos, the reserved NF-e
-// number and the audit log.
+// client, the delivery term after a post, the memos (a refused COMMIT and a
+// lost connection in the middle of the detail's save included), the reserved
+// NF-e number and the audit log.
 
 #include "OrderListFixture.h"
 
@@ -82,6 +83,9 @@ private slots:
     void refusedSaveOnLeavingAsksOnce();
     void reservedNumber();
     void auditLog();
+    void lostConnectionInTheSaveLeavesTheDetail_data();
+    void lostConnectionInTheSaveLeavesTheDetail();
+    void refusedCommitThenSavingAgainStoresTheMemo();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -775,5 +779,135 @@ void TestOrderListHeader::auditLog()
     QVERIFY(log.isEmpty());
 }
 
+void TestOrderListHeader::lostConnectionInTheSaveLeavesTheDetail_data()
+{
+    QTest::addColumn<QString>("leave"); // how the user leaves the detail afterwards
+    QTest::newRow("Sair") << "Sair";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("close box") << "close";
+}
+
+// The session ends while the save writes the memos, after the header's
+// update: the detail is left with one click or key, asking nothing it would
+// have to read, and the database holds nothing of the save.
+void TestOrderListHeader::lostConnectionInTheSaveLeavesTheDetail()
+{
+    QFETCH(QString, leave);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("CREATE FUNCTION kovra_ven.tst_dorme() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$; "
+                                          "CREATE TRIGGER tst_dorme BEFORE UPDATE ON kovra_ven.pedido FOR EACH ROW "
+                                          "WHEN (NEW.observacao_pedido = 'espera') EXECUTE FUNCTION kovra_ven.tst_dorme()")),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    bool killed = false;
+    bool stayed = false;
+    // Every box of the visit: the save's question and failure, and what the
+    // screens behind meet afterwards on the dead connection.
+    MessageScript script;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        F_DigitacaoPedido->Q_Observacoes->fieldByName(QStringLiteral("OBSERVACAO_PEDIDO")).setAsString(QStringLiteral("espera"));
+        F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).setAsInteger(1);
+        script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+        {
+            SessionKiller killer(m_fx->test());
+            detail->B_Grava->click();
+            killed = killer.killed();
+        }
+        // A detail that stays is ended after a while, so that the test ends.
+        QTimer::singleShot(3000, w, [w, &stayed] {
+            stayed = true;
+            static_cast<QDialog *>(w)->QDialog::done(0);
+        });
+        if (leave == QLatin1String("Sair"))
+            detail->B_Sair->click();
+        else if (leave == QLatin1String("Esc"))
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+        else
+            w->close();
+    });
+    guarded(list.get(), [&] { list->B_AlteraClick(list->B_Altera); });
+    QTRY_VERIFY(!step);
+
+    QVERIFY(killed);
+    QVERIFY2(!stayed, "the detail stayed open after the connection was lost");
+    QVERIFY(F_DigitacaoPedidoDetalhe == nullptr);
+    // The question of the save, then its failure; nothing asked on the way out.
+    QStringList texts;
+    for (const ShownMessage &m : script.shown()) {
+        texts << m.text;
+        if (texts.size() > 1)
+            QVERIFY2(m.buttons == MessageButtons::Ok, qPrintable(m.text));
+    }
+    QCOMPARE(texts.value(0), QStringLiteral("Fechar o pedido?"));
+    QVERIFY2(texts.value(1).startsWith(QLatin1String("terminating connection")), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(scalar(QStringLiteral("SELECT distribuir_pedido_filho || ':' || coalesce(observacao_pedido, '-') "
+                                   "FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("0:-"));
+}
+
+// The database refuses the save's COMMIT once (a deferred check): the memo is
+// still due, and the user's second "Gravar" stores it with the header.
+void TestOrderListHeader::refusedCommitThenSavingAgainStoresTheMemo()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("CREATE SEQUENCE kovra_ven.tst_recusa; "
+                                          "CREATE FUNCTION kovra_ven.tst_recusa() RETURNS trigger LANGUAGE plpgsql "
+                                          "SECURITY DEFINER AS $$ BEGIN IF nextval('kovra_ven.tst_recusa') = 1 THEN "
+                                          "RAISE EXCEPTION 'could not serialize access due to concurrent update' "
+                                          "USING ERRCODE = '40001'; END IF; RETURN NULL; END $$; "
+                                          "CREATE CONSTRAINT TRIGGER tst_recusa AFTER UPDATE ON kovra_ven.pedido "
+                                          "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kovra_ven.tst_recusa()")),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QStringList texts;
+    bool openAfterRefusal = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        F_DigitacaoPedido->Q_Observacoes->fieldByName(QStringLiteral("OBSERVACAO_PEDIDO"))
+            .setAsString(QStringLiteral("Entregar pela manhã"));
+        F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).setAsInteger(1);
+        MessageScript script;
+        script.answer(ModalResult::No); // "Fechar o pedido?" of the refused save
+        detail->B_Grava->click();
+        openAfterRefusal = w->isVisible();
+        script.answer(ModalResult::No); // and of the second save
+        detail->B_Grava->click();
+        for (const ShownMessage &m : script.shown())
+            texts << m.text;
+        if (w->isVisible()) {
+            MessageScript closing;
+            closing.answer(ModalResult::No);
+            w->close();
+        }
+    });
+    guarded(list.get(), [&] { list->B_AlteraClick(list->B_Altera); });
+    QTRY_VERIFY(!step);
+
+    QVERIFY(openAfterRefusal);
+    QVERIFY2(texts.size() == 3 && texts.at(1).contains(QLatin1String("could not serialize")),
+             qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(scalar(QStringLiteral("SELECT distribuir_pedido_filho || ':' || observacao_pedido "
+                                   "FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("1:Entregar pela manhã"));
+}
+
 QTEST_MAIN(TestOrderListHeader)
 #include "tst_orderlistheader.moc"
+#include "tests/support/SessionKiller.h"
+#include "platform/ui/HandlerGuard.h"

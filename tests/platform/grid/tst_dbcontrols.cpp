@@ -14,6 +14,8 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -102,6 +104,8 @@ private slots:
     void checkBoxValues_data();
     void checkBoxValues();
     void radioGroupWritesTheItemValue();
+    void memoRefusesAPasteLongerThanItsColumn_data();
+    void memoRefusesAPasteLongerThanItsColumn();
 
 private:
     Field &field(const char *name) { return m_orders->fieldByName(QString::fromLatin1(name)); }
@@ -500,6 +504,44 @@ void TestDbControls::radioGroupWritesTheItemValue()
     QCOMPARE(field("SITUACAO").asString(), QStringLiteral("C"));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(clicked.count(), 0);
+}
+
+void TestDbControls::memoRefusesAPasteLongerThanItsColumn_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("pasted"); // characters
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("limit"); // as the refusal names it
+    QTest::newRow("up to a varchar(40)") << "CLIENTE" << 40 << true << 40;
+    QTest::newRow("past a varchar(40)") << "CLIENTE" << 41 << false << 40;
+    QTest::newRow("a megabyte into a column of no declared length")
+        << "OBSERVACAO" << (1 << 20) << false << int(DBMemo::UnknownLengthLimit);
+}
+
+// The text is refused before it is laid out and before the record goes into
+// edit: a megabyte pasted into a memo used to freeze the screen for minutes.
+void TestDbControls::memoRefusesAPasteLongerThanItsColumn()
+{
+    QFETCH(QString, column);
+    QFETCH(int, pasted);
+    QFETCH(bool, taken);
+    QFETCH(int, limit);
+    DBMemo *memo = m_screen->observacao;
+    memo->setDataField(column);
+    focus(memo);
+    memo->selectAll();
+    const QString before = memo->toPlainText();
+    QGuiApplication::clipboard()->setText(QString(pasted, QLatin1Char('7')));
+    MessageScript script;
+    QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(memo->toPlainText(), taken ? QString(pasted, QLatin1Char('7')) : before);
+    QCOMPARE(m_orders->state() == DatasetState::Edit, taken);
+    QCOMPARE(script.count(), taken ? 0 : 1);
+    if (!taken)
+        QCOMPARE(script.last().text,
+                 QStringLiteral("O texto colado é longo demais para este campo: cabem no máximo %1 caracteres.").arg(limit));
+    if (taken)
+        m_orders->cancel();
 }
 
 QTEST_MAIN(TestDbControls)

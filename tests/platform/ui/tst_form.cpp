@@ -70,6 +70,8 @@ private slots:
     void modalCloseWaitsForTheRunningHandler();
     void closeCanBeRefused_data();
     void closeCanBeRefused();
+    void lostConnectionDoesNotKeepTheForm_data();
+    void lostConnectionDoesNotKeepTheForm();
     void closeActionFreeReleasesTheForm();
     void modelessCloseHidesByDefault();
     void eventsCanBeSavedAndRestored();
@@ -177,6 +179,52 @@ void TestForm::closeCanBeRefused()
     QVERIFY(openAfterRefusal);
     QCOMPARE(resultAfterRefusal, int(ModalResult::None));
     QCOMPARE(script.count(), refusal == 2 ? 1 : 0);
+}
+
+void TestForm::lostConnectionDoesNotKeepTheForm_data()
+{
+    QTest::addColumn<bool>("inCloseQuery"); // else in onClose
+    QTest::addColumn<bool>("modal");
+    QTest::newRow("close query of a modal form") << true << true;
+    QTest::newRow("close handler of a modal form") << false << true;
+    QTest::newRow("close query of a modeless form") << true << false;
+    QTest::newRow("close handler of a modeless form") << false << false;
+}
+
+// The checks of the way out cannot read a database that is gone: the form is
+// left at the first attempt, without the loss being shown again.
+void TestForm::lostConnectionDoesNotKeepTheForm()
+{
+    QFETCH(bool, inCloseQuery);
+    QFETCH(bool, modal);
+    MessageScript script;
+    FormPtr<Dialog> form(new Dialog);
+    const auto lost = [] { throw ConnectionLostError(QStringLiteral("terminating connection due to administrator command")); };
+    form->onCloseQuery = [&](Form &, bool &) {
+        if (inCloseQuery)
+            lost();
+    };
+    form->onClose = [&](Form &, CloseAction &) {
+        if (!inCloseQuery)
+            lost();
+    };
+    if (modal) {
+        bool closedAtOnce = false;
+        whenShown(*form, [&] {
+            form->close();
+            QTest::qWait(20);
+            closedAtOnce = !form->isVisible();
+            if (!closedAtOnce)
+                form->QDialog::done(0);
+        });
+        QCOMPARE(form->showModal(), int(ModalResult::Cancel));
+        QVERIFY(closedAtOnce);
+    } else {
+        form->show();
+        form->close();
+        QVERIFY(!form->isVisible());
+    }
+    QCOMPARE(script.count(), 0);
 }
 
 void TestForm::closeActionFreeReleasesTheForm()
@@ -291,6 +339,16 @@ void TestForm::activationRunsOnActivate()
     MessageScript script;
     showMessage("Senha e usuário não combinam !", {}, MessageIcon::Error);
     QCOMPARE(activations, 2);
+
+    // An activation that meets a lost connection shows nothing: shown, the
+    // error's box would activate the form again when it closed, and again.
+    form->onActivate = [&](QObject *) {
+        ++activations;
+        throw ConnectionLostError(QStringLiteral("no connection to the server"));
+    };
+    showMessage("Informe um Motivo!", {}, MessageIcon::Error);
+    QCOMPARE(activations, 3);
+    QCOMPARE(script.count(), 2);
 }
 
 QTEST_MAIN(TestForm)
