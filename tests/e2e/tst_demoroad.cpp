@@ -11,18 +11,22 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
 #include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoCorteProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/db/Database.h"
+#include "framework/NumEdit.h"
 #include "platform/db/Query.h"
+#include "platform/ui/LimitedMemo.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QComboBox>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTest>
@@ -79,12 +83,17 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void typesSavesAndClosesAnOrder();
+    void cutsAnItem();
 
 private:
+    using ListPtr = std::unique_ptr<TF_DigitacaoPedido, void (*)(TF_DigitacaoPedido *)>;
+    ListPtr listOfTheOrder();
+    void loginAs(const QString &user);
     QVariant scalar(const QString &sql) const { return m_db.scalarAdmin(sql); }
     TestDatabase m_db;
     QString m_connection = QStringLiteral("demoroad_vendedor1");
     std::unique_ptr<Database> m_dataBase;
+    QStringList m_connections;
     qint64 m_order = 0;
 };
 
@@ -115,8 +124,12 @@ void TestDemoRoad::cleanupTestCase()
     unregisterOrderSideDialogs();
     OrderDialogs::itemDialog().uninstall();
     m_dataBase.reset();
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
+    for (const QString &name : m_connections + QStringList{m_connection}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 // The salesman VENDEDOR1 types, for the São Paulo agent 5001, an order of a
@@ -191,6 +204,105 @@ void TestDemoRoad::typesSavesAndClosesAnOrder()
                                    "FROM kovra_ven.item_pedido i JOIN kovra_ven.produto pr USING (sequencial_produto) "
                                    "WHERE i.sequencial_pedido = %1").arg(m_order)).toString(),
              QStringLiteral("1005 P 44, 1004 P 22, 4010 U 30"));
+}
+
+// The library's connection becomes a session of user, as when that user
+// starts the host program.
+void TestDemoRoad::loginAs(const QString &user)
+{
+    const QString name = QStringLiteral("demoroad_") + user.toLower();
+    if (!QSqlDatabase::contains(name))
+        QVERIFY(m_db.connect(name, user).isOpen());
+    m_dataBase->detach();
+    m_dataBase->attach(name);
+    m_connections << name;
+}
+
+// The order list as its own window, searched for the typed order by its
+// number as the user searches it.
+TestDemoRoad::ListPtr TestDemoRoad::listOfTheOrder()
+{
+    ListPtr list(createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido), [](TF_DigitacaoPedido *l) {
+        F_DigitacaoPedido = nullptr;
+        l->free();
+    });
+    list->show();
+    if (!QTest::qWaitForWindowExposed(list.get()))
+        return list;
+    list->ComboCampo->setCurrentText(QStringLiteral("Número Pedido"));
+    list->ComboOperador->setCurrentText(QStringLiteral("="));
+    list->Word_Search->setFocus();
+    QTest::keyClicks(list->Word_Search, QString::number(m_order));
+    QTest::mouseClick(list->B_Localiza, Qt::LeftButton);
+    return list;
+}
+
+// The manager reopens the closed order (his right), and in the order open
+// again cuts 6 of the 30 trays of sausage through the detail's cut dialog,
+// with the reason; the item keeps 24; he closes the order again.
+void TestDemoRoad::cutsAnItem()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("GERENTE"));
+    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
+                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 4010").arg(m_order))
+                            .toLongLong();
+    QVERIFY(item > 0);
+    MessageScript script;
+    script.answer(ModalResult::Yes); // "Dados alterados. Deseja gravar o registro?" on leaving
+    {
+        ListPtr list = listOfTheOrder();
+        QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+        QPointer<QTimer> reopen = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+            TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+            QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Reabrir"));
+            QTest::mouseClick(d.B_FecharPedido, Qt::LeftButton);
+            QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Fechar"));
+            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+            if (w->isVisible())
+                w->close();
+        }, 60000);
+        QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!reopen, 600000);
+    }
+    QCOMPARE(texts(script.shown()), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 0);
+
+    bool cutShown = false;
+    MessageScript cutting;
+    cutting.answer(ModalResult::Yes); // "Fechar o pedido?"
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        QVERIFY(d.btnCortarProdutoPedido->isVisible() && d.btnCortarProdutoPedido->isEnabled());
+        QVERIFY(d.Q_Item_Pedido->locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), double(item)));
+        QPointer<QTimer> cutStep = whenActive(QStringLiteral("F_DigitacaoPedidoCorteProduto"), [&](QWidget *) {
+            TF_DigitacaoPedidoCorteProduto &c = *F_DigitacaoPedidoCorteProduto;
+            cutShown = true;
+            c.nedtQtdeCortar->setFocus();
+            QTest::keyClicks(c.nedtQtdeCortar, QStringLiteral("6"));
+            c.mmJustificativa->setFocus();
+            QTest::keyClicks(c.mmJustificativa, QStringLiteral("Falta de produto no estoque"));
+            QTest::mouseClick(c.btnCortarProduto, Qt::LeftButton);
+        }, 60000);
+        QTest::mouseClick(d.btnCortarProdutoPedido, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!cutStep, 90000);
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    QVERIFY(cutShown);
+    QCOMPARE(texts(cutting.shown()), QStringLiteral("Fechar o pedido?"));
+    QCOMPARE(scalar(QStringLiteral("SELECT trim_scale(quantidade) || ' ' || trim_scale(quantidade_corte) || ' ' || justificativa_corte "
+                                   "|| ' ' || usuario_corte FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = %1").arg(item))
+                 .toString(),
+             QStringLiteral("24 6 Falta de produto no estoque GERENTE"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
 }
 
 QTEST_MAIN(TestDemoRoad)
