@@ -10,6 +10,8 @@
 #include "approvals/ApprovalsDialogs.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
+#include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "loading_lists/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoCorteProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
@@ -22,6 +24,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/LimitedMemo.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
@@ -84,6 +87,7 @@ private slots:
     void cleanupTestCase();
     void typesSavesAndClosesAnOrder();
     void cutsAnItem();
+    void loadsAndDispatchesTheOrder();
 
 private:
     using ListPtr = std::unique_ptr<TF_DigitacaoPedido, void (*)(TF_DigitacaoPedido *)>;
@@ -303,6 +307,54 @@ void TestDemoRoad::cutsAnItem()
                  .toString(),
              QStringLiteral("24 6 Falta de produto no estoque GERENTE"));
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
+}
+
+// The manager makes a loading list from the order list: "&Gerar Romaneio"
+// opens the loading orders of the head office with the shown order, a click
+// on its row and ">" put it on a new list, "&Enviar Expedição" sends the list.
+void TestDemoRoad::loadsAndDispatchesTheOrder()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("GERENTE"));
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    MessageScript script;
+    script.answer(ModalResult::Yes); // "Deseja gerar um novo romaneio? "
+    QString progress;
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_AdicionaPedidoRomaneioCarregamento"), [&](QWidget *w) {
+        auto &f = *static_cast<TF_AdicionaPedidoRomaneioCarregamento *>(w);
+        QVERIFY(f.Q_Pedidos->isActive());
+        QVERIFY(f.Q_Pedidos->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+        const QRect row = f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.Q_Pedidos->recNo() - 1, 0));
+        QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTest::mouseClick(f.b_Adiciona, Qt::LeftButton);
+        progress = QStringLiteral("added: ") + texts(script.shown());
+        // The send shows the SEFAZ check of the list's clients; the user
+        // closes it once its table is complete.
+        QPointer<QTimer> check = whenFound(
+            []() -> QWidget * {
+                auto *c = qobject_cast<TF_ExpedicaoNovoConsultaClienteSefaz *>(
+                    visibleWindow(QStringLiteral("F_ExpedicaoNovoConsultaClienteSefaz")));
+                if (!c)
+                    return nullptr;
+                const QStringList lines = c->linhasResultado();
+                return lines.size() >= 5 && lines.last().startsWith(QLatin1Char('+')) ? c : nullptr;
+            },
+            [](QWidget *c) { c->close(); }, 120000);
+        QTest::mouseClick(f.b_Enviar, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!check, 120000);
+        progress += QStringLiteral("; sent: ") + texts(script.shown());
+        QTest::mouseClick(f.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Carregamento, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!step, 600000);
+    QCOMPARE(progress, QStringLiteral("added: Deseja gerar um novo romaneio? ; sent: Deseja gerar um novo romaneio? "));
+    const qint64 romaneio = scalar(QStringLiteral("SELECT sequencial_romaneio FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                                       .arg(m_order)).toLongLong();
+    QVERIFY2(romaneio > 0, qPrintable(progress));
+    QCOMPARE(scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(), 1);
 }
 
 QTEST_MAIN(TestDemoRoad)
