@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
 #include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
@@ -87,6 +88,7 @@ private slots:
     void cleanupTestCase();
     void typesSavesAndClosesAnOrder();
     void cutsAnItem();
+    void requestsACreditLimitChange();
     void loadsAndDispatchesTheOrder();
 
 private:
@@ -307,6 +309,44 @@ void TestDemoRoad::cutsAnItem()
                  .toString(),
              QStringLiteral("24 6 Falta de produto no estoque GERENTE"));
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
+}
+
+// The salesman asks, from the order's detail, for a higher credit limit of
+// its client: "Solicitar &Crédito" opens the request, typed and saved.
+void TestDemoRoad::requestsACreditLimitChange()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("VENDEDOR1"));
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    MessageScript script;
+    bool requested = false;
+    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        QVERIFY(d.B_SolicitaCredito->isVisible() && d.B_SolicitaCredito->isEnabled());
+        QPointer<QTimer> request = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+            [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *r) {
+                requested = true;
+                r->DBE_ValorSolicitado->setFocus();
+                QTest::keyClicks(r->DBE_ValorSolicitado, QStringLiteral("36000"));
+                r->DBM_Motivo->setFocus();
+                QTest::keyClicks(r->DBM_Motivo, QStringLiteral("Compras maiores para o fim de ano"));
+                QTest::mouseClick(r->B_Grava, Qt::LeftButton);
+            }, 60000);
+        QTest::mouseClick(d.B_SolicitaCredito, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!request, 90000);
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    QVERIFY(requested);
+    QVERIFY2(script.count() == 0, qPrintable(texts(script.shown())));
+    QCOMPARE(scalar(QStringLiteral("SELECT codigo_cliente || ' ' || situacao || ' ' || usuario || ' ' || trim_scale(valor_solicitado) "
+                                   "|| ' ' || motivo FROM kovra_fin.limite_solicitacao")).toString(),
+             QStringLiteral("%1 P VENDEDOR1 36000 Compras maiores para o fim de ano")
+                 .arg(scalar(QStringLiteral("SELECT codigo_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt()));
 }
 
 // The manager makes a loading list from the order list: "&Gerar Romaneio"
