@@ -879,6 +879,12 @@ VALUES ('KG', 'Quilograma'), ('UN', 'Unidade'), ('CX', 'Caixa'), ('PC', 'Pacote'
 -- by the unit, as the orders of the year were.
 UPDATE kovra_ven.produto SET tipo_unidade_expedicao = CASE WHEN codigo_unidade_medida = 'KG' THEN 'P' ELSE 'U' END;
 
+-- The head office asks SEFAZ only about new clients' registrations, not at
+-- each order or loading list: its orders go to loading lists without a SEFAZ
+-- answer, which a machine without the service never gets. The other plants
+-- keep their checks.
+UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 0, consultar_sefaz_romaneio = 0 WHERE codigo_empresa = 1;
+
 -- The head office and the Mato Grosso plant cut automatically what the stock
 -- cannot cover; the pork plant and the distribution centre do not.
 UPDATE kovra_ven.parametros SET corte_automatico_pedido = CASE WHEN codigo_empresa IN (1, 2) THEN 1 ELSE 0 END;

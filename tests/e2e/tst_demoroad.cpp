@@ -8,21 +8,29 @@
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
+#include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "loading_lists/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoCorteProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/db/Database.h"
+#include "framework/NumEdit.h"
 #include "platform/db/Query.h"
+#include "platform/ui/LimitedMemo.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QComboBox>
 #include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QTest>
@@ -79,12 +87,19 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void typesSavesAndClosesAnOrder();
+    void cutsAnItem();
+    void requestsACreditLimitChange();
+    void loadsAndDispatchesTheOrder();
 
 private:
+    using ListPtr = std::unique_ptr<TF_DigitacaoPedido, void (*)(TF_DigitacaoPedido *)>;
+    ListPtr listOfTheOrder();
+    void loginAs(const QString &user);
     QVariant scalar(const QString &sql) const { return m_db.scalarAdmin(sql); }
     TestDatabase m_db;
     QString m_connection = QStringLiteral("demoroad_vendedor1");
     std::unique_ptr<Database> m_dataBase;
+    QStringList m_connections;
     qint64 m_order = 0;
 };
 
@@ -115,8 +130,12 @@ void TestDemoRoad::cleanupTestCase()
     unregisterOrderSideDialogs();
     OrderDialogs::itemDialog().uninstall();
     m_dataBase.reset();
-    QSqlDatabase::database(m_connection, false).close();
-    QSqlDatabase::removeDatabase(m_connection);
+    for (const QString &name : m_connections + QStringList{m_connection}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
 }
 
 // The salesman VENDEDOR1 types, for the São Paulo agent 5001, an order of a
@@ -191,6 +210,191 @@ void TestDemoRoad::typesSavesAndClosesAnOrder()
                                    "FROM kovra_ven.item_pedido i JOIN kovra_ven.produto pr USING (sequencial_produto) "
                                    "WHERE i.sequencial_pedido = %1").arg(m_order)).toString(),
              QStringLiteral("1005 P 44, 1004 P 22, 4010 U 30"));
+}
+
+// The library's connection becomes a session of user, as when that user
+// starts the host program.
+void TestDemoRoad::loginAs(const QString &user)
+{
+    const QString name = QStringLiteral("demoroad_") + user.toLower();
+    if (!QSqlDatabase::contains(name))
+        QVERIFY(m_db.connect(name, user).isOpen());
+    m_dataBase->detach();
+    m_dataBase->attach(name);
+    m_connections << name;
+}
+
+// The order list as its own window, searched for the typed order by its
+// number as the user searches it.
+TestDemoRoad::ListPtr TestDemoRoad::listOfTheOrder()
+{
+    ListPtr list(createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido), [](TF_DigitacaoPedido *l) {
+        F_DigitacaoPedido = nullptr;
+        l->free();
+    });
+    list->show();
+    if (!QTest::qWaitForWindowExposed(list.get()))
+        return list;
+    list->ComboCampo->setCurrentText(QStringLiteral("Número Pedido"));
+    list->ComboOperador->setCurrentText(QStringLiteral("="));
+    list->Word_Search->setFocus();
+    QTest::keyClicks(list->Word_Search, QString::number(m_order));
+    QTest::mouseClick(list->B_Localiza, Qt::LeftButton);
+    return list;
+}
+
+// The manager reopens the closed order (his right), and in the order open
+// again cuts 6 of the 30 trays of sausage through the detail's cut dialog,
+// with the reason; the item keeps 24; he closes the order again.
+void TestDemoRoad::cutsAnItem()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("GERENTE"));
+    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
+                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 4010").arg(m_order))
+                            .toLongLong();
+    QVERIFY(item > 0);
+    MessageScript script;
+    script.answer(ModalResult::Yes); // "Dados alterados. Deseja gravar o registro?" on leaving
+    {
+        ListPtr list = listOfTheOrder();
+        QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+        QPointer<QTimer> reopen = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+            TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+            QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Reabrir"));
+            QTest::mouseClick(d.B_FecharPedido, Qt::LeftButton);
+            QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Fechar"));
+            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+            if (w->isVisible())
+                w->close();
+        }, 60000);
+        QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!reopen, 600000);
+    }
+    QCOMPARE(texts(script.shown()), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 0);
+
+    bool cutShown = false;
+    MessageScript cutting;
+    cutting.answer(ModalResult::Yes); // "Fechar o pedido?"
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        QVERIFY(d.btnCortarProdutoPedido->isVisible() && d.btnCortarProdutoPedido->isEnabled());
+        QVERIFY(d.Q_Item_Pedido->locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), double(item)));
+        QPointer<QTimer> cutStep = whenActive(QStringLiteral("F_DigitacaoPedidoCorteProduto"), [&](QWidget *) {
+            TF_DigitacaoPedidoCorteProduto &c = *F_DigitacaoPedidoCorteProduto;
+            cutShown = true;
+            c.nedtQtdeCortar->setFocus();
+            QTest::keyClicks(c.nedtQtdeCortar, QStringLiteral("6"));
+            c.mmJustificativa->setFocus();
+            QTest::keyClicks(c.mmJustificativa, QStringLiteral("Falta de produto no estoque"));
+            QTest::mouseClick(c.btnCortarProduto, Qt::LeftButton);
+        }, 60000);
+        QTest::mouseClick(d.btnCortarProdutoPedido, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!cutStep, 90000);
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    QVERIFY(cutShown);
+    QCOMPARE(texts(cutting.shown()), QStringLiteral("Fechar o pedido?"));
+    QCOMPARE(scalar(QStringLiteral("SELECT trim_scale(quantidade) || ' ' || trim_scale(quantidade_corte) || ' ' || justificativa_corte "
+                                   "|| ' ' || usuario_corte FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = %1").arg(item))
+                 .toString(),
+             QStringLiteral("24 6 Falta de produto no estoque GERENTE"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
+}
+
+// The salesman asks, from the order's detail, for a higher credit limit of
+// its client: "Solicitar &Crédito" opens the request, typed and saved.
+void TestDemoRoad::requestsACreditLimitChange()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("VENDEDOR1"));
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    MessageScript script;
+    bool requested = false;
+    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        QVERIFY(d.B_SolicitaCredito->isVisible() && d.B_SolicitaCredito->isEnabled());
+        QPointer<QTimer> request = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+            [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *r) {
+                requested = true;
+                r->DBE_ValorSolicitado->setFocus();
+                QTest::keyClicks(r->DBE_ValorSolicitado, QStringLiteral("36000"));
+                r->DBM_Motivo->setFocus();
+                QTest::keyClicks(r->DBM_Motivo, QStringLiteral("Compras maiores para o fim de ano"));
+                QTest::mouseClick(r->B_Grava, Qt::LeftButton);
+            }, 60000);
+        QTest::mouseClick(d.B_SolicitaCredito, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!request, 90000);
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    QVERIFY(requested);
+    QVERIFY2(script.count() == 0, qPrintable(texts(script.shown())));
+    QCOMPARE(scalar(QStringLiteral("SELECT codigo_cliente || ' ' || situacao || ' ' || usuario || ' ' || trim_scale(valor_solicitado) "
+                                   "|| ' ' || motivo FROM kovra_fin.limite_solicitacao")).toString(),
+             QStringLiteral("%1 P VENDEDOR1 36000 Compras maiores para o fim de ano")
+                 .arg(scalar(QStringLiteral("SELECT codigo_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt()));
+}
+
+// The manager makes a loading list from the order list: "&Gerar Romaneio"
+// opens the loading orders of the head office with the shown order, a click
+// on its row and ">" put it on a new list, "&Enviar Expedição" sends the list.
+void TestDemoRoad::loadsAndDispatchesTheOrder()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("GERENTE"));
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    MessageScript script;
+    script.answer(ModalResult::Yes); // "Deseja gerar um novo romaneio? "
+    QString progress;
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_AdicionaPedidoRomaneioCarregamento"), [&](QWidget *w) {
+        auto &f = *static_cast<TF_AdicionaPedidoRomaneioCarregamento *>(w);
+        QVERIFY(f.Q_Pedidos->isActive());
+        QVERIFY(f.Q_Pedidos->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+        const QRect row = f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.Q_Pedidos->recNo() - 1, 0));
+        QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QTest::mouseClick(f.b_Adiciona, Qt::LeftButton);
+        progress = QStringLiteral("added: ") + texts(script.shown());
+        // The send shows the SEFAZ check of the list's clients; the user
+        // closes it once its table is complete.
+        QPointer<QTimer> check = whenFound(
+            []() -> QWidget * {
+                auto *c = qobject_cast<TF_ExpedicaoNovoConsultaClienteSefaz *>(
+                    visibleWindow(QStringLiteral("F_ExpedicaoNovoConsultaClienteSefaz")));
+                if (!c)
+                    return nullptr;
+                const QStringList lines = c->linhasResultado();
+                return lines.size() >= 5 && lines.last().startsWith(QLatin1Char('+')) ? c : nullptr;
+            },
+            [](QWidget *c) { c->close(); }, 120000);
+        QTest::mouseClick(f.b_Enviar, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!check, 120000);
+        progress += QStringLiteral("; sent: ") + texts(script.shown());
+        QTest::mouseClick(f.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Carregamento, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!step, 600000);
+    QCOMPARE(progress, QStringLiteral("added: Deseja gerar um novo romaneio? ; sent: Deseja gerar um novo romaneio? "));
+    const qint64 romaneio = scalar(QStringLiteral("SELECT sequencial_romaneio FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                                       .arg(m_order)).toLongLong();
+    QVERIFY2(romaneio > 0, qPrintable(progress));
+    QCOMPARE(scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(), 1);
 }
 
 QTEST_MAIN(TestDemoRoad)
