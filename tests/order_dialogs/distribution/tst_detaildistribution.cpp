@@ -126,6 +126,8 @@ void TestDetailDistribution::tabOnEntering()
         pages.setCurrentIndex(tab);
         QCOMPARE(form.btnEntregas->isVisibleTo(form.tabDistribuicaoRede), childOrders);
         QCOMPARE(form.btnDestinos->isVisibleTo(form.tabDistribuicaoRede), !childOrders);
+        for (SpeedButton *b : {form.btnDestinos, form.btnEntregas})
+            QCOMPARE(b->toolTip(), QString::fromUtf8("Adicionar Clientes Distribuição"));
         if (childOrders)
             QCOMPARE(pages.tabText(tab), tabCaption);
         QCOMPARE(form.Q_ItemDistribuicaoRede->recordCount(), 2);
