@@ -138,7 +138,7 @@ void TF_Login_Confirmacao::B_OKClick(QObject *)
         Query1->open();
         disconnectLogin();
         Database &shared = Query1->database();
-        m_login = std::make_unique<Database>(QStringLiteral("Database_Senha"));
+        m_login = std::make_unique<Database>(nomeConexaoLogin);
         m_login->setDriverName(shared.driverName());
         m_login->setParams(shared.params());
         m_login->setParam(QStringLiteral("SERVER NAME"), shared.param(QStringLiteral("SERVER NAME")));

@@ -66,6 +66,10 @@ public:
     // Enter is not turned into Tab here.
     void FormKeyPress(QObject *Sender, QChar &Key) override;
 
+protected:
+    // The name of the second connection (a descendant may name its own).
+    QString nomeConexaoLogin = QStringLiteral("Database_Senha");
+
 private:
     void disconnectLogin();
 

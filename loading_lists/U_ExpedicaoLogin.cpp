@@ -4,6 +4,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 TF_ExpedicaoLogin *F_ExpedicaoLogin = nullptr;
@@ -11,6 +12,12 @@ TF_ExpedicaoLogin *F_ExpedicaoLogin = nullptr;
 TF_ExpedicaoLogin::TF_ExpedicaoLogin(QObject *owner) : TF_Login_Confirmacao(owner)
 {
     setObjectName(QStringLiteral("F_ExpedicaoLogin"));
+    nomeConexaoLogin = QStringLiteral("Database_Login");
+    // Alt+U and Alt+S go to the user and the password.
+    Label2->setText(QString::fromUtf8("&Usuário"));
+    Label2->setBuddy(Usuario);
+    Label3->setText(QStringLiteral("&Senha"));
+    Label3->setBuddy(Senha);
     controlEvents(Senha).onExit = [this](QObject *sender) { SenhaExit(sender); };
 }
 

@@ -63,6 +63,9 @@ TF_DigitacaoPedidoDetalheDistribuicaoFilho::TF_DigitacaoPedidoDetalheDistribuica
     Q_Entregas->afterInsert = [this](Query &q) { Q_EntregasAfterInsert(q); };
     Q_Entregas->beforePost = [this](Query &q) { Q_EntregasBeforePost(q); };
     Q_Entregas->afterPost = [this](Query &q) { Q_EntregasAfterPost(q); };
+    Q_Entregas->afterCancel = [this](Query &) {
+        QMetaObject::invokeMethod(this, [this] { guarded(this, [this] { releQuandoLivre(); }); }, Qt::QueuedConnection);
+    };
     DS_Entregas = new DataSource(Q_Entregas, this);
 
     cxGridEntregas = new DataGrid(this);
@@ -115,6 +118,7 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::desfazTransacao()
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::reabre()
 {
+    m_releitura = false;
     Q_Entregas->close();
     Q_Entregas->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(SequencialPedidoOrigem);
     Q_Entregas->open();
@@ -193,8 +197,20 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasAfterPost(Query &Data
 {
     DataSet.applyUpdates();
     DataSet.commitUpdates();
-    // Numbered by date again.
-    QMetaObject::invokeMethod(this, [this] { guarded(this, [this] { reabre(); }); }, Qt::QueuedConnection);
+    // Numbered by date again, once the post (and the grid's edit that made
+    // it) has returned.
+    m_releitura = true;
+    QMetaObject::invokeMethod(this, [this] { guarded(this, [this] { releQuandoLivre(); }); }, Qt::QueuedConnection);
+}
+
+void TF_DigitacaoPedidoDetalheDistribuicaoFilho::releQuandoLivre()
+{
+    // A row added or changed meanwhile stays; its own post or cancel reads
+    // the list again.
+    if (!m_releitura || !Q_Entregas->isActive() || Q_Entregas->state() != DatasetState::Browse)
+        return;
+    m_releitura = false;
+    reabre();
 }
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_ExcluiClick(QObject *)

@@ -52,9 +52,14 @@ public:
 
 private:
     void reabre();
+    // Numbers the list by date again once the dataset rests: a row posted on
+    // the way to a new one ("+" while a date is being typed) must not take
+    // the new row with it.
+    void releQuandoLivre();
     void desfazTransacao();
 
     bool m_transacao = false; // the transaction this showing began is open
+    bool m_releitura = false; // a posted row waits for the list to be read again
 };
 
 extern TF_DigitacaoPedidoDetalheDistribuicaoFilho *F_DigitacaoPedidoDetalheDistribuicaoFilho;

@@ -23,6 +23,7 @@
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
@@ -265,6 +266,10 @@ void TF_DigitacaoPedidoDetalheProduto::buildDatasets()
     Upd_ItemPedidoExportacao->deleteSql().setLines(
         {QStringLiteral("DELETE FROM KOVRA_VEN.ITEM_PEDIDO_EXPORTACAO"),
          QStringLiteral(" WHERE ID_ITEM_PEDIDO_EXPORTACAO = :OLD_ID_ITEM_PEDIDO_EXPORTACAO")});
+    Q_ItemPedidoExportacao->afterOpen = [](Query &q) {
+        for (const char *coluna : {"QUANTIDADE_EXPORTADA", "QUANTIDADE"})
+            q.fieldByName(QString::fromLatin1(coluna)).setDisplayFormat(QStringLiteral("###,###0.000"));
+    };
     Q_ItemPedidoExportacao->setCachedUpdates(true);
     Q_ItemPedidoExportacao->setUpdateObject(Upd_ItemPedidoExportacao);
     DS_ItemPedidoExportacao = new DataSource(Q_ItemPedidoExportacao, this);
@@ -600,6 +605,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildExportTab()
     layout->addWidget(DBTextProdExpo);
     layout->addWidget(lblQuantExpt);
     layout->addWidget(lblpesoexpr);
+    layout->addWidget(label(QStringLiteral("lblDrawnback"), QStringLiteral("Drawnback"), TabSheetExport));
     layout->addWidget(DBEditdrAWN);
     GroupBoxExp = new QGroupBox(S("Nota Entrada Referenciada (Exportação Indireta)"), TabSheetExport);
     GroupBoxExp->setObjectName(QStringLiteral("GroupBoxExp"));
@@ -613,8 +619,11 @@ void TF_DigitacaoPedidoDetalheProduto::buildExportTab()
     cxGridExportacao->addColumn(QStringLiteral("FORNECEDOR"), QStringLiteral("Fornecedor"));
     cxGridExportacao->addColumn(QStringLiteral("DATA_ENTRADA"), S("Emissão"));
     cxGridExportacao->addColumn(QStringLiteral("QUANTIDADE"), QStringLiteral("Qtd. Compra"));
-    cxGridExportacao->addColumn(QStringLiteral("QUANTIDADE_EXPORTADA"), QStringLiteral("Qtd. Exportada"));
+    DataGridColumn *exportada = cxGridExportacao->addColumn(QStringLiteral("QUANTIDADE_EXPORTADA"), QStringLiteral("Qtd. Exportada"));
     cxGridExportacao->addColumn(QStringLiteral("NUMERO_RE"), QStringLiteral("Nro. RE"));
+    cxGridExportacao->setFooterVisible(true);
+    cxGridExportacao->addSummary(QStringLiteral("QUANTIDADE_EXPORTADA"), Aggregate::Sum, QStringLiteral(" ,0.000;- ,0.000"),
+                                 exportada);
     Panel5expindireta = panel(QStringLiteral("Panel5expindireta"), GroupBoxExp);
     btnincluiNEEXP = new SpeedButton(QStringLiteral("btnincluiNEEXP"), QString(), QStringLiteral("Inclui Nota Referenciada"),
                                      Panel5expindireta);

@@ -21,7 +21,7 @@ TF_DigitacaoPedidoDetalheReservaCaixa::TF_DigitacaoPedidoDetalheReservaCaixa(QOb
     defineSql({QStringLiteral("SELECT '0' SELECIONADO, ID_LOTE_ENTRADA, NUMERO_CAIXA, ID_PALLET, CAMARA, ENDERECO,"),
                QStringLiteral("       DATA_PRODUCAO, DATA_VALIDADE"),
                QStringLiteral("  FROM ") + caixasCandidatas() + QStringLiteral(" X"), QStringLiteral(" WHERE 1 = 1")},
-              QStringLiteral(" ORDER BY ID_LOTE_ENTRADA"));
+              QStringLiteral(" ORDER BY DATA_PRODUCAO, ENDERECO, ID_LOTE_ENTRADA"));
     grd_Selecao->addColumn(QStringLiteral("SELECIONADO"), QString());
     grd_Selecao->addColumn(QStringLiteral("NUMERO_CAIXA"), QStringLiteral("Caixa"));
     grd_Selecao->addColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"));

@@ -23,7 +23,7 @@ TF_DigitacaoPedidoDetalheReservaPallet::TF_DigitacaoPedidoDetalheReservaPallet(Q
                QStringLiteral("       MIN(DATA_VALIDADE) DATA_VALIDADE, SUM(QUANTIDADE) QUANTIDADE"),
                QStringLiteral("  FROM ") + caixasCandidatas() + QStringLiteral(" X"),
                QStringLiteral(" GROUP BY ID_PALLET, CAMARA, ENDERECO"), QStringLiteral("HAVING 1 = 1")},
-              QStringLiteral(" ORDER BY ID_PALLET"));
+              QStringLiteral(" ORDER BY DATA_PRODUCAO, ENDERECO, ID_PALLET"));
     grd_Selecao->addColumn(QStringLiteral("SELECIONADO"), QString());
     grd_Selecao->addColumn(QStringLiteral("ID_PALLET"), QStringLiteral("Pallet"));
     grd_Selecao->addColumn(QStringLiteral("CAMARA"), QString::fromUtf8("Câmara"));

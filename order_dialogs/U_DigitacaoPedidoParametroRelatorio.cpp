@@ -16,6 +16,7 @@
 #include "platform/report/TabularReport.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/RadioGroup.h"
 
 #include <QCheckBox>
@@ -572,8 +573,12 @@ void TF_DigitacaoPedidoParametroRelatorio::imprime(bool visualiza)
         TF_Preview::preview(this, doc);
         return;
     }
-    QPrinter printer;
+    // The user chooses the printer (a PDF file among them) and the pages;
+    // giving up the dialog prints nothing.
+    QPrinter &printer = *PrintDialog1->printer();
     printer.setDocName(QStringLiteral("Impressão de Pedidos"));
+    if (!PrintDialog1->execute(this))
+        return;
     ReportRenderer::print(doc, printer);
 }
 

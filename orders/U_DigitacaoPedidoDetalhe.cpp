@@ -835,7 +835,8 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
     {
         auto *stack = new QVBoxLayout(tabDistribuicaoRede);
         auto *row = new QHBoxLayout;
-        btnDestinos = button(QStringLiteral("btnDestinos"), QStringLiteral("Destinos"), QString(), tabDistribuicaoRede);
+        btnDestinos = button(QStringLiteral("btnDestinos"), QStringLiteral("Destinos"),
+                             QStringLiteral("Adicionar Clientes Distribuição"), tabDistribuicaoRede);
         btnEntregas = button(QStringLiteral("btnEntregas"), QStringLiteral("Entregas"),
                              QStringLiteral("Adicionar Clientes Distribuição"), tabDistribuicaoRede);
         row->addWidget(btnDestinos);

@@ -189,6 +189,7 @@ public:
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        m_editor = editor;
         return editor;
     }
 
@@ -232,8 +233,12 @@ public:
         return event->type() == QEvent::MouseButtonDblClick;
     }
 
+    // The cell editor open now (the last one made).
+    QLineEdit *openEditor() const { return qobject_cast<QLineEdit *>(m_editor.data()); }
+
 private:
     DataGrid *m_grid;
+    mutable QPointer<QWidget> m_editor;
 };
 
 // ---------------------------------------------------------------- detail rows
@@ -322,6 +327,23 @@ void DataGrid::setDataSource(DataSource *source)
 {
     // The model's reset collapses the detail rows and lays the columns out again.
     m_model->setDataSource(source);
+    const QString linkName = QStringLiteral("DataGridUpdateRecordLink");
+    delete findChild<QObject *>(linkName, Qt::FindDirectChildrenOnly);
+    if (!source)
+        return;
+    auto *link = new QObject(this);
+    link->setObjectName(linkName);
+    // A post (a button that takes no focus, such as "+") takes what is typed
+    // in the open cell first, as a data edit's text is; the editor then has
+    // nothing left to write into the row the dataset moves to.
+    connect(source, &DataSource::updateRecordRequested, link, [this] {
+        auto *delegate = dynamic_cast<DataGridDelegate *>(itemDelegate());
+        QLineEdit *line = delegate ? delegate->openEditor() : nullptr;
+        if (!line || state() != QAbstractItemView::EditingState || !line->isModified())
+            return;
+        commitData(line);
+        line->setModified(false);
+    });
 }
 
 void DataGrid::setKind(Kind kind)

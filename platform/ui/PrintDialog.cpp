@@ -18,5 +18,7 @@ bool PrintDialog::execute(QWidget *parent)
 {
     QPrintDialog dialog(printer(), parent);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, m_allowPageNumbers);
+    // A PDF file is one of the printers.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     return dialog.exec() == QDialog::Accepted;
 }

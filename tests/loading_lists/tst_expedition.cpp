@@ -23,6 +23,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -358,6 +359,10 @@ void TestExpedition::release()
         login = whenVisible(QStringLiteral("F_ExpedicaoLogin"), [&](QWidget *w) {
             auto *dialog = static_cast<TF_ExpedicaoLogin *>(w);
             QCOMPARE(dialog->Usuario->text(), QStringLiteral("VENDEDOR1"));
+            QCOMPARE(dialog->Label2->text(), QString::fromUtf8("&Usuário"));
+            QCOMPARE(dialog->Label2->buddy(), dialog->Usuario);
+            QCOMPARE(dialog->Label3->text(), QStringLiteral("&Senha"));
+            QCOMPARE(dialog->Label3->buddy(), dialog->Senha);
             const bool other = typed == Typed::OtherUserWithoutRight || typed == Typed::OtherUserWithRight;
             if (other)
                 dialog->Usuario->setText(Expedidor);
@@ -387,7 +392,7 @@ void TestExpedition::release()
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(),
              sent ? 1 : 0);
     // The second connection is gone, and the typed password is nowhere in the shared profile.
-    QVERIFY(!Database::find(QStringLiteral("Database_Senha")));
+    QVERIFY(!Database::find(QStringLiteral("Database_Login")));
     QVERIFY(!m_fx->fx().db().params().join(' ').contains(SenhaExpedidor));
 }
 

@@ -23,7 +23,9 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
 
@@ -42,6 +44,7 @@ private slots:
     void cellsChecked();
     void checkBoxesExcludeEachOther();
     void deliveryDatesFromTheDetail();
+    void deliveryDateTypedThenAnother();
     void storesFromTheDetail();
 
 private:
@@ -123,6 +126,8 @@ void TestDetailDistribution::tabOnEntering()
         pages.setCurrentIndex(tab);
         QCOMPARE(form.btnEntregas->isVisibleTo(form.tabDistribuicaoRede), childOrders);
         QCOMPARE(form.btnDestinos->isVisibleTo(form.tabDistribuicaoRede), !childOrders);
+        for (SpeedButton *b : {form.btnDestinos, form.btnEntregas})
+            QCOMPARE(b->toolTip(), QString::fromUtf8("Adicionar Clientes Distribuição"));
         if (childOrders)
             QCOMPARE(pages.tabText(tab), tabCaption);
         QCOMPARE(form.Q_ItemDistribuicaoRede->recordCount(), 2);
@@ -280,6 +285,51 @@ void TestDetailDistribution::deliveryDatesFromTheDetail()
     unregisterOrderSideDialogs();
     QCOMPARE(shown, QStringList({"1=10/07/2025", "2=20/07/2025"}));
     QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1001:"));
+}
+
+// A date typed into the new row, then "+" without Enter: the date is
+// written and the row "+" opened stays for the next date.
+void TestDetailDistribution::deliveryDateTypedThenAnother()
+{
+    QCOMPARE(orderColumns(QStringLiteral("distribuir_pedido_filho = 1")), QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    QStringList shown;
+    bool secondRowStayed = false;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
+        QPointer<QTimer> dates = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalheDistribuicaoFilho *>(w);
+            DataGrid &grid = *dialog.cxGridEntregas;
+            const int column = grid.columnByFieldName(QStringLiteral("DATA_ENTREGA"))->index();
+            const auto typeDate = [&](const QString &day) {
+                dialog.setActiveControl(&grid);
+                grid.setCurrentColumn(column);
+                // The first key opens the cell's editor, which takes the rest.
+                QTest::keyClick(&grid, day.at(0).toLatin1());
+                const QList<QLineEdit *> editors = grid.findChildren<QLineEdit *>();
+                if (!editors.isEmpty())
+                    QTest::keyClicks(editors.last(), day.mid(1));
+            };
+            dialog.B_Adiciona->click();
+            typeDate(QStringLiteral("20/07/2025"));
+            dialog.B_Adiciona->click();
+            QTest::qWait(50);
+            secondRowStayed = dialog.Q_Entregas->state() == DatasetState::Insert && dialog.Q_Entregas->recordCount() == 2;
+            if (secondRowStayed)
+                typeDate(QStringLiteral("10/07/2025"));
+            dialog.B_Confirma->click();
+            if (dialog.isVisible())
+                dialog.B_Sair->click();
+        });
+        form.btnEntregas->click();
+        QTRY_VERIFY(!dates);
+        shown = shownColumns(form);
+    });
+    unregisterOrderSideDialogs();
+    QCOMPARE(script.count(), 0);
+    QVERIFY(secondRowStayed);
+    QCOMPARE(shown, QStringList({"1=10/07/2025", "2=20/07/2025"}));
 }
 
 // "Destinos" opens the store selection through the registry on the order

@@ -16,6 +16,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -37,6 +38,8 @@ private slots:
     void exportQuantities();
     void exportLabels_data();
     void exportLabels();
+    void exportGridShowsTheTotal();
+    void pickersByProductionDate();
     void entryNoteLookup();
     void entryNoteExit_data();
     void entryNoteExit();
@@ -262,6 +265,54 @@ QString entryNotes(const QString &item, const QString &otherItem, const QString 
 // The lookup offers the notes with a balance left for the item's material
 // that the item does not reference yet, with their balance; the chosen one is
 // written to the reference row with what the note exit copies.
+namespace {
+QString stockOfPallets(const QList<int> &units);
+}
+
+// The references' grid shows its quantities with three places and their
+// total under "Qtd. Exportada"; the drawback number has its label.
+void TestItemReferences::exportGridShowsTheTotal()
+{
+    admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1"));
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("1500"), QStringLiteral("38.50"));
+    m_key = order.write();
+    const QString item = firstItem();
+    admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+                         "quantidade_exportada, numero_re) VALUES (1, %1, 1000.5, 'RE1'), (2, %1, 499.5, 'RE2')")
+              .arg(item));
+    openOn();
+    DataGrid &grid = *m_dialog->cxGridExportacao;
+    const int exportada = grid.columnByFieldName(QStringLiteral("QUANTIDADE_EXPORTADA"))->index();
+    QCOMPARE(grid.displayText(0, exportada), QStringLiteral("1.000,500"));
+    QCOMPARE(grid.footerText(exportada), QStringLiteral(" 1.500,000"));
+    auto *drawnback = m_dialog->TabSheetExport->findChild<QLabel *>(QStringLiteral("lblDrawnback"));
+    QVERIFY(drawnback);
+    QCOMPARE(drawnback->text(), QStringLiteral("Drawnback"));
+}
+
+// Both pickers list their stock by production date, then address.
+void TestItemReferences::pickersByProductionDate()
+{
+    admin(stockOfPallets({10, 10, 10}));
+    admin(QStringLiteral("UPDATE kovra_pcp.lote_entrada SET data_producao = DATE '2025-06-01' - id_lote_entrada"));
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    open(order);
+    FormPtr<TF_DigitacaoPedidoDetalheReservaPallet> pallets(createForm(m_dialog.get(), F_DigitacaoPedidoDetalheReservaPallet));
+    pallets->abre(*m_dialog);
+    FormPtr<TF_DigitacaoPedidoDetalheReservaCaixa> boxes(createForm(m_dialog.get(), F_DigitacaoPedidoDetalheReservaCaixa));
+    boxes->abre(*m_dialog);
+    const auto order_ = [](TCF_DigitacaoPedidoDetalheReserva &picker, const char *key) {
+        QStringList keys;
+        for (int row = 0; row < picker.grd_Selecao->rowCount(); ++row)
+            keys << picker.grd_Selecao->value(row, QString::fromLatin1(key)).toString();
+        return keys.join(QLatin1Char(' '));
+    };
+    QCOMPARE(order_(*pallets, "ID_PALLET"), QStringLiteral("3 2 1"));
+    QCOMPARE(order_(*boxes, "ID_LOTE_ENTRADA"), QStringLiteral("3 2 1"));
+}
+
 void TestItemReferences::entryNoteLookup()
 {
     SeededOrder cancelled(m_fx->test());

@@ -5,6 +5,7 @@
 #include "OrderListFixture.h"
 
 #include "tests/support/HostSessionFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
 #include "framework/FuncoesBanco.h"
@@ -15,10 +16,15 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportRenderer.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/RadioGroup.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -41,6 +47,7 @@ private slots:
     void pageFormats();
     void observations_data();
     void observations();
+    void printsThroughThePrinterDialog();
 
 private:
     void openForm();
@@ -329,6 +336,33 @@ void TestImpressao::observations()
     QFETCH(QStringList, texts);
     QFETCH(QString, printed);
     QCOMPARE(observacoesConcatenadas(texts.at(0), texts.at(1), texts.at(2)), printed);
+}
+
+// "&Imprime" shows the printer dialog, where a PDF file is one of the
+// printers; giving the dialog up prints nothing.
+void TestImpressao::printsThroughThePrinterDialog()
+{
+    openForm();
+    const QString pdf = m_dir.filePath(QStringLiteral("impressos.pdf"));
+    QPrinter &printer = *m_form->PrintDialog1->printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const auto printDialog = [] { return qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()); };
+
+    QPointer<QTimer> cancel = whenFound(printDialog, [](QWidget *w) { static_cast<QPrintDialog *>(w)->reject(); });
+    m_form->B_Imprime->click();
+    QTRY_VERIFY(!cancel);
+    QVERIFY(!QFileInfo::exists(pdf));
+
+    QPointer<QTimer> accept = whenFound(printDialog, [](QWidget *w) { static_cast<QPrintDialog *>(w)->accept(); });
+    m_form->B_Imprime->click();
+    QTRY_VERIFY(!accept);
+    QVERIFY2(QFileInfo::exists(pdf), "nothing was printed");
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    QVERIFY2(text.contains(QStringLiteral("Pedidos de Venda")), qPrintable(text.left(300)));
 }
 
 QTEST_MAIN(TestImpressao)
