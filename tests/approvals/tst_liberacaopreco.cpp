@@ -72,6 +72,8 @@ private slots:
     void liberacaoExistenteFicaComOsSeus();
     void precoReferenciaPorQuantidade();
     void valorTabelaDoAcordo();
+    void pesquisasComF3_data();
+    void pesquisasComF3();
 
 private:
     std::unique_ptr<ApprovalsFixture> m_fx;
@@ -328,6 +330,58 @@ void TestLiberacaoPreco::valorTabelaDoAcordo()
     QCOMPARE(desconto, QStringLiteral("10,00"));
     // 38.50 less 10 %.
     QCOMPARE(valorTabela, QStringLiteral("34,6500"));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+}
+
+void TestLiberacaoPreco::pesquisasComF3_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("coluna"); // the lookup's first caption
+    QTest::newRow("agent") << "DBEdit3" << "Código";
+    QTest::newRow("client") << "DBEdit1" << "Código";
+    QTest::newRow("table") << "DBEdit5" << "Número Tabela";
+    QTest::newRow("condition") << "DBEdit6" << "Descrição";
+    QTest::newRow("product") << "DBEdit2" << "Código";
+}
+
+// A new release opened from the order detail without an item: F3 in a code
+// edit opens its lookup; the lookup cancelled with Esc, the detail is left
+// with "Sair", answering No to the question about the unsaved release, and
+// the order detail is back.
+void TestLiberacaoPreco::pesquisasComF3()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, coluna);
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    DialogoPesquisa pesquisa;
+    QString primeira;
+    bool habilitada = false;
+    QPointer<QTimer> passoPesquisa;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        auto *alvo = dialogo->findChild<DBEdit *>(edit);
+        QVERIFY(alvo);
+        habilitada = alvo->isEnabled();
+        if (habilitada) {
+            passoPesquisa = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *janela) {
+                ::Query &q = *F_PesquisaGlobal5->Query;
+                primeira = q.fieldCount() > 0 ? q.field(0).name() : QString();
+                QTest::keyClick(janela, Qt::Key_Escape);
+            });
+            alvo->setFocus();
+            QTest::keyClick(alvo, Qt::Key_F3);
+            QTRY_VERIFY(!passoPesquisa);
+        }
+        dialogo->B_Sair->click();
+    });
+    MessageScript script;
+    script.answer(ModalResult::No);
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, nullptr);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(script.last().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    QVERIFY(habilitada);
+    QCOMPARE(primeira, coluna);
+    QVERIFY(!F_LiberacaoPreco->Detalhe->isVisible());
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
 }
 
