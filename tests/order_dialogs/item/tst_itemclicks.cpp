@@ -15,13 +15,16 @@
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -38,6 +41,7 @@ private slots:
     void criterionAddedChangedDeleted();
     void boxesReservedAndReleased();
     void keyboardOfTheDialog();
+    void criterionByValidityAndOrderSwitch();
 
 private:
     // Opens the order's first item in the dialog through the detail's
@@ -257,6 +261,53 @@ void TestItemClicks::keyboardOfTheDialog()
                     + m_fx->scalar(items).toString();
     }
     QCOMPARE(left.join(QStringLiteral("; ")), QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2"));
+}
+
+// "Data de Validade" clicked makes the next criterion a validity-date one,
+// and a criterion on the item locks both radio buttons; "Desativar Validação
+// da Ordem de Venda" ticked closes the sales-order entry and unticked opens it.
+void TestItemClicks::criterionByValidityAndOrderSwitch()
+{
+    SeededOrder order(m_fx->test());
+    order.unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        auto state = [&] {
+            seen << QStringLiteral("%1%2 %3%4")
+                        .arg(d.RBDataProducao->isChecked() ? "P" : "-", d.RbDataValidade->isChecked() ? "V" : "-")
+                        .arg(d.RBDataProducao->isEnabled())
+                        .arg(d.RbDataValidade->isEnabled());
+        };
+        QTest::mouseClick(d.RbDataValidade, Qt::LeftButton);
+        state();
+        QPointer<QTimer> entry =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"), [](QWidget *w) {
+                auto *c = static_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao *>(w);
+                c->DBEdit4->selectAll();
+                QTest::keyClicks(c->DBEdit4, QStringLiteral("4"));
+                c->B_Grava->click();
+                if (c->isVisible())
+                    c->done(0);
+            });
+        MessageScript script;
+        d.B_Adiciona->click();
+        QTRY_VERIFY(!entry);
+        seen << m_fx->scalar(QStringLiteral("SELECT string_agg(trim_scale(quantidade)::text || criterio, ' ') FROM "
+                                            "kovra_ven.criterio_expedicao WHERE sequencial_item_pedido = %1")
+                                 .arg(item(key)))
+                    .toString();
+        state();
+
+        d.PageControl1->setCurrentIndex(0);
+        const bool before = d.DBEdit9->isEnabled() && d.b_OrdemVenda->isEnabled();
+        QTest::mouseClick(d.DBCheckBox2, Qt::LeftButton);
+        seen << QStringLiteral("%1 %2%3").arg(before).arg(d.DBEdit9->isEnabled()).arg(d.b_OrdemVenda->isEnabled());
+        QTest::mouseClick(d.DBCheckBox2, Qt::LeftButton);
+        seen << QStringLiteral("%1%2").arg(d.DBEdit9->isEnabled()).arg(d.b_OrdemVenda->isEnabled());
+    });
+    QCOMPARE(seen, QStringList({"-V 11", "4V", "-V 00", "1 00", "11"}));
 }
 
 QTEST_MAIN(TestItemClicks)
