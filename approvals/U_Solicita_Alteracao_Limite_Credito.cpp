@@ -133,7 +133,7 @@ TF_Solicita_Alteracao_Limite_Credito::TF_Solicita_Alteracao_Limite_Credito(QObje
     grid->addColumn(QStringLiteral("DATA_APROVACAO"), QStringLiteral("Data"), 0, aprovacao);
     grid->addColumn(QStringLiteral("USUARIO_APROVACAO"), QStringLiteral("Usuário"), 0, aprovacao);
     grid->addColumn(QStringLiteral("INFO_SITUACAO"), QStringLiteral("Situação"), 0, aprovacao);
-    grid->onCellStyle = [this](DataGrid &g, DataGridCell &cell) { gridCellStyle(g, cell); };
+    grid->onCellStyle = [this](DataGrid &g, DataGridCell &cell) { gridManutencaoCreditoDBBandedTableView1CustomDrawCell(g, cell); };
     formLayout()->addWidget(grid, 1);
 
     connectGuarded(B_Novo, &QAbstractButton::clicked, this, [this] { B_NovoClick(B_Novo); });
@@ -293,7 +293,7 @@ void TF_Solicita_Alteracao_Limite_Credito::edtClienteExit(QObject *)
         edtCliente->setFocus();
 }
 
-void TF_Solicita_Alteracao_Limite_Credito::gridCellStyle(DataGrid &, DataGridCell &cell)
+void TF_Solicita_Alteracao_Limite_Credito::gridManutencaoCreditoDBBandedTableView1CustomDrawCell(DataGrid &, DataGridCell &cell)
 {
     // A pending request reads red; the selected row white on dark blue.
     if (cell.selected) {

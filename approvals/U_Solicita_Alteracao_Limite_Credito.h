@@ -54,7 +54,7 @@ public:
 private:
     // The client filter and the period into the list's parameters.
     void ligaFiltro();
-    void gridCellStyle(DataGrid &grid, struct DataGridCell &cell);
+    void gridManutencaoCreditoDBBandedTableView1CustomDrawCell(DataGrid &grid, struct DataGridCell &cell);
 };
 
 extern TF_Solicita_Alteracao_Limite_Credito *F_Solicita_Alteracao_Limite_Credito;

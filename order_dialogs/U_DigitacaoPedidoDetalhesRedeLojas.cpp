@@ -104,21 +104,24 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(QObject
     cxGridRedesLojas->addColumn(QStringLiteral("DESCRICAO_SIT_CLIENTE"), QStringLiteral("Situação"), 124);
     for (int i = 1; i < cxGridRedesLojas->gridColumnCount(); ++i)
         cxGridRedesLojas->column(i)->setReadOnly(true);
-    // Blocked stores in red, the others in black; the current row white on
-    // dark blue whatever the store's state.
-    cxGridRedesLojas->onCellStyle = [](DataGrid &grid, DataGridCell &cell) {
-        if (cell.selected) {
-            cell.foreground = QColor(Qt::white);
-            cell.background = QColor(0x0A, 0x24, 0x6A);
-        } else if (grid.value(cell.row, QStringLiteral("SITUACAO_CLIENTE")).toString() == QLatin1String("B")) {
-            cell.foreground = QColor(0xFF, 0, 0);
-        } else {
-            cell.foreground = QColor(Qt::black);
-        }
-    };
+    cxGridRedesLojas->onCellStyle = [this](DataGrid &grid, DataGridCell &cell) { cxGridRedesLojasDBTVCustomDrawCell(grid, cell); };
     formLayout()->addWidget(cxGridRedesLojas, 1);
 
     connectGuarded(B_Adicionar, &QAbstractButton::clicked, this, [this] { B_AdicionarClick(B_Adicionar); });
+}
+
+// Blocked stores in red, the others in black; the current row white on dark
+// blue whatever the store's state.
+void TF_DigitacaoPedidoDetalhesRedeLojas::cxGridRedesLojasDBTVCustomDrawCell(DataGrid &Sender, DataGridCell &cell)
+{
+    if (cell.selected) {
+        cell.foreground = QColor(Qt::white);
+        cell.background = QColor(0x0A, 0x24, 0x6A);
+    } else if (Sender.value(cell.row, QStringLiteral("SITUACAO_CLIENTE")).toString() == QLatin1String("B")) {
+        cell.foreground = QColor(0xFF, 0, 0);
+    } else {
+        cell.foreground = QColor(Qt::black);
+    }
 }
 
 void TF_DigitacaoPedidoDetalhesRedeLojas::FormShow(QObject *Sender)

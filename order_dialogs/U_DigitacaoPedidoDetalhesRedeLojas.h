@@ -3,6 +3,7 @@
 #include "framework/C_Single_Form5.h"
 
 class DataGrid;
+struct DataGridCell;
 class DataSource;
 class Field;
 class Query;
@@ -32,6 +33,8 @@ public:
     // A tick or untick of a store, with the new value in place; a refusal
     // takes the tick back.
     virtual void cxGridRedesLojasDBTVSELECIONADOPropertiesChange(Field &SELECIONADO);
+    // The colours of a store's cells.
+    virtual void cxGridRedesLojasDBTVCustomDrawCell(DataGrid &Sender, DataGridCell &cell);
     virtual void B_AdicionarClick(QObject *Sender);
 
     // The number of stores ticked now.

@@ -16,8 +16,10 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBText.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
@@ -73,6 +75,10 @@ private slots:
     void umaLiberacaoPorItemComDoisUsuarios();
     void precoReferenciaPorQuantidade();
     void valorTabelaDoAcordo();
+    void pesquisasComF3_data();
+    void pesquisasComF3();
+    void chavesDeComissaoECusto();
+    void codigosDigitados();
 
 private:
     std::unique_ptr<ApprovalsFixture> m_fx;
@@ -365,6 +371,117 @@ void TestLiberacaoPreco::valorTabelaDoAcordo()
     // 38.50 less 10 %.
     QCOMPARE(valorTabela, QStringLiteral("34,6500"));
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+}
+
+void TestLiberacaoPreco::pesquisasComF3_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("coluna"); // the lookup's first caption
+    QTest::newRow("agent") << "DBEdit3" << "Código";
+    QTest::newRow("client") << "DBEdit1" << "Código";
+    QTest::newRow("table") << "DBEdit5" << "Número Tabela";
+    QTest::newRow("condition") << "DBEdit6" << "Descrição";
+    QTest::newRow("product") << "DBEdit2" << "Código";
+}
+
+// A new release opened from the order detail without an item: F3 in a code
+// edit opens its lookup; the lookup cancelled with Esc, the detail is left
+// with "Sair", answering No to the question about the unsaved release, and
+// the order detail is back.
+void TestLiberacaoPreco::pesquisasComF3()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, coluna);
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    DialogoPesquisa pesquisa;
+    QString primeira;
+    bool habilitada = false;
+    QPointer<QTimer> passoPesquisa;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        auto *alvo = dialogo->findChild<DBEdit *>(edit);
+        QVERIFY(alvo);
+        habilitada = alvo->isEnabled();
+        if (habilitada) {
+            passoPesquisa = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *janela) {
+                ::Query &q = *F_PesquisaGlobal5->Query;
+                primeira = q.fieldCount() > 0 ? q.field(0).name() : QString();
+                QTest::keyClick(janela, Qt::Key_Escape);
+            });
+            alvo->setFocus();
+            QTest::keyClick(alvo, Qt::Key_F3);
+            QTRY_VERIFY(!passoPesquisa);
+        }
+        dialogo->B_Sair->click();
+    });
+    MessageScript script;
+    script.answer(ModalResult::No);
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, nullptr);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(script.last().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    QVERIFY(habilitada);
+    QCOMPARE(primeira, coluna);
+    QVERIFY(!F_LiberacaoPreco->Detalhe->isVisible());
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+}
+
+// "Altera Comissão" and "Altera Preço Custo" ticked with the mouse open
+// their edits; unticked, the edit closes and its value goes back to zero.
+void TestLiberacaoPreco::chavesDeComissaoECusto()
+{
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    const TLiberacaoTelaPedido registro = registroDoItem();
+    QStringList estados;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        auto estado = [&] {
+            estados << QStringLiteral("%1 %2").arg(dialogo->DBEdit7->isEnabled()).arg(dialogo->DBEdit8->isEnabled());
+        };
+        estado();
+        QTest::mouseClick(dialogo->AdrockDBCheckBox1, Qt::LeftButton);
+        QTest::mouseClick(dialogo->cxDBCheckBox1, Qt::LeftButton);
+        estado();
+        QTest::keyClick(dialogo->DBEdit7, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialogo->DBEdit7, QStringLiteral("3"));
+        QTest::keyClick(dialogo->DBEdit8, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(dialogo->DBEdit8, QStringLiteral("20"));
+        QTest::mouseClick(dialogo->cxDBCheckBox1, Qt::LeftButton);
+        estado();
+        QTest::mouseClick(dialogo->B_Grava, Qt::LeftButton);
+    });
+    MessageScript script;
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, &registro);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(estados, QStringList({"0 0", "1 1", "1 0"}));
+    QCOMPARE(script.count(), 0);
+    QCOMPARE(m_fx->scalar("SELECT altera_comissao || '|' || comissao || '|' || altera_preco_custo || '|'"
+                          " || coalesce(preco_custo_liberado, 0) FROM kovra_ven.liberacao_preco")
+                 .toString(),
+             QStringLiteral("1|3|0|0"));
+}
+
+// A new release typed in from the keyboard: each code left with Tab is
+// resolved into its name and the table and condition are suggested.
+void TestLiberacaoPreco::codigosDigitados()
+{
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    QStringList nomes;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        dialogo->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialogo));
+        for (auto [edit, codigo] : {std::pair{dialogo->DBEdit3, "501"}, std::pair{dialogo->DBEdit1, "1001"}}) {
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromLatin1(codigo));
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        nomes << dialogo->DBText3->text() << dialogo->DBText1->text() << dialogo->DBEdit5->text();
+        QTest::mouseClick(dialogo->B_Sair, Qt::LeftButton);
+    });
+    MessageScript script;
+    script.answer(ModalResult::No);
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, nullptr);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(nomes, QStringList({"Agente 501", "Boa Compra Centro", "100"}));
+    QCOMPARE(script.count(), 1);
 }
 
 QTEST_MAIN(TestLiberacaoPreco)

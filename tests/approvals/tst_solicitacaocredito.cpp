@@ -42,6 +42,7 @@ private slots:
     void filtroDaLista();
     void aprovadaNaoMuda();
     void impressaoDaLista();
+    void novaPelosBotoes();
 
 private:
     TF_Solicita_Alteracao_Limite_Credito *lista();
@@ -209,11 +210,11 @@ void TestSolicitacaoCredito::filtroDaLista()
     l->edtDataFinal->setDate(QDate::fromString(ate, Qt::ISODate));
     l->edtCliente->setValue(cliente);
     MessageScript script;
-    l->B_LocalizaClick(l->B_Localiza);
+    QTest::mouseClick(l->B_Localiza, Qt::LeftButton);
     if (cliente == 4242.0) {
         QCOMPARE(script.last().text, QStringLiteral("Cliente não Cadastrado no Sistema!"));
         QCOMPARE(l->edtCliente->Value(), 0.0);
-        l->B_LocalizaClick(l->B_Localiza);
+        QTest::mouseClick(l->B_Localiza, Qt::LeftButton);
     }
     QList<int> vistos;
     for (Query &q = *l->MainTable; !q.eof(); q.next())
@@ -229,7 +230,7 @@ void TestSolicitacaoCredito::aprovadaNaoMuda()
                          " (7, 1001, now(), 'VENDEDOR1', 'A', 'MA', 20000, 18000)"),
              QString());
     TF_Solicita_Alteracao_Limite_Credito *l = lista();
-    l->B_LocalizaClick(l->B_Localiza);
+    QTest::mouseClick(l->B_Localiza, Qt::LeftButton);
     QCOMPARE(l->MainTable->recordCount(), 1);
     QStringList estado;
     QPointer<QTimer> passo = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
@@ -240,7 +241,7 @@ void TestSolicitacaoCredito::aprovadaNaoMuda()
             estado << d->DBT_InfoSituacao->text();
             d->B_Sair->click();
         });
-    l->B_AlteraClick(l->B_Altera);
+    QTest::mouseClick(l->B_Altera, Qt::LeftButton);
     QTRY_VERIFY(!passo);
     QCOMPARE(estado, QStringList({"DBE_ValorSolicitado off", "DBM_Motivo off", "B_Grava off", "DBE_Codigo off", "Aprovada"}));
     // Closing gives the next request its controls back.
@@ -256,20 +257,78 @@ void TestSolicitacaoCredito::impressaoDaLista()
                          " (2, 1003, now(), 'VENDEDOR1', 'C', 'MA', 500, 'Reforma')"),
              QString());
     TF_Solicita_Alteracao_Limite_Credito *l = lista();
-    l->B_LocalizaClick(l->B_Localiza);
+    QTest::mouseClick(l->B_Localiza, Qt::LeftButton);
     QStringList textos;
     QPointer<QTimer> passo = whenModal<PreviewDialog>([&](PreviewDialog *preview) {
         for (const ReportPage &page : preview->viewer()->document().pages)
             textos << page.texts();
         preview->close();
     });
-    l->B_PrintClick(l->B_Print);
+    QTest::mouseClick(l->B_Print, Qt::LeftButton);
     QTRY_VERIFY(!passo);
     const QString tudo = textos.join(QLatin1Char('\n'));
     for (const char *esperado : {"Solicitação de Limite de Crédito", "Pedido Desktop", "Manual",
                                  "Rede Boa Compra Loja Centro Ltda", "João da Silva", "12.345,60", "Natal", "Pendente",
                                  "Recusada", "Razão Social", "Situação"})
         QVERIFY2(tudo.contains(QString::fromUtf8(esperado)), esperado);
+}
+
+namespace {
+
+// Picks the client of that code in the client lookup once it shows.
+QPointer<QTimer> escolheCliente(int codigo)
+{
+    return whenVisible(QStringLiteral("F_PesquisaGlobal5"), [codigo](QWidget *) {
+        if (F_PesquisaGlobal5->Query->locate(QStringLiteral("Código"), codigo))
+            QTest::mouseClick(F_PesquisaGlobal5->B_OK, Qt::LeftButton);
+        else
+            QTest::mouseClick(F_PesquisaGlobal5->B_Cancela, Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+// The list's client filter picked with its button, a new request with
+// "Novo", its client with the detail's lookup button, the figures typed.
+void TestSolicitacaoCredito::novaPelosBotoes()
+{
+    QCOMPARE(m_fx->admin("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
+                         "INSERT INTO kovra_ven.permissao_analise_credito VALUES (1, 'VENDEDOR1', 1)"),
+             QString());
+    DialogoPesquisa pesquisa;
+    MessageScript script;
+    TF_Solicita_Alteracao_Limite_Credito *l = lista();
+    l->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l));
+    QPointer<QTimer> filtro = escolheCliente(1003);
+    QTest::mouseClick(l->B_ClienteSolicitaLimite, Qt::LeftButton);
+    QTRY_VERIFY(!filtro);
+    QCOMPARE(l->edtCliente->Value(), 1003.0);
+    QCOMPARE(l->lblNomeCliente->text(), QStringLiteral("João da Silva"));
+
+    QString cgc;
+    QPointer<QTimer> passoCliente;
+    QPointer<QTimer> passo = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+        [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
+            passoCliente = escolheCliente(1001);
+            QTest::mouseClick(d->B_ProcuraCliente, Qt::LeftButton);
+            QTRY_VERIFY(!passoCliente);
+            cgc = d->DBE_CGC->text();
+            d->DBE_ValorSolicitado->setFocus();
+            QTest::keyClicks(d->DBE_ValorSolicitado, QStringLiteral("2500"));
+            d->DBM_Motivo->setFocus();
+            QTest::keyClicks(d->DBM_Motivo, QStringLiteral("Safra"));
+            QTest::mouseClick(d->B_Grava, Qt::LeftButton);
+        });
+    QTest::mouseClick(l->B_Novo, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(cgc, QStringLiteral("33.444.555/0002-00"));
+    QCOMPARE(m_fx->scalar("SELECT codigo_cliente || '|' || origem || '|' || valor_solicitado || '|' || motivo"
+                          " FROM kovra_fin.limite_solicitacao")
+                 .toString(),
+             QStringLiteral("1001|MA|2500|Safra"));
+    QCOMPARE(script.count(), 0);
+    l->close();
 }
 
 QTEST_MAIN(TestSolicitacaoCredito)

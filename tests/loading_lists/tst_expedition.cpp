@@ -295,7 +295,7 @@ void TestExpedition::blockedClientRefusesTheSend()
         createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
     openOn(*form, romaneio);
     QPointer<QTimer> step = closeCheckWhenDone();
-    QCOMPARE(runAction([&] { form->b_EnviarClick(form->b_Enviar); }), QString());
+    QTest::mouseClick(form->b_Enviar, Qt::LeftButton);
     QTRY_VERIFY(!step);
     QCOMPARE(m_script->last().text, QStringLiteral("OPERAÇÃO NÃO PERMITIDA! O Romaneio (%1) possui Cliente(s) Bloqueado(s). \r%2")
                                         .arg(romaneio)
@@ -406,12 +406,12 @@ void TestExpedition::sendReversesInOneTransaction()
 
     // A freight mix the company forbids stops it before anything.
     m_fx->orders().freightOk = false;
-    QCOMPARE(runAction([&] { form->b_EnviarClick(form->b_Enviar); }), QString());
+    QTest::mouseClick(form->b_Enviar, Qt::LeftButton);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(), 0);
     m_fx->orders().freightOk = true;
 
-    form->Edit1->setText(QStringLiteral("Carga refrigerada"));
-    QCOMPARE(runAction([&] { form->b_EnviarClick(form->b_Enviar); }), QStringLiteral("-"));
+    QTest::keyClicks(form->Edit1, QStringLiteral("Carga refrigerada"));
+    QTest::mouseClick(form->b_Enviar, Qt::LeftButton);
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido || ' ' || observacoes FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1")
                               .arg(romaneio))
                  .toString(),

@@ -9,19 +9,23 @@
 
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheReservaCaixa.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -38,6 +42,8 @@ private slots:
     void criterionAddedChangedDeleted();
     void boxesReservedAndReleased();
     void keyboardOfTheDialog();
+    void criterionByValidityAndOrderSwitch();
+    void exportReferencesByButtons();
 
 private:
     // Opens the order's first item in the dialog through the detail's
@@ -257,6 +263,108 @@ void TestItemClicks::keyboardOfTheDialog()
                     + m_fx->scalar(items).toString();
     }
     QCOMPARE(left.join(QStringLiteral("; ")), QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2"));
+}
+
+// "Data de Validade" clicked makes the next criterion a validity-date one,
+// and a criterion on the item locks both radio buttons; "Desativar Validação
+// da Ordem de Venda" ticked closes the sales-order entry and unticked opens it.
+void TestItemClicks::criterionByValidityAndOrderSwitch()
+{
+    SeededOrder order(m_fx->test());
+    order.unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        auto state = [&] {
+            seen << QStringLiteral("%1%2 %3%4")
+                        .arg(d.RBDataProducao->isChecked() ? "P" : "-", d.RbDataValidade->isChecked() ? "V" : "-")
+                        .arg(d.RBDataProducao->isEnabled())
+                        .arg(d.RbDataValidade->isEnabled());
+        };
+        QTest::mouseClick(d.RbDataValidade, Qt::LeftButton);
+        state();
+        QPointer<QTimer> entry =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"), [](QWidget *w) {
+                auto *c = static_cast<TF_DigitacaoPedidoDetalheProdutoCriterioExpedicao *>(w);
+                c->DBEdit4->selectAll();
+                QTest::keyClicks(c->DBEdit4, QStringLiteral("4"));
+                c->B_Grava->click();
+                if (c->isVisible())
+                    c->done(0);
+            });
+        MessageScript script;
+        d.B_Adiciona->click();
+        QTRY_VERIFY(!entry);
+        seen << m_fx->scalar(QStringLiteral("SELECT string_agg(trim_scale(quantidade)::text || criterio, ' ') FROM "
+                                            "kovra_ven.criterio_expedicao WHERE sequencial_item_pedido = %1")
+                                 .arg(item(key)))
+                    .toString();
+        state();
+
+        d.PageControl1->setCurrentIndex(0);
+        const bool before = d.DBEdit9->isEnabled() && d.b_OrdemVenda->isEnabled();
+        QTest::mouseClick(d.DBCheckBox2, Qt::LeftButton);
+        seen << QStringLiteral("%1 %2%3").arg(before).arg(d.DBEdit9->isEnabled()).arg(d.b_OrdemVenda->isEnabled());
+        QTest::mouseClick(d.DBCheckBox2, Qt::LeftButton);
+        seen << QStringLiteral("%1%2").arg(d.DBEdit9->isEnabled()).arg(d.b_OrdemVenda->isEnabled());
+    });
+    QCOMPARE(seen, QStringList({"-V 11", "4V", "-V 00", "1 00", "11"}));
+}
+
+// An item of an indirect-export order: its reference row changed with the
+// export tab's "Altera", deleted with its "Exclui" after the question, and a
+// new one entered with "Inclui".
+void TestItemClicks::exportReferencesByButtons()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1")),
+             QString());
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("1000"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, "
+                                        "sequencial_item_pedido, quantidade_exportada, numero_re) VALUES (1, %1, 600, 'RE1')")
+                             .arg(item(key))),
+             QString());
+    const QString references = QStringLiteral("SELECT coalesce(string_agg(numero_re || ':' || trim_scale(quantidade_exportada)::text, ' '"
+                                              " ORDER BY numero_re), '') FROM kovra_ven.item_pedido_exportacao WHERE sequencial_item_pedido = %1")
+                                   .arg(item(key));
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.PageControl1->setCurrentWidget(d.TabSheetExport);
+        auto entry = [](const QString &re, const QString &quantity) {
+            return whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoExportacao"), [re, quantity](QWidget *w) {
+                auto *e = static_cast<TF_DigitacaoPedidoDetalheProdutoExportacao *>(w);
+                if (!re.isEmpty()) {
+                    e->DBEditRE->selectAll();
+                    QTest::keyClicks(e->DBEditRE, re);
+                }
+                e->DBEditqtd->selectAll();
+                QTest::keyClicks(e->DBEditqtd, quantity);
+                QTest::mouseClick(e->B_Grava, Qt::LeftButton);
+                if (e->isVisible())
+                    e->done(0);
+            });
+        };
+        MessageScript script;
+        QPointer<QTimer> step = entry(QString(), QStringLiteral("1000"));
+        QTest::mouseClick(d.btnAlteraItemExp, Qt::LeftButton);
+        QTRY_VERIFY(!step);
+        seen << m_fx->scalar(references).toString();
+
+        script.answer(ModalResult::Yes);
+        QTest::mouseClick(d.btnexcluiItemExp, Qt::LeftButton);
+        seen << m_fx->scalar(references).toString();
+
+        step = entry(QStringLiteral("RE9"), QStringLiteral("1000"));
+        QTest::mouseClick(d.btnincluiNEEXP, Qt::LeftButton);
+        QTRY_VERIFY(!step);
+        seen << m_fx->scalar(references).toString();
+        for (const ShownMessage &m : script.shown())
+            seen << m.text;
+    });
+    QCOMPARE(seen, QStringList({"RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
 }
 
 QTEST_MAIN(TestItemClicks)
