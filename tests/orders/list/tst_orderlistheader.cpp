@@ -79,6 +79,7 @@ private slots:
     void saveThroughTheDetail();
     void headerWriteKeepsWhatActionsOwn();
     void resavedOrderKeepsItsDeliveryPlace();
+    void reopenedOrderKeepsTheCreditRequestRight();
     void headerChecksThroughTheSave_data();
     void headerChecksThroughTheSave();
     void refusedSaveOnLeavingAsksOnce();
@@ -629,6 +630,55 @@ void TestOrderListHeader::resavedOrderKeepsItsDeliveryPlace()
                         .arg(key))
                  .toString(),
              QStringLiteral("PC-77:7"));
+}
+
+// Reopening enables the whole form; the credit request still follows the
+// user's right, so a clerk without it can neither click it nor write a request.
+void TestOrderListHeader::reopenedOrderKeepsTheCreditRequestRight()
+{
+    const qint64 key = order([](SeededOrder &o) { o.fechado(1).weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_reabrir_pedido = 1; "
+                                        "UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1; "
+                                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, "
+                                        "solicitar_credito) VALUES (1, 'VENDEDOR1', 0)")),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QString closeCaption;
+    bool shown = false, enabledBefore = true, enabledAfter = true;
+    QString hint;
+    MessageScript script;
+    script.answer(ModalResult::No); // the save question on leaving
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        closeCaption = detail->B_FecharPedido->text();
+        shown = !detail->B_SolicitaCredito->isHidden();
+        enabledBefore = detail->B_SolicitaCredito->isEnabled();
+        QTest::mouseClick(detail->B_FecharPedido, Qt::LeftButton);
+        enabledAfter = detail->B_SolicitaCredito->isEnabled();
+        hint = detail->B_SolicitaCredito->toolTip();
+        if (!enabledAfter) // an enabled button would open the request's own window
+            QTest::mouseClick(detail->B_SolicitaCredito, Qt::LeftButton);
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QStringList boxes;
+    for (const ShownMessage &m : script.shown())
+        boxes << m.text;
+    QCOMPARE(boxes, QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
+    QCOMPARE(closeCaption, QStringLiteral("&Reabrir"));
+    QVERIFY(shown);
+    QVERIFY(!enabledBefore);
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).toInt(), 0);
+    QVERIFY2(!enabledAfter, "the reopened order offers the credit request to a user without the right");
+    QCOMPARE(hint, QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_fin.limite_solicitacao")).toInt(), 0);
 }
 
 namespace {
