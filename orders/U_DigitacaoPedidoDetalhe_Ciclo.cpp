@@ -325,9 +325,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     AjustaAlturaCabecalho();
     // 39. The credit-request button and its hint.
     AtualizaBotaoSolicitaCredito();
-    B_SolicitaCredito->setToolTip(B_SolicitaCredito->isEnabled()
-                                      ? QStringLiteral("Criar Solicitação de Crédito")
-                                      : QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
     // 40. Species fixed by the company.
     if (parameter(list, QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")) == 1) {
         DBEdit11->setEnabled(false);

@@ -279,8 +279,12 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
         if (editable) {
             if (B_FecharPedido)
                 B_FecharPedido->setText(QStringLiteral("&Fechar"));
-            if (!childOrder)
+            if (!childOrder) {
                 HabilitaControles(this, true);
+                // Enabling the whole form (a reopened order, a save) must not
+                // hand the credit request to a user without the right.
+                AtualizaBotaoSolicitaCredito();
+            }
             if (ckbDistribuicaoRede) {
                 if (childOrder)
                     ckbDistribuicaoRede->setEnabled(false);
@@ -1405,6 +1409,9 @@ void TF_DigitacaoPedidoDetalhe::AtualizaBotaoSolicitaCredito()
     B_SolicitaCredito->setVisible(ativo && !externa);
     // A consultation changes nothing, a credit request included.
     B_SolicitaCredito->setEnabled(permitido && !isConsultation(origemLista()));
+    B_SolicitaCredito->setToolTip(B_SolicitaCredito->isEnabled()
+                                      ? QStringLiteral("Criar Solicitação de Crédito")
+                                      : QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
 }
 
 void TF_DigitacaoPedidoDetalhe::btnAtualizaLimiteCreditoClick(QObject *)

@@ -80,6 +80,9 @@ private slots:
     void saveThroughTheDetail();
     void headerWriteKeepsWhatActionsOwn();
     void resavedOrderKeepsItsDeliveryPlace();
+    void reopenedOrderKeepsTheCreditRequestRight();
+    void headerChecksThroughTheSave_data();
+    void headerChecksThroughTheSave();
     void refusedSaveOnLeavingAsksOnce();
     void reservedNumber();
     void auditLog();
@@ -621,6 +624,55 @@ void TestOrderListHeader::resavedOrderKeepsItsDeliveryPlace()
              QStringLiteral("PC-77:7"));
 }
 
+// Reopening enables the whole form; the credit request still follows the
+// user's right, so a clerk without it can neither click it nor write a request.
+void TestOrderListHeader::reopenedOrderKeepsTheCreditRequestRight()
+{
+    const qint64 key = order([](SeededOrder &o) { o.fechado(1).weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_reabrir_pedido = 1; "
+                                        "UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1; "
+                                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, "
+                                        "solicitar_credito) VALUES (1, 'VENDEDOR1', 0)")),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QString closeCaption;
+    bool shown = false, enabledBefore = true, enabledAfter = true;
+    QString hint;
+    MessageScript script;
+    script.answer(ModalResult::No); // the save question on leaving
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        closeCaption = detail->B_FecharPedido->text();
+        shown = !detail->B_SolicitaCredito->isHidden();
+        enabledBefore = detail->B_SolicitaCredito->isEnabled();
+        QTest::mouseClick(detail->B_FecharPedido, Qt::LeftButton);
+        enabledAfter = detail->B_SolicitaCredito->isEnabled();
+        hint = detail->B_SolicitaCredito->toolTip();
+        if (!enabledAfter) // an enabled button would open the request's own window
+            QTest::mouseClick(detail->B_SolicitaCredito, Qt::LeftButton);
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QStringList boxes;
+    for (const ShownMessage &m : script.shown())
+        boxes << m.text;
+    QCOMPARE(boxes, QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")});
+    QCOMPARE(closeCaption, QStringLiteral("&Reabrir"));
+    QVERIFY(shown);
+    QVERIFY(!enabledBefore);
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).toInt(), 0);
+    QVERIFY2(!enabledAfter, "the reopened order offers the credit request to a user without the right");
+    QCOMPARE(hint, QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_fin.limite_solicitacao")).toInt(), 0);
+}
+
 namespace {
 
 const QString kSaveQuestion = QStringLiteral("Dados alterados. Deseja gravar o registro?");
@@ -634,6 +686,112 @@ int questionsAmong(const MessageScript &script)
 }
 
 } // namespace
+
+// The header's checks on save, each through "&Grava" of the detail opened
+// from the list: the condition (registers and the stored order), the exact
+// box that refuses with nothing written, or the value the save derives and
+// stores. Rows with two failing conditions refuse with the earlier step.
+void TestOrderListHeader::headerChecksThroughTheSave_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("refusal"); // empty: saved
+    QTest::addColumn<QString>("stored");  // an expression over the order P, read after a save
+    QTest::addColumn<QString>("value");
+
+    const QString entityCep = QStringLiteral("UPDATE kovra_ven.entidade SET cep = NULL WHERE id_entidade = "
+                                             "(SELECT id_entidade FROM kovra_fin.cliente WHERE codigo_cliente = 1001);");
+    const QString blocked = QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, "
+                                           "data, tipo, tipo_motivo) VALUES (1, 1001, DATE '2025-06-01', 'D', 1), "
+                                           "(2, 1001, DATE '2025-06-02', 'B', 3);");
+    const QString inactiveClient = QStringLiteral("UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = "
+                                                  "(SELECT id_entidade FROM kovra_fin.cliente WHERE codigo_cliente = 1001);");
+    const QString none;
+    QTest::newRow("4 entity without a postcode") << entityCep
+        << "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!" << none << none;
+    QTest::newRow("5 client without a postcode")
+        << "UPDATE kovra_fin.cliente SET cep = NULL WHERE codigo_cliente = 1001"
+        << "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!" << none << none;
+    QTest::newRow("12 blocked client") << blocked << "Não é possível realizar esta operação com um Cliente Bloqueado!" << none
+                                       << none;
+    QTest::newRow("14 client of another agent") << "DELETE FROM kovra_fin.cliente_representante WHERE codigo_cliente = 1001"
+                                                << "Esse Cliente não é deste Representante!" << none << none;
+    QTest::newRow("16 blocked price table")
+        << "INSERT INTO kovra_ven.ocorrencia_tabela_preco VALUES (1, 1, DATE '2025-01-01', 'L'), (2, 1, DATE '2025-02-01', 'B')"
+        << "Não é possível realizar esta operação com uma Tabela Bloqueada!" << none << none;
+    QTest::newRow("19 condition not allowed for the client") << "DELETE FROM kovra_fin.condicao_situacao"
+        << "Esta Condição de Pagamento não é autorizada para este Cliente!" << none << none;
+    QTest::newRow("25 category not linked to the agent") << "DELETE FROM kovra_ven.categoria_pedido_representante"
+        << "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!" << none << none;
+    QTest::newRow("46 inactive client") << inactiveClient
+        << "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! " << none << none;
+    QTest::newRow("47 inactive agent")
+        << "UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = "
+           "(SELECT id_entidade FROM kovra_fin.representante WHERE codigo_representante = 501)"
+        << "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! " << none << none;
+    QTest::newRow("4 before 12") << entityCep + blocked
+        << "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!" << none << none;
+    QTest::newRow("12 before 46") << blocked + inactiveClient
+        << "Não é possível realizar esta operação com um Cliente Bloqueado!" << none << none;
+    QTest::newRow("6 an empty stamp becomes 'H'") << "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL" << none
+                                                  << "P.SITUACAO_SINTEGRA" << "H";
+    QTest::newRow("15 and 18 keys of the table and the condition") << "" << none
+        << "P.SEQUENCIAL_TABELA_PRECO || '/' || P.SEQUENCIAL_CONDICAO_PAGAMENTO" << "1/1";
+}
+
+void TestOrderListHeader::headerChecksThroughTheSave()
+{
+    QFETCH(QString, condition);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    QFETCH(QString, value);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()), QString());
+    if (!condition.isEmpty())
+        QCOMPARE(m_fx->admin(condition), QString());
+    const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
+                               .toString();
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QStringList boxes;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        detail->DBEdit12->setFocus();
+        QTest::keyClick(detail->DBEdit12, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(detail->DBEdit12, QStringLiteral("PC-1"));
+        // One script until the detail is gone: its close runs after the click.
+        MessageScript script;
+        script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+        QTest::mouseClick(detail->B_Grava, Qt::LeftButton);
+        QTest::qWait(100);
+        for (const ShownMessage &m : script.shown())
+            boxes << m.text;
+        if (w->isVisible()) {
+            script.answer(ModalResult::No); // leave without saving
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!w->isVisible());
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QVERIFY2(boxes.value(0) == QStringLiteral("Fechar o pedido?"), qPrintable(boxes.join(QLatin1Char('|'))));
+    if (!refusal.isEmpty()) {
+        QCOMPARE(boxes.mid(1), QStringList{refusal});
+        QCOMPARE(scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key)).toString(),
+                 before);
+        return;
+    }
+    QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QLatin1Char('|'))));
+    QCOMPARE(scalar(QStringLiteral("SELECT P.PEDIDO_CLIENTE || ':' || (%1) FROM kovra_ven.pedido P WHERE sequencial_pedido = %2")
+                        .arg(stored)
+                        .arg(key))
+                 .toString(),
+             QStringLiteral("PC-1:") + value);
+}
 
 // Leaving a changed order: Yes to the question and a refused save keep the
 // detail open with the refusal shown, and the question is not asked again
