@@ -466,7 +466,7 @@ int main(int argc, char **argv)
                 << statements << " statements from the library's session\n";
             out << "  floor in psql (plain PostgreSQL, same figures: " << (same ? "yes" : "NO")
                 << "): " << QString::number(f, 'f', 0) << " ms\n";
-            out << "  statement in psql (prepare and execute): " << QString::number(p, 'f', 0) << " ms\n";
+            out << "  statement in psql (one session, prepared once, executed): " << QString::number(p, 'f', 0) << " ms\n";
             out << "  search as the user runs it (click to rows on screen): " << QString::number(a, 'f', 0) << " ms\n";
             out << "  ratio (search / psql): " << QString::number(a / p, 'f', 2) << " (goal <= 1.15)\n";
             out << "  ratio (statement / floor): " << QString::number(p / f, 'f', 2) << "\n";
