@@ -7,6 +7,7 @@
 #include "OrderListFixture.h"
 
 #include "tests/support/ModalSteps.h"
+#include "tests/support/SessionKiller.h"
 
 #include "orders/OrderListSefaz.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -16,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -1067,5 +1069,3 @@ void TestOrderListHeader::refusedCommitThenSavingAgainStoresTheMemo()
 
 QTEST_MAIN(TestOrderListHeader)
 #include "tst_orderlistheader.moc"
-#include "tests/support/SessionKiller.h"
-#include "platform/ui/HandlerGuard.h"
