@@ -385,9 +385,9 @@ void TestLiberacaoPreco::pesquisasComF3_data()
 }
 
 // A new release opened from the order detail without an item: F3 in a code
-// edit opens its lookup; the lookup cancelled with Esc, the detail is left
-// with "Sair", answering No to the question about the unsaved release, and
-// the order detail is back.
+// edit opens its lookup; the lookup cancelled with Esc changes nothing, so
+// "Sair" leaves the release without asking about it, and the order detail is
+// back with nothing saved.
 void TestLiberacaoPreco::pesquisasComF3()
 {
     QFETCH(QString, edit);
@@ -417,8 +417,7 @@ void TestLiberacaoPreco::pesquisasComF3()
     script.answer(ModalResult::No);
     OrderDialogs::priceRelease()(*m_dono, 1, 0, nullptr);
     QTRY_VERIFY(!passo);
-    QCOMPARE(script.count(), 1);
-    QCOMPARE(script.last().text, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    QCOMPARE(script.count(), 0);
     QVERIFY(habilitada);
     QCOMPARE(primeira, coluna);
     QVERIFY(!F_LiberacaoPreco->Detalhe->isVisible());
