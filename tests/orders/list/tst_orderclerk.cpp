@@ -73,6 +73,7 @@ private slots:
     void newItemRefreshesTheDiscounts();
     void viewModeOffersNoEntry();
     void closingRecomputesTheMixRemainder();
+    void grossWeightHasThreeDecimals();
     void leavingBelowTheMinimum_data();
     void leavingBelowTheMinimum();
 
@@ -357,6 +358,16 @@ void TestOrderClerk::closingRecomputesTheMixRemainder()
                         .arg(key))
                  .toString(),
              QStringLiteral("1:4"));
+}
+
+// The order's gross weight, as opened with the order, reads in kilograms with
+// three decimals.
+void TestOrderClerk::grossWeightHasThreeDecimals()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("1234.5", "10.00"); });
+    QString weight;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) { weight = d.Q_Peso->fieldByName(QStringLiteral("PESO_BRUTO")).displayText(); });
+    QCOMPARE(weight, QStringLiteral("1.234,500"));
 }
 
 // Leaving an order below the agent's minimum asks whether to go on typing;
