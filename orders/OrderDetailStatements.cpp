@@ -243,7 +243,8 @@ QStringList weight()
     return {
         QStringLiteral("SELECT /*PRG#270*/ NVL(SUM(CASE WHEN IT.ROTULO = 'CANCELADO' THEN 0"),
         QStringLiteral("                                WHEN IT.TIPO_UNIDADE_MEDIDA = 'P' THEN IT.QUANTIDADE"),
-        QStringLiteral("                                ELSE PR.PESO_LIQUIDO * IT.QUANTIDADE END), 0) AS PESO"),
+        QStringLiteral("                                WHEN ") + kWeightUnit + QStringLiteral(" = 'KG' THEN PR.PESO_LIQUIDO * IT.QUANTIDADE"),
+        QStringLiteral("                                ELSE PR.PESO_LIQUIDO / PR.QUANTIDADE_EMBALAGEM * IT.QUANTIDADE END), 0) AS PESO_BRUTO"),
         QStringLiteral("  FROM KOVRA_VEN.ITEM_PEDIDO IT"),
         QStringLiteral("  JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO"),
         QStringLiteral(" WHERE IT.SEQUENCIAL_PEDIDO = :sequencial_pedido"),

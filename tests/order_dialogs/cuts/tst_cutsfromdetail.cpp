@@ -72,7 +72,7 @@ private:
             return Decimal(-1);
         return items.fieldByName(QLatin1String(column)).asDecimal();
     }
-    static Decimal weight(TF_DigitacaoPedidoDetalhe &form) { return form.Q_Peso->fieldByName(QStringLiteral("PESO")).asDecimal(); }
+    static Decimal weight(TF_DigitacaoPedidoDetalhe &form) { return form.Q_Peso->fieldByName(QStringLiteral("PESO_BRUTO")).asDecimal(); }
     // Selects the open cut of item in the list shown.
     static bool select(TF_DigitacaoPedidoListaCortesProdutos &list, qint64 item)
     {

@@ -185,7 +185,7 @@ void TestOrderDetailScreen::weightLeavesCancelledItemsOut()
     TF_DigitacaoPedidoDetalhe form;
     form.Q_Peso->paramByName(QStringLiteral("sequencial_pedido")).setValue(key);
     form.Q_Peso->open();
-    COMPARE_NUMBER(*form.Q_Peso, "PESO", "107");
+    COMPARE_NUMBER(*form.Q_Peso, "PESO_BRUTO", "107");
 }
 
 // The item writes, through a copy of the item query with the form's update

@@ -73,6 +73,9 @@ private slots:
     void newItemRefreshesTheDiscounts();
     void viewModeOffersNoEntry();
     void closingRecomputesTheMixRemainder();
+    void grossWeightHasThreeDecimals();
+    void paymentSpeciesFollowsTheClient_data();
+    void paymentSpeciesFollowsTheClient();
     void leavingBelowTheMinimum_data();
     void leavingBelowTheMinimum();
 
@@ -357,6 +360,46 @@ void TestOrderClerk::closingRecomputesTheMixRemainder()
                         .arg(key))
                  .toString(),
              QStringLiteral("1:4"));
+}
+
+// The order's gross weight, as opened with the order, reads in kilograms with
+// three decimals.
+void TestOrderClerk::grossWeightHasThreeDecimals()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("1234.5", "10.00"); });
+    QString weight;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) { weight = d.Q_Peso->fieldByName(QStringLiteral("PESO_BRUTO")).displayText(); });
+    QCOMPARE(weight, QStringLiteral("1.234,500"));
+}
+
+// A client that pays by a single species leaves its choice locked, the field
+// and its search button alike; a client with several may choose. The hint of
+// the purchase-order number says how long it may be.
+void TestOrderClerk::paymentSpeciesFollowsTheClient_data()
+{
+    QTest::addColumn<bool>("twoSpecies");
+    QTest::addColumn<bool>("free");
+    QTest::newRow("a single species") << false << false;
+    QTest::newRow("two species") << true << true;
+}
+
+void TestOrderClerk::paymentSpeciesFollowsTheClient()
+{
+    QFETCH(bool, twoSpecies);
+    QFETCH(bool, free);
+    if (twoSpecies)
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, "
+                                            "padrao) VALUES (1001, 2, 0);")),
+                 QString());
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QList<bool> state;
+    QString hint;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        state << d.DBEdit11->isEnabled() << d.B_EspeciePagamento->isEnabled();
+        hint = d.DBEdit12->toolTip();
+    });
+    QCOMPARE(state, (QList<bool>{free, free}));
+    QCOMPARE(hint, QStringLiteral("Tamanho máximo de 15 posições - TecnoSpeed"));
 }
 
 // Leaving an order below the agent's minimum asks whether to go on typing;
