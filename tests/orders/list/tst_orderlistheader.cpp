@@ -7,6 +7,8 @@
 
 #include "tests/support/ModalSteps.h"
 
+#include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "orders/OrderListSefaz.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
@@ -15,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBText.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -80,6 +83,7 @@ private slots:
     void headerWriteKeepsWhatActionsOwn();
     void resavedOrderKeepsItsDeliveryPlace();
     void reopenedOrderKeepsTheCreditRequestRight();
+    void creditRequestShowsTheOrdersBalance();
     void headerChecksThroughTheSave_data();
     void headerChecksThroughTheSave();
     void refusedSaveOnLeavingAsksOnce();
@@ -678,6 +682,49 @@ void TestOrderListHeader::reopenedOrderKeepsTheCreditRequestRight()
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key)).toInt(), 0);
     QVERIFY2(!enabledAfter, "the reopened order offers the credit request to a user without the right");
     QCOMPARE(hint, QStringLiteral("Você não possui permissão para Solicitar Crédito!"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_fin.limite_solicitacao")).toInt(), 0);
+}
+
+// The request opened from an order shows the client's balance as the order
+// does: the order category's tolerance counts in both.
+void TestOrderListHeader::creditRequestShowsTheOrdersBalance()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1; "
+                                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, "
+                                        "solicitar_credito) VALUES (1, 'VENDEDOR1', 1); "
+                                        "UPDATE kovra_fin.cliente SET limite_credito = 3000.00 WHERE codigo_cliente = 1001")),
+             QString());
+    installApprovalsDialogs();
+    auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QString orderTolerance, orderBalance, requestTolerance, requestBalance;
+    QPointer<QTimer> request;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        orderTolerance = detail->dbTolLimiteCreditoC->text();
+        orderBalance = detail->dbSaldoC->text();
+        request = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
+            requestTolerance = d->dbTolLimiteCreditoC->text();
+            requestBalance = d->dbSaldoC->text();
+            QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+        });
+        QTest::mouseClick(detail->B_SolicitaCredito, Qt::LeftButton);
+        QTRY_VERIFY(!request);
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QCOMPARE(orderTolerance, QStringLiteral("300,00"));
+    QCOMPARE(requestTolerance, orderTolerance);
+    QVERIFY(!orderBalance.isEmpty());
+    QCOMPARE(requestBalance, orderBalance);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_fin.limite_solicitacao")).toInt(), 0);
 }
 
