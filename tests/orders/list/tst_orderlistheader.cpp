@@ -8,6 +8,8 @@
 #include "tests/support/ModalSteps.h"
 
 #include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_LiberacaoPreco.h"
+#include "approvals/U_LiberacaoPrecoDetalhe.h"
 #include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "orders/OrderListSefaz.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -84,6 +86,7 @@ private slots:
     void resavedOrderKeepsItsDeliveryPlace();
     void reopenedOrderKeepsTheCreditRequestRight();
     void creditRequestShowsTheOrdersBalance();
+    void secondPriceReleaseOpensTheFirst();
     void headerChecksThroughTheSave_data();
     void headerChecksThroughTheSave();
     void refusedSaveOnLeavingAsksOnce();
@@ -726,6 +729,47 @@ void TestOrderListHeader::creditRequestShowsTheOrdersBalance()
     QVERIFY(!orderBalance.isEmpty());
     QCOMPARE(requestBalance, orderBalance);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_fin.limite_solicitacao")).toInt(), 0);
+}
+
+// The release an item's first "Liberar Preço" made is the one its second
+// opens, also on an order without a forecast quantity.
+void TestOrderListHeader::secondPriceReleaseOpensTheFirst()
+{
+    const qint64 key = order([](SeededOrder &o) {
+        o.weightItem("10", "38.50").column(QStringLiteral("quantidade_prevista"), QStringLiteral("NULL"));
+    });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1, "
+                                        "permite_prec_fora_fx_liberacao = 1; DELETE FROM kovra_ven.liberacao_preco")),
+             QString());
+    installApprovalsDialogs();
+    auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QList<bool> inserting;
+    QList<int> releases;
+    MessageScript script;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        for (int click = 0; click < 2; ++click) {
+            QPointer<QTimer> dialog = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+                inserting << (F_LiberacaoPreco->MainTable->state() == DatasetState::Insert);
+                QTest::mouseClick(d->B_Grava, Qt::LeftButton);
+            });
+            QTest::mouseClick(detail->btnLiberarPrecoVenda, Qt::LeftButton);
+            QTRY_VERIFY(!dialog);
+            releases << scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_ven.liberacao_preco")).toInt();
+        }
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QCOMPARE(inserting, (QList<bool>{true, false}));
+    QCOMPARE(releases, (QList<int>{1, 1}));
 }
 
 namespace {
