@@ -45,13 +45,13 @@ void abreLiberacao(Form &owner, qint64 codigoEmpresa, qint64 idLiberacao, const 
         lista->B_NovoClick(lista->B_Novo);
 }
 
-void solicitaCredito(qint64 codigoCliente, const QString &origem)
+void solicitaCredito(qint64 codigoCliente, const QString &origem, const QVariant &categoria)
 {
     QObject *aplicacao = LibraryApplication::instance() ? static_cast<QObject *>(LibraryApplication::instance())
                                                         : QCoreApplication::instance();
     FormPtr<TF_Solicita_Alteracao_Limite_Credito> lista(
         createForm(aplicacao, F_Solicita_Alteracao_Limite_Credito));
-    F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(double(codigoCliente), origem);
+    F_Solicita_Alteracao_Limite_Credito_Detalhe->DadosCliente(double(codigoCliente), origem, categoria);
 }
 
 } // namespace

@@ -232,7 +232,8 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::bind()
     }
 }
 
-void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCliente, const QString &AOrigem)
+void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCliente, const QString &AOrigem,
+                                                                const QVariant &ACategoria)
 {
     if (!F_Solicita_Alteracao_Limite_Credito)
         throw Error(QStringLiteral("A lista de solicitações de limite de crédito não está aberta."));
@@ -242,12 +243,18 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::DadosCliente(double ACodigoCl
     lista.open();
     m_codigoCliente = ACodigoCliente;
     m_origem = AOrigem;
+    m_categoria = ACategoria;
     m_pendente = true;
     struct Limpa
     {
         bool &pendente;
-        ~Limpa() { pendente = false; }
-    } limpa{m_pendente};
+        QVariant &categoria;
+        ~Limpa()
+        {
+            pendente = false;
+            categoria = QVariant();
+        }
+    } limpa{m_pendente, m_categoria};
     NovoRegistro(lista);
 }
 
@@ -286,7 +293,10 @@ void TF_Solicita_Alteracao_Limite_Credito_Detalhe::FormShow(QObject *Sender)
     }
     Param &categoria = Q_Situacao_Cliente->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
     categoria.setDataType(FieldType::Float);
-    categoria.clear();
+    if (m_categoria.isNull())
+        categoria.clear();
+    else
+        categoria.setValue(m_categoria);
     Q_Situacao_Cliente->paramByName(QStringLiteral("CODIGO_CLIENTE"))
         .setValue(MainTable ? MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).value() : QVariant());
     Q_Situacao_Cliente->open();

@@ -3,6 +3,7 @@
 #include "framework/C_DetailGrid5.h"
 
 #include <QString>
+#include <QVariant>
 
 class DBEdit;
 class DBText;
@@ -56,7 +57,9 @@ public:
 
     // A new request of the client with this origin, shown modally; returns
     // when the detail closes. The client cannot be changed there.
-    void DadosCliente(double ACodigoCliente, const QString &AOrigem);
+    // The order's category (null from the list) counts its tolerance in the
+    // client's balance, so the request shows the balance the order showed.
+    void DadosCliente(double ACodigoCliente, const QString &AOrigem, const QVariant &ACategoria = QVariant());
 
     void FormShow(QObject *Sender) override;
     void FormClose(QObject *Sender, CloseAction &Action) override;
@@ -72,6 +75,7 @@ private:
     bool m_pendente = false;
     double m_codigoCliente = 0;
     QString m_origem;
+    QVariant m_categoria;
 };
 
 extern TF_Solicita_Alteracao_Limite_Credito_Detalhe *F_Solicita_Alteracao_Limite_Credito_Detalhe;

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 
 #include <functional>
@@ -96,8 +97,9 @@ loadingLists();
 // when dados is given.
 DialogEntry<void(Form &owner, qint64 codigoEmpresa, qint64 idLiberacao, const TLiberacaoTelaPedido *dados)> &
 priceRelease();
-// Credit-limit change request for a client (DadosCliente) with its origin ("PD").
-DialogEntry<void(qint64 codigoCliente, const QString &origem)> &creditRequest();
+// Credit-limit change request for a client (DadosCliente) with its origin ("PD")
+// and the order's category (null when none), whose tolerance the balance counts.
+DialogEntry<void(qint64 codigoCliente, const QString &origem, const QVariant &categoria)> &creditRequest();
 
 // The order a child-order distribution's delivery dates are set for.
 struct DeliveryDatesOrder

@@ -528,8 +528,8 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
 namespace {
 
 // A release of the item's client, agent, table, product and company for the
-// order's date and forecast quantity; one bound to this item comes before one
-// bound to no item.
+// order's date and the minimum quantity a new release of the item is given
+// (none counting as 0); one bound to this item comes before one bound to no item.
 const QStringList kLiberacaoPreco{
     QStringLiteral("SELECT TMP.ID_LIBERACAO_PRECO"),
     QStringLiteral("  FROM (SELECT L.ID_LIBERACAO_PRECO, L.SEQUENCIAL_ITEM_PEDIDO"),
@@ -540,7 +540,7 @@ const QStringList kLiberacaoPreco{
     QStringLiteral("           AND L.SEQUENCIAL_PRODUTO = :SEQUENCIAL_PRODUTO"),
     QStringLiteral("           AND L.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
     QStringLiteral("           AND L.DATA_VENCIMENTO = :DATA_VENCIMENTO"),
-    QStringLiteral("           AND L.PESO_MINIMO_LIBERACAO = :QUANTIDADE"),
+    QStringLiteral("           AND NVL(L.PESO_MINIMO_LIBERACAO, 0) = :QUANTIDADE"),
     QStringLiteral("           AND ((L.SEQUENCIAL_ITEM_PEDIDO IS NULL) OR (L.SEQUENCIAL_ITEM_PEDIDO = :SEQUENCIAL_ITEM_PEDIDO))) TMP"),
     QStringLiteral(" ORDER BY TMP.SEQUENCIAL_ITEM_PEDIDO ASC NULLS LAST"),
 };
@@ -566,6 +566,14 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(QObject *)
                     QString(), MessageIcon::Error);
         return;
     }
+    // The minimum quantity of a new release; the lookup finds the release an
+    // earlier click made by the same quantity.
+    Decimal quantidade;
+    const QString negociada = header("TIPO_QTDE_NEGOCIADA").asString();
+    if (negociada == QLatin1String("P"))
+        quantidade = header("QUANTIDADE_PREVISTA").asDecimal();
+    else if (negociada == QLatin1String("I"))
+        quantidade = itemField("QUANTIDADE_ITEM_FATOR").asDecimal();
     try {
         Query &release = *Q_LiberacaoPreco;
         release.close();
@@ -578,7 +586,7 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(QObject *)
         release.paramByName(QStringLiteral("SEQUENCIAL_PRODUTO")).setAsDecimal(itemField("SEQUENCIAL_PRODUTO").asDecimal());
         release.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsDecimal(header("CODIGO_EMPRESA").asDecimal());
         release.paramByName(QStringLiteral("DATA_VENCIMENTO")).setAsDateTime(QDateTime(header("DATA_EMISSAO").asDateTime().date(), QTime()));
-        release.paramByName(QStringLiteral("QUANTIDADE")).setAsDecimal(header("QUANTIDADE_PREVISTA").asDecimal());
+        release.paramByName(QStringLiteral("QUANTIDADE")).setAsDecimal(quantidade);
         release.paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
             .setAsDecimal(itemField("SEQUENCIAL_ITEM_PEDIDO").asDecimal());
         release.open();
@@ -598,11 +606,7 @@ void TF_DigitacaoPedidoDetalhe::btnLiberarPrecoVendaClick(QObject *)
             dados.CODIGO_PRODUTO = wholeNumber(itemField("CODIGO_PRODUTO"));
             dados.PRECO_LIBERADO = itemField("VALOR_UNITARIO").asDecimal();
             dados.DATA = header("DATA_EMISSAO").asDateTime().date();
-            const QString negociada = header("TIPO_QTDE_NEGOCIADA").asString();
-            if (negociada == QLatin1String("P"))
-                dados.PESO_MINIMO_LIBERACAO = header("QUANTIDADE_PREVISTA").asDecimal();
-            else if (negociada == QLatin1String("I"))
-                dados.PESO_MINIMO_LIBERACAO = itemField("QUANTIDADE_ITEM_FATOR").asDecimal();
+            dados.PESO_MINIMO_LIBERACAO = quantidade;
             dados.SEQUENCIAL_CONDICAO_PAGAMENTO = wholeNumber(header("SEQUENCIAL_CONDICAO_PAGAMENTO"));
             dados.CODIGO_CONDICAO_PAGAMENTO = header("CODIGO_CONDICAO_PAGAMENTO").asString();
             dados.SEQUENCIAL_ITEM_PEDIDO = wholeNumber(itemField("SEQUENCIAL_ITEM_PEDIDO"));

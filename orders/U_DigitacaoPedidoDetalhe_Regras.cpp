@@ -1448,7 +1448,8 @@ void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(QObject *)
         abortAction();
     }
     OrderDialogs::creditRequest()(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).value().toLongLong(),
-                                  QStringLiteral("PD"));
+                                  QStringLiteral("PD"),
+                                  MainTable->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
 }
 
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente()

@@ -126,7 +126,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
             t.fieldByName("MOTIVO").setAsString(QStringLiteral("Compra de fim de ano"));
             d->B_Grava->click();
         });
-    OrderDialogs::creditRequest()(cliente, QStringLiteral("PD"));
+    OrderDialogs::creditRequest()(cliente, QStringLiteral("PD"), QVariant());
     QTRY_VERIFY(!passo);
     QCOMPARE(vistas, figuras);
     QCOMPARE(redeVisivel, rede);

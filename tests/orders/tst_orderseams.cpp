@@ -180,9 +180,12 @@ void TestOrderSeams::registryEntries_data()
                },
                [](auto &e, Form &o) { e(o, 3, 77, nullptr); }, "F_Dono 3 77 sem dados")
         << "A liberação de preço";
-    QTest::newRow("credit request") << probe<qint64, const QString &>(
-        creditRequest(), [](qint64 client, const QString &origem) { return QString::number(client) + " " + origem; },
-        [](auto &e, Form &) { e(1001, QStringLiteral("PD")); }, "1001 PD") << "A solicitação de limite de crédito";
+    QTest::newRow("credit request") << probe<qint64, const QString &, const QVariant &>(
+        creditRequest(),
+        [](qint64 client, const QString &origem, const QVariant &categoria) {
+            return QString::number(client) + " " + origem + " " + categoria.toString();
+        },
+        [](auto &e, Form &) { e(1001, QStringLiteral("PD"), QVariant(4)); }, "1001 PD 4") << "A solicitação de limite de crédito";
 }
 
 void TestOrderSeams::registryEntries()

@@ -345,19 +345,32 @@ void TestOrderItemActions::priceRelease_data()
 {
     QTest::addColumn<QString>("releases"); // VALUES rows: id, item bound (0/1), due date, minimum quantity
     QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("forecast"); // the header's forecast quantity, empty: as seeded
     const QString fresh = QStringLiteral("1 0 1001 501 1 100 1005 38.5 2025-07-01 0.5 1 item");
-    QTest::newRow("a release bound to the item wins") << "(80, 0, DATE '2025-07-01', 0), (81, 1, DATE '2025-07-01', 0)"
-                                                      << "1 81 0 0 0  0 38.5  0 0 -";
-    QTest::newRow("an unbound release is opened") << "(80, 0, DATE '2025-07-01', 0)" << "1 80 0 0 0  0 38.5  0 0 -";
-    QTest::newRow("another date: a new release") << "(80, 0, DATE '2025-07-02', 0)" << fresh;
-    QTest::newRow("another quantity: a new release") << "(80, 0, DATE '2025-07-01', 5)" << fresh;
+    // The seeded table negotiates by item: a release is made with the item's
+    // quantity (0.5) and found again by it.
+    QTest::newRow("a release bound to the item wins")
+        << "(80, 0, DATE '2025-07-01', 0.5), (81, 1, DATE '2025-07-01', 0.5)" << "1 81 0 0 0  0 38.5  0 0 -" << QString();
+    QTest::newRow("an unbound release is opened") << "(80, 0, DATE '2025-07-01', 0.5)" << "1 80 0 0 0  0 38.5  0 0 -"
+                                                  << QString();
+    // The order has no forecast: the release an earlier click made holds the
+    // item's quantity, and the next click opens it again.
+    QTest::newRow("no forecast: the release made before")
+        << "(80, 1, DATE '2025-07-01', 0.5)" << "1 80 0 0 0  0 38.5  0 0 -" << "NULL";
+    QTest::newRow("another date: a new release") << "(80, 0, DATE '2025-07-02', 0.5)" << fresh << QString();
+    QTest::newRow("another quantity: a new release") << "(80, 0, DATE '2025-07-01', 5)" << fresh << QString();
+    QTest::newRow("the forecast's quantity: a new release") << "(80, 0, DATE '2025-07-01', 0)" << fresh << QString();
 }
 
 void TestOrderItemActions::priceRelease()
 {
     QFETCH(QString, releases);
     QFETCH(QString, opened);
-    const qint64 key = seed();
+    QFETCH(QString, forecast);
+    const qint64 key = seed([&](SeededOrder &o) {
+        if (!forecast.isEmpty())
+            o.column(QStringLiteral("quantidade_prevista"), forecast);
+    });
     QVERIFY(key > 0);
     QCOMPARE(m_fx->admin(QStringLiteral(
                  "DELETE FROM kovra_ven.liberacao_preco; "

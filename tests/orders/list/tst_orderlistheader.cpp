@@ -21,6 +21,11 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
+#include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_LiberacaoPreco.h"
+#include "approvals/U_LiberacaoPrecoDetalhe.h"
+#include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
+#include "platform/ui/DBText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +96,8 @@ private slots:
     void lostConnectionInTheSaveLeavesTheDetail_data();
     void lostConnectionInTheSaveLeavesTheDetail();
     void refusedCommitThenSavingAgainStoresTheMemo();
+    void creditRequestShowsTheOrdersBalance();
+    void secondPriceReleaseOpensTheFirst();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -1065,6 +1072,90 @@ void TestOrderListHeader::refusedCommitThenSavingAgainStoresTheMemo()
                         .arg(key))
                  .toString(),
              QStringLiteral("1:Entregar pela manhã"));
+}
+
+// The request opened from an order shows the client's balance as the order
+// does: the order category's tolerance counts in both.
+void TestOrderListHeader::creditRequestShowsTheOrdersBalance()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1; "
+                                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, "
+                                        "solicitar_credito) VALUES (1, 'VENDEDOR1', 1); "
+                                        "UPDATE kovra_fin.cliente SET limite_credito = 3000.00 WHERE codigo_cliente = 1001")),
+             QString());
+    installApprovalsDialogs();
+    auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QString orderTolerance, orderBalance, requestTolerance, requestBalance;
+    QPointer<QTimer> request;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        orderTolerance = detail->dbTolLimiteCreditoC->text();
+        orderBalance = detail->dbSaldoC->text();
+        request = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>([&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
+            requestTolerance = d->dbTolLimiteCreditoC->text();
+            requestBalance = d->dbSaldoC->text();
+            QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+        });
+        QTest::mouseClick(detail->B_SolicitaCredito, Qt::LeftButton);
+        QTRY_VERIFY(!request);
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QCOMPARE(orderTolerance, QStringLiteral("300,00"));
+    QCOMPARE(requestTolerance, orderTolerance);
+    QVERIFY(!orderBalance.isEmpty());
+    QCOMPARE(requestBalance, orderBalance);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_fin.limite_solicitacao")).toInt(), 0);
+}
+
+// The release an item's first "Liberar Preço" made is the one its second
+// opens, also on an order without a forecast quantity.
+void TestOrderListHeader::secondPriceReleaseOpensTheFirst()
+{
+    const qint64 key = order([](SeededOrder &o) {
+        o.weightItem("10", "38.50").column(QStringLiteral("quantidade_prevista"), QStringLiteral("NULL"));
+    });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1, "
+                                        "permite_prec_fora_fx_liberacao = 1; DELETE FROM kovra_ven.liberacao_preco")),
+             QString());
+    installApprovalsDialogs();
+    auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QList<bool> inserting;
+    QList<int> releases;
+    MessageScript script;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        for (int click = 0; click < 2; ++click) {
+            QPointer<QTimer> dialog = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+                inserting << (F_LiberacaoPreco->MainTable->state() == DatasetState::Insert);
+                QTest::mouseClick(d->B_Grava, Qt::LeftButton);
+            });
+            QTest::mouseClick(detail->btnLiberarPrecoVenda, Qt::LeftButton);
+            QTRY_VERIFY(!dialog);
+            releases << scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_ven.liberacao_preco")).toInt();
+        }
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QCOMPARE(inserting, (QList<bool>{true, false}));
+    QCOMPARE(releases, (QList<int>{1, 1}));
 }
 
 QTEST_MAIN(TestOrderListHeader)

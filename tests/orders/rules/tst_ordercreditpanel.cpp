@@ -292,7 +292,9 @@ void TestOrderCreditPanel::requestOpensTheClientsRequest()
              QString());
     QStringList requests;
     OrderDialogs::creditRequest().install(
-        [&](qint64 client, const QString &origem) { requests << QStringLiteral("%1 %2").arg(client).arg(origem); });
+        [&](qint64 client, const QString &origem, const QVariant &) {
+            requests << QStringLiteral("%1 %2").arg(client).arg(origem);
+        });
     const qint64 key = seed([](SeededOrder &) {});
     showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) { form.B_SolicitaCredito->click(); });
     QCOMPARE(requests, QStringList{QStringLiteral("1001 PD")});
