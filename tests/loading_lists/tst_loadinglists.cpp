@@ -7,11 +7,13 @@
 
 #include "tests/support/ModalSteps.h"
 
+#include "loading_lists/LoadingListsInstall.h"
 #include "loading_lists/U_AdicionaPedidoRomaneio.h"
 #include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "loading_lists/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 #include "framework/NumEdit.h"
+#include "orders/OrderDialogs.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -21,6 +23,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 using Kind = RomaneioStatements::Form;
@@ -192,17 +196,18 @@ void TestLoadingLists::shownOrdersOnly()
     key.paramByName(QStringLiteral("N")).setAsFloat(double(shown));
     key.execSql();
 
-    FormPtr<TF_AdicionaPedidoRomaneio> form(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
-    form->vFiltro_digitacao_pedido = QStringLiteral("R");
-    const QString condition =
-        QStringLiteral(" AND EXISTS (SELECT 1 FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PD.SEQUENCIAL_PEDIDO) ");
-    for (Query *q : {form->Q_PedidosRegiao, form->Q_PedidosEquipe}) {
-        QStringList lines = q->sql().lines();
-        lines.replaceInStrings(QStringLiteral("/*FILTRO_PEDIDOS*/"), condition);
-        q->sql().setLines(lines);
-    }
-    form->FormShow(form.get());
-    QCOMPARE(form->pedidosDisponiveis(), QList<qint64>{shown});
+    // Opened as the order list opens it: through the installed registry entry.
+    LoadingLists::install();
+    auto uninstall = qScopeGuard([] { LoadingLists::uninstall(); });
+    Form owner;
+    QList<qint64> offered{-1};
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_AdicionaPedidoRomaneio"), [&](QWidget *w) {
+        offered = static_cast<TF_AdicionaPedidoRomaneio *>(w)->pedidosDisponiveis();
+        w->close();
+    });
+    OrderDialogs::loadingLists()(owner, OrderDialogs::LoadingListForm::Plain, QStringLiteral("R"), true);
+    QTRY_VERIFY(!step);
+    QCOMPARE(offered, QList<qint64>{shown});
     QVERIFY(other > 0);
 }
 
