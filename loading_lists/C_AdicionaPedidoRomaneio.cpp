@@ -1074,7 +1074,9 @@ void TCF_AdicionaPedidoRomaneio::incluiSelecionados(const QList<qint64> &pedidos
             CriaRomaneio();
         } else {
             recusaRomaneioComMarchant();
-            if (!marchant.isEmpty()) {
+            // Only a Marchant order under the cursor is told about; other
+            // selected Marchant orders are left out of the batch all the same.
+            if (isMarchant(fieldKey(Q_Pedidos->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO"))))) {
                 avisoMarchant(marchant);
                 if (others.isEmpty())
                     abortAction();

@@ -7,11 +7,13 @@
 
 #include "tests/support/ModalSteps.h"
 
+#include "loading_lists/LoadingListsInstall.h"
 #include "loading_lists/U_AdicionaPedidoRomaneio.h"
 #include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "loading_lists/U_DigitacaoPedidoSelecionaRomaneio.h"
 
 #include "framework/NumEdit.h"
+#include "orders/OrderDialogs.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
@@ -21,6 +23,8 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -100,6 +104,8 @@ private slots:
     void pickedThroughTheDialog();
     void marchantRules_data();
     void marchantRules();
+    void marchantNoticeForTheFocusedOrder_data();
+    void marchantNoticeForTheFocusedOrder();
     void moveUpAndDown();
     void batchBeyondAThousand();
     void removal_data();
@@ -195,17 +201,18 @@ void TestLoadingLists::shownOrdersOnly()
     key.paramByName(QStringLiteral("N")).setAsFloat(double(shown));
     key.execSql();
 
-    FormPtr<TF_AdicionaPedidoRomaneio> form(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
-    form->vFiltro_digitacao_pedido = QStringLiteral("R");
-    const QString condition =
-        QStringLiteral(" AND EXISTS (SELECT 1 FROM KOVRA.CLAUSULA_IN WHERE CHAVE = 2 AND NUMERO = PD.SEQUENCIAL_PEDIDO) ");
-    for (Query *q : {form->Q_PedidosRegiao, form->Q_PedidosEquipe}) {
-        QStringList lines = q->sql().lines();
-        lines.replaceInStrings(QStringLiteral("/*FILTRO_PEDIDOS*/"), condition);
-        q->sql().setLines(lines);
-    }
-    form->FormShow(form.get());
-    QCOMPARE(form->pedidosDisponiveis(), QList<qint64>{shown});
+    // Opened as the order list opens it: through the installed registry entry.
+    LoadingLists::install();
+    auto uninstall = qScopeGuard([] { LoadingLists::uninstall(); });
+    Form owner;
+    QList<qint64> offered{-1};
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_AdicionaPedidoRomaneio"), [&](QWidget *w) {
+        offered = static_cast<TF_AdicionaPedidoRomaneio *>(w)->pedidosDisponiveis();
+        w->close();
+    });
+    OrderDialogs::loadingLists()(owner, OrderDialogs::LoadingListForm::Plain, QStringLiteral("R"), true);
+    QTRY_VERIFY(!step);
+    QCOMPARE(offered, QList<qint64>{shown});
     QVERIFY(other > 0);
 }
 
@@ -637,6 +644,58 @@ void TestLoadingLists::marchantRules()
                                .arg(romaneio);
     QCOMPARE(m_fx->scalar(onList.arg(QStringLiteral("=")).arg(MarchantClient)).toInt(), marchantOn);
     QCOMPARE(m_fx->scalar(onList.arg(QStringLiteral("<>")).arg(MarchantClient)).toInt(), othersOn);
+}
+
+void TestLoadingLists::marchantNoticeForTheFocusedOrder_data()
+{
+    QTest::addColumn<bool>("focusOnMarchant"); // the row clicked last
+    QTest::newRow("focus on the ordinary order: no notice") << false;
+    QTest::newRow("focus on the Marchant order: the notice") << true;
+}
+
+// The plain form with a current list: a Marchant order selected with an
+// ordinary one stays out; the user is told only when it is the focused row.
+void TestLoadingLists::marchantNoticeForTheFocusedOrder()
+{
+    QFETCH(bool, focusOnMarchant);
+    QCOMPARE(seedMarchantAgent(*m_fx), QString());
+    const qint64 romaneio = m_fx->loadingList();
+    placeOnList(*m_fx, romaneio, {m_fx->order()}, {1});
+    const qint64 marchant = marchantOrder(*m_fx);
+    const qint64 ordinary = m_fx->order();
+
+    auto form = openForm(Kind::Plain);
+    form->abreRomaneio(romaneio);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    DataGrid *grid = form->DBGrid1;
+    auto rowOf = [grid](qint64 key) {
+        for (int row = 0; row < grid->rowCount(); ++row)
+            if (qint64(grid->value(row, QStringLiteral("SEQUENCIAL_PEDIDO")).toDouble()) == key)
+                return row;
+        return -1;
+    };
+    const int first = rowOf(focusOnMarchant ? ordinary : marchant);
+    const int last = rowOf(focusOnMarchant ? marchant : ordinary);
+    QVERIFY(first >= 0 && last >= 0);
+    auto at = [grid](int row) { return grid->viewport()->mapFrom(grid, grid->cellRect(row, 0).center()); };
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at(first));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, at(last));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+    QCOMPARE(grid->currentRow(), last);
+    QTest::mouseClick(form->b_Adiciona, Qt::LeftButton);
+
+    QStringList marchantTexts;
+    for (const ShownMessage &m : m_script->shown())
+        if (m.text.contains(QStringLiteral("Marchant")))
+            marchantTexts << m.text;
+    const QStringList expected{QStringLiteral(" É necessário criar um Romaneio para cada Pedido de Representante do tipo "
+                                              "Marchant! Os pedidos: %1, não serão incluidos no romaneio!")
+                                   .arg(marchant)};
+    QCOMPARE(marchantTexts, focusOnMarchant ? expected : QStringList());
+    const QString onList = QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_romaneio = %1 AND sequencial_pedido = %2");
+    QCOMPARE(m_fx->scalar(onList.arg(romaneio).arg(ordinary)).toInt(), 1);
+    QCOMPARE(m_fx->scalar(onList.arg(romaneio).arg(marchant)).toInt(), 0);
 }
 
 void TestLoadingLists::moveUpAndDown()
