@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QRadioButton>
 #include <QTest>
 
 class TestImpressao : public QObject
@@ -121,13 +122,20 @@ void TestImpressao::optionRules()
     openForm();
     QCOMPARE(m_form->lblEmpresa->text(), QStringLiteral("Frigorífico Semente S.A."));
     QVERIFY(!m_form->CheckBox2->isEnabled());
-    m_form->RadioGroup1->setItemIndex(2);
+    // The options are chosen with the mouse, as a user picks them.
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    // On its circle: a radio button takes clicks on its circle and caption only.
+    auto pick = [](RadioGroup *group, int index) {
+        QRadioButton *b = group->button(index);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    };
+    pick(m_form->RadioGroup1, 2);
     QVERIFY(m_form->CheckBox2->isEnabled());
     MessageScript script;
-    m_form->RadioGroup1->setItemIndex(1);
+    pick(m_form->RadioGroup1, 1);
     QVERIFY(!m_form->CheckBox2->isEnabled());
     QCOMPARE(m_form->RadioGroup2->itemIndex(), 2);
-    m_form->RadioGroup2->setItemIndex(0);
+    pick(m_form->RadioGroup2, 0);
     QCOMPARE(script.last().text, QStringLiteral("Opção não permitida para \"Venda (Matricial)\""));
     QCOMPARE(m_form->RadioGroup2->itemIndex(), 2);
     QCOMPARE(script.count(), 1);
