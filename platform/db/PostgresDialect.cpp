@@ -827,11 +827,11 @@ struct Libpq
 {
     using GetValue = char *(*)(const PGresult *, int, int);
     using GetInt = int (*)(const PGresult *, int, int);
-    using Count = int (*)(const PGresult *);
+    using GetType = Oid (*)(const PGresult *, int);
     GetValue getvalue = nullptr;
     GetInt getisnull = nullptr;
-    Count ntuples = nullptr;
-    Count nfields = nullptr;
+    GetInt getlength = nullptr;
+    GetType ftype = nullptr;
 
     Libpq()
     {
@@ -840,15 +840,21 @@ struct Libpq
             return;
         getvalue = reinterpret_cast<GetValue>(dlsym(lib, "PQgetvalue"));
         getisnull = reinterpret_cast<GetInt>(dlsym(lib, "PQgetisnull"));
-        ntuples = reinterpret_cast<Count>(dlsym(lib, "PQntuples"));
-        nfields = reinterpret_cast<Count>(dlsym(lib, "PQnfields"));
+        getlength = reinterpret_cast<GetInt>(dlsym(lib, "PQgetlength"));
+        ftype = reinterpret_cast<GetType>(dlsym(lib, "PQftype"));
         // The reference stays: the accessors must outlive any unloading of the driver.
-        if (!getisnull || !ntuples || !nfields)
+        if (!getisnull || !getlength || !ftype)
             getvalue = nullptr;
+    }
+
+    static const Libpq &get()
+    {
+        static const Libpq pq;
+        return pq;
     }
 };
 
-const char *postgresCellText(const QSqlQuery &query, int column, bool *isNull)
+const void *postgresRows(const QSqlQuery &query, int *row)
 {
     const QSqlResult *result = query.result();
     if (!result)
@@ -858,21 +864,35 @@ const char *postgresCellText(const QSqlQuery &query, int column, bool *isNull)
     if (!pgResult.isValid() || handle.metaType() != pgResult)
         return nullptr;
     // Only once a result came: by then the driver has loaded libpq.
-    static const Libpq pq;
-    const PGresult *rows = *static_cast<PGresult *const *>(handle.constData());
-    if (!pq.getvalue || !rows)
+    if (!Libpq::get().getvalue)
         return nullptr;
     // A forward-only result holds one row at a time (libpq's single-row mode).
-    const int row = query.isForwardOnly() ? 0 : query.at();
-    if (row < 0 || row >= pq.ntuples(rows) || column < 0 || column >= pq.nfields(rows))
+    *row = query.isForwardOnly() ? 0 : query.at();
+    return *static_cast<PGresult *const *>(handle.constData());
+}
+
+const char *postgresCellText(const void *rows, int row, int column, bool *isNull, int *length)
+{
+    const Libpq &pq = Libpq::get();
+    const auto *result = static_cast<const PGresult *>(rows);
+    // Null for a row or column out of range.
+    const char *text = pq.getvalue(result, row, column);
+    if (!text)
         return nullptr;
-    *isNull = pq.getisnull(rows, row, column) != 0;
-    return pq.getvalue(rows, row, column);
+    *isNull = pq.getisnull(result, row, column) != 0;
+    *length = pq.getlength(result, row, column);
+    return text;
+}
+
+bool postgresExactNumber(const void *rows, int column)
+{
+    constexpr Oid numericType = 1700;
+    return Libpq::get().ftype(static_cast<const PGresult *>(rows), column) == numericType;
 }
 
 } // namespace
 
-CellText PostgresDialect::cellText() const
+CellReader PostgresDialect::cellReader() const
 {
-    return &postgresCellText;
+    return {&postgresRows, &postgresCellText, &postgresExactNumber};
 }

@@ -48,7 +48,7 @@ public:
     QString fieldName(const QString &columnName) const override;
     std::unique_ptr<SqlExecutor> createExecutor(Database &database) const override;
     // Qt's driver result is libpq's: its cells are read as the server wrote them.
-    CellText cellText() const override;
+    CellReader cellReader() const override;
     // SQLSTATE class 08 (connection exception), 57P01 (administrator
     // shutdown), 57P02 (crash shutdown), 57P03 (cannot connect now).
     bool isConnectionLost(const QString &nativeCode) const override;

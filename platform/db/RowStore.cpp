@@ -4,6 +4,10 @@
 #include "platform/core/Errors.h"
 
 #include <QSqlQuery>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <cstdlib>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -113,6 +117,15 @@ quint32 RowStore::storeText(QStringView text)
         m_chunkUsed = chunkSize;
         return index << chunkBits;
     }
+    std::memcpy(reserveText(size), text.utf16(), size * sizeof(char16_t));
+    const quint32 index = quint32(m_chunks.size() - 1);
+    const quint32 at = (index << chunkBits) | m_chunkUsed;
+    m_chunkUsed += size;
+    return at;
+}
+
+char16_t *RowStore::reserveText(quint32 size)
+{
     if (m_chunkUsed + size > chunkSize) {
         // Not zeroed: only the part written is ever read, and zeroing a whole
         // chunk for every dataset that holds a text cost more than its query.
@@ -122,11 +135,7 @@ quint32 RowStore::storeText(QStringView text)
         if (m_chunks.size() > (size_t(1) << (32 - chunkBits)))
             throw Error(QStringLiteral("The dataset holds more text than it can keep"));
     }
-    const quint32 index = quint32(m_chunks.size() - 1);
-    std::memcpy(m_chunks.back().get() + m_chunkUsed, text.utf16(), size * sizeof(char16_t));
-    const quint32 at = (index << chunkBits) | m_chunkUsed;
-    m_chunkUsed += size;
-    return at;
+    return m_chunks.back().get() + m_chunkUsed;
 }
 
 std::pair<qint64, qint8> RowStore::encodeDateTime(Column &c, const QDateTime &value)
@@ -150,20 +159,119 @@ QDateTime RowStore::dateTimeAt(const Column &c, size_t row)
     return c.lastDateTime;
 }
 
-bool RowStore::pushText(Column &c, const char *text, bool isNull)
+RowStore::CellForm RowStore::cellForm(FieldType type, int driverType, bool exactNumber)
 {
-    QDate date;
-    int msecs = 0;
-    if (!isNull && !parseIso(text, c.type == FieldType::DateTime, &date, &msecs))
-        return false;
-    pushNull(c, isNull);
-    if (c.type == FieldType::Date) {
-        c.ints.push_back(isNull ? 0 : date.toJulianDay());
-    } else {
-        c.ints.push_back(isNull ? 0 : date.toJulianDay() * msecsPerDay + msecs);
-        c.scales.push_back(0);
+    switch (type) {
+    case FieldType::Date:
+    case FieldType::DateTime: return CellForm::IsoDate;
+    case FieldType::Integer:
+        return driverType == QMetaType::Int ? CellForm::Int32
+            : driverType == QMetaType::LongLong ? CellForm::Int64 : CellForm::Driver;
+    case FieldType::Boolean: return driverType == QMetaType::Bool ? CellForm::Bool : CellForm::Driver;
+    case FieldType::Float: return exactNumber ? CellForm::Number : CellForm::Driver;
+    case FieldType::Blob: return CellForm::Driver;
+    default: return driverType == QMetaType::QString ? CellForm::Utf8 : CellForm::Driver;
     }
-    return true;
+}
+
+bool RowStore::pushText(Column &c, CellForm form, const char *text, int length, bool isNull)
+{
+    if (isNull) {
+        pushNull(c, true);
+        switch (form) {
+        case CellForm::Utf8:
+            c.textAt.push_back(0);
+            c.textSize.push_back(0);
+            break;
+        case CellForm::IsoDate:
+        case CellForm::Number:
+            if (c.type != FieldType::Date)
+                c.scales.push_back(0);
+            c.ints.push_back(0);
+            break;
+        default: c.ints.push_back(0); break;
+        }
+        return true;
+    }
+    switch (form) {
+    case CellForm::IsoDate: {
+        QDate date;
+        int msecs = 0;
+        if (!parseIso(text, c.type == FieldType::DateTime, &date, &msecs))
+            return false;
+        pushNull(c, false);
+        if (c.type == FieldType::Date) {
+            c.ints.push_back(date.toJulianDay());
+        } else {
+            c.ints.push_back(date.toJulianDay() * msecsPerDay + msecs);
+            c.scales.push_back(0);
+        }
+        return true;
+    }
+    case CellForm::Utf8: {
+        pushNull(c, false);
+        const quint32 at = storeUtf8(text, length);
+        c.textAt.push_back(at);
+        c.textSize.push_back(m_lastTextSize);
+        return true;
+    }
+    case CellForm::Int32:
+        // What the driver does, so that a value out of range reads the same.
+        pushNull(c, false);
+        c.ints.push_back(std::atoi(text));
+        return true;
+    case CellForm::Int64: {
+        const QByteArray digits = QByteArray::fromRawData(text, length);
+        pushNull(c, false);
+        c.ints.push_back(text[0] == '-' ? digits.toLongLong() : qint64(digits.toULongLong()));
+        return true;
+    }
+    case CellForm::Bool:
+        pushNull(c, false);
+        c.ints.push_back(text[0] == 't');
+        return true;
+    case CellForm::Number: {
+        // A NUMERIC's text is Latin-1 (digits, sign, point, "NaN"): widened as the driver does.
+        char16_t buffer[64];
+        std::pair<qint64, qint8> number;
+        if (length <= int(std::size(buffer))) {
+            for (int i = 0; i < length; ++i)
+                buffer[i] = char16_t(uchar(text[i]));
+            number = encodeNumberText(c, QStringView(buffer, length));
+        } else {
+            number = encodeNumberText(c, QString::fromLatin1(text, length));
+        }
+        pushNull(c, false);
+        c.ints.push_back(number.first);
+        c.scales.push_back(number.second);
+        return true;
+    }
+    case CellForm::Driver: break;
+    }
+    return false;
+}
+
+quint32 RowStore::storeUtf8(const char *text, int length)
+{
+    // Plain ASCII, the most of what a dataset reads, is widened in place;
+    // anything else is decoded as the driver decodes it.
+    int i = 0;
+    while (i < length && uchar(text[i]) < 0x80)
+        ++i;
+    if (i < length || length == 0 || quint32(length) > chunkSize) {
+        const QString s = QString::fromUtf8(text, length);
+        m_lastTextSize = quint32(s.size());
+        return storeText(s);
+    }
+    const quint32 size = quint32(length);
+    m_lastTextSize = size;
+    char16_t *out = reserveText(size);
+    for (quint32 k = 0; k < size; ++k)
+        out[k] = char16_t(uchar(text[k]));
+    const quint32 index = quint32(m_chunks.size() - 1);
+    const quint32 at = (index << chunkBits) | m_chunkUsed;
+    m_chunkUsed += size;
+    return at;
 }
 
 std::pair<qint64, qint8> RowStore::encodeDecimal(Column &c, const Decimal &value)
@@ -187,20 +295,23 @@ std::pair<qint64, qint8> RowStore::encodeDouble(Column &c, double value)
     }
 }
 
+std::pair<qint64, qint8> RowStore::encodeNumberText(Column &c, QStringView text)
+{
+    // A NUMERIC as the database wrote it.
+    if (const std::optional<Decimal> d = Decimal::fromString(text))
+        return encodeDecimal(c, *d);
+    if (text == QLatin1String("NaN"))
+        return encodeDouble(c, std::nan(""));
+    bool ok = false;
+    const double d = text.toDouble(&ok); // "Infinity", or digits beyond a Decimal
+    return encodeDouble(c, ok ? d : std::nan(""));
+}
+
 std::pair<qint64, qint8> RowStore::encodeNumber(Column &c, const QVariant &value)
 {
     const QMetaType type = value.metaType();
-    if (type.id() == QMetaType::QString) {
-        // A NUMERIC as the database wrote it.
-        const QString &text = *static_cast<const QString *>(value.constData());
-        if (const std::optional<Decimal> d = Decimal::fromString(text))
-            return encodeDecimal(c, *d);
-        if (text == QLatin1String("NaN"))
-            return encodeDouble(c, std::nan(""));
-        bool ok = false;
-        const double d = text.toDouble(&ok); // "Infinity", or digits beyond a Decimal
-        return encodeDouble(c, ok ? d : std::nan(""));
-    }
+    if (type.id() == QMetaType::QString)
+        return encodeNumberText(c, *static_cast<const QString *>(value.constData()));
     if (type.id() == QMetaType::LongLong || type.id() == QMetaType::Int)
         return {value.toLongLong(), 0};
     return encodeDouble(c, value.toDouble());
@@ -271,22 +382,33 @@ void RowStore::pushValue(Column &c, const QVariant &value)
     }
 }
 
-void RowStore::fetch(QSqlQuery &query, int columns, CellText cellText)
+void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells)
 {
     const int total = columnCount();
     const QVariant null;
-    std::vector<char> fromText(size_t(columns), 0);
-    if (cellText)
-        for (int i = 0; i < columns; ++i)
-            fromText[size_t(i)] = m_columns[size_t(i)].type == FieldType::Date
-                || m_columns[size_t(i)].type == FieldType::DateTime;
+    // How each column is read when its cells' texts can be: as the driver
+    // would turn that text into a value, without the QVariant.
+    std::vector<CellForm> forms(size_t(columns), CellForm::Driver);
+    bool formsKnown = false;
     while (query.next()) {
+        int row = 0;
+        const void *rows = cells ? cells.rows(query, &row) : nullptr;
+        if (rows && !formsKnown) {
+            formsKnown = true;
+            const QSqlRecord record = query.record();
+            const bool exact = query.numericalPrecisionPolicy() == QSql::HighPrecision;
+            for (int i = 0; i < columns && i < record.count(); ++i)
+                forms[size_t(i)] = cellForm(m_columns[size_t(i)].type, record.field(i).metaType().id(),
+                                            exact && cells.exactNumber(rows, i));
+        }
         for (int i = 0; i < columns; ++i) {
             Column &c = m_columns[size_t(i)];
-            if (fromText[size_t(i)]) {
+            const CellForm form = rows ? forms[size_t(i)] : CellForm::Driver;
+            if (form != CellForm::Driver) {
                 bool isNull = false;
-                const char *text = cellText(query, i, &isNull);
-                if (text && pushText(c, text, isNull))
+                int length = 0;
+                const char *text = cells.text(rows, row, i, &isNull, &length);
+                if (text && pushText(c, form, text, length, isNull))
                     continue;
             }
             pushValue(c, query.value(i));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellReader.h"
 #include "FieldType.h"
 #include "platform/core/Decimal.h"
 
@@ -12,8 +13,6 @@
 
 class QSqlQuery;
 
-// A cell's text as the database sent it (SqlDialect::cellText).
-using CellText = const char *(*)(const QSqlQuery &query, int column, bool *isNull);
 
 // The rows of a dataset, kept column by column in typed arrays: dates as
 // 8-byte values, numbers exactly as 64-bit units and a scale byte (the few
@@ -43,8 +42,10 @@ public:
 
     // Appends every row of query (positioned before its first row), filling
     // the first `columns` columns from its values; the other columns are null.
-    // With cellText, dates and timestamps are read from their texts.
-    void fetch(QSqlQuery &query, int columns, CellText cellText = nullptr);
+    // With a reader of the cells' texts, each cell the driver would turn
+    // into a date, timestamp, text, integer, boolean or exact number is read
+    // from its text, to the value the driver gives (no QVariant per cell).
+    void fetch(QSqlQuery &query, int columns, const CellReader &cells = {});
     // Appends a row of nulls and returns its id.
     int appendRow();
 
@@ -108,15 +109,24 @@ private:
     // The clock and code of a DateTime for column c (adding to its side array when needed).
     static std::pair<qint64, qint8> encodeDateTime(Column &c, const QDateTime &value);
     static QDateTime dateTimeAt(const Column &c, size_t row);
-    // Appends the cell of a Date or DateTime column from its text; false,
-    // appending nothing, for a text of another form.
-    bool pushText(Column &c, const char *text, bool isNull);
+    // How a column's cells are read from their texts (Driver: as values).
+    enum class CellForm : quint8 { Driver, IsoDate, Utf8, Int32, Int64, Bool, Number };
+    static CellForm cellForm(FieldType type, int driverType, bool exactNumber);
+    // Appends a cell read from its text in form; false, appending nothing,
+    // for a text of another form.
+    bool pushText(Column &c, CellForm form, const char *text, int length, bool isNull);
+    static std::pair<qint64, qint8> encodeNumberText(Column &c, QStringView text);
     quint32 storeText(QStringView text);
+    // Stores UTF-8 text; its size in UTF-16 units is left in m_lastTextSize.
+    quint32 storeUtf8(const char *text, int length);
+    // Room for size units at the end of the chunk being filled.
+    char16_t *reserveText(quint32 size);
     QString text(const Column &c, int row) const;
 
     std::vector<Column> m_columns;
     std::vector<std::unique_ptr<char16_t[]>> m_chunks;
     std::vector<quint32> m_chunkCapacity;
     quint32 m_chunkUsed = chunkSize; // forces a first chunk
+    quint32 m_lastTextSize = 0;
     int m_rows = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CellReader.h"
 #include "FieldType.h"
 #include "SqlPlan.h"
 
@@ -12,11 +13,6 @@ class Database;
 class Params;
 class QSqlQuery;
 class SqlExecutor;
-
-// Reads the text of a cell of the query's current row as the database sent
-// it, before the driver turns it into a value: nullptr when the driver gives
-// no such access; *isNull tells a null cell (whose text is then empty).
-using CellText = const char *(*)(const QSqlQuery &query, int column, bool *isNull);
 
 // The statements of a savepoint's life.
 enum class SavepointStep { Set, RollBackTo, Release };
@@ -57,9 +53,9 @@ public:
     // driver reports as columnName.
     virtual QString fieldName(const QString &columnName) const = 0;
 
-    // Returns the reader of cells' texts for this dialect's driver, or
-    // nullptr when the driver's values are all there is.
-    virtual CellText cellText() const { return nullptr; }
+    // Returns the reader of cells' texts for this dialect's driver, empty
+    // when the driver's values are all there is.
+    virtual CellReader cellReader() const { return {}; }
 
     // Returns the object that runs this dialect's plans on database's
     // connection, as a Qt driver returns its result objects.

@@ -4,12 +4,16 @@
 #include "DbFixture.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/PostgresDialect.h"
 #include "platform/db/Query.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/SqlLines.h"
 #include "platform/db/UpdateSql.h"
 
 #include <QSignalSpy>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -101,6 +105,7 @@ private slots:
     void refreshAndControls();
     void numbersAreExact();
     void datesReadAsTheDriverReadsThem();
+    void cellsReadAsTheDriverReadsThem();
 
 private:
     Query &openLinhas(bool cached = true);
@@ -1001,6 +1006,71 @@ void TestQuery::datesReadAsTheDriverReadsThem()
             QCOMPARE(f.value().toDateTime(), expected.toDateTime());
         QCOMPARE(f.value().toDateTime().timeSpec(), expected.toDateTime().timeSpec());
         QCOMPARE(f.asString(), f.formatValue(expected));
+    }
+}
+
+void TestQuery::cellsReadAsTheDriverReadsThem()
+{
+    // Rows read from the cells' texts hold exactly what the driver's values
+    // give: texts (ASCII, accented, blank-padded, empty), integers at their
+    // limits (and an OID past a 32-bit int, which the driver wraps), booleans,
+    // exact numbers of every width, and the types still read as values.
+    const QStringList values = {
+        QStringLiteral("'Açougue São João'"), QStringLiteral("'Frigorifico Sul'::varchar(40)"), QStringLiteral("'x'::char(3)"),
+        QStringLiteral("''::text"), QStringLiteral("NULL::text"), QStringLiteral("'00000000-0000-0000-0000-000000000001'::uuid"),
+        QStringLiteral("(-32768)::int2"), QStringLiteral("2147483647::int4"), QStringLiteral("(-5)::int4"),
+        QStringLiteral("9223372036854775807::int8"), QStringLiteral("(-9223372036854775808)::int8"), QStringLiteral("NULL::int8"),
+        QStringLiteral("4294967295::oid"), QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("NULL::bool"),
+        QStringLiteral("0::numeric"), QStringLiteral("(-12.3400)::numeric"), QStringLiteral("12345678901234567890.5::numeric"),
+        QStringLiteral("0.000000000000000000000000000001::numeric"), QStringLiteral("repeat('9', 70)::numeric"),
+        QStringLiteral("'NaN'::numeric"), QStringLiteral("NULL::numeric(12,2)"), QStringLiteral("1234.50::numeric(12,2)"),
+        QStringLiteral("0.1::float8"), QStringLiteral("'Infinity'::float8"), QStringLiteral("'10:20:30'::time"),
+        QStringLiteral("'\\x0102'::bytea"),
+    };
+    QStringList columns;
+    for (int i = 0; i < values.size(); ++i)
+        columns << values.at(i) + QStringLiteral(" C%1").arg(i);
+    const QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM generate_series(1, 3)");
+    const CellReader cells = PostgresDialect().cellReader();
+    for (const bool forwardOnly : {true, false}) {
+        RowStore stores[2];
+        for (RowStore &store : stores) {
+            QSqlQuery raw(QSqlDatabase::database(m_fx->hostConnection()));
+            raw.setForwardOnly(forwardOnly);
+            raw.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            QVERIFY2(raw.exec(sql), qPrintable(raw.lastError().text()));
+            std::vector<FieldType> types;
+            const QSqlRecord record = raw.record();
+            for (int i = 0; i < record.count(); ++i) {
+                const FieldType t = fieldTypeOf(record.field(i).metaType());
+                types.push_back(t == FieldType::Unknown ? FieldType::String : t);
+            }
+            store.reset(types);
+            if (&store == &stores[0]) {
+                store.fetch(raw, record.count());
+            } else {
+                QVERIFY(raw.next());
+                int row = -1;
+                QVERIFY(cells.rows(raw, &row)); // the texts are read indeed
+                QVERIFY(raw.exec(sql));
+                store.fetch(raw, record.count(), cells);
+            }
+        }
+        const RowStore &driver = stores[0], &texts = stores[1];
+        QCOMPARE(texts.rowCount(), 3);
+        QCOMPARE(driver.rowCount(), 3);
+        for (int row = 0; row < 3; ++row) {
+            for (int i = 0; i < values.size(); ++i) {
+                const QByteArray what = values.at(i).toUtf8() + (forwardOnly ? " (forward only)" : "");
+                const QVariant expected = driver.exactValue(row, i), got = texts.exactValue(row, i);
+                QVERIFY2(got.metaType() == expected.metaType(), what.constData());
+                if (expected.metaType().id() == QMetaType::Double && std::isnan(expected.toDouble()))
+                    QVERIFY2(std::isnan(got.toDouble()), what.constData());
+                else
+                    QVERIFY2(got == expected, (what + ": " + got.toString().toUtf8() + " != " + expected.toString().toUtf8()).constData());
+                QCOMPARE(texts.isNull(row, i), driver.isNull(row, i));
+            }
+        }
     }
 }
 
