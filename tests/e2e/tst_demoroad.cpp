@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_LiberacaoPrecoDetalhe.h"
 #include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
@@ -88,12 +89,14 @@ private slots:
     void cleanupTestCase();
     void typesSavesAndClosesAnOrder();
     void cutsAnItem();
+    void releasesAPrice();
     void requestsACreditLimitChange();
     void loadsAndDispatchesTheOrder();
 
 private:
     using ListPtr = std::unique_ptr<TF_DigitacaoPedido, void (*)(TF_DigitacaoPedido *)>;
     ListPtr listOfTheOrder();
+    void reopenTheOrder();
     void loginAs(const QString &user);
     QVariant scalar(const QString &sql) const { return m_db.scalarAdmin(sql); }
     TestDatabase m_db;
@@ -243,18 +246,10 @@ TestDemoRoad::ListPtr TestDemoRoad::listOfTheOrder()
     return list;
 }
 
-// The manager reopens the closed order (his right), and in the order open
-// again cuts 6 of the 30 trays of sausage through the detail's cut dialog,
-// with the reason; the item keeps 24; he closes the order again.
-void TestDemoRoad::cutsAnItem()
+// The manager reopens the closed order with his right ("&Reabrir"); leaving
+// the detail saves it open.
+void TestDemoRoad::reopenTheOrder()
 {
-    QVERIFY(m_order > 0);
-    loginAs(QStringLiteral("GERENTE"));
-    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
-                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
-                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 4010").arg(m_order))
-                            .toLongLong();
-    QVERIFY(item > 0);
     MessageScript script;
     script.answer(ModalResult::Yes); // "Dados alterados. Deseja gravar o registro?" on leaving
     {
@@ -274,6 +269,23 @@ void TestDemoRoad::cutsAnItem()
     }
     QCOMPARE(texts(script.shown()), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 0);
+}
+
+// The manager reopens the closed order (his right), and in the order open
+// again cuts 6 of the 30 trays of sausage through the detail's cut dialog,
+// with the reason; the item keeps 24; he closes the order again.
+void TestDemoRoad::cutsAnItem()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("GERENTE"));
+    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
+                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 4010").arg(m_order))
+                            .toLongLong();
+    QVERIFY(item > 0);
+    reopenTheOrder();
+    if (QTest::currentTestFailed())
+        return;
 
     bool cutShown = false;
     MessageScript cutting;
@@ -308,6 +320,63 @@ void TestDemoRoad::cutsAnItem()
                                    "|| ' ' || usuario_corte FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = %1").arg(item))
                  .toString(),
              QStringLiteral("24 6 Falta de produto no estoque GERENTE"));
+    QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
+}
+
+// The manager releases, from the item's "Liberar Preço" of the reopened
+// order, a lower price of the rump steak: 37,00 instead of the table's 38,50,
+// inside his band of up to 5 %; the release is stored for the item, and he
+// closes the order again.
+void TestDemoRoad::releasesAPrice()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("GERENTE"));
+    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
+                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 1005").arg(m_order))
+                            .toLongLong();
+    QVERIFY(item > 0);
+    reopenTheOrder();
+    if (QTest::currentTestFailed())
+        return;
+
+    bool released = false;
+    MessageScript script;
+    script.answer(ModalResult::Yes); // "Fechar o pedido?"
+    ListPtr list = listOfTheOrder();
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        QVERIFY(d.btnLiberarPrecoVenda->isVisible() && d.btnLiberarPrecoVenda->isEnabled());
+        QVERIFY(d.Q_Item_Pedido->locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), double(item)));
+        QPointer<QTimer> release = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *r) {
+            released = true;
+            QVERIFY(r->DBEdit4->isEnabled());
+            type(r->DBEdit4, QStringLiteral("37,00"));
+            QTest::mouseClick(r->B_Grava, Qt::LeftButton);
+            // A refused release leaves the dialog open: the road ends here,
+            // and the refusal shows among the boxes below.
+            if (r->isVisible())
+                r->done(0);
+        }, 60000);
+        QTest::mouseClick(d.btnLiberarPrecoVenda, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!release, 90000);
+        QTest::mouseClick(d.B_Grava, Qt::LeftButton);
+        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
+        if (w->isVisible())
+            w->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    QVERIFY(released);
+    QCOMPARE(texts(script.shown()), QStringLiteral("Fechar o pedido?"));
+    QCOMPARE(scalar(QStringLiteral("SELECT l.codigo_empresa || ' ' || l.codigo_cliente || ' ' || l.codigo_representante || ' ' "
+                                   "|| trim_scale(l.preco_anterior) || ' ' || trim_scale(l.preco_liberado) || ' ' || l.usuario "
+                                   "|| ' ' || l.liberado_preco_fora_alcada FROM kovra_ven.liberacao_preco l "
+                                   "WHERE l.sequencial_item_pedido = %1").arg(item)).toString(),
+             scalar(QStringLiteral("SELECT codigo_empresa || ' ' || codigo_cliente || ' ' || codigo_representante "
+                                   "|| ' 38.5 37 GERENTE 0' FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order))
+                 .toString());
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
 }
 
