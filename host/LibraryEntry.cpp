@@ -18,7 +18,9 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QPointer>
+#include <QTranslator>
 
 namespace {
 
@@ -34,6 +36,28 @@ QDateTime localClock()
 qint64 wallClockMs(const QDateTime &value)
 {
     return value.date().toJulianDay() * 86400000LL + value.time().msecsSinceStartOfDay();
+}
+
+// Qt's own texts (the standard buttons Sim/Não/Cancelar, the file and print
+// dialogs) in the active language, from the translations the system ships.
+// The translator belongs to the library's application object and leaves the
+// application with it.
+void useQtTranslations(int language)
+{
+    static QPointer<QTranslator> installed;
+    delete installed.data();
+    const QString file = language == 1 ? QStringLiteral("qtbase_pt_BR")
+                         : language == 2 ? QStringLiteral("qtbase_es")
+                                         : QString();
+    if (file.isEmpty() || !LibraryApplication::instance())
+        return;
+    auto *translator = new QTranslator(LibraryApplication::instance());
+    if (!translator->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
 }
 
 template <class T>
@@ -80,6 +104,7 @@ void libraryDbSync(const QString &hostConnection)
     if (!ok)
         language = 1;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
+    useQtTranslations(language);
 }
 
 QStringList LeParametrosSessaoBDE()

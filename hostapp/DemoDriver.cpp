@@ -71,12 +71,18 @@ void DemoDriver::answerMessages()
 
 void DemoDriver::poll()
 {
+    // The screens keep painting (and timers keep running) while they wait for
+    // the database: a poll that comes meanwhile waits for the step in hand.
+    if (m_acting)
+        return;
     ++m_polls;
     if (m_step == Step::Finished)
         return;
     if (QWidget *window = visibleWindow(windowOf(int(m_step)))) {
         m_polls = 0;
+        m_acting = true;
         act(window);
+        m_acting = false;
         return;
     }
     // A window that never shows (the clock check refused the summary, a line

@@ -44,4 +44,5 @@ private:
     int m_polls = 0;
     int m_closeTries = 0;
     bool m_done = false;
+    bool m_acting = false;
 };

@@ -99,7 +99,7 @@ void TF_DigitacaoPedidoConsultaSaldo::FormShow(QObject *Sender)
         bool inteiro = false;
         const int regiao = lista.RegVenda().trimmed().toInt(&inteiro);
         if (!inteiro)
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(lista.RegVenda()));
+            throw Error(QStringLiteral("Valor inválido em \"Região de Venda\": informe um número inteiro."));
         consulta = Q_ConsultaEstoqueR;
         consulta->close();
         consulta->paramByName(QStringLiteral("REGIAO_VENDA")).setAsInteger(regiao);

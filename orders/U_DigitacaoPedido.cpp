@@ -262,8 +262,10 @@ void TF_DigitacaoPedido::buildScreen()
     QFrame *linha1 = panel(filtro, QStringLiteral("pnlPesquisa"));
     filtroLayout->addWidget(linha1);
     auto *l1 = static_cast<QHBoxLayout *>(linha1->layout());
-    l1->addWidget(new QLabel(QStringLiteral("Emp&resa"), linha1));
+    auto *lbEmpresa = new QLabel(QStringLiteral("Emp&resa"), linha1);
+    l1->addWidget(lbEmpresa);
     ComboEmpresa = new DBLookupComboBox(linha1);
+    lbEmpresa->setBuddy(ComboEmpresa);
     ComboEmpresa->setObjectName(QStringLiteral("ComboEmpresa"));
     ComboEmpresa->setListSource(DsQ_Empresa);
     ComboEmpresa->setKeyField(QStringLiteral("CODIGO_EMPRESA"));
@@ -279,8 +281,10 @@ void TF_DigitacaoPedido::buildScreen()
     ComboOperador->addItems(OrderListStatement::searchOperators());
     ComboOperador->setCurrentText(QStringLiteral("="));
     l1->addWidget(ComboOperador);
-    l1->addWidget(new QLabel(QStringLiteral("&Pesquisa"), linha1));
+    auto *lbPesquisa = new QLabel(QStringLiteral("&Pesquisa"), linha1);
+    l1->addWidget(lbPesquisa);
     Word_Search = new QLineEdit(linha1);
+    lbPesquisa->setBuddy(Word_Search);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     l1->addWidget(Word_Search);
 
@@ -288,7 +292,8 @@ void TF_DigitacaoPedido::buildScreen()
     auto lookupPanel = [&](const QString &name, const QString &button, const QString &hint, const QString &label,
                            SpeedButton *&lookup, QLabel *&caption) {
         QFrame *frame = panel(linha1, name);
-        lookup = new SpeedButton(button, QString(), hint, frame);
+        lookup = new SpeedButton(button, QStringLiteral("..."), hint, frame);
+        lookup->setFixedSize(24, 22);
         frame->layout()->addWidget(lookup);
         caption = new QLabel(frame);
         caption->setObjectName(label);
@@ -382,12 +387,12 @@ void TF_DigitacaoPedido::buildScreen()
         lb->addWidget(b);
         return b;
     };
-    B_SelecionarTodos = button(QStringLiteral("B_SelecionarTodos"), QString(), QStringLiteral("Selecionar Todos"));
-    B_DesmarcarTodos = button(QStringLiteral("B_DesmarcarTodos"), QString(), QStringLiteral("Desmarcar Todos"));
-    B_InverterSelecao = button(QStringLiteral("B_InverterSelecao"), QString(), QStringLiteral("Inverter Seleção"));
-    B_ExportarExcel = button(QStringLiteral("B_ExportarExcel"), QString(), QStringLiteral("Exportar para Excel"));
-    B_Expandir = button(QStringLiteral("B_Expandir"), QString(), QStringLiteral("Expandir Ítens"));
-    B_Retrair = button(QStringLiteral("B_Retrair"), QString(), QStringLiteral("Retrair Ítens"));
+    B_SelecionarTodos = button(QStringLiteral("B_SelecionarTodos"), QStringLiteral("Selecionar Todos"), QStringLiteral("Selecionar Todos"));
+    B_DesmarcarTodos = button(QStringLiteral("B_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"), QStringLiteral("Desmarcar Todos"));
+    B_InverterSelecao = button(QStringLiteral("B_InverterSelecao"), QStringLiteral("Inverter Seleção"), QStringLiteral("Inverter Seleção"));
+    B_ExportarExcel = button(QStringLiteral("B_ExportarExcel"), QStringLiteral("Exportar para Excel"), QStringLiteral("Exportar para Excel"));
+    B_Expandir = button(QStringLiteral("B_Expandir"), QStringLiteral("Expandir Ítens"), QStringLiteral("Expandir Ítens"));
+    B_Retrair = button(QStringLiteral("B_Retrair"), QStringLiteral("Retrair Ítens"), QStringLiteral("Retrair Ítens"));
     B_Carregamento = button(QStringLiteral("B_Carregamento"), QStringLiteral("&Gerar Romaneio"), QStringLiteral("Gerar Romaneio"));
     B_Cancela = button(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QStringLiteral("Cancelar Pedido"));
     B_MoverPedido = button(QStringLiteral("B_MoverPedido"), QStringLiteral("&Mover"),

@@ -226,6 +226,7 @@ void TF_ResumoVendasLinhaProduto::FormShow(QObject *Sender)
     AdrockDateTimeEdit1->setDate(today);
     AdrockDateTimeEdit2->setDate(today);
     Label5->setText(QStringLiteral("<Todas>"));
+    Label18->setText(QStringLiteral("<Todas>"));
     Label6->setText(QStringLiteral("<Todos>"));
     Label12->setText(QStringLiteral("<Todos>"));
     const QString company = EmpresaAtual().toString();

@@ -53,10 +53,17 @@ QVariant AggregateAccumulator::result() const
     case Aggregate::Count:
         return m_records;
     case Aggregate::Average:
-        return m_values > 0 ? QVariant(m_sum.divided(Decimal(m_values), AveragePlaces).toDouble()) : QVariant();
+        return m_values > 0 ? QVariant(exactResult().toDouble()) : QVariant();
     case Aggregate::Min:
     case Aggregate::Max:
         return m_best;
     }
     return QVariant();
+}
+
+Decimal AggregateAccumulator::exactResult() const
+{
+    if (m_kind == Aggregate::Average)
+        return m_values > 0 ? m_sum.divided(Decimal(m_values), AveragePlaces) : Decimal();
+    return m_sum;
 }

@@ -34,6 +34,9 @@ public:
     // Sum and Average: the exact sum of the values. A value that is no number
     // (a text that does not read as one) adds nothing.
     const Decimal &sum() const { return m_sum; }
+    // Sum: the exact sum; Average: the sum over the number of values, rounded
+    // at the places averages keep (0 over none). For printing with a mask.
+    Decimal exactResult() const;
 
 private:
     Aggregate m_kind;

@@ -1,8 +1,11 @@
 #include "Format.h"
 
+#include "Decimal.h"
+
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
+#include <functional>
 
 FormatSettings &FormatSettings::current()
 {
@@ -131,12 +134,16 @@ bool allZero(const QString &a, const QString &b)
     return true;
 }
 
-QString applyMask(const NumberMaskSection &m, double value, const FormatSettings &s)
+// The digits of a number's magnitude rounded at a count of decimals: its
+// integer part without leading zeros and exactly that many decimals.
+using DigitsAt = std::function<void(int decimals, QString *intPart, QString *decPart)>;
+
+QString applyMask(const NumberMaskSection &m, const DigitsAt &digitsAt, const FormatSettings &s)
 {
     if (!m.hasDigits)
         return m.prefix + m.suffix;
     QString intPart, decPart;
-    decimalDigits(value, m.maxDecimals, &intPart, &decPart);
+    digitsAt(m.maxDecimals, &intPart, &decPart);
     if (intPart == QLatin1String("0"))
         intPart.clear();
     if (intPart.size() < m.minIntDigits)
@@ -153,6 +160,27 @@ QString applyMask(const NumberMaskSection &m, double value, const FormatSettings
     return text + m.suffix;
 }
 
+// The sections of the mask chosen by sign and by whether the value rounds to
+// zero at the positive section's places, as for doubles and decimals alike.
+QString applyMaskSections(const QString &mask, bool negative, const DigitsAt &digitsAt, const FormatSettings &settings)
+{
+    const QStringList sections = displayMaskSections(mask);
+    const NumberMaskSection positive = parseNumberMaskSection(sections.at(0));
+
+    QString intPart, decPart;
+    digitsAt(positive.maxDecimals, &intPart, &decPart);
+    const bool roundsToZero = allZero(intPart, decPart);
+
+    if (roundsToZero && sections.size() >= 3 && !sections.at(2).isEmpty())
+        return applyMask(parseNumberMaskSection(sections.at(2)), digitsAt, settings);
+    if (negative && !roundsToZero) {
+        if (sections.size() >= 2 && !sections.at(1).isEmpty())
+            return applyMask(parseNumberMaskSection(sections.at(1)), digitsAt, settings);
+        return QLatin1Char('-') + applyMask(positive, digitsAt, settings);
+    }
+    return applyMask(positive, digitsAt, settings);
+}
+
 } // namespace
 
 QString formatFloat(const QString &mask, double value, const FormatSettings &settings)
@@ -161,21 +189,37 @@ QString formatFloat(const QString &mask, double value, const FormatSettings &set
         return floatToText(value, settings);
     if (std::isnan(value) || std::isinf(value))
         return floatToText(value, settings);
-    const QStringList sections = displayMaskSections(mask);
-    const NumberMaskSection positive = parseNumberMaskSection(sections.at(0));
+    return applyMaskSections(
+        mask, value < 0,
+        [value](int decimals, QString *intPart, QString *decPart) { decimalDigits(value, decimals, intPart, decPart); },
+        settings);
+}
 
-    QString intPart, decPart;
-    decimalDigits(value, positive.maxDecimals, &intPart, &decPart);
-    const bool roundsToZero = allZero(intPart, decPart);
-
-    if (roundsToZero && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return applyMask(parseNumberMaskSection(sections.at(2)), 0.0, settings);
-    if (value < 0 && !roundsToZero) {
-        if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return applyMask(parseNumberMaskSection(sections.at(1)), value, settings);
-        return QLatin1Char('-') + applyMask(positive, value, settings);
+QString formatDecimal(const QString &mask, const Decimal &value, const FormatSettings &settings)
+{
+    const Decimal magnitude = value.abs();
+    if (mask.isEmpty()) {
+        QString text = (value.isNegative() ? QStringLiteral("-") : QString()) + magnitude.toString();
+        if (text.contains(QLatin1Char('.'))) {
+            while (text.endsWith(QLatin1Char('0')))
+                text.chop(1);
+            if (text.endsWith(QLatin1Char('.')))
+                text.chop(1);
+        }
+        if (text == QLatin1String("-0"))
+            text = QStringLiteral("0");
+        return text.replace(QLatin1Char('.'), settings.decimalSeparator);
     }
-    return applyMask(positive, value, settings);
+    return applyMaskSections(
+        mask, value.isNegative(),
+        [&magnitude](int decimals, QString *intPart, QString *decPart) {
+            const QString text = magnitude.rounded(decimals).toString();
+            const qsizetype point = text.indexOf(QLatin1Char('.'));
+            *intPart = point < 0 ? text : text.left(point);
+            *decPart = point < 0 ? QString() : text.mid(point + 1);
+            decPart->append(QString(decimals - decPart->size(), QLatin1Char('0')));
+        },
+        settings);
 }
 
 QString floatToText(double value, const FormatSettings &settings)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class Decimal;
+
 // Number and date texts as the users see them: display masks such as
 // "#,##0.00", "#,0.00;(#,0.00)" or "0.0000 %" and date masks such as
 // "dd/mm/yyyy hh:nn", with the regional separators of the user.
@@ -27,6 +29,12 @@ struct FormatSettings
 // quotes, is copied. A negative number with a single section gets a '-'.
 // Halves round away from zero. An empty mask gives the general number text.
 QString formatFloat(const QString &mask, double value, const FormatSettings &settings = FormatSettings::current());
+
+// Formats an exact decimal with a display mask as formatFloat does, from its
+// own digits: every significant digit is kept (a double keeps only 15) and
+// halves round away from zero at the mask's places. An empty mask gives the
+// digits without trailing fraction zeros.
+QString formatDecimal(const QString &mask, const Decimal &value, const FormatSettings &settings = FormatSettings::current());
 
 // The sections of a display mask, split at each ';' outside quoted text (the
 // quotes stay in the sections). A mask without ';' is one section.

@@ -69,6 +69,13 @@ QString Field::textOf(const QVariant &v) const
     }
 }
 
+Error refusedValue(const Field &field, const QString &hint)
+{
+    // The caption the user reads on the screen; what was typed or pasted is
+    // not repeated (it may be long, and it is still in the control).
+    return Error(QStringLiteral("Valor inválido em \"%1\": %2.").arg(field.displayLabel(), hint));
+}
+
 void Field::setAsString(const QString &text)
 {
     const QString t = m_type == FieldType::String || m_type == FieldType::Memo ? text : text.trimmed();
@@ -80,7 +87,7 @@ void Field::setAsString(const QString &text)
     case FieldType::Float: {
         double d = 0;
         if (!textToFloat(t, &d))
-            throw Error(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(text, m_name));
+            throw refusedValue(*this, QStringLiteral("informe um número"));
         setValue(d);
         return;
     }
@@ -88,7 +95,7 @@ void Field::setAsString(const QString &text)
         bool ok = false;
         const qint64 v = t.toLongLong(&ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(text, m_name));
+            throw refusedValue(*this, QStringLiteral("informe um número inteiro"));
         setValue(v);
         return;
     }
@@ -96,7 +103,7 @@ void Field::setAsString(const QString &text)
     case FieldType::DateTime: {
         const QDateTime dt = textToDateTime(t);
         if (!dt.isValid())
-            throw Error(QStringLiteral("'%1' is not a valid date for field '%2'").arg(text, m_name));
+            throw refusedValue(*this, QStringLiteral("informe uma data válida (dd/mm/aaaa)"));
         setValue(m_type == FieldType::Date ? QVariant(dt.date()) : QVariant(dt));
         return;
     }
@@ -107,7 +114,7 @@ void Field::setAsString(const QString &text)
         else if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("0") || u == QLatin1String("N"))
             setValue(false);
         else
-            throw Error(QStringLiteral("'%1' is not a valid boolean value for field '%2'").arg(text, m_name));
+            throw refusedValue(*this, QStringLiteral("informe Sim ou Não"));
         return;
     }
     case FieldType::Blob: setValue(text.toUtf8()); return;
@@ -132,7 +139,7 @@ void Field::setAsDecimal(const Decimal &value)
     case FieldType::Integer: {
         const std::optional<qint64> units = value.truncated(0).units64();
         if (!units || value.truncated(0) != value)
-            throw Error(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(value.toString(), m_name));
+            throw refusedValue(*this, QStringLiteral("informe um número inteiro"));
         setValue(*units);
         return;
     }

@@ -128,3 +128,9 @@ private:
     bool m_readOnly = false;
     bool m_required = false;
 };
+
+// The error of a value that a field cannot take: names the field by its
+// caption and says what it takes ("Valor inválido em \"Quantidade\": informe um número.").
+class Error;
+Error refusedValue(const Field &field, const QString &hint);
+

@@ -281,7 +281,7 @@ void Query::setFieldValue(Field &field, const QVariant &value)
         && converted.toString().isEmpty())
         converted = QVariant(); // Oracle keeps no empty texts: '' is NULL
     else if (!value.isNull() && converted.isNull())
-        throw Error(QStringLiteral("'%1' is not a valid value for field '%2'").arg(value.toString(), field.name()));
+        throw refusedValue(field, QStringLiteral("valor de outro tipo"));
     assignFieldValue(field, converted);
 }
 

@@ -238,7 +238,7 @@ private:
             break;
         }
         // An average over no values prints as 0, as a sum over none does.
-        return formatFloat(e.mask, a.result().toDouble());
+        return formatDecimal(e.mask, a.exactResult());
     }
 
     QString systemText(const ReportElement &e) const

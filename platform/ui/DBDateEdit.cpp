@@ -29,7 +29,7 @@ void DBDateEdit::writeField()
     if (!f)
         return;
     if (!hasValidText())
-        throw Error(QStringLiteral("'%1' is not a valid date").arg(displayedText()));
+        throw Error(QStringLiteral("A data %1 não é válida.").arg(displayedText().trimmed()));
     const QDate d = date();
     const QDateTime held = f->asDateTime();
     if (held.isValid() && held.date() == d)

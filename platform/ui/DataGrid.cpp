@@ -947,7 +947,7 @@ void DataGrid::paintEvent(QPaintEvent *event)
     const QRect area = viewport()->rect().adjusted(0, TextMargin * 2, 0, 0);
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop,
                      GridLocalizer::instance().text(QString::fromLatin1(GridText::NoDataInfoText),
-                                                    QStringLiteral("<No data to display>")));
+                                                    QStringLiteral("<Nenhum dado para exibir>")));
 }
 
 void DataGrid::keyPressEvent(QKeyEvent *event)

@@ -130,7 +130,7 @@ bool DateEdit::beforeExit()
 {
     if (!hasValidText()) {
         lineEdit()->selectAll();
-        throw Error(QStringLiteral("'%1' is not a valid date").arg(displayedText()));
+        throw Error(QStringLiteral("A data %1 não é válida.").arg(displayedText().trimmed()));
     }
     return true;
 }

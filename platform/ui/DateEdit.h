@@ -7,8 +7,8 @@
 
 // A date box with masked "dd/mm/yyyy" input. It may be empty (a null date).
 // Up and Down move the date by a day. Leaving the box with a text that is
-// neither empty nor a date keeps the focus and reports "'text' is not a valid
-// date".
+// neither empty nor a date keeps the focus and reports "A data 31/02/2026
+// não é válida.".
 class DateEdit : public QAbstractSpinBox, public ControlFocusSteps
 {
     Q_OBJECT

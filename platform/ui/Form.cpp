@@ -5,10 +5,15 @@
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QWindow>
+
+#include <algorithm>
 
 // Frees its form when the owner is destroyed; a child of the owner.
 class FormOwnerLink : public QObject
@@ -280,6 +285,94 @@ bool Form::event(QEvent *event)
         break;
     }
     return QDialog::event(event);
+}
+
+void Form::setVisible(bool visible)
+{
+    // The offscreen platform's screen is no user's screen (the headless
+    // suites lay the forms out at their designed size there).
+    if (visible && !isVisible() && !isMinimized() && !testAttribute(Qt::WA_DontShowOnScreen)
+        && QGuiApplication::platformName() != QLatin1String("offscreen"))
+        placeOnScreen();
+    QDialog::setVisible(visible);
+}
+
+namespace {
+
+// The window manager's frame around a client area: taken from a window
+// already framed, else a common title bar and border.
+QMargins frameMarginsOnScreen(const QWidget *ownerWindow)
+{
+    auto framed = [](const QWidget *w) {
+        const QRect outer = w->frameGeometry();
+        const QRect inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    if (ownerWindow && ownerWindow->frameGeometry() != ownerWindow->geometry())
+        return framed(ownerWindow);
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->frameGeometry() != w->geometry())
+            return framed(w);
+    return QMargins(6, 30, 6, 6);
+}
+
+} // namespace
+
+void Form::placeOnScreen()
+{
+    auto *ownerWidget = qobject_cast<QWidget *>(m_owner);
+    QWidget *ownerWindow = ownerWidget && ownerWidget->isVisible() ? ownerWidget->window() : nullptr;
+    QScreen *screen = ownerWindow ? ownerWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = frameMarginsOnScreen(ownerWindow);
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    ensurePolished();
+    if (QLayout *l = layout())
+        l->activate();
+    QSize wanted = testAttribute(Qt::WA_Resized) ? size() : sizeHint();
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    if (least.width() > room.width() || least.height() > room.height())
+        scrollContents();
+    wanted = wanted.expandedTo(minimumSize()).boundedTo(room);
+    if (minimumWidth() > room.width() || minimumHeight() > room.height())
+        setMinimumSize(minimumSize().boundedTo(room));
+    resize(wanted);
+    QRect outer(QPoint(0, 0), wanted.grownBy(frame));
+    outer.moveCenter(ownerWindow ? ownerWindow->frameGeometry().center() : area.center());
+    outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    move(outer.topLeft());
+}
+
+// Puts the form's contents in a scroll area, for a screen too small for them.
+void Form::scrollContents()
+{
+    auto *box = qobject_cast<QBoxLayout *>(layout());
+    if (m_scrolled || !box)
+        return;
+    m_scrolled = true;
+    auto *inner = new QBoxLayout(box->direction());
+    inner->setContentsMargins(box->contentsMargins());
+    inner->setSpacing(box->spacing());
+    for (int i = 0; box->count() > 0; ++i) {
+        const int stretch = box->stretch(0);
+        inner->addItem(box->takeAt(0));
+        inner->setStretch(i, stretch);
+    }
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrolledContents"));
+    content->setLayout(inner);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(scroll);
+    setMinimumSize(0, 0);
 }
 
 void Form::showEvent(QShowEvent *event)

@@ -101,6 +101,11 @@ public:
     // QDialog's entry points, turned into the form's own behaviour.
     int exec() override;
     void done(int result) override;
+    // Before it shows, the window is fitted to the screen: no larger than the
+    // screen's free area (with the window manager's frame), its contents in a
+    // scroll area when they cannot shrink that far, centred on its owner's
+    // window (else on the screen) and wholly on the screen.
+    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -113,6 +118,9 @@ private:
     friend class FormOwnerLink;
     static void runPendingModalCloses(int depth);
     static void reactivateActiveForm();
+
+    void placeOnScreen();
+    void scrollContents();
 
     void runDestroy();
     // Runs onActivate through the guard; a lost connection it meets is not
@@ -136,6 +144,7 @@ private:
     bool m_destroyed = false;
     bool m_modal = false;
     bool m_closePending = false;
+    bool m_scrolled = false;
     int m_loopDepth = 0;
     int m_modalResult = ModalResult::None;
 };

@@ -64,7 +64,7 @@ void TestConsultaSaldo::balance_data()
                              << "Equipe de Venda: 100 - Equipe Cem";
     QTest::newRow("another scope opens nothing") << "X" << "10" << "100" << "" << "" << "";
     QTest::newRow("a region search that is no number")
-        << "R" << "1O" << "0" << "" << "'1O' is not a valid integer value" << "";
+        << "R" << "1O" << "0" << "" << "Valor inválido em \"Região de Venda\": informe um número inteiro." << "";
 }
 
 void TestConsultaSaldo::balance()

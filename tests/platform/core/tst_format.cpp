@@ -1,3 +1,4 @@
+#include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
 
 #include <QTest>
@@ -8,6 +9,8 @@ class TestFormat : public QObject
 private slots:
     void numberMasks_data();
     void numberMasks();
+    void decimalMasks_data();
+    void decimalMasks();
     void maskSections_data();
     void maskSections();
     void sectionReading_data();
@@ -53,6 +56,44 @@ void TestFormat::numberMasks()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(formatFloat(mask, value), text);
+}
+
+// Decimals keep every digit a double would lose past the 15th, and round at
+// the mask's places as the double masks do.
+void TestFormat::decimalMasks_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("16 digits") << "###,###,##0.000" << "1000013566576.334" << "1.000.013.566.576,334";
+    QTest::newRow("17 digits") << "#,##0.00" << "123456789012345.67" << "123.456.789.012.345,67";
+    QTest::newRow("19 digits") << ",0.000" << "9999999999999999.999" << "9.999.999.999.999.999,999";
+    QTest::newRow("19 digits rounded up carries") << "###,###,##0.00" << "99999999999999999.995"
+                                                  << "100.000.000.000.000.000,00";
+    QTest::newRow("negative single section") << "###,###,##0.00" << "-4370832096036.3749" << "-4.370.832.096.036,37";
+    QTest::newRow("negative section in parentheses") << "#,0.00;(#,0.00)" << "-88888888888888.885"
+                                                     << "(88.888.888.888.888,89)";
+    QTest::newRow("half rounds away from zero") << "0.00" << "2.675" << "2,68";
+    QTest::newRow("negative half away from zero") << "0.00" << "-2.665" << "-2,67";
+    QTest::newRow("below half rounds down") << "#,##0.00" << "1234567890123456.7849" << "1.234.567.890.123.456,78";
+    QTest::newRow("fewer places than the mask") << "#,##0.0000" << "10.5" << "10,5000";
+    QTest::newRow("optional decimal") << "###,##0.#" << "3.00" << "3";
+    QTest::newRow("zero") << "###,###,##0.00" << "0" << "0,00";
+    QTest::newRow("zero section") << "#,0.00;(#,0.00);zero" << "0.000" << "zero";
+    QTest::newRow("tiny negative shows no sign") << "0.00" << "-0.004" << "0,00";
+    QTest::newRow("no integer zero") << "#.##" << "0.5" << ",5";
+    QTest::newRow("empty mask keeps every digit") << "" << "-1000013566576.3340" << "-1000013566576,334";
+}
+
+void TestFormat::decimalMasks()
+{
+    QFETCH(QString, mask);
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    const std::optional<Decimal> d = Decimal::fromString(value);
+    QVERIFY(d);
+    QCOMPARE(formatDecimal(mask, *d), text);
 }
 
 void TestFormat::maskSections_data()

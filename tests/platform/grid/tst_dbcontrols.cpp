@@ -323,9 +323,9 @@ void TestDbControls::refusedValueKeepsTheFocus_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number") << "valor" << "abc" << "'abc' is not a valid floating point value for field 'VALOR'";
+    QTest::newRow("not a number") << "valor" << "abc" << "Valor inválido em \"VALOR\": informe um número.";
     QTest::newRow("refused by the field's check") << "cliente" << "Bloqueado" << "Cliente bloqueado para pedidos";
-    QTest::newRow("not a date") << "entrega" << "31022024" << "'31/02/2024' is not a valid date";
+    QTest::newRow("not a date") << "entrega" << "31022024" << "A data 31/02/2024 não é válida.";
 }
 
 void TestDbControls::refusedValueKeepsTheFocus()

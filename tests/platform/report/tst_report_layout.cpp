@@ -598,12 +598,12 @@ void TestReportLayout::displayText()
 
 // Figures of twelve and more digits in columns sized for common ones: each is
 // drawn whole inside its box (made smaller when it must), on paper as in the
-// preview, and the totals too.
+// preview, and the totals too, with every one of their 16 digits.
 void TestReportLayout::largeFiguresAreNeverCut()
 {
     auto model = table({QStringLiteral("PRODUTO"), QStringLiteral("PESO"), QStringLiteral("VALOR")},
                        {{QStringLiteral("101 - Alcatra"), 13566574.835, 426065801.80},
-                        {QStringLiteral("102 - Costela"), 99999999999.999, 4459294919123.45},
+                        {QStringLiteral("102 - Costela"), 999999999999.999, 4459294919123.45},
                         {QStringLiteral("103 - Picanha"), 1.5, -88888888888.88}});
     ItemModelDataSource data(model.get());
     TabularReport b;
@@ -616,8 +616,8 @@ void TestReportLayout::largeFiguresAreNeverCut()
         .addTotal({QStringLiteral("VALOR")});
     const ReportDocument doc = layoutReport(b.build(), &data);
     const QStringList texts = doc.pages.at(0).texts();
-    for (const QString &figure : {"13.566.574,835", "99.999.999.999,999", "4.459.294.919.123,45", "(88.888.888.888,88)",
-                                  "100.013.566.576,334", "4.370.832.096.036,37"})
+    for (const QString &figure : {"13.566.574,835", "999.999.999.999,999", "4.459.294.919.123,45", "(88.888.888.888,88)",
+                                  "1.000.013.566.576,334", "4.370.832.096.036,37"})
         QVERIFY2(texts.contains(figure), qPrintable(figure + QStringLiteral(" not laid out: ") + texts.join(" | ")));
 
     const QString pdf = m_dir.filePath(QStringLiteral("grandes.pdf"));
