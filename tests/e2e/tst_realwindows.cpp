@@ -132,59 +132,12 @@ QString xdotool(const QStringList &args, int timeoutMs = 30000)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-// The first visible window whose title matches pattern, waiting for it; 0
-// when none shows within the time. The event loop runs meanwhile.
-qulonglong waitForWindow(const QString &pattern, int timeoutMs = 60000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-        if (!ids.isEmpty())
-            return ids.split(QLatin1Char('\n')).last().toULongLong();
-        QTest::qWait(200);
-    }
-    return 0;
-}
-
-// The window's frame (decorations included) on the screen, as the window
-// manager placed it.
-QRect frameOf(qulonglong window)
-{
-    const QString shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(window)});
-    auto value = [&shell](const char *key) {
-        const QRegularExpression re(QStringLiteral("^%1=(-?\\d+)$").arg(QLatin1String(key)), QRegularExpression::MultilineOption);
-        return re.match(shell).captured(1).toInt();
-    };
-    QRect client(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
-    QProcess p;
-    p.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")});
-    p.waitForFinished(5000);
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
-                                          .match(QString::fromLocal8Bit(p.readAllStandardOutput()));
-    if (m.hasMatch())
-        client.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
-    return client;
-}
-
-QString describe(const QRect &r)
-{
-    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
-}
-
 // Saves what the screen shows, for a step that waited in vain.
 void saveScreen(const QString &step)
 {
     const QString file = QDir::temp().filePath(QStringLiteral("tst_realwindows-%1.png").arg(step));
     if (QGuiApplication::primaryScreen()->grabWindow(0).save(file))
         qWarning("the screen is in %s", qPrintable(file));
-}
-
-// Types keys into the window, activated first as a user's click would.
-void keys(qulonglong window, const QString &keys)
-{
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
-    QTest::qWait(200);
-    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keys});
 }
 
 } // namespace
