@@ -267,7 +267,7 @@ ResultadoAlcada VerificaAlcadaPlanilha(const Decimal &precoAnterior, const Decim
 QString TextoValorRecusado(const FaixaLiberacao &faixa, const Decimal &precoLiberado, const Decimal &percentual)
 {
     if (faixa.TIPO_FAIXA == QLatin1String("V"))
-        return formatFloat(QStringLiteral("R$ ##,###,##0.0000"), precoLiberado.rounded(4).toDouble());
+        return formatDecimal(QStringLiteral("R$ ##,###,##0.0000"), precoLiberado.rounded(4));
     return floatToText(percentual.toDouble()) + QLatin1Char('%');
 }
 
@@ -275,5 +275,5 @@ QString ValorTabelaAcordo(int acrescido, const Decimal &desconto, const Decimal 
 {
     const Decimal valor =
         acrescido == 1 ? (preco - porCento(preco * desconto)).rounded(2, Decimal::Rounding::HalfEven) : preco;
-    return formatFloat(QStringLiteral("##,###,##0.0000"), valor.rounded(4).toDouble());
+    return formatDecimal(QStringLiteral("##,###,##0.0000"), valor.rounded(4));
 }

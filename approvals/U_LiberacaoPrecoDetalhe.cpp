@@ -699,7 +699,7 @@ void TF_LiberacaoPrecoDetalhe::CarregaAcordoComercial()
         return;
     const Decimal desconto = qryAcordoComercial->fieldByName(QStringLiteral("DESCONTO_FIXO")).asDecimal();
     const int acrescido = qryAcordoComercial->fieldByName(QStringLiteral("DESCONTO_ACRESCIDO")).asInteger();
-    dblblDescontoFixo->setText(formatFloat(QStringLiteral("##0.00"), desconto.rounded(2).toDouble()));
+    dblblDescontoFixo->setText(formatDecimal(QStringLiteral("##0.00"), desconto.rounded(2)));
     chkDescontoAcrescido->setChecked(acrescido == 1);
     ExibeValorTabela(acrescido, desconto, t.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal());
     grpAcordoComercial->setVisible(true);

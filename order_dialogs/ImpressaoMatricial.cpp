@@ -9,7 +9,7 @@ namespace {
 
 QString numero(const Decimal &valor, const QString &mascara)
 {
-    return formatFloat(mascara, valor.toDouble());
+    return formatDecimal(mascara, valor);
 }
 
 } // namespace

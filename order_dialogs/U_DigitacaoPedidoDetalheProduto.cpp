@@ -1154,7 +1154,7 @@ void TF_DigitacaoPedidoDetalheProduto::VerificaExpedicao()
     if (expedido > Decimal() && lista().origem() != QLatin1String("BO")
         && linha.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal() < expedido)
         throw Error(S("Este Item está Expedido. Somente quantidades maiores do que a expedida (")
-                    + formatFloat(QStringLiteral("###,###,##0.000"), expedido.toDouble()) + S(") serão aceitas."));
+                    + formatDecimal(QStringLiteral("###,###,##0.000"), expedido) + S(") serão aceitas."));
 }
 
 bool TF_DigitacaoPedidoDetalheProduto::ValidaPermissaoUsuario(const Decimal &Value)

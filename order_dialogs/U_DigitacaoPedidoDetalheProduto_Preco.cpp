@@ -68,7 +68,7 @@ PrecoResolvido escolhePrecoUnitario(const Decimal &minimo, const Decimal &tabela
 {
     PrecoResolvido r;
     r.precoTabela = minimo > Decimal() ? minimo : tabela;
-    const QString valorTabela = formatFloat(QStringLiteral("###,###,##0.0000"), r.precoTabela.toDouble());
+    const QString valorTabela = formatDecimal(QStringLiteral("###,###,##0.0000"), r.precoTabela);
     if (liberado > Decimal()) {
         r.preco = liberado;
         r.descricao = S("(*Preço Liberado*) - Valor Tabela: ") + valorTabela;
@@ -173,7 +173,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio()
             lbDescMedia->setText(S("Peso Médio :"));
             if (pesadoEmKg) {
                 xPeso = W.divided(V, 10, HalfEven);
-                lbMedia->setText(formatFloat(QStringLiteral(",0.000"), xPeso.toDouble()));
+                lbMedia->setText(formatDecimal(QStringLiteral(",0.000"), xPeso));
             } else {
                 lbMedia->setText(QStringLiteral("0,000"));
             }
@@ -230,7 +230,7 @@ void TF_DigitacaoPedidoDetalheProduto::CalculaPesoMedio()
         lbMedia->setText(formatFloat(QStringLiteral(",0"), MediaQuantidade));
     } else {
         lbDescMedia->setText(S("Peso Médio :"));
-        lbMedia->setText(pesadoEmKg ? formatFloat(QStringLiteral(",0.000"), xPeso.toDouble()) : QStringLiteral("0,000"));
+        lbMedia->setText(pesadoEmKg ? formatDecimal(QStringLiteral(",0.000"), xPeso) : QStringLiteral("0,000"));
     }
 }
 

@@ -264,7 +264,7 @@ QString valorMinimoParcela(const QVariant &validaMinimo, const Decimal &valorMin
     if (validaMinimo.toString().trimmed() != QLatin1String("1"))
         return QStringLiteral("Não há");
     // Rounded exactly first; the double only lays out the digits.
-    return formatFloat(QStringLiteral(",0.00"), valorMinimo.rounded(2).toDouble());
+    return formatDecimal(QStringLiteral(",0.00"), valorMinimo.rounded(2));
 }
 
 bool focusable(QWidget *control)

@@ -826,7 +826,7 @@ QString priceRowKey(const OrderItemPriceArgs &a, const QString &date)
 // The minimum price as the column shows it.
 QString minimumPriceText(const Decimal &price)
 {
-    return formatFloat(QStringLiteral("###,##0.0000"), price.rounded(4).toDouble());
+    return formatDecimal(QStringLiteral("###,##0.0000"), price.rounded(4));
 }
 
 } // namespace

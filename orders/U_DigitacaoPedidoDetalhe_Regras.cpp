@@ -614,7 +614,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaValorMinimoPedido()
     const Decimal minimum = hasSpecies ? species[QStringLiteral("PEDIDO_MINIMO")].asDecimal() : Decimal(0);
     if (minimum > total && qtd_item_expedido == 0 && (GravandoPedido || FechandoPedido)) {
         const QString text = QStringLiteral("O Valor do pedido está abaixo do valor mínimo ( ")
-                             + formatFloat(QStringLiteral("##,###,##0.00"), minimum.rounded(2).toString().toDouble())
+                             + formatDecimal(QStringLiteral("##,###,##0.00"), minimum.rounded(2))
                              + QStringLiteral(" ) para a Espécie Pagamento ( ")
                              + MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).asString() + QStringLiteral(" )!");
         if (!sair) {
