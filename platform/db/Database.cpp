@@ -3,7 +3,7 @@
 #include "Query.h"
 #include "platform/core/Errors.h"
 #include "platform/db/DriverError.h"
-#include "platform/db/SavepointGuard.h"
+#include "platform/db/Savepoint.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlExecutor.h"
 #include "platform/db/SqlPlan.h"
@@ -376,9 +376,8 @@ void Database::endTransaction(bool committed)
 
 void Database::atomically(const std::function<void()> &work)
 {
-    SavepointGuard scope(*this, QStringLiteral("kovra_atomic"), SavepointGuard::Outside::OwnTransaction);
-    work();
-    scope.release();
+    Savepoint::run(*this, QStringLiteral("kovra_atomic"), Savepoint::Outside::OwnTransaction,
+                   [&](Savepoint &) { work(); });
 }
 
 int Database::run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &onRows)

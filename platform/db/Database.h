@@ -10,7 +10,7 @@
 #include <vector>
 
 class Query;
-class SavepointGuard;
+class Savepoint;
 class SqlDialect;
 class SqlExecutor;
 class QSqlQuery;
@@ -124,7 +124,7 @@ public:
 
 private:
     friend class Query;
-    friend class SavepointGuard;
+    friend class Savepoint;
     friend class SqlExecutor;
     friend class StatementSavepoint;
 

@@ -3,7 +3,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Database.h"
 #include "platform/db/Params.h"
-#include "platform/db/SavepointGuard.h"
+#include "platform/db/Savepoint.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -32,13 +32,13 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
 int PostgresExecutor::runStatement(QSqlDatabase &connection, const SqlPlan &plan, const Params &params,
                                    const RowReader &onRows)
 {
-    StatementSavepoint scope(database());
-    int rows = 0;
-    if (plan.refusalInResult) {
+    return StatementSavepoint::run(database(), [&] {
+        if (!plan.refusalInResult)
+            return exec(connection, plan, plan.statement, params, nullptr, onRows);
         // The statement answers its refusal in a row; raised here, as the
         // driver would have raised it, the server never logs its values.
         QString code, refusal;
-        rows = exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+        const int rows = exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
             if (q.next()) {
                 code = q.value(0).toString();
                 refusal = q.value(1).toString();
@@ -46,11 +46,8 @@ int PostgresExecutor::runStatement(QSqlDatabase &connection, const SqlPlan &plan
         });
         if (!refusal.isEmpty())
             throw DatabaseError(refusal, code);
-    } else {
-        rows = exec(connection, plan, plan.statement, params, nullptr, onRows);
-    }
-    scope.keep();
-    return rows;
+        return rows;
+    });
 }
 
 void PostgresExecutor::call(const SqlPlan &plan, Params &params)
@@ -58,12 +55,12 @@ void PostgresExecutor::call(const SqlPlan &plan, Params &params)
     QSqlDatabase connection = database().connection();
     QSqlRecord row;
     auto callOnce = [&] {
-        StatementSavepoint scope(database());
-        exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
-            if (q.next())
-                row = q.record();
+        StatementSavepoint::run(database(), [&] {
+            exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
+                if (q.next())
+                    row = q.record();
+            });
         });
-        scope.keep();
     };
     try {
         callOnce();
@@ -92,10 +89,11 @@ void PostgresExecutor::call(const SqlPlan &plan, Params &params)
 
 void PostgresExecutor::runBlock(QSqlDatabase &connection, const SqlPlan &plan, const Params &params)
 {
-    SavepointGuard scope(database(), QStringLiteral("kovra_block"), SavepointGuard::Outside::OwnTransaction);
-    BlockRun block{connection, plan, params, scope, QVariantList(plan.variables.size())};
-    runSteps(block, plan.steps);
-    scope.release();
+    Savepoint::run(database(), QStringLiteral("kovra_block"), Savepoint::Outside::OwnTransaction,
+                   [&](Savepoint &scope) {
+                       BlockRun block{connection, plan, params, scope, QVariantList(plan.variables.size())};
+                       runSteps(block, plan.steps);
+                   });
 }
 
 QVariant PostgresExecutor::evaluate(BlockRun &block, const SqlText &text)

@@ -3,7 +3,7 @@
 #include "platform/db/SqlExecutor.h"
 #include "platform/db/SqlPlan.h"
 
-class SavepointGuard;
+class Savepoint;
 
 // Runs the PostgreSQL dialect's plans. A statement inside a transaction runs
 // in a savepoint of its own (StatementSavepoint), so that a failing statement
@@ -29,7 +29,7 @@ private:
         QSqlDatabase &connection;
         const SqlPlan &plan;
         const Params &params;
-        SavepointGuard &scope;
+        Savepoint &scope;
         QVariantList variables;
         int lastChanged = -1; // SQL%FOUND and SQL%NOTFOUND are null before the first change
     };

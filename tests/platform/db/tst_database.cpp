@@ -645,7 +645,7 @@ void TestDatabase_::lostConnectionKeepsTheOriginalError_data()
 {
     QTest::addColumn<bool>("transaction"); // an explicit transaction around the work
     QTest::addColumn<QStringList>("statements");
-    QTest::addColumn<QString>("how"); // "run" each, "atomically" all, "commit" after running each
+    QTest::addColumn<QString>("how"); // "run" each, "atomically" all, "nested" atomic work in atomic work, "commit" after running each
 
     const QString first = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('antes')");
     const QString held = QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('espera')");
@@ -658,6 +658,8 @@ void TestDatabase_::lostConnectionKeepsTheOriginalError_data()
     QTest::newRow("block in a transaction") << true << QStringList{block} << "run";
     QTest::newRow("atomic work on its own") << false << QStringList{first, held} << "atomically";
     QTest::newRow("atomic work in a transaction") << true << QStringList{first, held} << "atomically";
+    QTest::newRow("atomic work in atomic work") << false << QStringList{first, held} << "nested";
+    QTest::newRow("atomic work in atomic work, in a transaction") << true << QStringList{first, held} << "nested";
     QTest::newRow("COMMIT") << true << QStringList{first, heldAtCommit} << "commit";
     QTest::newRow("a block's COMMIT") << true << QStringList{QStringLiteral("BEGIN %1; COMMIT; END;").arg(heldAtCommit)}
                                       << "run";
@@ -683,6 +685,11 @@ void TestDatabase_::lostConnectionKeepsTheOriginalError()
             };
             if (how == QLatin1String("atomically"))
                 db.atomically(runAll);
+            else if (how == QLatin1String("nested"))
+                db.atomically([&] {
+                    db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_ESPERA (TEXTO) VALUES ('fora')"));
+                    db.atomically(runAll);
+                });
             else
                 runAll();
             if (how == QLatin1String("commit"))

@@ -1,4 +1,4 @@
-#include "platform/db/SavepointGuard.h"
+#include "platform/db/Savepoint.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DriverError.h"
@@ -33,12 +33,12 @@ const QString statementName = QStringLiteral("kovra_statement");
 
 } // namespace
 
-SavepointGuard::SavepointGuard(Database &database, const QString &name, Outside outside)
+Savepoint::Savepoint(Database &database, const QString &name, Outside outside)
     : m_database(database), m_dialect(database.dialect()), m_connection(database.connection()), m_name(name)
 {
-    // A transaction that another guard began is as much the caller's as an
-    // explicit one: beginning (and later committing) a second one on the same
-    // connection would commit the outer guard's work half-way.
+    // A transaction that other atomic work began is as much the caller's as
+    // an explicit one: beginning (and later committing) a second one on the
+    // same connection would commit the outer work half-way.
     if (m_database.inTransaction() || m_database.m_ownTransactions > 0) {
         runOrThrow(m_dialect.savepointStatement(SavepointStep::Set, m_name));
         // A statement savepoint kept before this one is no longer the
@@ -51,12 +51,7 @@ SavepointGuard::SavepointGuard(Database &database, const QString &name, Outside 
     }
 }
 
-SavepointGuard::~SavepointGuard()
-{
-    undo();
-}
-
-void SavepointGuard::beginOwnTransaction()
+void Savepoint::beginOwnTransaction()
 {
     m_database.m_statementSavepoint = false;
     if (!m_connection.transaction()) {
@@ -67,14 +62,14 @@ void SavepointGuard::beginOwnTransaction()
     m_state = State::OwnTransaction;
 }
 
-void SavepointGuard::endOwnTransaction()
+void Savepoint::endOwnTransaction()
 {
     m_database.m_statementSavepoint = false;
     --m_database.m_ownTransactions;
     m_state = State::Done;
 }
 
-void SavepointGuard::runOrThrow(const QString &sql)
+void Savepoint::runOrThrow(const QString &sql)
 {
     if (sql.isEmpty())
         return;
@@ -83,7 +78,7 @@ void SavepointGuard::runOrThrow(const QString &sql)
         throwDriverError(q.lastError(), m_dialect, m_connection.isOpen());
 }
 
-void SavepointGuard::release()
+void Savepoint::release()
 {
     switch (m_state) {
     case State::Savepoint:
@@ -107,15 +102,15 @@ void SavepointGuard::release()
     }
 }
 
-void SavepointGuard::commitAll()
+void Savepoint::commitAll()
 {
     // The transaction ends here, and every savepoint in it.
     m_database.m_statementSavepoint = false;
     m_keptStatementSavepoint = false;
     if (m_state == State::Savepoint && !m_database.inTransaction()) {
-        // Inside another guard's own transaction: its work so far is
+        // Inside other work's own transaction: its work so far is
         // committed, and the rest goes on in a fresh transaction that the
-        // outer guard still ends (commits or rolls back).
+        // outer work still ends (commits or rolls back).
         m_state = State::Done;
         runOrThrow(m_dialect.savepointStatement(SavepointStep::Release, m_name));
         const bool committed = m_connection.commit();
@@ -143,7 +138,7 @@ void SavepointGuard::commitAll()
     beginOwnTransaction();
 }
 
-void SavepointGuard::undo() noexcept
+void Savepoint::undo() noexcept
 {
     switch (m_state) {
     case State::Savepoint:
@@ -170,6 +165,7 @@ StatementSavepoint::StatementSavepoint(Database &database) : m_database(database
         return;
     m_connection = m_database.connection();
     const SqlDialect &dialect = m_database.dialect();
+    m_dialect = &dialect;
     const QString set = dialect.savepointStatement(SavepointStep::Set, statementName);
     const QString sql = m_database.m_statementSavepoint
         ? joined(dialect.savepointStatement(SavepointStep::Release, statementName), set)
@@ -184,7 +180,7 @@ StatementSavepoint::StatementSavepoint(Database &database) : m_database(database
     m_set = true;
 }
 
-StatementSavepoint::~StatementSavepoint()
+void StatementSavepoint::rollBack() noexcept
 {
     if (!m_set)
         return;
@@ -194,7 +190,7 @@ StatementSavepoint::~StatementSavepoint()
     // moves on.
     if (m_database.m_statementSavepoint
         && !runQuietly(m_connection,
-                       m_database.dialect().savepointStatement(SavepointStep::RollBackTo, statementName)))
+                       m_dialect->savepointStatement(SavepointStep::RollBackTo, statementName)))
         m_database.m_statementSavepoint = false;
     m_database.releaseFailedQueries();
 }
