@@ -121,6 +121,7 @@ private:
     SqlText translate(int begin, int end, Mode mode, const QString &prefix = QString());
     void markDerivedTables(int begin, int end, QList<Action> &actions);
     void tableFunction(int k, int begin, QList<Action> &actions);
+    bool refersToItself(int with, int end) const;
     void setRole();
     void checkMerge() const;
     QList<SqlStep> parseSteps(int &pos, bool inIf);
@@ -353,6 +354,33 @@ void Translator::tableFunction(int k, int begin, QList<Action> &actions)
     }
 }
 
+// Whether the WITH at with names a query that reads itself (Oracle's
+// recursive subquery factoring, which PostgreSQL runs as WITH RECURSIVE).
+bool Translator::refersToItself(int with, int end) const
+{
+    int pos = with + 1;
+    while (pos < end && isName(sig(pos))) {
+        const SqlToken &name = sig(pos);
+        int k = pos + 1;
+        if (symbol(k, "("))
+            k = closingParen(k) + 1;
+        if (!word(k, "AS") || !symbol(k + 1, "("))
+            return false;
+        const int close = closingParen(k + 1);
+        for (int j = k + 2; j < close; ++j) {
+            const SqlToken &t = sig(j);
+            if (t.kind == name.kind && !symbol(j - 1, ".") && !symbol(j + 1, ".")
+                && (t.kind == Kind::QuotedIdentifier ? t.text == name.text
+                                                     : t.text.compare(name.text, Qt::CaseInsensitive) == 0))
+                return true;
+        }
+        if (!symbol(close + 1, ","))
+            return false;
+        pos = close + 2;
+    }
+    return false;
+}
+
 SqlText Translator::translate(int begin, int end, Mode mode, const QString &prefix)
 {
     checkRefused(begin, end);
@@ -383,6 +411,8 @@ SqlText Translator::translate(int begin, int end, Mode mode, const QString &pref
         case Kind::Identifier: {
             if (symbol(k - 1, ".") && k > begin)
                 break; // inside a dotted name that began before this range
+            if (t.kind == Kind::Identifier && t.isWord(QLatin1StringView("WITH")) && refersToItself(k, end))
+                action(k).after += QStringLiteral(" RECURSIVE");
             QList<int> parts{k};
             while (parts.last() + 2 < end && symbol(parts.last() + 1, ".") && isName(sig(parts.last() + 2)))
                 parts.append(parts.last() + 2);

@@ -216,6 +216,22 @@ void TestSqlDialect::rewrites_data()
         << "MERGE INTO KOVRA.TST_LOG T USING (SELECT ID, ROW_NUMBER() OVER (ORDER BY ID DESC) POSICAO FROM KOVRA.TST_LOG"
            " WHERE USUARIO = $USUARIO) X ON (X.ID = T.ID) WHEN MATCHED THEN UPDATE SET TEXTO = NVL($PREFIXO, 'n') || X.POSICAO"
         << QVariantMap{{QStringLiteral("USUARIO"), QStringLiteral("A")}, {QStringLiteral("PREFIXO"), QStringLiteral("p")}};
+    QTest::newRow("WITH reading itself runs recursively")
+        << "WITH N (I) AS (SELECT 1 FROM DUAL UNION ALL SELECT I + 1 FROM N WHERE I < 3) SELECT I FROM N"
+        << "WITH RECURSIVE N (I) AS (SELECT 1 FROM DUAL UNION ALL SELECT I + 1 FROM N WHERE I < 3) SELECT I FROM N"
+        << QVariantMap();
+    QTest::newRow("WITH whose second query reads itself")
+        << "INSERT INTO KOVRA.TST_LOG (ID, TEXTO) WITH A AS (SELECT 1 X FROM DUAL), "
+           "n (I) AS (SELECT X FROM A UNION ALL SELECT I + 1 FROM N WHERE I < :ATE) SELECT I + 100, 'n' FROM N"
+        << "INSERT INTO KOVRA.TST_LOG (ID, TEXTO) WITH RECURSIVE A AS (SELECT 1 X FROM DUAL), "
+           "n (I) AS (SELECT X FROM A UNION ALL SELECT I + 1 FROM N WHERE I < $ATE) SELECT I + 100, 'n' FROM N"
+        << QVariantMap{{QStringLiteral("ATE"), 3.0}};
+    QTest::newRow("WITH of plain queries stays as written")
+        << "WITH L AS (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA), I AS (SELECT L.CODIGO_LINHA FROM L) "
+           "SELECT COUNT(*) FROM I"
+        << "WITH L AS (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA), I AS (SELECT L.CODIGO_LINHA FROM L) "
+           "SELECT COUNT(*) FROM I"
+        << QVariantMap();
     QTest::newRow("derived table without alias")
         << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA) WHERE CODIGO_LINHA > 1"
         << "SELECT * FROM (SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA) AS derived_table_1 WHERE CODIGO_LINHA > 1"
