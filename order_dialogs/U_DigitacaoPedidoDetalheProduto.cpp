@@ -670,6 +670,7 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
     connect(cmbTabelaPreco, &DBLookupComboBox::keyValueChanged, this, [this] { cmbTabelaPrecoTroca(true); });
     connect(B_Adiciona, &SpeedButton::clicked, this, [this] { b_adicionaClick(B_Adiciona); });
     connect(B_Altera, &SpeedButton::clicked, this, [this] { b_alteraClick(B_Altera); });
+    connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { b_alteraClick(DBGrid1); });
     connect(B_Exclui, &SpeedButton::clicked, this, [this] { B_ExcluiCriterioClick(B_Exclui); });
     connect(btnincluiNEEXP, &SpeedButton::clicked, this, [this] { btnincluiNEEXPClick(btnincluiNEEXP); });
     connect(btnAlteraItemExp, &SpeedButton::clicked, this, [this] { btnAlteraItemExpClick(btnAlteraItemExp); });

@@ -108,8 +108,8 @@ void TestItemClicks::onItemDialog(qint64 order, const std::function<void(TF_Digi
 }
 
 // "Adiciona" opens the criterion entry, whose quantity is typed and saved
-// with "Grava"; "Altera" changes it the same way; "Exclui" deletes it after
-// the question.
+// with "Grava"; "Altera" and a double click on the grid change it the same
+// way; "Exclui" deletes it after the question.
 void TestItemClicks::criterionAddedChangedDeleted()
 {
     SeededOrder order(m_fx->test());
@@ -143,6 +143,16 @@ void TestItemClicks::criterionAddedChangedDeleted()
         QTRY_VERIFY(!entry);
         seen << m_fx->scalar(criteria).toString();
 
+        // A double click on the criterion's row opens it as "Altera" does.
+        entry = typeQuantity(QStringLiteral("8"));
+        const QRect row = d.DBGrid1->visualRect(d.DBGrid1->model()->index(0, 0));
+        QVERIFY(d.DBGrid1->viewport()->rect().contains(row.center()));
+        // A user's double click: the first press and release, then the second press.
+        QTest::mouseClick(d.DBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+        QTest::mouseDClick(d.DBGrid1->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_VERIFY(!entry);
+        seen << m_fx->scalar(criteria).toString();
+
         script.answer(ModalResult::Yes);
         d.B_Exclui->click();
         seen << m_fx->scalar(criteria).toString();
@@ -151,7 +161,7 @@ void TestItemClicks::criterionAddedChangedDeleted()
                 seen << m.text;
     });
     // A production-date criterion, as "Data de Produção" is checked in the form.
-    QCOMPARE(seen, QStringList({"4P", "6P", ""}));
+    QCOMPARE(seen, QStringList({"4P", "6P", "8P", ""}));
 }
 
 // "Inclui Itens Pedido" opens the box picker: a box number typed and Enter
