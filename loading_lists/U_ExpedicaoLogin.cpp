@@ -19,6 +19,9 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(QObject *owner) : TF_Login_Confirmacao(owne
     Label3->setText(QStringLiteral("&Senha"));
     Label3->setBuddy(Senha);
     controlEvents(Senha).onExit = [this](QObject *sender) { SenhaExit(sender); };
+    // Esc gives up wherever the focus is.
+    setKeyPreview(true);
+    onKeyDown = [this](int key, Qt::KeyboardModifiers shift, bool &handled) { FormKeyDown(this, key, shift, handled); };
 }
 
 TF_ExpedicaoLogin::~TF_ExpedicaoLogin()
@@ -44,6 +47,14 @@ void TF_ExpedicaoLogin::SenhaExit(QObject *)
 {
     if (isVisible() && !m_tentando && !Senha->text().isEmpty() && !conectou)
         B_OK->click();
+}
+
+void TF_ExpedicaoLogin::FormKeyDown(QObject *, int Key, Qt::KeyboardModifiers, bool &Handled)
+{
+    if (Key == Qt::Key_Escape) {
+        Handled = true;
+        B_Cancela->click();
+    }
 }
 
 void TF_ExpedicaoLogin::B_OKClick(QObject *Sender)

@@ -21,6 +21,8 @@ public:
     void FormShow(QObject *Sender) override;
     void FormActivate(QObject *Sender) override;
     virtual void SenhaExit(QObject *Sender);
+    // Esc presses "Cancela".
+    virtual void FormKeyDown(QObject *Sender, int Key, Qt::KeyboardModifiers Shift, bool &Handled);
     void B_OKClick(QObject *Sender) override;
 
 private:

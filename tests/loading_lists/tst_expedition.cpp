@@ -373,7 +373,12 @@ void TestExpedition::release()
             if (typed == Typed::WrongThenEsc) {
                 QTest::qWait(20);
                 stayed = dialog->isVisible();
-                dialog->B_Cancela->click();
+                QTest::keyClick(dialog->Usuario, Qt::Key_Escape);
+                QTest::qWait(20);
+                if (dialog->isVisible()) {
+                    stayed = false; // Esc did not leave it
+                    dialog->B_Cancela->click();
+                }
             }
         });
     const QString outcome = runAction([&] { form->b_EnviarClick(form->b_Enviar); });
