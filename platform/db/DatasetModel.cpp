@@ -67,6 +67,17 @@ void DatasetModel::rebuildColumns()
     }
 }
 
+bool DatasetModel::sameShape()
+{
+    const QList<int> columns = m_columns;
+    const int rows = m_rows;
+    rebuildColumns();
+    const bool same = m_columns == columns && m_rows == rows;
+    m_columns = columns;
+    m_rows = rows;
+    return same;
+}
+
 Field *DatasetModel::fieldAt(int column) const
 {
     Query *q = m_source ? m_source->dataSet() : nullptr;
@@ -210,9 +221,20 @@ void DatasetModel::handle(std::exception_ptr error) const
 void DatasetModel::onEvent(const DataEvent &event)
 {
     switch (event.kind) {
+    case DataEvent::Kind::LayoutChanged:
+        // A caption or a format changes what the cells and headers show, not
+        // which cells there are: a reset would lay every view out again.
+        if (sameShape()) {
+            if (const int columns = columnCount(); columns > 0) {
+                emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+                if (m_rows > 0)
+                    emit dataChanged(index(0, 0), index(m_rows - 1, columns - 1));
+            }
+            break;
+        }
+        [[fallthrough]];
     case DataEvent::Kind::ActiveChanged:
     case DataEvent::Kind::DataSetChanged:
-    case DataEvent::Kind::LayoutChanged:
         beginResetModel();
         rebuildColumns();
         endResetModel();

@@ -61,6 +61,8 @@ private:
     void listen();
     void onEvent(const DataEvent &event);
     void rebuildColumns();
+    // Whether the dataset still has the columns and rows the model shows.
+    bool sameShape();
     void handle(std::exception_ptr error) const;
     void syncSelection();
 

@@ -436,7 +436,7 @@ void Query::fetchAll()
                 column.first = dialect.fieldName(column.first);
             buildFields(columns);
         }
-        m_store.fetch(q, m_dataFields, dialect.cellReader());
+        m_store.fetch(q, m_dataFields, dialect.cellReader(), &record);
     });
     if (!gotRows) {
         m_store.reset({});

@@ -382,7 +382,7 @@ void RowStore::pushValue(Column &c, const QVariant &value)
     }
 }
 
-void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells)
+void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, const QSqlRecord *known)
 {
     const int total = columnCount();
     const QVariant null;
@@ -395,7 +395,7 @@ void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells)
         const void *rows = cells ? cells.rows(query, &row) : nullptr;
         if (rows && !formsKnown) {
             formsKnown = true;
-            const QSqlRecord record = query.record();
+            const QSqlRecord record = known ? *known : query.record();
             const bool exact = query.numericalPrecisionPolicy() == QSql::HighPrecision;
             for (int i = 0; i < columns && i < record.count(); ++i)
                 forms[size_t(i)] = cellForm(m_columns[size_t(i)].type, record.field(i).metaType().id(),

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QSqlQuery;
+class QSqlRecord;
 
 
 // The rows of a dataset, kept column by column in typed arrays: dates as
@@ -45,7 +46,8 @@ public:
     // With a reader of the cells' texts, each cell the driver would turn
     // into a date, timestamp, text, integer, boolean or exact number is read
     // from its text, to the value the driver gives (no QVariant per cell).
-    void fetch(QSqlQuery &query, int columns, const CellReader &cells = {});
+    // record: the query's record when the caller has it already.
+    void fetch(QSqlQuery &query, int columns, const CellReader &cells = {}, const QSqlRecord *record = nullptr);
     // Appends a row of nulls and returns its id.
     int appendRow();
 

@@ -30,8 +30,15 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
 {
     if (text.isBlank())
         return 0;
-    QString sql = text.pieces.first();
+    QString sql;
+    // The pieces and a placeholder between each two, without growing the text on the way.
+    qsizetype length = 0;
+    for (const QString &piece : text.pieces)
+        length += piece.size() + 16;
+    sql.reserve(length);
+    sql += text.pieces.first();
     QVariantList values;
+    values.reserve(text.placeholders.size());
     QList<QSql::ParamType> directions;
     QList<std::pair<int, Param *>> returned; // placeholder, the parameter it comes back into
     for (int i = 0; i < text.placeholders.size(); ++i) {

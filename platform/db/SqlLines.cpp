@@ -2,7 +2,6 @@
 
 #include "platform/core/Errors.h"
 
-#include <QRegularExpression>
 
 namespace {
 [[noreturn]] void outOfRange(int index)
@@ -56,8 +55,19 @@ void SqlLines::clear()
 
 void SqlLines::setText(const QString &text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\r|\\n"));
-    QStringList lines = text.split(breaks);
+    // A line ends at CR LF, CR or LF.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     setLines(lines);

@@ -361,11 +361,12 @@ DataGridColumn *DataGrid::addColumn(const QString &fieldName, const QString &cap
         column->m_width = width;
     column->m_band = band;
     m_columns.push_back(std::move(column));
-    // The model's reset lays the new column out.
     DataGridModel::Column format;
     format.fieldName = fieldName;
     format.caption = caption;
     m_model->appendColumn(format);
+    // A reset of the model laid every column out; an inserted one is laid out alone.
+    columnChanged(m_columns.back().get(), true);
     return m_columns.back().get();
 }
 
@@ -422,10 +423,16 @@ bool DataGrid::isColumnShown(int column) const
     return column >= 0 && column < columnCount();
 }
 
-void DataGrid::columnChanged(DataGridColumn *, bool layout)
+void DataGrid::columnChanged(DataGridColumn *column, bool layout)
 {
-    if (layout)
+    if (layout && column && column->index() < columnCount()) {
+        // One column's width or visibility: the others keep their sections.
+        m_applyingLayout = true;
+        layOutColumn(column->index());
+        m_applyingLayout = false;
+    } else if (layout) {
         applyColumnLayout();
+    }
     updateGeometries();
     viewport()->update();
     horizontalHeader()->viewport()->update();
@@ -436,19 +443,23 @@ void DataGrid::applyColumnLayout()
 {
     m_applyingLayout = true;
     QHeaderView *header = horizontalHeader();
-    for (int i = 0; i < columnCount(); ++i) {
-        if (const DataGridColumn *c = column(i)) {
-            header->resizeSection(i, c->width());
-            setColumnHidden(i, !c->isShown());
-        } else {
-            setColumnHidden(i, false);
-        }
-    }
+    for (int i = 0; i < columnCount(); ++i)
+        layOutColumn(i);
     m_applyingLayout = false;
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
     updateGeometries();
     header->viewport()->update();
     m_footer->update();
+}
+
+void DataGrid::layOutColumn(int index)
+{
+    if (const DataGridColumn *c = column(index)) {
+        horizontalHeader()->resizeSection(index, c->width());
+        setColumnHidden(index, !c->isShown());
+    } else {
+        setColumnHidden(index, false);
+    }
 }
 
 void DataGrid::sectionResized(int section, int newSize)

@@ -201,6 +201,8 @@ private:
 
     void columnChanged(DataGridColumn *column, bool layout);
     void applyColumnLayout();
+    // The section of one column: its width and whether it shows.
+    void layOutColumn(int index);
     void sectionResized(int section, int newSize);
     void modelReset();
     void rowsInserted(int first, int last);

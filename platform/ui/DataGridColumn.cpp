@@ -68,6 +68,9 @@ void DataGridColumn::setWidth(int width)
 
 void DataGridColumn::setVisible(bool visible)
 {
+    // Screens set their columns' visibility again on every opening.
+    if (m_visible == visible)
+        return;
     m_visible = visible;
     changed(true);
 }

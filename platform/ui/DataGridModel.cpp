@@ -65,8 +65,16 @@ void DataGridModel::setDeclaredColumns(std::vector<Column> columns)
 
 void DataGridModel::appendColumn(const Column &column)
 {
+    const int at = declaredColumnCount();
+    if (columnCount() != at) {
+        // The dataset's own fields were shown until now.
+        m_declared.push_back(column);
+        reset();
+        return;
+    }
+    beginInsertColumns(QModelIndex(), at, at);
     m_declared.push_back(column);
-    reset();
+    endInsertColumns();
 }
 
 void DataGridModel::setColumn(int index, const Column &column)

@@ -127,7 +127,8 @@ void FieldDataLink::dataEvent(const DataEvent &event)
         }
         break;
     case Kind::LayoutChanged:
-        if (!m_modified)
+        // Another field's caption or format shows nothing different here.
+        if (!m_modified && (!event.field || event.field == field()))
             dataChanged();
         break;
     case Kind::UpdateRecord:

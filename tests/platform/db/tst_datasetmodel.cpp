@@ -22,6 +22,8 @@ private slots:
 
     void showsVisibleFields();
     void chosenColumns();
+    void layoutChangesOfAnOpenDataset_data();
+    void layoutChangesOfAnOpenDataset();
     void followsEditsInsertsDeletesAndReopen();
     void editsThroughTheModel();
     void cursorAndViewInStep();
@@ -88,6 +90,52 @@ void TestDatasetModel::chosenColumns()
     QCOMPARE(m_model->columnCount(), 2);
     QCOMPARE(m_model->fieldAt(0)->name(), QStringLiteral("VALOR"));
     QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), QStringLiteral("1"));
+}
+
+void TestDatasetModel::layoutChangesOfAnOpenDataset_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("header");    // of the VALOR column
+    QTest::addColumn<QString>("text");      // VALOR of the second record
+    QTest::addColumn<bool>("reset");        // the views lay themselves out again
+
+    QTest::newRow("a format shows at once, same cells") << "format" << 4 << "VALOR" << "20,250" << false;
+    QTest::newRow("a caption shows at once, same cells") << "label" << 4 << "Valor R$" << "20,25" << false;
+    QTest::newRow("a hidden field leaves the columns") << "hide" << 3 << "VALOR" << "20,25" << true;
+}
+
+void TestDatasetModel::layoutChangesOfAnOpenDataset()
+{
+    QFETCH(QString, change);
+    QFETCH(int, columns);
+    QFETCH(QString, header);
+    QFETCH(QString, text);
+    QFETCH(bool, reset);
+
+    m_q->open();
+    QSignalSpy resets(m_model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy headers(m_model.get(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(m_model.get(), &QAbstractItemModel::dataChanged);
+    if (change == QLatin1String("format"))
+        m_q->fieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("#,##0.000"));
+    else if (change == QLatin1String("label"))
+        m_q->fieldByName(QStringLiteral("VALOR")).setDisplayLabel(QStringLiteral("Valor R$"));
+    else
+        m_q->fieldByName(QStringLiteral("CODIGO_LINHA")).setVisible(false);
+
+    QCOMPARE(m_model->columnCount(), columns);
+    const int valor = columns - 2;
+    QCOMPARE(m_model->headerData(valor, Qt::Horizontal).toString(), header);
+    QCOMPARE(m_model->data(m_model->index(1, valor)).toString(), text);
+    QCOMPARE(resets.count(), reset ? 1 : 0);
+    if (!reset) {
+        // The views are told what to draw again: every header and every cell.
+        QCOMPARE(headers.count(), 1);
+        QCOMPARE(headers.at(0).at(2).toInt(), columns - 1);
+        QCOMPARE(cells.count(), 1);
+        QCOMPARE(cells.at(0).at(1).value<QModelIndex>(), m_model->index(2, columns - 1));
+    }
 }
 
 void TestDatasetModel::followsEditsInsertsDeletesAndReopen()

@@ -224,6 +224,8 @@ void TestQuery::sqlTextFollowsEveryEdit()
          QStringLiteral("SELECT 2\n, 3\nFROM DUAL\nWHERE 1 = 1")},
         {"removeAt", [&] { lines.removeAt(3); }, QStringLiteral("SELECT 2\n, 3\nFROM DUAL")},
         {"setText", [&] { lines.setText(QStringLiteral("SELECT 4\r\nFROM DUAL\n")); }, QStringLiteral("SELECT 4\nFROM DUAL")},
+        {"setText, lone CR and blank line", [&] { lines.setText(QStringLiteral("SELECT 6\rFROM DUAL\n\r\nWHERE 1 = 1")); },
+         QStringLiteral("SELECT 6\nFROM DUAL\n\nWHERE 1 = 1")},
         {"clear", [&] { lines.clear(); }, QString()},
         {"setLines", [&] { lines.setLines({QStringLiteral("SELECT 5")}); }, QStringLiteral("SELECT 5")},
     };
