@@ -601,9 +601,6 @@ private:
     // Locks every control of the form as HabilitaControles does, but its
     // grids stay usable for reading: a locked order still scrolls.
     void lockForm();
-    // Read-only fields wear the locked colour (and give back their own when
-    // they become editable again).
-    void drawReadOnlyFields();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
     void ExibePainelPedidoFilho();

@@ -973,7 +973,6 @@ void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoOrdemTransferencia()
     if (!v_gerado_automatico_ordem_transferencia)
         return;
     lockForm();
-    drawReadOnlyFields();
     B_Sair->setEnabled(true);
     showMessage(QStringLiteral("Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é "
                                "permitido visualizar os dados"),

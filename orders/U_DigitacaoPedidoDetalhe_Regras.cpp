@@ -38,7 +38,6 @@
 #include <QLayout>
 #include <QPalette>
 #include <QPixmap>
-#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -260,8 +259,6 @@ void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento()
 
 void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
 {
-    // However far it gets, what is read-only looks it.
-    const auto draw = qScopeGuard([this] { drawReadOnlyFields(); });
     // Ends silently at the first error, leaving the controls as far as it got.
     try {
         // An order a transfer order generated stays view-only whatever its state.
@@ -381,29 +378,6 @@ void TF_DigitacaoPedidoDetalhe::lockForm()
     setDistributionColumnsReadOnly(cxGridDistribuicaoRede, true);
     for (DataGrid *grid : {cxGridItens, cxGridDistribuicaoRede, grdHistoricoReentrega, grdComissao})
         enable(grid, true);
-}
-
-void TF_DigitacaoPedidoDetalhe::drawReadOnlyFields()
-{
-    static constexpr char kOwnColour[] = "editableBaseColour";
-    const QList<DBEdit *> edits = findChildren<DBEdit *>();
-    for (DBEdit *edit : edits) {
-        const QVariant own = edit->property(kOwnColour);
-        if (edit->isReadOnly() && !own.isValid()) {
-            QPalette palette = edit->palette();
-            edit->setProperty(kOwnColour, palette.color(QPalette::Base));
-            palette.setColor(QPalette::Base, kLockedFieldColour);
-            edit->setPalette(palette);
-        } else if (!edit->isReadOnly() && own.isValid()) {
-            // A colour another rule gave the field meanwhile stays.
-            QPalette palette = edit->palette();
-            if (palette.color(QPalette::Base) == kLockedFieldColour) {
-                palette.setColor(QPalette::Base, own.value<QColor>());
-                edit->setPalette(palette);
-            }
-            edit->setProperty(kOwnColour, QVariant());
-        }
-    }
 }
 
 void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido()

@@ -26,10 +26,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -56,6 +59,21 @@ void leave(QWidget *w)
             static_cast<QDialog *>(window.data())->done(0);
     });
     w->close();
+}
+
+// The colour a control is mostly drawn in (its background).
+QColor mostOftenDrawn(QWidget &w)
+{
+    const QImage image = w.grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor(most);
 }
 
 } // namespace
@@ -499,8 +517,11 @@ void TestOrderClerk::lockedOrderStillScrollsItsItems()
             QTest::keyClick(&grid, Qt::Key_PageDown);
         rowAfterScroll = d.Q_Item_Pedido->recNo();
         addAfterScroll = d.B_Adiciona->isEnabled();
-        fieldLooksLocked = d.DBEdit12->palette().color(QPalette::Base) == lockedColour;
-        // The purchase-order number, typed into as a clerk does.
+        // The purchase-order number on the delivery tab, typed into as a clerk does.
+        QTabBar *tabs = d.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(d.PageControl1->indexOf(d.Tab_LocalEntrega)).center());
+        QVERIFY(d.DBEdit12->isVisible());
+        fieldLooksLocked = mostOftenDrawn(*d.DBEdit12) == lockedColour;
         numberBefore = d.DBEdit12->text();
         QTest::mouseClick(d.DBEdit12, Qt::LeftButton);
         QTest::keyClick(d.DBEdit12, Qt::Key_End);
