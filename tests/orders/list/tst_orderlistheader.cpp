@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
@@ -87,6 +88,8 @@ private slots:
     void saveThroughTheDetail();
     void headerWriteKeepsWhatActionsOwn();
     void resavedOrderKeepsItsDeliveryPlace();
+    void memoTypedIntoTheBlankIsStoredWithoutIt_data();
+    void memoTypedIntoTheBlankIsStoredWithoutIt();
     void reopenedOrderKeepsTheCreditRequestRight();
     void headerChecksThroughTheSave_data();
     void headerChecksThroughTheSave();
@@ -631,6 +634,44 @@ void TestOrderListHeader::resavedOrderKeepsItsDeliveryPlace()
                         .arg(key))
                  .toString(),
              QStringLiteral("PC-77:7"));
+}
+
+// A memo not written yet holds one blank; the observation the clerk types
+// before or after it is stored as typed, without that blank.
+void TestOrderListHeader::memoTypedIntoTheBlankIsStoredWithoutIt_data()
+{
+    QTest::addColumn<int>("caretKey");
+    QTest::newRow("typed after the blank") << int(Qt::Key_End);
+    QTest::newRow("typed before the blank") << int(Qt::Key_Home);
+}
+
+void TestOrderListHeader::memoTypedIntoTheBlankIsStoredWithoutIt()
+{
+    QFETCH(int, caretKey);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("UPDATE kovra_ven.pedido SET observacao_pedido = ' ' WHERE sequencial_pedido = %1")
+                               .arg(key)),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        QTest::mouseClick(detail->DBMemo5->viewport(), Qt::LeftButton);
+        QTest::keyClick(detail->DBMemo5, Qt::Key(caretKey), Qt::ControlModifier);
+        QTest::keyClicks(detail->DBMemo5, QStringLiteral("Entregar cedo"));
+        MessageScript script;
+        script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+        QTest::mouseClick(detail->B_Grava, Qt::LeftButton);
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+    QCOMPARE(scalar(QStringLiteral("SELECT observacao_pedido FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toString(),
+             QStringLiteral("Entregar cedo"));
 }
 
 // Reopening enables the whole form; the credit request still follows the
