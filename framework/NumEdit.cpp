@@ -5,6 +5,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -175,6 +176,11 @@ bool TNumEdit::fitsWidth(const QString &candidate) const
 
 void TNumEdit::keyPressEvent(QKeyEvent *event)
 {
+    // Ctrl+A selects the whole text, as in every other edit box.
+    if (event->matches(QKeySequence::SelectAll)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     QChar key = keyPressChar(event);
     if (key.isNull()) {
         // Keys that type no character (arrows, Delete, Home, End...) edit as usual.

@@ -213,6 +213,7 @@ public:
     virtual void MainTableAfterCancel(Query &DataSet);
     virtual void MainTableAfterScroll(Query &DataSet);
     virtual void MainTableBeforeDelete(Query &DataSet);
+    virtual void Q_ObservacoesBeforePost(Query &DataSet);
     virtual void Q_ObservacoesAfterPost(Query &DataSet);
     virtual void Q_EmpresaAfterScroll(Query &DataSet);
 

@@ -345,6 +345,9 @@ void TF_DigitacaoPedidoDetalhe::buildScreen()
     bodyLayout->addLayout(left, 1);
     bodyLayout->addLayout(right);
     formLayout()->addWidget(body, 1);
+    // A field that takes no typing wears the locked colour, whichever rule
+    // made it read-only (the text can still be selected and copied).
+    body->setStyleSheet(QStringLiteral("QLineEdit:read-only { background-color: #F0F0F0; }"));
 
     buildHeaderRegions(body, left);
     buildPages(body, left);

@@ -598,6 +598,9 @@ private:
     bool PedidoFilhoDistribuido();
     void LiberaObservacoesPedidoFilho();
     void AtualizaEstadoControles();
+    // Locks every control of the form as HabilitaControles does, but its
+    // grids stay usable for reading: a locked order still scrolls.
+    void lockForm();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
     void ExibePainelPedidoFilho();

@@ -218,18 +218,28 @@ QString integerText(const QVariant &value)
 }
 
 // The categories linked to the order's agent (:REPRESENTANTE) or client
-// (:CLIENTE): "Código", "Descrição", the link's "Padrão" and CATEGORIA_DEFAULT,
-// then the extra columns; tag goes after SELECT.
-QString categoryLinks(bool ofAgent, const QString &extra, const QString &tag = QString())
+// (:CLIENTE): "Código", "Descrição", the link's "Padrão" and, unless shown to
+// the user as they stand, CATEGORIA_DEFAULT; then the extra columns; tag goes
+// after SELECT.
+QString categoryLinks(bool ofAgent, const QString &extra, const QString &tag = QString(), bool shown = false)
 {
     const QString table = ofAgent ? QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO_REPRESENTANTE")
                                   : QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO_CLIENTE");
     const QString key = ofAgent ? QStringLiteral("L.CODIGO_REPRESENTANTE = :REPRESENTANTE")
                                 : QStringLiteral("L.CODIGO_CLIENTE = :CLIENTE");
     return QStringLiteral("SELECT%1 CP.SEQUENCIAL_CATEGORIA_PEDIDO \"Código\", CP.DESCRICAO \"Descrição\", L.\"DEFAULT\" "
-                          "\"Padrão\", CP.CATEGORIA_DEFAULT%2 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, %3 L"
+                          "\"Padrão\"%5%2 FROM KOVRA_VEN.CATEGORIA_PEDIDO CP, %3 L"
                           " WHERE CP.SEQUENCIAL_CATEGORIA_PEDIDO = L.SEQUENCIAL_CATEGORIA_PEDIDO AND %4")
-        .arg(tag, extra, table, key);
+        .arg(tag, extra, table, key, shown ? QString() : QStringLiteral(", CP.CATEGORIA_DEFAULT"));
+}
+
+// The letters a to z upper-cased; accented letters stay as they are.
+QString upperCaseLetters(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'a' && c <= u'z')
+            c = c.toUpper();
+    return text;
 }
 
 [[noreturn]] void refuse(const QString &text, MessageIcon icon = MessageIcon::Warning)
@@ -323,11 +333,7 @@ QString TF_DigitacaoPedidoDetalhe::alimentaSqlTabelaPreco(const QString &pTipo)
     if (!Q_VerificaTabelaPrecoCliente->isEmpty()) {
         // The client's own tables, whatever their company or state; the
         // client's code is written into the text as a whole number.
-        QString text = Q_VerificaTabelaPrecoCliente->sql().text();
-        for (QChar &c : text)
-            if (c >= u'a' && c <= u'z')
-                c = c.toUpper();
-        return text.replace(QStringLiteral(":CODIGO_CLIENTE"),
+        return upperCaseLetters(Q_VerificaTabelaPrecoCliente->sql().text()).replace(QStringLiteral(":CODIGO_CLIENTE"),
                             integerText(header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value()));
     }
     const QString columns = pTipo == QLatin1String("L")
@@ -738,6 +744,17 @@ void TF_DigitacaoPedidoDetalhe::DBEdit4Exit(QObject *)
     }
     const bool comAgente = !column("CODIGO_ENTIDADE_REPRESENTANTE").isNull();
     const bool comCliente = !column("CODIGO_ENTIDADE_CLIENTE").isNull();
+    // A code no client has is said to be unknown, rather than refused as
+    // another agent's client or as a client without a region.
+    if (comCliente && RegistroAlterado(&header)) {
+        Query cliente(QStringLiteral("Data_Base"));
+        cliente.sql().setLines({QStringLiteral("SELECT /*PRG#270*/ 1 FROM KOVRA_FIN.CLIENTE C, KOVRA_VEN.ENTIDADE E"),
+                                QStringLiteral(" WHERE C.ID_ENTIDADE = E.ID_ENTIDADE AND E.CODIGO_ENTIDADE = :CODIGO_ENTIDADE")});
+        cliente.paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+        cliente.open();
+        if (cliente.isEmpty())
+            refuse(QStringLiteral("Cliente não cadastrado!"));
+    }
     // 2. Without an agent: the client, its name and its region.
     if (!comAgente && comCliente && RegistroAlterado(&header))
         VerificaRegiaoAgenteCliente();
@@ -1684,8 +1701,10 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(QObject *Sender)
                                              " FROM KOVRA_VEN.CATEGORIA_PEDIDO_EMPRESA CE WHERE CE.SEQUENCIAL_CATEGORIA_PEDIDO ="
                                              " CP.SEQUENCIAL_CATEGORIA_PEDIDO AND CE.CODIGO_EMPRESA = %1))")
                                   .arg(empresa);
+    // The agent's or the client's links are shown as they stand: no column
+    // without a caption.
     const auto links = [&](bool ofAgent, const QString &extra) {
-        QString text = categoryLinks(ofAgent, extra, QStringLiteral(" /*PRG#270*/")) + permitida;
+        QString text = categoryLinks(ofAgent, extra, QStringLiteral(" /*PRG#270*/"), vFiltroCategoriaVenda < 2) + permitida;
         return text.replace(ofAgent ? QStringLiteral(":REPRESENTANTE") : QStringLiteral(":CLIENTE"), ofAgent ? agente : cliente);
     };
     QString sql;
@@ -1708,7 +1727,14 @@ void TF_DigitacaoPedidoDetalhe::B_CategoriaClick(QObject *Sender)
 void TF_DigitacaoPedidoDetalhe::B_TabelaPrecoClick(QObject *Sender)
 {
     DBEdit5->setFocus();
-    if (escolha(*MainTable, "NUMERO_TABELA", pesquisa(alimentaSqlTabelaPreco(QStringLiteral("L")), 2, 1, 3)))
+    // The clerk sees the two captioned columns under their captions (the
+    // client's own tables come upper-cased, their captions with them).
+    const QString tabelas = alimentaSqlTabelaPreco(QStringLiteral("L"));
+    const bool proprias = Q_VerificaTabelaPrecoCliente->isActive() && !Q_VerificaTabelaPrecoCliente->isEmpty();
+    const auto caption = [proprias](const QString &name) { return proprias ? upperCaseLetters(name) : name; };
+    const QString sql = QStringLiteral("SELECT X.\"%1\" \"Descrição\", X.\"%2\" \"Número\" FROM (%3) X")
+                            .arg(caption(QStringLiteral("Descrição")), caption(QStringLiteral("Número")), tabelas);
+    if (escolha(*MainTable, "NUMERO_TABELA", pesquisa(sql, 2, 1, 3)))
         DBEdit5Exit(Sender);
 }
 

@@ -444,12 +444,17 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
     };
     OrderListSeam *list = CurrentOrderList::find();
     const QString origem = list ? list->origem() : QString();
+    // A consultation offers no item action, whatever row the clerk scrolls to.
+    if (origem != QLatin1String("CA") && origem != QLatin1String("BO"))
+        return;
     const Decimal expedido = DataSet.isEmpty() ? Decimal(0) : DataSet.fieldByName(QStringLiteral("EXPEDIDO")).asDecimal();
     auto cuts = [this](bool on) {
         btnListaCortesProdutos->setEnabled(on);
         btnCortarProdutoPedido->setEnabled(on);
     };
-    auto grid = [this](bool on) { cxGridItens->setEnabled(on); };
+    // The item grid is read-only and stays enabled in every state, so the rows
+    // of a closed or invoiced order still scroll and can be read; what may be
+    // done with an item follows the buttons.
     auto panel = [this] {
         for (SpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, btnLiberarPrecoVenda, btnCortarProdutoPedido,
                                btnListaCortesProdutos})
@@ -461,7 +466,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
         B_Exclui->setEnabled(false);
         B_Altera->setEnabled(true);
         cuts(false);
-        grid(false);
         return;
     }
     // Right after an insert, the setting as the insert read it.
@@ -481,11 +485,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
             B_Adiciona->setEnabled(true);
             if (expedido <= 0) {
                 panel();
-                grid(true);
             } else {
                 B_Altera->setEnabled(true);
                 B_Exclui->setEnabled(false);
-                grid(false);
                 cuts(false);
             }
         } else if (origem == QLatin1String("BO") && situacao != QLatin1String("Faturado")) {
@@ -493,7 +495,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
             B_Altera->setEnabled(true);
             B_Exclui->setEnabled(true);
             cuts(false);
-            grid(true);
         } else {
             B_Altera->setEnabled(true);
             cuts(true);
@@ -502,11 +503,9 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
         B_Adiciona->setEnabled(false);
         B_Exclui->setEnabled(false);
         cuts(false);
-        grid(false);
     } else if (origem != QLatin1String("BO")) {
         if (expedido <= 0) {
             panel();
-            grid(true);
         } else {
             B_Altera->setEnabled(true);
             B_Exclui->setEnabled(false);
@@ -517,7 +516,6 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterScroll(Query &DataSet)
         B_Altera->setEnabled(true);
         B_Exclui->setEnabled(true);
         cuts(false);
-        grid(true);
     }
     if (list && list->vExibirQtdeNegociadaMixProduto() && btnCalcular)
         btnCalcular->setEnabled(!DataSet.isEmpty());
@@ -974,7 +972,7 @@ void TF_DigitacaoPedidoDetalhe::BloqueiaPedidoOrdemTransferencia()
 {
     if (!v_gerado_automatico_ordem_transferencia)
         return;
-    HabilitaControles(this, false);
+    lockForm();
     B_Sair->setEnabled(true);
     showMessage(QStringLiteral("Pedido Gerado Automaticamente através do processo de Ordem de Transferência. Somente é "
                                "permitido visualizar os dados"),

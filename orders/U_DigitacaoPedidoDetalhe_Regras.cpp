@@ -158,6 +158,8 @@ Decimal TF_DigitacaoPedidoDetalhe::Truncar(const Decimal &Valor)
 
 namespace {
 
+const QColor kLockedFieldColour(0xF0, 0xF0, 0xF0);
+
 // A locked edit field has the menu colour, an editable one the window colour.
 void setFieldState(QWidget *w, bool enabled)
 {
@@ -165,7 +167,7 @@ void setFieldState(QWidget *w, bool enabled)
         return;
     w->setEnabled(enabled);
     QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : kLockedFieldColour);
     w->setPalette(palette);
 }
 
@@ -173,6 +175,12 @@ void enable(QWidget *w, bool enabled)
 {
     if (w)
         w->setEnabled(enabled);
+}
+
+// Opened neither for typing nor for re-invoicing: a consultation.
+bool isConsultation(const QString &origem)
+{
+    return origem != QStringLiteral("CA") && origem != QStringLiteral("BO");
 }
 
 // A derived column of the list's header; a header without it reads empty.
@@ -255,14 +263,14 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
     try {
         // An order a transfer order generated stays view-only whatever its state.
         if (v_gerado_automatico_ordem_transferencia) {
-            HabilitaControles(this, false);
+            lockForm();
             enable(B_Sair, true);
             return;
         }
         const QString origem = origemLista();
-        if (origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) {
+        if (isConsultation(origem)) {
             // A consultation: everything locked but leaving and the payment history.
-            HabilitaControles(this, false);
+            lockForm();
             enable(B_Sair, true);
             enable(btnSituacaoPagamento, true);
             return;
@@ -306,8 +314,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
             if (fechado) {
                 if (B_FecharPedido)
                     B_FecharPedido->setText(QStringLiteral("&Reabrir"));
-                HabilitaControles(this, false);
-                enable(cxGridItens, true);
+                lockForm();
                 enable(btnSituacaoPagamento, true);
             }
             enable(B_Sair, true);
@@ -328,13 +335,9 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
             if (distributed)
                 setDistributionColumnsReadOnly(cxGridDistribuicaoRede, true);
             // The items' after-scroll sets the item buttons of the current row
-            // (a closed order's item can still be viewed); the item grid of a
-            // closed order stays usable for browsing.
-            if (Q_Item_Pedido && Q_Item_Pedido->isActive()) {
+            // (a closed order's item can still be viewed).
+            if (Q_Item_Pedido && Q_Item_Pedido->isActive())
                 Q_Item_PedidoAfterScroll(*Q_Item_Pedido);
-                if (fechado)
-                    enable(cxGridItens, true);
-            }
         }
         if (!MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).isNull() && !fechado) {
             RulesQuery species({QStringLiteral("SELECT COUNT(DISTINCT EC.ID_ESPECIE_COBRANCA) QTDE"),
@@ -365,6 +368,16 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
         LiberaObservacoesPedidoFilho();
     } catch (const std::exception &) {
     }
+}
+
+void TF_DigitacaoPedidoDetalhe::lockForm()
+{
+    HabilitaControles(this, false);
+    // The grids take no typed value here (the stores' quantities are the
+    // only editable cells); enabled, their rows scroll and can be selected.
+    setDistributionColumnsReadOnly(cxGridDistribuicaoRede, true);
+    for (DataGrid *grid : {cxGridItens, cxGridDistribuicaoRede, grdHistoricoReentrega, grdComissao})
+        enable(grid, true);
 }
 
 void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido()
@@ -518,6 +531,11 @@ void TF_DigitacaoPedidoDetalhe::estadoBotoesItens()
             B_Altera->setEnabled(*altera);
         B_Exclui->setEnabled(exclui);
     };
+    // A consultation adds and deletes no item, whatever the billing form.
+    if (isConsultation(origem)) {
+        set(false, std::nullopt, false);
+        return;
+    }
     if (ConfigKovra(QStringLiteral("forma_faturamento")).toString() != QLatin1String("R")) {
         if (headerText(MainTable, "CONDICAO_PEDIDO") == QStringLiteral("FATURADO") || (refaturado && origem != QStringLiteral("BO")))
             set(false, std::nullopt, false);
@@ -1284,11 +1302,6 @@ void setPanelHeight(QWidget *w, int height)
 int shownHeight(const QWidget *w)
 {
     return w && !w->isHidden() ? std::max(w->height(), w->minimumSizeHint().height()) : 0;
-}
-
-bool isConsultation(const QString &origem)
-{
-    return origem != QStringLiteral("CA") && origem != QStringLiteral("BO");
 }
 
 } // namespace

@@ -305,6 +305,23 @@ void TF_DigitacaoPedido::MainTableBeforeDelete(Query &DataSet)
     q.execSql();
 }
 
+void TF_DigitacaoPedido::Q_ObservacoesBeforePost(Query &DataSet)
+{
+    // A memo not written yet holds one blank; what the clerk typed around it
+    // is stored without it.
+    for (const char *name : {"OBSERVACAO", "OBSERVACAO_NOTA", "OBSERVACAO_CORPO_NOTA", "OBSERVACAO_CERTIFICADO",
+                             "OBSERVACAO_FRETE", "OBSERVACAO_PEDIDO", "OBSERVACAO_NOTA_REMESSA"}) {
+        Field &memo = DataSet.fieldByName(QString::fromLatin1(name));
+        const QString typed = memo.asString();
+        if (memo.oldValue().toString() != QLatin1String(" ") || typed.size() < 2)
+            continue;
+        if (typed.startsWith(QLatin1Char(' ')))
+            memo.setAsString(typed.mid(1));
+        else if (typed.endsWith(QLatin1Char(' ')))
+            memo.setAsString(typed.chopped(1));
+    }
+}
+
 void TF_DigitacaoPedido::Q_ObservacoesAfterPost(Query &DataSet)
 {
     DataSet.applyUpdates();

@@ -157,6 +157,7 @@ void TF_DigitacaoPedido::bindHandlers()
     MainTable->afterCancel = [this](Query &q) { MainTableAfterCancel(q); };
     MainTable->afterScroll = [this](Query &q) { MainTableAfterScroll(q); };
     MainTable->beforeDelete = [this](Query &q) { MainTableBeforeDelete(q); };
+    Q_Observacoes->beforePost = [this](Query &q) { Q_ObservacoesBeforePost(q); };
     Q_Observacoes->afterPost = [this](Query &q) { Q_ObservacoesAfterPost(q); };
     Q_Empresa->afterScroll = [this](Query &q) { Q_EmpresaAfterScroll(q); };
     Q_Empresa->afterOpen = [this](Query &q) { Q_EmpresaAfterScroll(q); };

@@ -71,9 +71,12 @@ void TF_DigitacaoPedido::updateCancelButton(bool onFirstRow)
         B_Cancela->setEnabled(Q_VerificaPermissao->fieldByName(QStringLiteral("CANCELAR_PEDIDO")).asInteger() == 1);
 }
 
-void TF_DigitacaoPedido::B_LocalizaClick(QObject *Sender)
+void TF_DigitacaoPedido::B_LocalizaClick(QObject *)
 {
-    TF_EntryGrid5::B_LocalizaClick(Sender);
+    // The base's step: the control being edited runs its exit first. An exit
+    // that failed has told the clerk why; the search does not run on top of it.
+    if (!setActiveControl(nullptr))
+        return;
 
     MainTable->close();
     MainTable->sql().setText(MainTableOriginal);
@@ -190,6 +193,8 @@ void TF_DigitacaoPedido::Word_SearchExit(QObject *)
             lbCliente->clear();
             return;
         }
+        // A lookup that fails leaves no name of the client searched before.
+        lbCliente->clear();
         const bool razao = Q_Empresa->fieldByName(QStringLiteral("TIPO_NOME_CLIENTE")).asString() == QStringLiteral("R");
         lbCliente->setText(BuscaValor(QStringLiteral("KOVRA_FIN.CLIENTE"),
                                       razao ? QStringLiteral("RAZAO_SOCIAL") : QStringLiteral("NOME_FANTAZIA"),

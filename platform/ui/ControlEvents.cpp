@@ -270,7 +270,12 @@ private:
             if (!e || !e->popupMenu)
                 continue;
             if (QAction *action = enabledShortcutAction(e->popupMenu, combination)) {
-                action->trigger();
+                // A held key runs its menu item once. The repeats that follow
+                // would run the item of whatever window has the focus by then:
+                // a Ctrl+S that saved and closed a dialog would go on to save
+                // and close the form behind it.
+                if (!event->isAutoRepeat())
+                    action->trigger();
                 return true;
             }
         }

@@ -66,6 +66,7 @@ private slots:
     void decimalsRewriteTheText();
     void pastedText_data();
     void pastedText();
+    void ctrlASelectsTheWholeText();
 
 private:
     std::unique_ptr<Window> m_window;
@@ -307,6 +308,20 @@ void TestNumEdit::pastedText()
         QCOMPARE(m_script->beeps() - before, beeps);
         QVERIFY(std::isfinite(edit->Value()));
     }
+}
+
+// Ctrl+A selects the whole number, so the next digit replaces it.
+void TestNumEdit::ctrlASelectsTheWholeText()
+{
+    TNumEdit *edit = m_window->edit;
+    edit->setDecimals(2);
+    edit->setText(QStringLiteral("12,34"));
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("12,34"));
+    type(edit, QStringLiteral("5"));
+    QCOMPARE(edit->text(), QStringLiteral("5"));
+    QCOMPARE(m_script->beeps(), 0);
 }
 
 QTEST_MAIN(TestNumEdit)

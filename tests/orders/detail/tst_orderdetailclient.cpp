@@ -27,6 +27,7 @@ const QString kM1 = QStringLiteral("Este Cliente não é deste Representante!");
 const QString kM2 = QStringLiteral("Este Cliente não é deste Representante ou o Cliente não pertence a Região de Venda informada!");
 const QString kM3 = QStringLiteral(" Este cliente não tem uma região de venda cadastrada.\r Cadastre uma região para o cliente "
                                    "ou informe uma região \r na tela de seleção de pedidos.");
+const QString kUnknown = QStringLiteral("Cliente não cadastrado!");
 const QString kM9 = QStringLiteral("Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
 
 } // namespace
@@ -105,6 +106,8 @@ void TestOrderDetailClient::clientExit_data()
     QTest::newRow("team scope, a removed link") << "E" << 1002 << kM1 << "";
     QTest::newRow("a client without a region") << "E" << 1000 << kM3 << "1000 Rede Boa Compra Matriz Ltda 10";
     QTest::newRow("an inactive client: loaded, then refused") << "R" << 1004 << kM9 << "1004 Cliente Inativo Ltda 10";
+    QTest::newRow("a code no client has, region scope") << "R" << 9999 << kUnknown << "";
+    QTest::newRow("a code no client has, team scope") << "E" << 9999 << kUnknown << "";
 }
 
 void TestOrderDetailClient::clientExit()
@@ -343,6 +346,8 @@ void TestOrderDetailClient::withoutAgent_data()
     QTest::newRow("a client of the agent's region") << 1001 << QString() << "1001|Rede Boa Compra Loja Centro Ltda|10|Região Centro";
     QTest::newRow("a region the user works in has no agent of the client")
         << 1003 << QStringLiteral("Não existe Representante relacionado com este cliente!") << "1003|João da Silva|20|Região Norte";
+    QTest::newRow("a code no client has: the order's client stays")
+        << 9999 << kUnknown << "1001|Rede Boa Compra Loja Centro Ltda|10|Região Centro";
 }
 
 void TestOrderDetailClient::withoutAgent()

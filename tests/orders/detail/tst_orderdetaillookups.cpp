@@ -54,7 +54,7 @@ private:
     // refused whether the key's handler let a refusal through (a button's
     // click handler ends its own).
     QStringList lookup(TF_DigitacaoPedidoDetalhe &form, KeyHandler handler, const QString &column, const QString &pick,
-                       bool &shown, bool &refused);
+                       bool &shown, bool &refused, QStringList *captions = nullptr);
 
     std::unique_ptr<HostSessionFixture> m_fx;
     qint64 m_order = 0;
@@ -137,7 +137,7 @@ void TestOrderDetailLookups::init()
 }
 
 QStringList TestOrderDetailLookups::lookup(TF_DigitacaoPedidoDetalhe &form, KeyHandler handler, const QString &column,
-                                           const QString &pick, bool &shown, bool &refused)
+                                           const QString &pick, bool &shown, bool &refused, QStringList *captions)
 {
     createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
     const auto drop = qScopeGuard([] {
@@ -149,6 +149,10 @@ QStringList TestOrderDetailLookups::lookup(TF_DigitacaoPedidoDetalhe &form, KeyH
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
         shown = true;
         Query &rows = *F_PesquisaGlobal5->Query;
+        if (captions)
+            for (int i = 0; i < rows.fieldCount(); ++i)
+                if (rows.field(i).isVisible())
+                    *captions << rows.field(i).displayLabel();
         for (rows.first(); !rows.eof(); rows.next())
             offered << rows.fieldByName(column).asString().trimmed();
         if (pick.isEmpty()) {
@@ -261,10 +265,13 @@ void TestOrderDetailLookups::category_data()
     QTest::addColumn<QStringList>("offered");
     QTest::addColumn<QString>("description"); // after the choice
     QTest::addColumn<bool>("returnNote");     // the return-note panel shown
-    QTest::newRow("the agent's: its default first") << 0 << "5" << QStringList{"5", "1"} << "Venda Atacado" << false;
-    QTest::newRow("the client's") << 1 << "2" << QStringList{"2"} << "Venda Falta" << true;
-    QTest::newRow("both, the agent's first") << 2 << "" << QStringList{"5", "1", "2"} << "Venda Mercado Interno" << false;
-    QTest::newRow("both, the client's first") << 3 << "" << QStringList{"2", "5", "1"} << "Venda Mercado Interno" << false;
+    QTest::addColumn<QStringList>("captions"); // the columns the lookup shows
+    const QStringList one{"Código", "Descrição", "Padrão"};
+    const QStringList both{"Código", "Descrição", "Padrão", "Principal", "Tipo"};
+    QTest::newRow("the agent's: its default first") << 0 << "5" << QStringList{"5", "1"} << "Venda Atacado" << false << one;
+    QTest::newRow("the client's") << 1 << "2" << QStringList{"2"} << "Venda Falta" << true << one;
+    QTest::newRow("both, the agent's first") << 2 << "" << QStringList{"5", "1", "2"} << "Venda Mercado Interno" << false << both;
+    QTest::newRow("both, the client's first") << 3 << "" << QStringList{"2", "5", "1"} << "Venda Mercado Interno" << false << both;
 }
 
 void TestOrderDetailLookups::category()
@@ -274,6 +281,7 @@ void TestOrderDetailLookups::category()
     QFETCH(QStringList, offered);
     QFETCH(QString, description);
     QFETCH(bool, returnNote);
+    QFETCH(QStringList, captions);
     OrderListStandIn list;
     QVERIFY2(list.open(m_order), qPrintable(list.error()));
     TF_DigitacaoPedidoDetalhe form;
@@ -285,11 +293,13 @@ void TestOrderDetailLookups::category()
     MessageScript script;
     bool shown = false;
     bool refused = false;
-    const QStringList rows =
-        lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit3KeyDown, QStringLiteral("Código"), pick, shown, refused);
+    QStringList shownCaptions;
+    const QStringList rows = lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit3KeyDown, QStringLiteral("Código"), pick, shown,
+                                    refused, &shownCaptions);
     QVERIFY(shown);
     QVERIFY(!refused);
     QCOMPARE(rows, offered);
+    QCOMPARE(shownCaptions, captions);
     QCOMPARE(script.count(), 0);
     QCOMPARE(header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value().toLongLong(),
              pick.isEmpty() ? qint64(1) : pick.toLongLong());
@@ -337,10 +347,13 @@ void TestOrderDetailLookups::priceTable()
     MessageScript script;
     bool shown = false;
     bool refused = false;
-    QStringList rows =
-        lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit5KeyDown, QStringLiteral("Número"), pick, shown, refused);
+    QStringList captions;
+    QStringList rows = lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit5KeyDown, QStringLiteral("Número"), pick, shown,
+                              refused, &captions);
     QVERIFY(shown);
     QVERIFY(!refused);
+    // Own tables or the agent's, the clerk reads the same two captions.
+    QCOMPARE(captions, (QStringList{"Descrição", "Número"}));
     rows.sort();
     QCOMPARE(rows, offered);
     QCOMPARE(script.count(), 0);

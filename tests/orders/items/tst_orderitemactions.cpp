@@ -150,19 +150,21 @@ void TestOrderItemActions::buttonsByState_data()
     QTest::addColumn<QString>("origem");
     QTest::addColumn<QString>("setup");  // administrator SQL on the order (:ORDER) and its item
     QTest::addColumn<bool>("invoiced");
-    QTest::addColumn<QString>("enabled"); // add, change, delete, cuts, grid as 1/0; unnamed ones stay off
+    // add, change, delete, cuts, grid as 1/0; unnamed ones stay off. The grid
+    // stays usable in every state: its rows can always be scrolled and read.
+    QTest::addColumn<QString>("enabled");
 
     QTest::newRow("open order") << "CA" << QString() << false << "11111";
     QTest::newRow("closed order") << "CA" << "UPDATE kovra_ven.pedido SET fechado = 1 WHERE sequencial_pedido = :ORDER"
-                                  << false << "01000";
+                                  << false << "01001";
     QTest::newRow("child order") << "CA"
                                  << "UPDATE kovra_ven.pedido SET sequencial_pedido_origem = 1 WHERE sequencial_pedido = :ORDER"
-                                 << false << "01000";
+                                 << false << "01001";
     QTest::newRow("item with lots") << "CA"
                                     << "INSERT INTO kovra_ven.item_pedido_lote (id_item_pedido_lote, sequencial_item_pedido) "
                                        "SELECT 1, sequencial_item_pedido FROM kovra_ven.item_pedido WHERE sequencial_pedido = :ORDER"
                                     << false << "01001";
-    QTest::newRow("invoiced order") << "CA" << QString() << true << "00000";
+    QTest::newRow("invoiced order") << "CA" << QString() << true << "00001";
     QTest::newRow("re-invoicing origin") << "BO" << QString() << false << "01101";
 }
 

@@ -18,6 +18,7 @@
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -25,10 +26,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -57,6 +61,21 @@ void leave(QWidget *w)
     w->close();
 }
 
+// The colour a control is mostly drawn in (its background).
+QColor mostOftenDrawn(QWidget &w)
+{
+    const QImage image = w.grab().toImage();
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(most))
+            most = it.key();
+    return QColor(most);
+}
+
 } // namespace
 
 class TestOrderClerk : public QObject
@@ -78,6 +97,8 @@ private slots:
     void paymentSpeciesFollowsTheClient();
     void leavingBelowTheMinimum_data();
     void leavingBelowTheMinimum();
+    void lockedOrderStillScrollsItsItems_data();
+    void lockedOrderStillScrollsItsItems();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -88,6 +109,8 @@ private:
 
     std::unique_ptr<HostSessionFixture> m_fx;
     ListPtr m_list;
+    // The road the list was opened on ("CA" typing, "CO" the sales summary's consultation).
+    QString m_origem;
 };
 
 void TestOrderClerk::init()
@@ -96,6 +119,7 @@ void TestOrderClerk::init()
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     QCOMPARE(m_fx->admin(headerRegisters() + QString::fromUtf8(kItemRegisters)), QString());
     OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    m_origem = QStringLiteral("CA");
 }
 
 void TestOrderClerk::cleanup()
@@ -109,6 +133,8 @@ void TestOrderClerk::openInDetail(qint64 key, const std::function<void(TF_Digita
 {
     m_list = createdList();
     m_list->show();
+    // The sales summary sets the road once the list shows.
+    m_list->setOrigem(m_origem);
     search(*m_list);
     QVERIFY(m_list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
     bool looked = false;
@@ -450,6 +476,62 @@ void TestOrderClerk::leavingBelowTheMinimum()
     QVERIFY(closed);
     QCOMPARE(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key)).toInt(),
              itemsLeft);
+}
+
+// A consultation and a closed order show their items as a list to read: the
+// clerk clicks a row and pages down to the last one, the scroll offers no
+// item action, and the fields that take no typing look locked. An open order
+// is the counterpart: its fields look and are editable.
+void TestOrderClerk::lockedOrderStillScrollsItsItems_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("fechado");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("consultation") << "CO" << 0 << true;
+    QTest::newRow("closed order") << "CA" << 1 << true;
+    QTest::newRow("open order") << "CA" << 0 << false;
+}
+
+void TestOrderClerk::lockedOrderStillScrollsItsItems()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, fechado);
+    QFETCH(bool, locked);
+    constexpr int kItems = 40;
+    const qint64 key = order([&](SeededOrder &o) {
+        o.fechado(fechado);
+        for (int i = 0; i < kItems; ++i)
+            o.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    });
+    m_origem = origem;
+    const QColor lockedColour(0xF0, 0xF0, 0xF0);
+    int rowAfterScroll = 0;
+    bool addAfterScroll = true;
+    bool fieldLooksLocked = false;
+    QString numberBefore, numberAfter;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        DataGrid &grid = *d.cxGridItens;
+        QVERIFY(grid.isVisible());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 1)).center());
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(&grid, Qt::Key_PageDown);
+        rowAfterScroll = d.Q_Item_Pedido->recNo();
+        addAfterScroll = d.B_Adiciona->isEnabled();
+        // The purchase-order number on the delivery tab, typed into as a clerk does.
+        QTabBar *tabs = d.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(d.PageControl1->indexOf(d.Tab_LocalEntrega)).center());
+        QVERIFY(d.DBEdit12->isVisible());
+        fieldLooksLocked = mostOftenDrawn(*d.DBEdit12) == lockedColour;
+        numberBefore = d.DBEdit12->text();
+        QTest::mouseClick(d.DBEdit12, Qt::LeftButton);
+        QTest::keyClick(d.DBEdit12, Qt::Key_End);
+        QTest::keyClicks(d.DBEdit12, QStringLiteral("7"));
+        numberAfter = d.DBEdit12->text();
+    });
+    QCOMPARE(rowAfterScroll, kItems);
+    QCOMPARE(addAfterScroll, !locked);
+    QCOMPARE(fieldLooksLocked, locked);
+    QCOMPARE(numberAfter == numberBefore, locked);
 }
 
 QTEST_MAIN(TestOrderClerk)

@@ -72,6 +72,8 @@ private slots:
     void stockBalanceButton();
     void overdueClientConfirmed_data();
     void overdueClientConfirmed();
+    void clientSearchByLetters_data();
+    void clientSearchByLetters();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -443,6 +445,39 @@ void TestOrderListFilters::overdueClientConfirmed()
         QCOMPARE(script.last().text, message);
         QCOMPARE(list->usuarioInclusaoRomaneio(), QString());
     }
+}
+
+// Letters in the client search: the database cannot compare them with a
+// client code, and the clerk is told once; the name of the client searched
+// before goes, so the label never names a client the text does not hold.
+void TestOrderListFilters::clientSearchByLetters_data()
+{
+    QTest::addColumn<int>("key"); // how the clerk leaves the text
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+void TestOrderListFilters::clientSearchByLetters()
+{
+    QFETCH(int, key);
+    ListPtr list = createdList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowActive(list.get()));
+    chooseField(*list, QStringLiteral("Cliente"));
+    QTest::keyClicks(list->Word_Search, QStringLiteral("1001"));
+    QTest::keyClick(list->Word_Search, Qt::Key_Tab);
+    QVERIFY(!list->lbCliente->text().isEmpty());
+
+    list->Word_Search->setFocus();
+    list->Word_Search->selectAll();
+    MessageScript script;
+    QTest::keyClicks(list->Word_Search, QStringLiteral("abc"));
+    QTest::keyClick(list->Word_Search, Qt::Key(key));
+    QTRY_VERIFY(script.count() > 0);
+    QTest::qWait(200);
+    QCOMPARE(script.count(), 1);
+    QVERIFY2(script.last().text.contains(QStringLiteral("invalid number")), qPrintable(script.last().text));
+    QCOMPARE(list->lbCliente->text(), QString());
 }
 
 QTEST_MAIN(TestOrderListFilters)

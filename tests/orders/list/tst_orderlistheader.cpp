@@ -17,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
+#include "platform/ui/DBMemo.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
 
@@ -87,6 +89,8 @@ private slots:
     void saveThroughTheDetail();
     void headerWriteKeepsWhatActionsOwn();
     void resavedOrderKeepsItsDeliveryPlace();
+    void memoTypedIntoTheBlankIsStoredWithoutIt_data();
+    void memoTypedIntoTheBlankIsStoredWithoutIt();
     void reopenedOrderKeepsTheCreditRequestRight();
     void headerChecksThroughTheSave_data();
     void headerChecksThroughTheSave();
@@ -98,6 +102,8 @@ private slots:
     void refusedCommitThenSavingAgainStoresTheMemo();
     void creditRequestShowsTheOrdersBalance();
     void secondPriceReleaseOpensTheFirst();
+    void ctrlSInThePriceReleaseSavesOnlyTheRelease_data();
+    void ctrlSInThePriceReleaseSavesOnlyTheRelease();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -633,6 +639,44 @@ void TestOrderListHeader::resavedOrderKeepsItsDeliveryPlace()
              QStringLiteral("PC-77:7"));
 }
 
+// A memo not written yet holds one blank; the observation the clerk types
+// before or after it is stored as typed, without that blank.
+void TestOrderListHeader::memoTypedIntoTheBlankIsStoredWithoutIt_data()
+{
+    QTest::addColumn<int>("caretKey");
+    QTest::newRow("typed after the blank") << int(Qt::Key_End);
+    QTest::newRow("typed before the blank") << int(Qt::Key_Home);
+}
+
+void TestOrderListHeader::memoTypedIntoTheBlankIsStoredWithoutIt()
+{
+    QFETCH(int, caretKey);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("UPDATE kovra_ven.pedido SET observacao_pedido = ' ' WHERE sequencial_pedido = %1")
+                               .arg(key)),
+             QString());
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        QTest::mouseClick(detail->DBMemo5->viewport(), Qt::LeftButton);
+        QTest::keyClick(detail->DBMemo5, Qt::Key(caretKey), Qt::ControlModifier);
+        QTest::keyClicks(detail->DBMemo5, QStringLiteral("Entregar cedo"));
+        MessageScript script;
+        script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+        QTest::mouseClick(detail->B_Grava, Qt::LeftButton);
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+    QCOMPARE(scalar(QStringLiteral("SELECT observacao_pedido FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toString(),
+             QStringLiteral("Entregar cedo"));
+}
+
 // Reopening enables the whole form; the credit request still follows the
 // user's right, so a clerk without it can neither click it nor write a request.
 void TestOrderListHeader::reopenedOrderKeepsTheCreditRequestRight()
@@ -1156,6 +1200,78 @@ void TestOrderListHeader::secondPriceReleaseOpensTheFirst()
 
     QCOMPARE(inserting, (QList<bool>{true, false}));
     QCOMPARE(releases, (QList<int>{1, 1}));
+}
+
+// Ctrl+S in the price release saves the release and closes it; the order
+// behind it stays open as the clerk left it, neither saved nor closed, also
+// when the keys are held a moment and repeat once the release has gone.
+void TestOrderListHeader::ctrlSInThePriceReleaseSavesOnlyTheRelease_data()
+{
+    QTest::addColumn<int>("repeats"); // repeated presses after the release closed
+    QTest::newRow("pressed") << 0;
+    QTest::newRow("held") << 3;
+}
+
+void TestOrderListHeader::ctrlSInThePriceReleaseSavesOnlyTheRelease()
+{
+    QFETCH(int, repeats);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1, "
+                                          "permite_prec_fora_fx_liberacao = 1; DELETE FROM kovra_ven.liberacao_preco")),
+             QString());
+    installApprovalsDialogs();
+    auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    bool releaseClosed = false;
+    bool detailShown = false;
+    QString typedNumber;
+    int releases = 0;
+    MessageScript script;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        // A change the order has not saved yet.
+        detail->DBEdit12->setFocus();
+        QTest::keyClick(detail->DBEdit12, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(detail->DBEdit12, QStringLiteral("PC-88"));
+        QPointer<QTimer> dialog = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused && focused->window() == d ? focused : static_cast<QWidget *>(d), Qt::Key_S,
+                            Qt::ControlModifier);
+            releaseClosed = QTest::qWaitFor([d] { return !d->isVisible(); }, 3000);
+        });
+        QTest::mouseClick(detail->btnLiberarPrecoVenda, Qt::LeftButton);
+        QTRY_VERIFY(!dialog);
+        // The window system repeats a held key to whatever has the focus now.
+        for (int i = 0; i < repeats; ++i) {
+            QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : static_cast<QWidget *>(detail);
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier, QString(QChar(0x13)), true);
+            QApplication::sendEvent(focused, &repeat);
+        }
+        QTest::qWait(300);
+        detailShown = detail->isVisible();
+        typedNumber = detail->DBEdit12->text();
+        releases = scalar(QStringLiteral("SELECT COUNT(*) FROM kovra_ven.liberacao_preco")).toInt();
+        MessageScript leaving;
+        for (int i = 0; i < 4; ++i)
+            leaving.answer(ModalResult::No);
+        detail->close();
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QVERIFY(releaseClosed);
+    QCOMPARE(releases, 1);
+    QVERIFY(detailShown);
+    QCOMPARE(typedNumber, QStringLiteral("PC-88"));
+    QVERIFY(scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
+                .toString()
+            != QStringLiteral("PC-88"));
 }
 
 QTEST_MAIN(TestOrderListHeader)

@@ -83,8 +83,9 @@ void TestOrderControlState::controlState_data()
     };
     const OrderSetup cancelled = [](SeededOrder &o) { o.situacao('C').weightItem(QStringLiteral("100"), QStringLiteral("38.50")); };
 
-    QTest::newRow("consultation of an open order") << "CO" << open << "Incompleto" << "&Fechar" << false << false << false << false;
-    QTest::newRow("consultation of a closed order") << "CO" << closed << "Aprovado" << "&Fechar" << false << false << false << false;
+    // The item grid stays usable in every state: a locked order's rows still scroll.
+    QTest::newRow("consultation of an open order") << "CO" << open << "Incompleto" << "&Fechar" << false << false << false << true;
+    QTest::newRow("consultation of a closed order") << "CO" << closed << "Aprovado" << "&Fechar" << false << false << false << true;
     QTest::newRow("open order without items") << "CA" << open << "Incompleto" << "&Fechar" << true << true << true << true;
     QTest::newRow("open order with items") << "CA" << withItem << "Incompleto" << "&Fechar" << true << false << true << true;
     QTest::newRow("closed order") << "CA" << closed << "Aprovado" << "&Reabrir" << false << false << true << true;
