@@ -68,13 +68,17 @@ TF_DigitacaoPedido::TF_DigitacaoPedido(QObject *owner) : TF_EntryGrid5(owner)
     Q_Observacoes = new Query(DataBase, this);
     Q_Observacoes->setObjectName(QStringLiteral("Q_Observacoes"));
     // One row of single blanks with the key when the order is not stored yet,
-    // so the memos can be typed before the order exists.
+    // so the memos can be typed before the order exists. The blanks are of
+    // the memo columns' type: a union of columns of different lengths has no
+    // declared length, and the memos would no longer stop at the columns'.
     Q_Observacoes->sql().setLines(
         {QStringLiteral("SELECT /*PRG# 0263*/ OBSERVACAO, OBSERVACAO_NOTA, OBSERVACAO_CORPO_NOTA, OBSERVACAO_CERTIFICADO,"),
          QStringLiteral("       OBSERVACAO_FRETE, OBSERVACAO_PEDIDO, OBSERVACAO_NOTA_REMESSA, SEQUENCIAL_PEDIDO"),
          QStringLiteral("  FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO"),
          QStringLiteral("UNION ALL"),
-         QStringLiteral("SELECT ' ', ' ', ' ', ' ', ' ', ' ', ' ', :SEQUENCIAL_PEDIDO FROM DUAL"),
+         QStringLiteral("SELECT CAST(' ' AS VARCHAR(4000)), CAST(' ' AS VARCHAR(4000)), CAST(' ' AS VARCHAR(4000)),"),
+         QStringLiteral("       CAST(' ' AS VARCHAR(4000)), CAST(' ' AS VARCHAR(4000)), CAST(' ' AS VARCHAR(4000)),"),
+         QStringLiteral("       CAST(' ' AS VARCHAR(4000)), :SEQUENCIAL_PEDIDO FROM DUAL"),
          QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM KOVRA_VEN.PEDIDO WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO)")});
     Q_Observacoes->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setDataType(FieldType::Float);
     UPD_Observacoes = new UpdateSql(this);

@@ -582,11 +582,13 @@ INSERT INTO kovra_fin.regiao_usuario (usuario, sequencial_regiao_venda)
 VALUES ('VENDEDOR1', 1), ('VENDEDOR1', 2), ('VENDEDOR1', 3), ('VENDEDOR1', 4), ('VENDEDOR1', 8),
        ('VENDEDOR2', 5), ('VENDEDOR2', 6), ('VENDEDOR2', 7);
 
-INSERT INTO kovra_ven.equipe_venda_usuario (id_equipe_venda, username)
-VALUES (1, 'GERENTE'), (2, 'GERENTE'), (3, 'GERENTE'), (4, 'GERENTE'),
-       (1, 'VENDEDOR1'), (3, 'VENDEDOR1'),
-       (4, 'VENDEDOR2'),
-       (1, 'KOVRA'), (2, 'KOVRA'), (3, 'KOVRA'), (4, 'KOVRA');
+-- The manager and the administrator see every order of their teams; a
+-- salesman sees the team orders he typed.
+INSERT INTO kovra_ven.equipe_venda_usuario (id_equipe_venda, username, visualiza_pedido_equipe)
+VALUES (1, 'GERENTE', 1), (2, 'GERENTE', 1), (3, 'GERENTE', 1), (4, 'GERENTE', 1),
+       (1, 'VENDEDOR1', 0), (3, 'VENDEDOR1', 0),
+       (4, 'VENDEDOR2', 0),
+       (1, 'KOVRA', 1), (2, 'KOVRA', 1), (3, 'KOVRA', 1), (4, 'KOVRA', 1);
 
 -- Products each company sells, as 1000 slots weighted by popularity and by the
 -- company's lines (the pork plant sells pork and sausages, the distribution
@@ -869,9 +871,11 @@ SELECT c.sequencial_categoria_pedido, a.codigo,
 INSERT INTO kovra_ven.linha_representante (codigo_representante, sequencial_linha, desconto)
 SELECT a.codigo, l.sequencial_linha, 0 FROM kovra_demo.agente a CROSS JOIN kovra_ven.linha l;
 
+-- Reason 1 is the system's own, never offered in the cancellation dialog.
 INSERT INTO kovra_ven.motivo_cancelamento (sequencial_motivo_cancelamento, descricao)
-VALUES (1, 'Desistência do cliente'), (2, 'Preço não aprovado'), (3, 'Falta de produto em estoque'),
-       (4, 'Cliente sem limite de crédito'), (5, 'Pedido digitado em duplicidade'), (6, 'Prazo de entrega não atendido');
+VALUES (1, 'Pedido movido para outra empresa'), (2, 'Desistência do cliente'), (3, 'Preço não aprovado'),
+       (4, 'Falta de produto em estoque'), (5, 'Cliente sem limite de crédito'), (6, 'Pedido digitado em duplicidade'),
+       (7, 'Prazo de entrega não atendido');
 
 INSERT INTO kovra_mat.unidade_medida (codigo_unidade_medida, descricao)
 VALUES ('KG', 'Quilograma'), ('UN', 'Unidade'), ('CX', 'Caixa'), ('PC', 'Pacote');
@@ -889,11 +893,12 @@ UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 0, consultar_sefaz_roma
 -- cannot cover; the pork plant and the distribution centre do not.
 UPDATE kovra_ven.parametros SET corte_automatico_pedido = CASE WHEN codigo_empresa IN (1, 2) THEN 1 ELSE 0 END;
 
--- Rights: the manager reopens orders, makes loading lists from the order
--- list, sees the freight and may price outside his bands; the salesmen see
--- the freight of their orders.
+-- Rights: the manager reopens and cancels orders, makes loading lists from
+-- the order list, sees the freight and may price outside his bands; the
+-- salesmen see the freight of their orders.
 UPDATE kovra_rh.funcionario
    SET permite_reabrir_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
+       cancelar_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
        permite_gerar_rom_tela_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
        visualiza_frete_pedido = 1,
        permite_prec_fora_fx_liberacao = CASE WHEN username = 'KOVRA' THEN 1 ELSE 0 END,

@@ -143,7 +143,10 @@ int showMessage(const QString &text, const QString &caption, MessageIcon icon, M
         m.caption = shownCaption;
         m.icon = icon;
         m.buttons = buttons;
-        m.result = script->m_answers.isEmpty() ? firstButton(buttons) : script->m_answers.takeFirst();
+        if (script->m_answerer)
+            m.result = script->m_answerer(m);
+        else
+            m.result = script->m_answers.isEmpty() ? firstButton(buttons) : script->m_answers.takeFirst();
         script->m_shown.append(m);
         if (scriptedBoxClosedHook)
             scriptedBoxClosedHook();
@@ -174,6 +177,12 @@ MessageScript::~MessageScript()
 MessageScript &MessageScript::answer(int result)
 {
     m_answers.append(result);
+    return *this;
+}
+
+MessageScript &MessageScript::answerWith(std::function<int(const ShownMessage &)> answerer)
+{
+    m_answerer = std::move(answerer);
     return *this;
 }
 

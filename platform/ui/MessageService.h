@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // The one place where message boxes are shown. In normal use each call is a real
 // modal QMessageBox; while a MessageScript lives, the boxes are recorded and
 // answered from the script instead, so tests read what the user would have read.
@@ -61,6 +63,9 @@ public:
 
     // Queues the answer of the next box (a ModalResult code).
     MessageScript &answer(int result);
+    // Answers every box by calling answerer with it, queued answers unused: a
+    // test that must stop at the first box it does not expect.
+    MessageScript &answerWith(std::function<int(const ShownMessage &)> answerer);
 
     // Every box shown since the script began, in order.
     const QList<ShownMessage> &shown() const { return m_shown; }
@@ -78,6 +83,7 @@ private:
 
     MessageScript *m_previous = nullptr;
     QList<int> m_answers;
+    std::function<int(const ShownMessage &)> m_answerer;
     QList<ShownMessage> m_shown;
     int m_beeps = 0;
 };

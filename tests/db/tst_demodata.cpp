@@ -307,14 +307,18 @@ void TestDemoData::rulesHold_data()
            "WHERE u.codigo_unidade_medida = p.codigo_unidade_medida)";
 
     // Registers the order's later steps use.
-    QTest::newRow("cancellation reasons to choose from")
-        << "SELECT (SELECT count(*) FROM kovra_ven.motivo_cancelamento) < 3";
+    QTest::newRow("cancellation reasons to choose from besides the system's own")
+        << "SELECT (SELECT count(*) FROM kovra_ven.motivo_cancelamento WHERE sequencial_motivo_cancelamento <> 1) < 3";
     QTest::newRow("some companies cut automatically and some do not")
         << "SELECT 2 - count(DISTINCT coalesce(corte_automatico_pedido, 0)) FROM kovra_ven.parametros";
-    QTest::newRow("a user may reopen orders and make loading lists, and the salesmen may not")
+    QTest::newRow("a user may reopen and cancel orders and make loading lists, and the salesmen may not")
         << "SELECT (SELECT count(*) FROM kovra_rh.funcionario WHERE username = 'GERENTE' AND permite_reabrir_pedido = 1 "
-           "AND permite_gerar_rom_tela_pedido = 1) <> 1 OR (SELECT count(*) FROM kovra_rh.funcionario WHERE username LIKE 'VENDEDOR%' "
-           "AND (permite_reabrir_pedido = 1 OR permite_gerar_rom_tela_pedido = 1)) > 0";
+           "AND permite_gerar_rom_tela_pedido = 1 AND cancelar_pedido = 1) <> 1 OR (SELECT count(*) FROM kovra_rh.funcionario "
+           "WHERE username LIKE 'VENDEDOR%' AND (permite_reabrir_pedido = 1 OR permite_gerar_rom_tela_pedido = 1 "
+           "OR cancelar_pedido = 1)) > 0";
+    QTest::newRow("the manager sees every order of his sales teams, a salesman the team orders he typed")
+        << "SELECT count(*) FROM kovra_ven.equipe_venda_usuario WHERE visualiza_pedido_equipe IS DISTINCT FROM "
+           "CASE WHEN username LIKE 'VENDEDOR%' THEN 0 ELSE 1 END";
     QTest::newRow("every user who releases prices has authority bands by percentage")
         << "SELECT count(*) FROM kovra_rh.funcionario f WHERE f.permite_liberar_preco_venda = 1 AND NOT EXISTS "
            "(SELECT 1 FROM kovra_ven.faixa_liberacao_preco_user u JOIN kovra_ven.faixa_liberacao_preco b "

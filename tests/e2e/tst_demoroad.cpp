@@ -1,8 +1,10 @@
 // A clerk's road on the shipped demo data, through the real screens with keys
 // and clicks: the salesman types a new order in the order list (agent,
-// client, three items by weight and by unit) and saves and closes it. Nothing
-// on the road may be refused for want of registers: every box the screens
-// show is one the road expects.
+// client, three items by weight and by unit) and saves and closes it; the
+// manager cuts an item, releases a price and puts the order on a loading
+// list. Nothing on the road may be refused for want of registers: every box
+// and window the screens show is one the road expects, and any other ends
+// the step at once with the box's text or the window's name.
 
 #include "tests/support/ModalSteps.h"
 #include "tests/support/TestDatabase.h"
@@ -15,8 +17,12 @@
 #include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "loading_lists/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoCancelamento.h"
+#include "order_dialogs/U_DigitacaoPedidoConsultaSaldo.h"
 #include "order_dialogs/U_DigitacaoPedidoCorteProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_dialogs/U_DigitacaoPedidoMover.h"
+#include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -26,14 +32,21 @@
 #include "platform/db/Query.h"
 #include "platform/ui/LimitedMemo.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -63,6 +76,16 @@ void type(QWidget *control, const QString &text)
     QTest::keyClick(control, Qt::Key_Tab);
 }
 
+// Leaves a window as the user does, with its "&Sair"; a window that stays
+// (its leaving was refused, and the refusal has failed the test) is closed.
+void leave(QWidget *window, QWidget *exitButton)
+{
+    QPointer<QWidget> shown = window;
+    QTest::mouseClick(exitButton, Qt::LeftButton);
+    if (shown && shown->isVisible())
+        shown->close();
+}
+
 QString texts(const QList<ShownMessage> &shown)
 {
     QStringList out;
@@ -70,6 +93,40 @@ QString texts(const QList<ShownMessage> &shown)
         out << m.text;
     return out.join(QStringLiteral("\n---\n"));
 }
+
+// The boxes a step expects, in the order they come, each with its answer.
+// Any other box fails the test at once and is answered as if closed, so that
+// the refused action ends instead of going on.
+class RoadBoxes
+{
+public:
+    RoadBoxes(QList<QPair<QString, int>> expected = {}) : m_expected(std::move(expected))
+    {
+        m_script.answerWith([this](const ShownMessage &m) {
+            const int next = m_script.count();
+            if (next < m_expected.size() && m.text == m_expected.at(next).first)
+                return m_expected.at(next).second;
+            if (!QTest::currentTestFailed())
+                QTest::qFail(qPrintable(QStringLiteral("unexpected box: ") + m.text), __FILE__, __LINE__);
+            return m.buttons == MessageButtons::Ok       ? int(ModalResult::Ok)
+                   : m.buttons == MessageButtons::YesNo ? int(ModalResult::No)
+                                                         : int(ModalResult::Cancel);
+        });
+    }
+    QString texts() const { return ::texts(m_script.shown()); }
+    int count() const { return m_script.count(); }
+
+private:
+    QList<QPair<QString, int>> m_expected;
+    MessageScript m_script;
+};
+
+// Waits until the step has ended (at once when the test failed meanwhile)
+// and leaves the calling function when the test has failed.
+#define AWAIT_STEP(step, timeoutMs)                                                                                    \
+    QTRY_VERIFY_WITH_TIMEOUT(!(step), timeoutMs);                                                                      \
+    if (QTest::currentTestFailed())                                                                                    \
+    return
 
 // One item of the order as the clerk types it in the item dialog.
 struct TypedItem
@@ -92,10 +149,21 @@ private slots:
     void releasesAPrice();
     void requestsACreditLimitChange();
     void loadsAndDispatchesTheOrder();
+    void printsTheOrder();
+    void showsTheStockBalance();
+    void cancelsAnOrder();
+    void movesAnOrder();
 
 private:
     using ListPtr = std::unique_ptr<TF_DigitacaoPedido, void (*)(TF_DigitacaoPedido *)>;
-    ListPtr listOfTheOrder();
+    ListPtr listOfOrder(qint64 order);
+    // Opens the order (the road's when 0) from its list with "&Altera", runs
+    // act in the detail once it is active, and leaves the detail with "&Sair".
+    void inDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &act, qint64 order = 0);
+    qint64 itemOfProduct(int product) const;
+    int roadClient() const;
+    void typeAnOrder(int client, const QList<TypedItem> &items, QStringList &steps, qint64 &order);
+    void typeAnotherOrder(qint64 &order);
     void reopenTheOrder();
     void loginAs(const QString &user);
     QVariant scalar(const QString &sql) const { return m_db.scalarAdmin(sql); }
@@ -104,6 +172,7 @@ private:
     std::unique_ptr<Database> m_dataBase;
     QStringList m_connections;
     qint64 m_order = 0;
+    QTemporaryDir m_dir;
 };
 
 void TestDemoRoad::initTestCase()
@@ -141,19 +210,20 @@ void TestDemoRoad::cleanupTestCase()
     }
 }
 
-// The salesman VENDEDOR1 types, for the São Paulo agent 5001, an order of a
-// butcher of the agent's region: two products by weight and one by unit.
-void TestDemoRoad::typesSavesAndClosesAnOrder()
+// A butcher of São Paulo served by the agent 5001, in good standing.
+int TestDemoRoad::roadClient() const
 {
-    const int client = scalar(QStringLiteral(
+    return scalar(QStringLiteral(
         "SELECT min(c.codigo_cliente) FROM kovra_fin.cliente c JOIN kovra_fin.cliente_representante cr USING (codigo_cliente) "
         "WHERE cr.codigo_representante = 5001 AND c.sequencial_regiao_venda = 1 AND c.cgc_matriz IS NULL "
         "AND c.sequencial_situacao_cliente = 1 AND c.nome_fantazia LIKE 'Açougue%'")).toInt();
-    QVERIFY(client > 0);
-    const QList<TypedItem> items{{1005, QStringLiteral("44"), QStringLiteral("38,50")},
-                                 {1004, QStringLiteral("22"), QStringLiteral("42,90")},
-                                 {4010, QStringLiteral("30"), QStringLiteral("13,90")}};
+}
 
+// The order list's "&Novo": agent 5001, the client and condition 28 typed in
+// the header, the items in one visit to the item dialog, "&Grava" closing the
+// order. steps names what was done; order is the saved order's key.
+void TestDemoRoad::typeAnOrder(int client, const QList<TypedItem> &items, QStringList &steps, qint64 &order)
+{
     TF_DigitacaoPedido *list = createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido);
     const auto freeList = qScopeGuard([&] {
         F_DigitacaoPedido = nullptr;
@@ -162,9 +232,8 @@ void TestDemoRoad::typesSavesAndClosesAnOrder()
     list->show();
     QVERIFY(QTest::qWaitForWindowExposed(list));
 
-    MessageScript script;
-    script.answer(ModalResult::Yes); // "Fechar o pedido?"
-    QStringList steps;
+    RoadBoxes boxes({{QStringLiteral("Fechar o pedido?"), ModalResult::Yes}});
+    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoDetalhe"), QStringLiteral("F_DigitacaoPedidoDetalheProduto")});
     QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
         TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
         type(d.DBEdit1, QStringLiteral("5001"));
@@ -176,12 +245,12 @@ void TestDemoRoad::typesSavesAndClosesAnOrder()
         QPointer<QTimer> itemStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
             TF_DigitacaoPedidoDetalheProduto &p = *F_DigitacaoPedidoDetalheProduto;
             for (const TypedItem &item : items) {
-                const int before = script.count();
                 type(p.Codigo_Produto, QString::number(item.product));
                 type(p.DBEdit2, item.quantity);
                 type(p.DBEdit3, item.price);
-                const bool saved = script.count() == before
-                                   && F_DigitacaoPedidoDetalhe->Q_Item_Pedido->fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull();
+                if (QTest::currentTestFailed())
+                    return;
+                const bool saved = F_DigitacaoPedidoDetalhe->Q_Item_Pedido->fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull();
                 steps << (saved ? QStringLiteral("item %1").arg(item.product) : QStringLiteral("item %1 refused").arg(item.product));
             }
             QTest::mouseClick(p.B_Sair, Qt::LeftButton);
@@ -189,18 +258,31 @@ void TestDemoRoad::typesSavesAndClosesAnOrder()
                 p.done(0);
         }, 60000);
         QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!itemStep, 90000);
+        AWAIT_STEP(itemStep, 90000);
         QTest::mouseClick(d.B_Grava, Qt::LeftButton);
-        m_order = qint64(F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
+        order = qint64(F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
         steps << QStringLiteral("saved");
-        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
-        if (w->isVisible())
-            w->close();
+        leave(w, d.B_Sair);
     }, 60000);
     QTest::mouseClick(list->B_Novo, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
-    QVERIFY2(script.count() == 1, qPrintable(texts(script.shown())));
-    QCOMPARE(script.shown().value(0).text, QStringLiteral("Fechar o pedido?"));
+    AWAIT_STEP(detailStep, 600000);
+    QCOMPARE(boxes.texts(), QStringLiteral("Fechar o pedido?"));
+}
+
+// The salesman VENDEDOR1 types, for the São Paulo agent 5001, an order of a
+// butcher of the agent's region: two products by weight and one by unit.
+void TestDemoRoad::typesSavesAndClosesAnOrder()
+{
+    const int client = roadClient();
+    QVERIFY(client > 0);
+    QStringList steps;
+    typeAnOrder(client,
+                {{1005, QStringLiteral("44"), QStringLiteral("38,50")},
+                 {1004, QStringLiteral("22"), QStringLiteral("42,90")},
+                 {4010, QStringLiteral("30"), QStringLiteral("13,90")}},
+                steps, m_order);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(steps, (QStringList{"header", "item 1005", "item 1004", "item 4010", "saved"}));
 
     // The order is stored closed, for the client and agent typed, with its three items.
@@ -227,9 +309,9 @@ void TestDemoRoad::loginAs(const QString &user)
     m_connections << name;
 }
 
-// The order list as its own window, searched for the typed order by its
-// number as the user searches it.
-TestDemoRoad::ListPtr TestDemoRoad::listOfTheOrder()
+// The order list as its own window, searched for the order by its number as
+// the user searches it.
+TestDemoRoad::ListPtr TestDemoRoad::listOfOrder(qint64 order)
 {
     ListPtr list(createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido), [](TF_DigitacaoPedido *l) {
         F_DigitacaoPedido = nullptr;
@@ -238,36 +320,65 @@ TestDemoRoad::ListPtr TestDemoRoad::listOfTheOrder()
     list->show();
     if (!QTest::qWaitForWindowExposed(list.get()))
         return list;
+    // The period of the order's day, typed into the period's dates.
+    const QDate day = scalar(QStringLiteral("SELECT data_emissao::date FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
+                                 .arg(order)).toDate();
+    list->ComboPeriodo->setCurrentText(QStringLiteral("Periodo Personalizado"));
+    for (DateEdit *edit : {list->Data, list->DataFinal}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, day.toString(QStringLiteral("dd/MM/yyyy")));
+    }
     list->ComboCampo->setCurrentText(QStringLiteral("Número Pedido"));
     list->ComboOperador->setCurrentText(QStringLiteral("="));
     list->Word_Search->setFocus();
-    QTest::keyClicks(list->Word_Search, QString::number(m_order));
+    QTest::keyClicks(list->Word_Search, QString::number(order));
     QTest::mouseClick(list->B_Localiza, Qt::LeftButton);
     return list;
+}
+
+void TestDemoRoad::inDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &act, qint64 order)
+{
+    const qint64 key = order ? order : m_order;
+    ListPtr list = listOfOrder(key);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        QPointer<QWidget> window = w;
+        TF_DigitacaoPedidoDetalhe *d = F_DigitacaoPedidoDetalhe;
+        act(*d);
+        if (window && !QTest::currentTestFailed())
+            leave(window, d->B_Sair);
+        else if (window && window->isVisible())
+            window->close();
+    }, 60000);
+    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
+    AWAIT_STEP(step, 600000);
+}
+
+qint64 TestDemoRoad::itemOfProduct(int product) const
+{
+    return scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
+                                 "JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                 "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = %2").arg(m_order).arg(product))
+        .toLongLong();
 }
 
 // The manager reopens the closed order with his right ("&Reabrir"); leaving
 // the detail saves it open.
 void TestDemoRoad::reopenTheOrder()
 {
-    MessageScript script;
-    script.answer(ModalResult::Yes); // "Dados alterados. Deseja gravar o registro?" on leaving
+    RoadBoxes boxes({{QStringLiteral("Dados alterados. Deseja gravar o registro?"), ModalResult::Yes}});
     {
-        ListPtr list = listOfTheOrder();
-        QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
-        QPointer<QTimer> reopen = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-            TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoDetalhe")});
+        inDetail([&](TF_DigitacaoPedidoDetalhe &d) {
             QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Reabrir"));
             QTest::mouseClick(d.B_FecharPedido, Qt::LeftButton);
             QCOMPARE(d.B_FecharPedido->text(), QStringLiteral("&Fechar"));
-            QTest::mouseClick(d.B_Sair, Qt::LeftButton);
-            if (w->isVisible())
-                w->close();
-        }, 60000);
-        QTest::mouseClick(list->B_Altera, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!reopen, 600000);
+        });
     }
-    QCOMPARE(texts(script.shown()), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(boxes.texts(), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 0);
 }
 
@@ -278,22 +389,16 @@ void TestDemoRoad::cutsAnItem()
 {
     QVERIFY(m_order > 0);
     loginAs(QStringLiteral("GERENTE"));
-    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
-                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
-                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 4010").arg(m_order))
-                            .toLongLong();
+    const qint64 item = itemOfProduct(4010);
     QVERIFY(item > 0);
     reopenTheOrder();
     if (QTest::currentTestFailed())
         return;
 
     bool cutShown = false;
-    MessageScript cutting;
-    cutting.answer(ModalResult::Yes); // "Fechar o pedido?"
-    ListPtr list = listOfTheOrder();
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
-    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+    RoadBoxes boxes({{QStringLiteral("Fechar o pedido?"), ModalResult::Yes}});
+    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoDetalhe"), QStringLiteral("F_DigitacaoPedidoCorteProduto")});
+    inDetail([&](TF_DigitacaoPedidoDetalhe &d) {
         QVERIFY(d.btnCortarProdutoPedido->isVisible() && d.btnCortarProdutoPedido->isEnabled());
         QVERIFY(d.Q_Item_Pedido->locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), double(item)));
         QPointer<QTimer> cutStep = whenActive(QStringLiteral("F_DigitacaoPedidoCorteProduto"), [&](QWidget *) {
@@ -306,16 +411,11 @@ void TestDemoRoad::cutsAnItem()
             QTest::mouseClick(c.btnCortarProduto, Qt::LeftButton);
         }, 60000);
         QTest::mouseClick(d.btnCortarProdutoPedido, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!cutStep, 90000);
+        AWAIT_STEP(cutStep, 90000);
         QTest::mouseClick(d.B_Grava, Qt::LeftButton);
-        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
-        if (w->isVisible())
-            w->close();
-    }, 60000);
-    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    });
     QVERIFY(cutShown);
-    QCOMPARE(texts(cutting.shown()), QStringLiteral("Fechar o pedido?"));
+    QCOMPARE(boxes.texts(), QStringLiteral("Fechar o pedido?"));
     QCOMPARE(scalar(QStringLiteral("SELECT trim_scale(quantidade) || ' ' || trim_scale(quantidade_corte) || ' ' || justificativa_corte "
                                    "|| ' ' || usuario_corte FROM kovra_ven.item_pedido WHERE sequencial_item_pedido = %1").arg(item))
                  .toString(),
@@ -331,22 +431,16 @@ void TestDemoRoad::releasesAPrice()
 {
     QVERIFY(m_order > 0);
     loginAs(QStringLiteral("GERENTE"));
-    const qint64 item = scalar(QStringLiteral("SELECT i.sequencial_item_pedido FROM kovra_ven.item_pedido i "
-                                              "JOIN kovra_ven.produto pr USING (sequencial_produto) "
-                                              "WHERE i.sequencial_pedido = %1 AND pr.codigo_produto = 1005").arg(m_order))
-                            .toLongLong();
+    const qint64 item = itemOfProduct(1005);
     QVERIFY(item > 0);
     reopenTheOrder();
     if (QTest::currentTestFailed())
         return;
 
     bool released = false;
-    MessageScript script;
-    script.answer(ModalResult::Yes); // "Fechar o pedido?"
-    ListPtr list = listOfTheOrder();
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
-    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+    RoadBoxes boxes({{QStringLiteral("Fechar o pedido?"), ModalResult::Yes}});
+    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoDetalhe"), QStringLiteral("F_LiberacaoPrecoDetalhe")});
+    inDetail([&](TF_DigitacaoPedidoDetalhe &d) {
         QVERIFY(d.btnLiberarPrecoVenda->isVisible() && d.btnLiberarPrecoVenda->isEnabled());
         QVERIFY(d.Q_Item_Pedido->locate(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"), double(item)));
         QPointer<QTimer> release = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *r) {
@@ -354,22 +448,13 @@ void TestDemoRoad::releasesAPrice()
             QVERIFY(r->DBEdit4->isEnabled());
             type(r->DBEdit4, QStringLiteral("37,00"));
             QTest::mouseClick(r->B_Grava, Qt::LeftButton);
-            // A refused release leaves the dialog open: the road ends here,
-            // and the refusal shows among the boxes below.
-            if (r->isVisible())
-                r->done(0);
         }, 60000);
         QTest::mouseClick(d.btnLiberarPrecoVenda, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!release, 90000);
+        AWAIT_STEP(release, 90000);
         QTest::mouseClick(d.B_Grava, Qt::LeftButton);
-        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
-        if (w->isVisible())
-            w->close();
-    }, 60000);
-    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+    });
     QVERIFY(released);
-    QCOMPARE(texts(script.shown()), QStringLiteral("Fechar o pedido?"));
+    QCOMPARE(boxes.texts(), QStringLiteral("Fechar o pedido?"));
     QCOMPARE(scalar(QStringLiteral("SELECT l.codigo_empresa || ' ' || l.codigo_cliente || ' ' || l.codigo_representante || ' ' "
                                    "|| trim_scale(l.preco_anterior) || ' ' || trim_scale(l.preco_liberado) || ' ' || l.usuario "
                                    "|| ' ' || l.liberado_preco_fora_alcada FROM kovra_ven.liberacao_preco l "
@@ -386,12 +471,11 @@ void TestDemoRoad::requestsACreditLimitChange()
 {
     QVERIFY(m_order > 0);
     loginAs(QStringLiteral("VENDEDOR1"));
-    ListPtr list = listOfTheOrder();
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
-    MessageScript script;
+    RoadBoxes boxes;
+    UnexpectedWindows windows(
+        {QStringLiteral("F_DigitacaoPedidoDetalhe"), QStringLiteral("F_Solicita_Alteracao_Limite_Credito_Detalhe")});
     bool requested = false;
-    QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+    inDetail([&](TF_DigitacaoPedidoDetalhe &d) {
         QVERIFY(d.B_SolicitaCredito->isVisible() && d.B_SolicitaCredito->isEnabled());
         QPointer<QTimer> request = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
             [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *r) {
@@ -403,15 +487,10 @@ void TestDemoRoad::requestsACreditLimitChange()
                 QTest::mouseClick(r->B_Grava, Qt::LeftButton);
             }, 60000);
         QTest::mouseClick(d.B_SolicitaCredito, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!request, 90000);
-        QTest::mouseClick(d.B_Sair, Qt::LeftButton);
-        if (w->isVisible())
-            w->close();
-    }, 60000);
-    QTest::mouseClick(list->B_Altera, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!detailStep, 600000);
+        AWAIT_STEP(request, 90000);
+    });
     QVERIFY(requested);
-    QVERIFY2(script.count() == 0, qPrintable(texts(script.shown())));
+    QCOMPARE(boxes.texts(), QString());
     QCOMPARE(scalar(QStringLiteral("SELECT codigo_cliente || ' ' || situacao || ' ' || usuario || ' ' || trim_scale(valor_solicitado) "
                                    "|| ' ' || motivo FROM kovra_fin.limite_solicitacao")).toString(),
              QStringLiteral("%1 P VENDEDOR1 36000 Compras maiores para o fim de ano")
@@ -425,10 +504,11 @@ void TestDemoRoad::loadsAndDispatchesTheOrder()
 {
     QVERIFY(m_order > 0);
     loginAs(QStringLiteral("GERENTE"));
-    ListPtr list = listOfTheOrder();
+    ListPtr list = listOfOrder(m_order);
     QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
-    MessageScript script;
-    script.answer(ModalResult::Yes); // "Deseja gerar um novo romaneio? "
+    RoadBoxes boxes({{QStringLiteral("Deseja gerar um novo romaneio? "), ModalResult::Yes}});
+    UnexpectedWindows windows({QStringLiteral("F_AdicionaPedidoRomaneioCarregamento"),
+                               QStringLiteral("F_ExpedicaoNovoConsultaClienteSefaz")});
     QString progress;
     QPointer<QTimer> step = whenActive(QStringLiteral("F_AdicionaPedidoRomaneioCarregamento"), [&](QWidget *w) {
         auto &f = *static_cast<TF_AdicionaPedidoRomaneioCarregamento *>(w);
@@ -437,7 +517,7 @@ void TestDemoRoad::loadsAndDispatchesTheOrder()
         const QRect row = f.DBGrid1->visualRect(f.DBGrid1->model()->index(f.Q_Pedidos->recNo() - 1, 0));
         QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         QTest::mouseClick(f.b_Adiciona, Qt::LeftButton);
-        progress = QStringLiteral("added: ") + texts(script.shown());
+        progress = QStringLiteral("added: ") + boxes.texts();
         // The send shows the SEFAZ check of the list's clients; the user
         // closes it once its table is complete.
         QPointer<QTimer> check = whenFound(
@@ -451,19 +531,186 @@ void TestDemoRoad::loadsAndDispatchesTheOrder()
             },
             [](QWidget *c) { c->close(); }, 120000);
         QTest::mouseClick(f.b_Enviar, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!check, 120000);
-        progress += QStringLiteral("; sent: ") + texts(script.shown());
-        QTest::mouseClick(f.B_Sair, Qt::LeftButton);
-        if (w->isVisible())
-            w->close();
+        AWAIT_STEP(check, 120000);
+        progress += QStringLiteral("; sent: ") + boxes.texts();
+        leave(w, f.B_Sair);
     }, 60000);
     QTest::mouseClick(list->B_Carregamento, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!step, 600000);
+    AWAIT_STEP(step, 600000);
     QCOMPARE(progress, QStringLiteral("added: Deseja gerar um novo romaneio? ; sent: Deseja gerar um novo romaneio? "));
     const qint64 romaneio = scalar(QStringLiteral("SELECT sequencial_romaneio FROM kovra_ven.pedido WHERE sequencial_pedido = %1")
                                        .arg(m_order)).toLongLong();
     QVERIFY2(romaneio > 0, qPrintable(progress));
     QCOMPARE(scalar(QStringLiteral("SELECT expedido FROM kovra_ven.romaneio WHERE sequencial_romaneio = %1").arg(romaneio)).toInt(), 1);
+}
+
+// The salesman prints his order from the order list: "Imprimir" shows the
+// list's listing first (closed), then the order print, whose "Imprimir" goes
+// through the printer dialog; the printer of this machine writes a PDF file.
+void TestDemoRoad::printsTheOrder()
+{
+    QVERIFY(m_order > 0);
+    loginAs(QStringLiteral("VENDEDOR1"));
+    const QString pdf = m_dir.filePath(QStringLiteral("pedido.pdf"));
+    ListPtr list = listOfOrder(m_order);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(m_order)));
+    RoadBoxes boxes;
+    UnexpectedWindows windows({QStringLiteral("F_Preview"), QStringLiteral("F_DigitacaoPedidoParametroRelatorio"),
+                               QStringLiteral("QPrintDialog")});
+    QPointer<QTimer> listing = whenActive(QStringLiteral("F_Preview"), [](QWidget *w) { w->close(); }, 60000);
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_DigitacaoPedidoParametroRelatorio"), [&](QWidget *w) {
+        auto &f = *static_cast<TF_DigitacaoPedidoParametroRelatorio *>(w);
+        QPrinter &printer = *f.PrintDialog1->printer();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        QPointer<QTimer> accept = whenFound([] { return qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()); },
+                                            [](QWidget *d) { static_cast<QPrintDialog *>(d)->accept(); }, 60000);
+        QTest::mouseClick(f.B_Imprime, Qt::LeftButton);
+        AWAIT_STEP(accept, 120000);
+        leave(w, f.B_Sair);
+    }, 90000);
+    QVERIFY(list->B_Print->isVisible() && list->B_Print->isEnabled());
+    QTest::mouseClick(list->B_Print, Qt::LeftButton);
+    AWAIT_STEP(listing, 120000);
+    AWAIT_STEP(step, 300000);
+    QCOMPARE(boxes.texts(), QString());
+    QProcess tool;
+    tool.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(tool.waitForFinished(30000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput());
+    const QString client = scalar(QStringLiteral("SELECT c.razao_social FROM kovra_ven.pedido p JOIN kovra_fin.cliente c "
+                                                 "USING (codigo_cliente) WHERE p.sequencial_pedido = %1").arg(m_order)).toString();
+    for (const QString &shown : {QStringLiteral("Pedidos de Venda"), QStringLiteral("Número Pedido: %1").arg(m_order),
+                                 QStringLiteral("Cliente: ") + client, QStringLiteral("Alcatra")})
+        QVERIFY2(text.contains(shown), qPrintable(shown + QStringLiteral(" not in:\n") + text.left(2000)));
+}
+
+// The salesman searches his list by the sales region of São Paulo and opens
+// the stock balance ("Est&oque"): the day's allocation of every product to
+// the region, what is sold and what is left.
+void TestDemoRoad::showsTheStockBalance()
+{
+    loginAs(QStringLiteral("VENDEDOR1"));
+    ListPtr list(createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido), [](TF_DigitacaoPedido *l) {
+        F_DigitacaoPedido = nullptr;
+        l->free();
+    });
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    list->ComboCampo->setCurrentText(QStringLiteral("Região de Venda"));
+    list->Word_Search->setFocus();
+    QTest::keyClicks(list->Word_Search, QStringLiteral("1"));
+    QTest::mouseClick(list->B_Localiza, Qt::LeftButton);
+    RoadBoxes boxes;
+    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoConsultaSaldo")});
+    QStringList lines;
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_DigitacaoPedidoConsultaSaldo"), [&](QWidget *w) {
+        DataGrid &grid = *F_DigitacaoPedidoConsultaSaldo->cxGrid1;
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            const Decimal allocated = Decimal::fromVariant(grid.value(row, QStringLiteral("ESTOQUE")));
+            const Decimal sold = Decimal::fromVariant(grid.value(row, QStringLiteral("VENDIDOS")));
+            const Decimal left = Decimal::fromVariant(grid.value(row, QStringLiteral("DISPONIVEL")));
+            lines << grid.value(row, QStringLiteral("DESCRICAO_PRODUTO")).toString()
+                         + (allocated > Decimal() && left == allocated - sold ? QString() : QStringLiteral(" wrong"));
+        }
+        leave(w, F_DigitacaoPedidoConsultaSaldo->B_Sair);
+    }, 60000);
+    QVERIFY(list->B_Pesquisa_Principal->isVisible() && list->B_Pesquisa_Principal->isEnabled());
+    QTest::mouseClick(list->B_Pesquisa_Principal, Qt::LeftButton);
+    AWAIT_STEP(step, 120000);
+    QCOMPARE(boxes.texts(), QString());
+    const int allocated = scalar(QStringLiteral(
+        "SELECT count(*) FROM kovra_ven.disponibilidade_regiao r JOIN kovra_ven.disponibilidade_produto p USING "
+        "(id_disponibilidade_produto) JOIN kovra_ven.disponibilidade_venda v USING (id_disponibilidade_venda) "
+        "WHERE v.codigo_empresa = 1 AND v.data = current_date AND r.sequencial_regiao_venda = 1")).toInt();
+    QVERIFY(allocated > 5);
+    QCOMPARE(lines.size(), allocated);
+    QVERIFY2(lines.filter(QStringLiteral(" wrong")).isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+// Another order of the butcher, typed by the salesman as the road's first
+// one: a box of rump steak.
+void TestDemoRoad::typeAnotherOrder(qint64 &order)
+{
+    loginAs(QStringLiteral("VENDEDOR1"));
+    QStringList steps;
+    typeAnOrder(roadClient(), {{1005, QStringLiteral("20"), QStringLiteral("38,50")}}, steps, order);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(steps, (QStringList{"header", "item 1005", "saved"}));
+    QVERIFY(order > 0 && order != m_order);
+}
+
+// The manager cancels an order the salesman typed, from the order list (his
+// right): he confirms, chooses the reason in the cancellation dialog with the
+// keys and confirms it; the order is cancelled with that reason.
+void TestDemoRoad::cancelsAnOrder()
+{
+    qint64 order = 0;
+    typeAnotherOrder(order);
+    if (QTest::currentTestFailed())
+        return;
+    loginAs(QStringLiteral("GERENTE"));
+    ListPtr list = listOfOrder(order);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(order)));
+    RoadBoxes boxes({{QStringLiteral("Deseja cancelar o pedido selecionado ?"), ModalResult::Yes}});
+    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoCancelamento")});
+    QString offered;
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_DigitacaoPedidoCancelamento"), [&](QWidget *) {
+        TF_DigitacaoPedidoCancelamento &c = *F_DigitacaoPedidoCancelamento;
+        for (int i = 0; i < c.cmbMotivo->count(); ++i)
+            offered += c.cmbMotivo->itemText(i).trimmed() + QLatin1Char('|');
+        c.cmbMotivo->setFocus();
+        QTest::keyClick(c.cmbMotivo, Qt::Key_Down);
+        QTest::mouseClick(c.btnConfirmar, Qt::LeftButton);
+    }, 60000);
+    QVERIFY(list->B_Cancela->isVisible() && list->B_Cancela->isEnabled());
+    QTest::mouseClick(list->B_Cancela, Qt::LeftButton);
+    AWAIT_STEP(step, 120000);
+    QCOMPARE(boxes.texts(), QStringLiteral("Deseja cancelar o pedido selecionado ?"));
+    const QString reasons = scalar(QStringLiteral("SELECT string_agg(descricao, '|' ORDER BY sequencial_motivo_cancelamento) "
+                                                  "FROM kovra_ven.motivo_cancelamento WHERE sequencial_motivo_cancelamento <> 1"))
+                                .toString();
+    QCOMPARE(offered, QStringLiteral("|") + reasons + QLatin1Char('|'));
+    QCOMPARE(scalar(QStringLiteral("SELECT p.situacao || ' ' || m.descricao FROM kovra_ven.pedido p JOIN kovra_ven.motivo_cancelamento m "
+                                   "USING (sequencial_motivo_cancelamento) WHERE p.sequencial_pedido = %1").arg(order)).toString(),
+             QStringLiteral("C ") + reasons.section(QLatin1Char('|'), 0, 0));
+}
+
+// The salesman moves an order he typed at the head office to the Mato Grosso
+// plant: "&Mover", the plant chosen, confirmed; the order is cancelled at the
+// head office and typed again, with its items, at the plant.
+void TestDemoRoad::movesAnOrder()
+{
+    qint64 order = 0;
+    typeAnotherOrder(order);
+    if (QTest::currentTestFailed())
+        return;
+    ListPtr list = listOfOrder(order);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(order)));
+    const QString question = QStringLiteral("O Pedido %1 será cancelado na Empresa 1 e será movido para a Empresa 2. "
+                                            "Confirma a operação?").arg(order);
+    RoadBoxes boxes({{question, ModalResult::Yes}});
+    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoMover")});
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_DigitacaoPedidoMover"), [&](QWidget *) {
+        TF_DigitacaoPedidoMover &m = *F_DigitacaoPedidoMover;
+        m.ComboEmpresa->setFocus();
+        while (m.ComboEmpresa->keyValue().toInt() != 2 && m.ComboEmpresa->currentIndex() + 1 < m.ComboEmpresa->count())
+            QTest::keyClick(m.ComboEmpresa, Qt::Key_Down);
+        QCOMPARE(m.ComboEmpresa->keyValue().toInt(), 2);
+        QTest::mouseClick(m.B_Confirmar, Qt::LeftButton);
+    }, 60000);
+    QVERIFY(list->B_MoverPedido->isVisible() && list->B_MoverPedido->isEnabled());
+    QTest::mouseClick(list->B_MoverPedido, Qt::LeftButton);
+    AWAIT_STEP(step, 120000);
+    QCOMPARE(boxes.texts(), question);
+    QCOMPARE(scalar(QStringLiteral("SELECT situacao FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(order)).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(scalar(QStringLiteral("SELECT count(*) || ' ' || min(c.codigo_empresa_movido) || ' ' || "
+                                   "(SELECT count(*) FROM kovra_ven.item_pedido i WHERE i.sequencial_pedido = min(c.sequencial_pedido)) "
+                                   "FROM kovra_ven.pedido c WHERE c.codigo_empresa = 2 AND c.numero_pedido = %1").arg(order)).toString(),
+             QStringLiteral("1 1 %1").arg(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                                                  .arg(order)).toInt()));
 }
 
 QTEST_MAIN(TestDemoRoad)

@@ -30,6 +30,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTest>
@@ -85,6 +87,8 @@ private slots:
     void deliveryTerm_data();
     void deliveryTerm();
     void memosFollowTheHeader();
+    void memosStopAtTheirColumnsLength_data();
+    void memosStopAtTheirColumnsLength();
     void saveThroughTheDetail_data();
     void saveThroughTheDetail();
     void headerWriteKeepsWhatActionsOwn();
@@ -464,6 +468,60 @@ void TestOrderListHeader::memosFollowTheHeader()
 
 // The registers every header check needs: a city with its IBGE code, the
 // CEPs of every entity and client, and the clients' region.
+void TestOrderListHeader::memosStopAtTheirColumnsLength_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("a stored order") << true;
+    QTest::newRow("a new order") << false;
+}
+
+// Every memo of the detail holds the 4,000 characters of its column, for an
+// order not stored yet too (its memos come from the row of blanks): a longer
+// paste is refused before the save, with the limit named.
+void TestOrderListHeader::memosStopAtTheirColumnsLength()
+{
+    QFETCH(bool, stored);
+    const qint64 key = order();
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    QStringList seen;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        for (DBMemo *memo : {d.DBMemo1, d.DBMemo2, d.DBMemo3, d.DBMemo5, d.DBMemo6}) {
+            for (int length : {4001, 4000}) {
+                memo->setFocus();
+                memo->selectAll();
+                QGuiApplication::clipboard()->setText(QString(length, QLatin1Char('x')));
+                MessageScript script;
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+                seen << QStringLiteral("%1 %2 %3 %4")
+                            .arg(memo->objectName())
+                            .arg(length)
+                            .arg(memo->toPlainText().size() == length ? QStringLiteral("taken") : QStringLiteral("refused"))
+                            .arg(script.last().text);
+            }
+        }
+        MessageScript closing;
+        closing.answer(ModalResult::No);
+        w->close();
+    });
+    if (stored)
+        guarded(list.get(), [&] { list->B_AlteraClick(list->B_Altera); });
+    else
+        guarded(list.get(), [&] { list->B_NovoClick(list->B_Novo); });
+    QTRY_VERIFY(!step);
+
+    QStringList expected;
+    for (const char *memo : {"DBMemo1", "DBMemo2", "DBMemo3", "DBMemo5", "DBMemo6"})
+        expected << QStringLiteral("%1 4001 refused O texto colado é longo demais para este campo: cabem no máximo 4000 "
+                                   "caracteres.").arg(QLatin1String(memo))
+                 << QStringLiteral("%1 4000 taken ").arg(QLatin1String(memo));
+    QCOMPARE(seen, expected);
+}
+
 void TestOrderListHeader::saveThroughTheDetail_data()
 {
     QTest::addColumn<QString>("registers"); // run before the list opens
