@@ -88,7 +88,8 @@ void showProgressWhenDue()
     State &s = state();
     if (s.progress || !s.started.isValid() || s.started.elapsed() < BusyWork::ProgressDelayMs)
         return;
-    auto *dialog = new QProgressDialog(progressParent());
+    QWidget *parent = progressParent();
+    auto *dialog = new QProgressDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAttribute(Qt::WA_QuitOnClose, false);
     dialog->setWindowTitle(QStringLiteral("Aguarde"));
@@ -99,6 +100,19 @@ void showProgressWhenDue()
     dialog->setLabelText(s.step.isEmpty() ? QStringLiteral("Processando...") : s.step);
     dialog->setWindowModality(Qt::WindowModal);
     s.progress = dialog;
+    if (parent) {
+        // Centred with its frame on the parent's frame, as the library's forms
+        // open (Qt would centre the client area, a title bar lower).
+        dialog->adjustSize();
+        const QRect outerParent = parent->frameGeometry();
+        const QRect innerParent = parent->geometry();
+        QRect outer(QPoint(0, 0), dialog->size().grownBy(QMargins(innerParent.left() - outerParent.left(),
+                                                                  innerParent.top() - outerParent.top(),
+                                                                  outerParent.right() - innerParent.right(),
+                                                                  outerParent.bottom() - innerParent.bottom())));
+        outer.moveCenter(outerParent.center());
+        dialog->move(outer.topLeft());
+    }
     dialog->show();
 }
 
