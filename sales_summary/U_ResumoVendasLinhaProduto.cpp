@@ -16,6 +16,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/TabularReport.h"
@@ -758,7 +759,9 @@ void TF_ResumoVendasLinhaProduto::B_LocalizaClick(QObject *)
         CheckBox2->setChecked(false);
         CheckBox3->setChecked(false);
     }
-    runSearch(readSearch());
+    const Search search = readSearch();
+    BusyWork busy(this, QStringLiteral("Pesquisando as vendas do período..."));
+    runSearch(search);
 }
 
 void TF_ResumoVendasLinhaProduto::Q_ConsultaAfterOpen(Query &DataSet)

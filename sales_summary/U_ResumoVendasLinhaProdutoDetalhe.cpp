@@ -12,6 +12,7 @@
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
@@ -116,6 +117,7 @@ void TF_ResumoVendasLinhaProdutoDetalhe::B_LocalizaClick(QObject *Sender)
 {
     TCF_ResumoVendasLinhaProdutoDetalhe::B_LocalizaClick(Sender);
     TF_ResumoVendasLinhaProduto &s = currentSummary();
+    BusyWork busy(this, QStringLiteral("Pesquisando os produtos da linha..."));
     Q_Produto->close();
     Q_Produto->sql().setLines(SummaryStatements::productsOfLine());
     s.setSummaryParams(*Q_Produto);
@@ -141,11 +143,14 @@ void TF_ResumoVendasLinhaProdutoDetalhe::b_detalheClick(QObject *)
 void TF_ResumoVendasLinhaProdutoDetalhe::b_graficoClick(QObject *)
 {
     TF_ResumoVendasLinhaProduto &s = currentSummary();
-    Q_Grafico->close();
-    Q_Grafico->sql().setLines(SummaryStatements::productChart());
-    s.setSummaryParams(*Q_Grafico);
-    s.applyCategoryRule(*Q_Grafico, *Q_Produto);
-    Q_Grafico->open();
+    {
+        BusyWork busy(this, QStringLiteral("Pesquisando os valores do gráfico..."));
+        Q_Grafico->close();
+        Q_Grafico->sql().setLines(SummaryStatements::productChart());
+        s.setSummaryParams(*Q_Grafico);
+        s.applyCategoryRule(*Q_Grafico, *Q_Produto);
+        Q_Grafico->open();
+    }
     FormPtr<TF_ResumoVendasLinhaProdutoGraficoProduto> window(
         createForm(this, F_ResumoVendasLinhaProdutoGraficoProduto));
     window->showModal();

@@ -12,6 +12,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HandlerGuard.h"
@@ -113,6 +114,7 @@ void TF_ResumoVendasLinhaProdutoDetalhePedido::FormShow(QObject *Sender)
         L_Produto->setText(QString::number(qint64(p.Q_Produto->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asFloat()))
                            + QStringLiteral(" - ") + p.Q_Produto->fieldByName(QStringLiteral("NOME")).asString());
 
+        BusyWork busy(this, QStringLiteral("Pesquisando os pedidos do produto..."));
         Q_Pedidos->close();
         s.setSummaryParams(*Q_Pedidos);
         s.applyCategoryRule(*Q_Pedidos, *s.Q_Consulta);

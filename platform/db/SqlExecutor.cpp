@@ -5,6 +5,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlPlan.h"
+#include "platform/db/StatementWait.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -99,16 +100,22 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         query->setNumericalPrecisionPolicy(QSql::HighPrecision);
     }
     QSqlQuery &q = *query;
+    // Qt's PostgreSQL driver only hands the text to libpq and takes its
+    // result in a round trip, and libpq lets a connection be used from any
+    // thread, one at a time; other drivers keep to the connection's thread.
+    const bool movable = connection.driverName() == QLatin1String("QPSQL");
     bool ok;
     if (values.isEmpty()) {
-        ok = q.exec(sql);
+        ok = StatementWait::run([&] { return q.exec(sql); }, movable);
     } else {
-        ok = reused || q.prepare(sql);
+        // Preparing waits for the server too (it plans the text, and waits
+        // for the locks of the tables it reads).
+        ok = reused || StatementWait::run([&] { return q.prepare(sql); }, movable);
         if (ok) {
             // Every placeholder is bound on every run: nothing of a former run stays.
             for (int i = 0; i < values.size(); ++i)
                 q.bindValue(i, values.at(i), directions.at(i));
-            ok = q.exec();
+            ok = StatementWait::run([&] { return q.exec(); }, movable);
         }
     }
     if (!ok) {

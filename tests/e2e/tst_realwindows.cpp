@@ -4,7 +4,7 @@
 // puts the windows and their frames, which window is active after a dialog
 // closed, and that a message box never ends the application.
 //
-// Without Xvfb, openbox, xdotool or xprop on the machine the suite is skipped
+// Without Xvfb, openbox, xdotool, xprop or xwininfo on the machine the suite is skipped
 // (exit code 77); with them it always runs.
 
 #include "tests/orders/list/OrderListFixture.h"
@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -28,7 +29,9 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <sys/types.h>
 
@@ -39,7 +42,7 @@ const QSize ScreenSize(1024, 768);
 const QStringList &tools()
 {
     static const QStringList names{QStringLiteral("Xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"),
-                                   QStringLiteral("xprop")};
+                                   QStringLiteral("xprop"), QStringLiteral("xwininfo")};
     return names;
 }
 
@@ -132,6 +135,114 @@ QString xdotool(const QStringList &args, int timeoutMs = 30000)
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
+// Runs a program; its output, trimmed.
+QString run(const QString &program, const QStringList &args, int timeoutMs = 30000)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The last visible window whose title matches pattern, waiting for it while
+// the event loop runs; 0 when none shows within the time.
+qulonglong waitForWindow(const QString &pattern, int timeoutMs = 60000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+        if (!ids.isEmpty())
+            return ids.split(QLatin1Char('\n')).last().toULongLong();
+        QTest::qWait(200);
+    }
+    return 0;
+}
+
+// True once no visible window's title matches pattern (waiting for it).
+bool waitForWindowGone(const QString &pattern, int timeoutMs = 15000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        if (xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern}).isEmpty())
+            return true;
+        QTest::qWait(200);
+    }
+    return false;
+}
+
+// The window's frame (the window manager's decorations included) as it
+// stands on the screen: the client area where the X server has it, grown by
+// the frame extents the window manager announces.
+QRect frameOf(qulonglong window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto value = [&info](const char *key) {
+        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(key)));
+        return re.match(info).captured(1).toInt();
+    };
+    QRect frame(value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_FRAME_EXTENTS")}));
+    if (m.hasMatch())
+        frame.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    return frame;
+}
+
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+}
+
+// What is wrong with a frame that should lie wholly on the screen, centred on
+// around (its owner's frame, or the screen) as far as the screen lets it; an
+// empty text when nothing is.
+QString misplaced(const QRect &frame, const QRect &around)
+{
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    if (!screen.contains(frame))
+        return QStringLiteral("%1 is not wholly on the screen").arg(describe(frame));
+    const int left = std::clamp(around.center().x() - frame.width() / 2, 0, screen.width() - frame.width());
+    const int top = std::clamp(around.center().y() - frame.height() / 2, 0, screen.height() - frame.height());
+    // The first window is placed before the window manager has framed any,
+    // with a common frame's size: a few pixels off.
+    constexpr int Slack = 8;
+    if (std::abs(frame.left() - left) > Slack || std::abs(frame.top() - top) > Slack)
+        return QStringLiteral("%1 is not centred on %2").arg(describe(frame), describe(around));
+    return QString();
+}
+
+// Types keys (separated by blanks) into the window, activated first as a
+// user's click would.
+void keys(qulonglong window, const QString &keys)
+{
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)});
+    QTest::qWait(200);
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys.split(QLatin1Char(' ')));
+}
+
+// What the screen shows in rect.
+QImage screenPart(const QRect &rect)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height()).toImage();
+}
+
+// The share of pixels in which a and b (of one size) differ.
+double differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differing;
+    return double(differing) / (qint64(a.width()) * a.height());
+}
+
 // Saves what the screen shows, for a step that waited in vain.
 void saveScreen(const QString &step)
 {
@@ -148,6 +259,7 @@ class TestRealWindows : public QObject
 
 private slots:
     void orderListExportLeavesTheApplicationRunning();
+    void hostProgramRoadByKeyboard();
 };
 
 // The grid's export of the order list shown as its own window: the file named
@@ -214,10 +326,13 @@ void TestRealWindows::orderListExportLeavesTheApplicationRunning()
         QTest::mouseClick(list->B_ExportarExcel, Qt::LeftButton);
         QTimer::singleShot(1500, qApp, [] { QCoreApplication::exit(42); });
     });
-    QTimer::singleShot(60000, qApp, [] {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
         saveScreen(QStringLiteral("export"));
         QCoreApplication::exit(99);
     });
+    deadline.start(60000);
     const int result = QApplication::exec();
     watch.stop();
     user.waitForFinished(10000);
@@ -228,6 +343,139 @@ void TestRealWindows::orderListExportLeavesTheApplicationRunning()
     QCOMPARE(result, 42); // 0: the application ended when the box closed
     QCOMPARE(boxOwner.data(), static_cast<QWidget *>(list.get()));
     QVERIFY(list->isVisible());
+}
+
+// The host program, modeless, on the demo data, driven by keys only: a
+// message first ("&Detalhes" before any search), then a year's search that
+// the server takes seconds over (another session holds the sales table),
+// "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
+// order, each window left again with Esc. Every window and box on the way
+// opens with its whole frame on the screen, centred on the window it was
+// opened from; the program goes on after the message; while the search waits
+// a progress window names it and the summary paints the part the progress
+// window uncovers when it is moved away; the program ends by itself once its
+// last window has gone.
+void TestRealWindows::hostProgramRoadByKeyboard()
+{
+    TestDatabase db;
+    QVERIFY2(db.isValid(), qPrintable(db.error()));
+    const QString loaded = db.loadDemo();
+    QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+    // As the demo's own loader leaves it: a year's search plans on the tables' statistics.
+    db.scalarAdmin(QStringLiteral("ANALYZE"));
+    QProcess host;
+    host.setProcessChannelMode(QProcess::MergedChannels);
+    host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
+               QStringList{"--library", QStringLiteral(KOVRA_PLUGIN_FILE), "--host", TestDatabase::host(), "--port",
+                           QString::number(TestDatabase::port()), "--database", db.name(), "--user", "GERENTE",
+                           "--password", "gerente", "--modeless"});
+    QVERIFY(host.waitForStarted());
+    // A step that did not come: the screen is saved, and what the program said.
+#define ROAD_VERIFY(condition, step)                                                                                   \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            saveScreen(QStringLiteral("road"));                                                                        \
+            QFAIL(qPrintable(QStringLiteral(step) + QStringLiteral("\n") + QString::fromLocal8Bit(host.readAll())));   \
+        }                                                                                                              \
+    } while (false)
+    const QRect screen(QPoint(0, 0), ScreenSize);
+    QStringList wrong;
+    auto check = [&](qulonglong window, const QString &what, const QRect &around) {
+        const QRect frame = frameOf(window);
+        if (const QString why = misplaced(frame, around); !why.isEmpty())
+            wrong << QStringLiteral("%1: %2").arg(what, why);
+        return frame;
+    };
+
+    const QString summaryTitle = QStringLiteral("^Resumo de Vendas por Linha e Produto$");
+    const qulonglong summary = waitForWindow(summaryTitle);
+    ROAD_VERIFY(summary, "the summary did not show");
+    const QRect summaryFrame = check(summary, QStringLiteral("the summary"), screen);
+
+    // A message, answered with Enter: the program and its summary go on.
+    keys(summary, QStringLiteral("alt+d"));
+    const qulonglong message = waitForWindow(QStringLiteral("^Mensagem$"), 15000);
+    ROAD_VERIFY(message, "no message for details before a search");
+    check(message, QStringLiteral("the message"), summaryFrame);
+    keys(message, QStringLiteral("Return"));
+    ROAD_VERIFY(waitForWindowGone(QStringLiteral("^Mensagem$")), "the message stayed");
+    QTest::qWait(500);
+    QCOMPARE(host.state(), QProcess::Running);
+    QVERIFY(waitForWindow(summaryTitle, 5000));
+
+    // The period's first day a year back: Tab from the company to it.
+    keys(summary, QStringLiteral("Tab"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Home")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+             QDate::currentDate().addYears(-1).addDays(1).toString(QStringLiteral("ddMMyyyy"))});
+    QTest::qWait(300);
+
+    QProcess holder;
+    holder.start(QStringLiteral("psql"),
+                 {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), TestDatabase::host(), QStringLiteral("-p"),
+                  QString::number(TestDatabase::port()), QStringLiteral("-U"), QStringLiteral("kovra_admin"),
+                  QStringLiteral("-d"), db.name(), QStringLiteral("-c"),
+                  QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
+                                 "SELECT pg_sleep(7); COMMIT;")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
+                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
+                     .toInt(),
+                 1);
+    const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    keys(summary, QStringLiteral("alt+l"));
+    const qulonglong progress = waitForWindow(QStringLiteral("^Aguarde$"), 5000);
+    ROAD_VERIFY(progress, "no progress window while the search waited");
+    const QRect progressFrame = check(progress, QStringLiteral("the progress window"), summaryFrame);
+    // Moved away while the search still waits, the progress window leaves
+    // the summary's own image behind it, as it was before the search, not
+    // its own picture nor a hole.
+    const QRect under = progressFrame.adjusted(8, 30, -8, -8);
+    const QImage covered = screenPart(under);
+    xdotool({QStringLiteral("windowmove"), QString::number(progress), QStringLiteral("0"), QStringLiteral("0")});
+    QTest::qWait(600);
+    const QImage uncovered = screenPart(under);
+    ROAD_VERIFY(holder.state() == QProcess::Running && waitForWindow(QStringLiteral("^Aguarde$"), 100),
+             "the search ended before the summary was looked at");
+    QVERIFY2(differingShare(covered, uncovered) > 0.2, "the progress window did not move away");
+    const double changed = differingShare(before.copy(under), uncovered);
+    QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1% of the uncovered part is not the summary's").arg(changed * 100)));
+    QVERIFY2(waitForWindowGone(QStringLiteral("^Aguarde$"), 20000), "the progress window stayed");
+    QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
+
+    keys(summary, QStringLiteral("alt+d"));
+    const QString productsTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto $");
+    const qulonglong products = waitForWindow(productsTitle);
+    ROAD_VERIFY(products, "the products of a line did not show");
+    const QRect productsFrame = check(products, QStringLiteral("the products of a line"), summaryFrame);
+    keys(products, QStringLiteral("alt+p"));
+    const QString ordersTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto  - Pedidos$");
+    const qulonglong orders = waitForWindow(ordersTitle);
+    ROAD_VERIFY(orders, "the orders of a product did not show");
+    const QRect ordersFrame = check(orders, QStringLiteral("the orders of a product"), productsFrame);
+
+    // Not every order is the user's to see: the next one is tried until one opens.
+    qulonglong detail = 0;
+    for (int row = 0; row < 20 && !detail; ++row) {
+        keys(orders, row == 0 ? QStringLiteral("alt+d") : QStringLiteral("Down alt+d"));
+        detail = waitForWindow(QStringLiteral("^Detalhe Pedido$"), 3000);
+    }
+    ROAD_VERIFY(detail, "no order of the product opened");
+    check(detail, QStringLiteral("the order detail"), ordersFrame);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+
+    // Esc leaves each window, the last opened first.
+    keys(detail, QStringLiteral("Escape"));
+    ROAD_VERIFY(waitForWindowGone(QStringLiteral("^Detalhe Pedido$")), "Esc left the order detail open");
+    keys(orders, QStringLiteral("Escape"));
+    ROAD_VERIFY(waitForWindowGone(ordersTitle), "Esc left the orders open");
+    keys(products, QStringLiteral("Escape"));
+    ROAD_VERIFY(waitForWindowGone(productsTitle), "Esc left the products open");
+    keys(summary, QStringLiteral("Escape"));
+    ROAD_VERIFY(host.waitForFinished(30000), "the host program did not end once its windows were closed");
+    const QString output = QString::fromLocal8Bit(host.readAll());
+    QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+#undef ROAD_VERIFY
 }
 
 int main(int argc, char *argv[])

@@ -10,14 +10,22 @@
 
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/FuncoesBanco.h"
+#include "platform/ui/BusyWork.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTest>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -82,6 +90,7 @@ private slots:
     void companyLookupKeepsTheListWithTheMemo();
     void f3OpensTheLookup();
     void grid();
+    void longSearchShowsItsWork();
 
 private:
     std::unique_ptr<SummaryFixture> m_fx;
@@ -564,6 +573,110 @@ void TestSummaryScreen::grid()
     QCOMPARE(grid.footerText(6), QStringLiteral("5.400,32"));
     QCOMPARE(grid.columnByFieldName(QStringLiteral("VALOR"))->color(), bgrColor(15458729));
     QCOMPARE(grid.columnByFieldName(QStringLiteral("PESO_MEDIO"))->color(), bgrColor(15400959));
+}
+
+// A search the server takes seconds over (another session holds the sales
+// table). Meanwhile the busy cursor shows, the window paints when asked to,
+// a progress window names the step after two seconds; a key typed meanwhile
+// reaches no control, and a timer of the screen waits for the search's end
+// instead of running its handler in the middle of it. Afterwards: the arrow,
+// the rows, and the timer runs.
+void TestSummaryScreen::longSearchShowsItsWork()
+{
+    auto form = openSummary();
+    setFilters(*form, Filters());
+    QProcess holder;
+    holder.start(QStringLiteral("psql"),
+                 {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), TestDatabase::host(), QStringLiteral("-p"),
+                  QString::number(TestDatabase::port()), QStringLiteral("-U"), QStringLiteral("kovra_admin"),
+                  QStringLiteral("-d"), m_fx->test().name(), QStringLiteral("-c"),
+                  QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
+                                 "SELECT pg_sleep(3.5); COMMIT;")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_COMPARE(m_fx->test()
+                     .scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
+                                                 "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
+                     .toInt(),
+                 1);
+
+    struct Seen
+    {
+        int samples = 0;
+        int busyCursor = 0;
+        int paints = 0;
+        int timerDuringSearch = 0;
+        int timerAfter = 0;
+        QString progressStep;
+    } seen;
+    bool searching = false;
+
+    // A timer of the screen's own, as a blinking label or an auto-refresh would have.
+    QTimer screenTimer(form.get());
+    screenTimer.setInterval(50);
+    QObject::connect(&screenTimer, &QTimer::timeout, form.get(), [&] { ++(searching ? seen.timerDuringSearch : seen.timerAfter); });
+
+    class PaintCounter : public QObject
+    {
+    public:
+        explicit PaintCounter(int *count) : m_count(count) {}
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*m_count;
+            return false;
+        }
+        int *m_count;
+    } counter(&seen.paints);
+    form->grdResumoLinha->viewport()->installEventFilter(&counter);
+
+    // The window system's part, from outside the waiting thread: every 100 ms
+    // it asks the grid to paint again (another window dragged over it) and
+    // looks at the cursor and the progress window; once, the user types a key.
+    QWidget *viewport = form->grdResumoLinha->viewport();
+    std::atomic<bool> stop = false;
+    std::thread windowSystem([&] {
+        for (int i = 0; !stop; ++i) {
+            QMetaObject::invokeMethod(viewport, [&, i] {
+                if (!searching)
+                    return;
+                ++seen.samples;
+                if (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor)
+                    ++seen.busyCursor;
+                if (QProgressDialog *p = BusyWork::progressWindow(); p && p->isVisible())
+                    seen.progressStep = p->labelText();
+                viewport->update();
+                if (i == 5)
+                    QTest::keyClick(form->Edit3, Qt::Key_A);
+            }, Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+
+    form->Edit3->setEnabled(true);
+    form->Edit3->setFocus();
+    screenTimer.start();
+    QElapsedTimer clock;
+    clock.start();
+    searching = true;
+    form->B_Localiza->click();
+    searching = false;
+    const qint64 took = clock.elapsed();
+    stop = true;
+    windowSystem.join();
+    form->grdResumoLinha->viewport()->removeEventFilter(&counter);
+    QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
+
+    QVERIFY2(took > 2500, "the search did not wait for the other session");
+    QVERIFY2(seen.samples >= 20, qPrintable(QStringLiteral("%1 samples in %2 ms").arg(seen.samples).arg(took)));
+    QCOMPARE(seen.busyCursor, seen.samples);
+    QVERIFY2(seen.paints >= seen.samples / 2, qPrintable(QString::number(seen.paints)));
+    QCOMPARE(seen.progressStep, QStringLiteral("Pesquisando as vendas do período..."));
+    QCOMPARE(seen.timerDuringSearch, 0);
+    QCOMPARE(form->Edit3->text(), QString());
+    QVERIFY(!BusyWork::progressWindow());
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(form->Q_Consulta->isActive() && form->Q_Consulta->recordCount() > 0);
+    QTRY_VERIFY(seen.timerAfter > 0);
 }
 
 QTEST_MAIN(TestSummaryScreen)
