@@ -433,7 +433,9 @@ void DataGrid::columnChanged(DataGridColumn *column, bool layout)
     } else if (layout) {
         applyColumnLayout();
     }
-    updateGeometries();
+    // A screen changes several columns in a row: the view lays itself out
+    // once, when it next needs its geometry or at the next turn of the loop.
+    scheduleDelayedItemsLayout();
     viewport()->update();
     horizontalHeader()->viewport()->update();
     m_footer->update();
