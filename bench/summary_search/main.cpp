@@ -15,8 +15,10 @@
 // (the goal: what the user waits, the search, within twice the floor) and the
 // number of statements the library's session sent; the year's plan with its node times (EXPLAIN
 // ANALYZE) goes to a file (--plan-file). Then the drill-downs of the heaviest
-// line with the search's values, each timed in psql: the products of the
-// line, its product chart and the orders of its product sold most often.
+// line with the search's values: the products of the line, its product chart
+// and the orders of its product sold most often, each statement opened by the
+// library's dataset against the same text in a psql session that stays open
+// (both warmed by one run, then best of alternating runs).
 //
 //   scripts/pg-cluster.sh start <build>/pg
 //   scripts/demo-db.sh <build>/pg large
@@ -53,6 +55,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -198,23 +201,39 @@ QString psqlScript(Database &db, const Query &search, bool explain = false)
     return script;
 }
 
-// The psql script of a drill-down statement (its lines) for the given line and
+// A drill-down's dataset (its statement's lines) for the given line and
 // product, with the values the search bound to its parameters of the same name.
-QString drillDownScript(Database &db, const Query &search, const QStringList &lines, int line, int product)
+std::unique_ptr<Query> drillDownQuery(const Query &search, const QStringList &lines, int line, int product)
 {
-    Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines(lines);
-    for (int i = 0; i < q.params().count(); ++i) {
-        Param &p = q.params().at(i);
+    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    q->sql().setLines(lines);
+    for (int i = 0; i < q->params().count(); ++i) {
+        Param &p = q->params().at(i);
         if (const Param *bound = search.params().findParam(p.name())) {
             p.setDataType(bound->dataType());
             p.setValue(bound->value());
         }
     }
-    q.params().paramByName(QStringLiteral("SEQUENCIAL_LINHA")).setAsInteger(line);
-    if (Param *p = q.params().findParam(QStringLiteral("CODIGO_PRODUTO")))
+    q->params().paramByName(QStringLiteral("SEQUENCIAL_LINHA")).setAsInteger(line);
+    if (Param *p = q->params().findParam(QStringLiteral("CODIGO_PRODUTO")))
         p->setAsInteger(product);
-    return psqlScript(db, q);
+    return q;
+}
+
+// Milliseconds the library takes to open the dataset and read its rows, as
+// the drill-down's window opens it; -1 when it failed.
+double libraryOpen(Query &q)
+{
+    QElapsedTimer t;
+    t.start();
+    try {
+        q.close();
+        q.open();
+    } catch (const std::exception &e) {
+        out << "drill-down failed: " << e.what() << Qt::endl;
+        return -1;
+    }
+    return double(t.nsecsElapsed()) / 1e6;
 }
 
 // The psql script of the floor for a scenario.
@@ -318,12 +337,6 @@ bool sameFigures(const QMap<int, QList<double>> &a, const QMap<int, QList<double
         }
     }
     return true;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 double best(const QList<double> &values)
@@ -497,15 +510,34 @@ int main(int argc, char **argv)
                 {QStringLiteral("product chart"), SummaryStatements::productChart()},
                 {QStringLiteral("orders of product %1").arg(product), SummaryStatements::ordersOfProduct()},
             };
-            out << "  drill-downs of line " << line << ", statement in psql:";
+            // Each drill-down's statement as the library opens it, against the
+            // same text in a psql session of its own that stays open; both
+            // warmed by one run, then run in alternation, each keeping its best.
+            out << "  drill-downs of line " << line << " (library's dataset / psql, one warm session each):";
             for (const auto &[name, lines] : drillDowns) {
-                const QString drill = drillDownScript(db, result, lines, line, product);
+                const std::unique_ptr<Query> drill = drillDownQuery(result, lines, line, product);
+                const QString script = psqlScript(db, *drill);
                 if (o.printSql)
-                    out << drill << Qt::endl;
-                QList<double> ms;
-                for (int run = 0; run < o.runs; ++run)
-                    ms << psqlRun(o, drill);
-                out << " " << name << " " << QString::number(median(ms), 'f', 0) << " ms;";
+                    out << script << Qt::endl;
+                PsqlSession session(o.pgDir, o.database, o.user, o.password, script);
+                if (session.execute() < 0 || libraryOpen(*drill) < 0) {
+                    out << " " << name << " failed: " << session.error() << Qt::endl;
+                    status = 1;
+                    break;
+                }
+                QList<double> library, psql;
+                for (int run = 0; run < o.runs; ++run) {
+                    psql << session.execute();
+                    library << libraryOpen(*drill);
+                }
+                if (best(psql) < 0 || best(library) < 0) {
+                    out << " " << name << ": a run failed" << Qt::endl;
+                    status = 1;
+                    break;
+                }
+                out << "\n    " << name << ": " << drill->recordCount() << " rows, library "
+                    << QString::number(best(library), 'f', 0) << " ms, psql " << QString::number(best(psql), 'f', 0)
+                    << " ms, ratio " << QString::number(best(library) / best(psql), 'f', 2);
             }
             out << "\n";
             out.flush();

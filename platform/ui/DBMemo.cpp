@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTextDocument>
 
 DBMemo::DBMemo(QWidget *parent) : LimitedMemo(UnknownLengthLimit, parent)
 {
@@ -34,7 +35,11 @@ void DBMemo::showField()
 {
     m_loading = true;
     Field *f = m_link.field();
-    setPlainText(f ? f->asString() : QString());
+    const QString text = f ? f->asString() : QString();
+    // An untouched empty memo shown empty again stays as it is: nothing to lay out.
+    const QTextDocument *shown = document();
+    if (!text.isEmpty() || !shown->isEmpty() || shown->isUndoAvailable() || shown->isRedoAvailable())
+        setPlainText(text);
     m_loading = false;
 }
 

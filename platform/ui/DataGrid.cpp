@@ -377,9 +377,14 @@ DataGridColumn *DataGrid::column(int index) const
 
 DataGridColumn *DataGrid::columnByFieldName(const QString &fieldName) const
 {
-    for (const auto &c : m_columns)
-        if (c->fieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
-            return c.get();
+    // Letters are compared one for one, case folded: a name of another
+    // length is another name.
+    const auto &declared = m_model->declaredColumns();
+    for (size_t i = 0; i < m_columns.size() && i < declared.size(); ++i) {
+        const QString &name = declared[i].fieldName;
+        if (name.size() == fieldName.size() && name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return m_columns[i].get();
+    }
     return nullptr;
 }
 
@@ -433,7 +438,9 @@ void DataGrid::columnChanged(DataGridColumn *column, bool layout)
     } else if (layout) {
         applyColumnLayout();
     }
-    updateGeometries();
+    // A screen changes several columns in a row: the view lays itself out
+    // once, when it next needs its geometry or at the next turn of the loop.
+    scheduleDelayedItemsLayout();
     viewport()->update();
     horizontalHeader()->viewport()->update();
     m_footer->update();
