@@ -9,6 +9,11 @@
 #include "approvals/ApprovalsDialogs.h"
 #include "approvals/U_LiberacaoPreco.h"
 #include "approvals/U_LiberacaoPrecoDetalhe.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/ReportDocument.h"
+#include "approvals/U_LiberacaoPrecoProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/TLiberacaoTelaPedido.h"
 #include "tests/support/ModalSteps.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
@@ -81,6 +87,7 @@ private slots:
     void chavesDeComissaoECusto();
     void codigosDigitados();
     void saidasComTab();
+    void listaPelosBotoes();
 
 private:
     std::unique_ptr<ApprovalsFixture> m_fx;
@@ -544,6 +551,77 @@ void TestLiberacaoPreco::saidasComTab()
     QCOMPARE(vistos, QStringList({"36,0000", "35,0000", "33,0000",
                                   QString::fromUtf8("Usuário não tem permissão de liberação de preço de 39,39%")}));
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+}
+
+// The release list driven by its own controls: the company picked in its box
+// and "Localiza" clicked list the company's releases, a click on a column's
+// title sorts by it, "Novo" opens the detail on a new release, the batch sheet
+// opens from its button and "Print" previews the listing.
+void TestLiberacaoPreco::listaPelosBotoes()
+{
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento) VALUES (900, 1, 1003, 501, 1, 1, 38.50, 37.90, DATE '2025-07-01'),"
+                         " (901, 1, 1001, 501, 1, 2, 13.90, 13.10, DATE '2025-07-02')"),
+             QString());
+    MessageScript script;
+    TF_LiberacaoPreco *lista = createForm(m_dono.get(), F_LiberacaoPreco);
+    lista->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lista));
+    QStringList vistos;
+    auto ids = [&] {
+        QStringList r;
+        Query &q = *lista->MainTable;
+        const Bookmark onde = q.bookmark();
+        for (q.first(); !q.eof(); q.next())
+            r << q.fieldByName("ID_LIBERACAO_PRECO").asString();
+        q.gotoBookmark(onde);
+        return r.join(QLatin1Char(' '));
+    };
+    lista->DBLookupComboBox1->setFocus();
+    QTest::keyClick(lista->DBLookupComboBox1, Qt::Key_Down);
+    QTest::mouseClick(lista->B_Localiza, Qt::LeftButton);
+    vistos << ids();
+    QHeaderView *titulos = lista->DBGrid1->horizontalHeader();
+    const int produto = 2;
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(produto) + titulos->sectionSize(produto) / 2,
+                             titulos->height() / 2));
+    vistos << ids();
+
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+        vistos << QStringLiteral("novo: ") + d->DBEdit4->text();
+        QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+    });
+    QTest::mouseClick(lista->B_Novo, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    passo = whenModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto *planilha) {
+        vistos << planilha->windowTitle();
+        planilha->close();
+    });
+    QTest::mouseClick(lista->SpeedButton1, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QString impresso;
+    passo = whenModal<PreviewDialog>([&](PreviewDialog *preview) {
+        for (const ReportPage &page : preview->viewer()->document().pages)
+            impresso += page.texts().join(QLatin1Char('\n'));
+        preview->close();
+    });
+    QTest::mouseClick(lista->B_Print, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    // Every client the list shows is on the listing.
+    QStringList clientes;
+    lista->MainTable->first();
+    for (Query &q = *lista->MainTable; !q.eof(); q.next())
+        clientes << q.fieldByName("CLIENTE").asString();
+    lista->MainTable->first();
+    bool todos = clientes.size() == 2;
+    for (const QString &c : clientes)
+        todos = todos && !c.isEmpty() && impresso.contains(c);
+    vistos << QString::number(todos);
+    for (const ShownMessage &m : script.shown())
+        vistos << m.text;
+    QCOMPARE(vistos, QStringList({"901 900", "900 901", "novo: ", QString::fromUtf8("Planilha de Liberação"), "1"}));
 }
 
 QTEST_MAIN(TestLiberacaoPreco)
