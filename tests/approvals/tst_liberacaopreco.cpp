@@ -9,6 +9,11 @@
 #include "approvals/ApprovalsDialogs.h"
 #include "approvals/U_LiberacaoPreco.h"
 #include "approvals/U_LiberacaoPrecoDetalhe.h"
+#include "platform/ui/DataGrid.h"
+#include "platform/report/ReportViewer.h"
+#include "platform/report/PreviewDialog.h"
+#include "platform/report/ReportDocument.h"
+#include "approvals/U_LiberacaoPrecoProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/TLiberacaoTelaPedido.h"
 #include "tests/support/ModalSteps.h"
@@ -17,6 +22,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBCheckBox.h"
+#include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBText.h"
@@ -25,6 +31,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTest>
 
@@ -79,6 +86,8 @@ private slots:
     void pesquisasComF3();
     void chavesDeComissaoECusto();
     void codigosDigitados();
+    void saidasComTab();
+    void listaPelosBotoes();
 
 private:
     std::unique_ptr<ApprovalsFixture> m_fx;
@@ -376,21 +385,28 @@ void TestLiberacaoPreco::valorTabelaDoAcordo()
 void TestLiberacaoPreco::pesquisasComF3_data()
 {
     QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("botao");  // the lookup's button clicked with the mouse; none: F3 in the edit
     QTest::addColumn<QString>("coluna"); // the lookup's first caption
-    QTest::newRow("agent") << "DBEdit3" << "Código";
-    QTest::newRow("client") << "DBEdit1" << "Código";
-    QTest::newRow("table") << "DBEdit5" << "Número Tabela";
-    QTest::newRow("condition") << "DBEdit6" << "Descrição";
-    QTest::newRow("product") << "DBEdit2" << "Código";
+    QTest::newRow("agent") << "DBEdit3" << "" << "Código";
+    QTest::newRow("client") << "DBEdit1" << "" << "Código";
+    QTest::newRow("table") << "DBEdit5" << "" << "Número Tabela";
+    QTest::newRow("condition") << "DBEdit6" << "" << "Descrição";
+    QTest::newRow("product") << "DBEdit2" << "" << "Código";
+    QTest::newRow("agent's button") << "DBEdit3" << "SpeedButton2" << "Código";
+    QTest::newRow("client's button") << "DBEdit1" << "SpeedButton8" << "Código";
+    QTest::newRow("table's button") << "DBEdit5" << "SpeedButton3" << "Número Tabela";
+    QTest::newRow("condition's button") << "DBEdit6" << "SpeedButton4" << "Descrição";
+    QTest::newRow("product's button") << "DBEdit2" << "SpeedButton1" << "Código";
 }
 
 // A new release opened from the order detail without an item: F3 in a code
-// edit opens its lookup; the lookup cancelled with Esc changes nothing, so
+// edit, or a click on its button, opens its lookup; the lookup cancelled with Esc changes nothing, so
 // "Sair" leaves the release without asking about it, and the order detail is
 // back with nothing saved.
 void TestLiberacaoPreco::pesquisasComF3()
 {
     QFETCH(QString, edit);
+    QFETCH(QString, botao);
     QFETCH(QString, coluna);
     QCOMPARE(m_fx->bands("P:0-5"), QString());
     DialogoPesquisa pesquisa;
@@ -400,15 +416,21 @@ void TestLiberacaoPreco::pesquisasComF3()
     QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
         auto *alvo = dialogo->findChild<DBEdit *>(edit);
         QVERIFY(alvo);
-        habilitada = alvo->isEnabled();
+        auto *botaoDaPesquisa = botao.isEmpty() ? nullptr : dialogo->findChild<SpeedButton *>(botao);
+        QVERIFY(botao.isEmpty() || botaoDaPesquisa);
+        habilitada = botaoDaPesquisa ? botaoDaPesquisa->isEnabled() : alvo->isEnabled();
         if (habilitada) {
             passoPesquisa = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *janela) {
                 ::Query &q = *F_PesquisaGlobal5->Query;
                 primeira = q.fieldCount() > 0 ? q.field(0).name() : QString();
                 QTest::keyClick(janela, Qt::Key_Escape);
             });
-            alvo->setFocus();
-            QTest::keyClick(alvo, Qt::Key_F3);
+            if (botaoDaPesquisa) {
+                QTest::mouseClick(botaoDaPesquisa, Qt::LeftButton);
+            } else {
+                alvo->setFocus();
+                QTest::keyClick(alvo, Qt::Key_F3);
+            }
             QTRY_VERIFY(!passoPesquisa);
         }
         dialogo->B_Sair->click();
@@ -481,6 +503,125 @@ void TestLiberacaoPreco::codigosDigitados()
     QTRY_VERIFY(!passo);
     QCOMPARE(nomes, QStringList({"Agente 501", "Boa Compra Centro", "100"}));
     QCOMPARE(script.count(), 1);
+}
+
+// A new release typed in from the keyboard: leaving the product and then
+// the minimum weight with Tab prices it by the weight's band, leaving the
+// date reads the table again (changed meanwhile), and a released price outside
+// the user's band is warned about as it is left, before any save.
+void TestLiberacaoPreco::saidasComTab()
+{
+    // Table "200" sells product 1005 at 37.00, 1 less up to 50 and 2 less up to 200.
+    const QString faixas = QStringLiteral("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
+                                          " vlr_desconto_faixa2 = %1 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1");
+    QCOMPARE(m_fx->admin(faixas.arg(-2)), QString());
+    QCOMPARE(m_fx->bands("P:0-5"), QString());
+    QStringList vistos;
+    MessageScript script;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *dialogo) {
+        dialogo->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialogo));
+        auto digitaESai = [](QWidget *edit, const QString &texto) {
+            edit->setFocus();
+            if (!texto.isEmpty()) {
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, texto);
+            }
+            QTest::keyClick(edit, Qt::Key_Tab);
+        };
+        digitaESai(dialogo->DBEdit3, QStringLiteral("501"));
+        digitaESai(dialogo->DBEdit1, QStringLiteral("1001"));
+        digitaESai(dialogo->DBEdit5, QStringLiteral("200"));
+        digitaESai(dialogo->DBEdit2, QStringLiteral("1005"));
+        vistos << dialogo->DBText4->text();
+        digitaESai(dialogo->DBEdit9, QStringLiteral("120"));
+        vistos << dialogo->DBText4->text();
+        QCOMPARE(m_fx->admin(faixas.arg(-4)), QString());
+        digitaESai(dialogo->AdrockDBDateTimeEdit1, QString());
+        vistos << dialogo->DBText4->text();
+        const int antes = script.count();
+        script.answer(ModalResult::Ok);
+        digitaESai(dialogo->DBEdit4, QStringLiteral("20"));
+        vistos << (script.count() > antes ? script.last().text : QStringLiteral("(no warning)"));
+        script.answer(ModalResult::No);
+        QTest::mouseClick(dialogo->B_Sair, Qt::LeftButton);
+    });
+    OrderDialogs::priceRelease()(*m_dono, 1, 0, nullptr);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(vistos, QStringList({"36,0000", "35,0000", "33,0000",
+                                  QString::fromUtf8("Usuário não tem permissão de liberação de preço de 39,39%")}));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+}
+
+// The release list driven by its own controls: the company picked in its box
+// and "Localiza" clicked list the company's releases, a click on a column's
+// title sorts by it, "Novo" opens the detail on a new release, the batch sheet
+// opens from its button and "Print" previews the listing.
+void TestLiberacaoPreco::listaPelosBotoes()
+{
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento) VALUES (900, 1, 1003, 501, 1, 1, 38.50, 37.90, DATE '2025-07-01'),"
+                         " (901, 1, 1001, 501, 1, 2, 13.90, 13.10, DATE '2025-07-02')"),
+             QString());
+    MessageScript script;
+    TF_LiberacaoPreco *lista = createForm(m_dono.get(), F_LiberacaoPreco);
+    lista->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lista));
+    QStringList vistos;
+    auto ids = [&] {
+        QStringList r;
+        Query &q = *lista->MainTable;
+        const Bookmark onde = q.bookmark();
+        for (q.first(); !q.eof(); q.next())
+            r << q.fieldByName("ID_LIBERACAO_PRECO").asString();
+        q.gotoBookmark(onde);
+        return r.join(QLatin1Char(' '));
+    };
+    lista->DBLookupComboBox1->setFocus();
+    QTest::keyClick(lista->DBLookupComboBox1, Qt::Key_Down);
+    QTest::mouseClick(lista->B_Localiza, Qt::LeftButton);
+    vistos << ids();
+    QHeaderView *titulos = lista->DBGrid1->horizontalHeader();
+    const int produto = 2;
+    QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {},
+                      QPoint(titulos->sectionViewportPosition(produto) + titulos->sectionSize(produto) / 2,
+                             titulos->height() / 2));
+    vistos << ids();
+
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+        vistos << QStringLiteral("novo: ") + d->DBEdit4->text();
+        QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+    });
+    QTest::mouseClick(lista->B_Novo, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    passo = whenModal<TF_LiberacaoPrecoProduto>([&](TF_LiberacaoPrecoProduto *planilha) {
+        vistos << planilha->windowTitle();
+        planilha->close();
+    });
+    QTest::mouseClick(lista->SpeedButton1, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QString impresso;
+    passo = whenModal<PreviewDialog>([&](PreviewDialog *preview) {
+        for (const ReportPage &page : preview->viewer()->document().pages)
+            impresso += page.texts().join(QLatin1Char('\n'));
+        preview->close();
+    });
+    QTest::mouseClick(lista->B_Print, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    // Every client the list shows is on the listing.
+    QStringList clientes;
+    lista->MainTable->first();
+    for (Query &q = *lista->MainTable; !q.eof(); q.next())
+        clientes << q.fieldByName("CLIENTE").asString();
+    lista->MainTable->first();
+    bool todos = clientes.size() == 2;
+    for (const QString &c : clientes)
+        todos = todos && !c.isEmpty() && impresso.contains(c);
+    vistos << QString::number(todos);
+    for (const ShownMessage &m : script.shown())
+        vistos << m.text;
+    QCOMPARE(vistos, QStringList({"901 900", "900 901", "novo: ", QString::fromUtf8("Planilha de Liberação"), "1"}));
 }
 
 QTEST_MAIN(TestLiberacaoPreco)
