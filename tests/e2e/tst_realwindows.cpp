@@ -11,10 +11,16 @@
 #include "tests/support/TestDatabase.h"
 
 #include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/ui/DBEdit.h"
+#include "tests/support/ModalSteps.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -260,6 +266,7 @@ class TestRealWindows : public QObject
 private slots:
     void orderListExportLeavesTheApplicationRunning();
     void hostProgramRoadByKeyboard();
+    void refusedSaveOnLeavingAsksOnce();
 };
 
 // The grid's export of the order list shown as its own window: the file named
@@ -476,6 +483,100 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     const QString output = QString::fromLocal8Bit(host.readAll());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
 #undef ROAD_VERIFY
+
+// Leaving a changed order with Tab and Esc, answering Yes to "Dados alterados. Deseja
+// gravar o registro?" with Enter, and Enter again on the box that refuses the
+// save (no addresses are registered): the clerk is back in the order, asked
+// once. The boxes are the real ones, answered with keys typed by xdotool.
+void TestRealWindows::refusedSaveOnLeavingAsksOnce()
+{
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    const qint64 key = orderlist::seedOrder(fx->test(), [](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QVERIFY(key > 0);
+    orderlist::ListPtr list = orderlist::createdList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    orderlist::search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    // Every box shown, in order, by its text.
+    QStringList boxes;
+    QList<QPointer<QMessageBox>> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && !seen.contains(box)) {
+                seen << box;
+                boxes << box->text();
+            }
+    });
+    watch.start(20);
+
+    QProcess user;
+    bool backInTheOrder = false;
+    QStringList boxesAsked;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        // The purchase-order number, on the delivery tab, gets the focus; the
+        // clerk types into it.
+        QTabBar *tabs = detail->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(detail->PageControl1->indexOf(detail->Tab_LocalEntrega)).center());
+        detail->DBEdit12->setFocus();
+        detail->DBEdit12->selectAll();
+        user.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral(
+                        "window_named() { for i in $(seq 1 100); do\n"
+                        "  w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | tail -1)\n"
+                        "  [ -n \"$w\" ] && { echo $w; return 0; }; sleep 0.2; done; return 1; }\n"
+                        "set -x\n"
+                        "d=$(window_named '^Detalhe Pedido$') || exit 1\n"
+                        "xdotool windowactivate --sync $d\n"
+                        "sleep 0.5; xdotool type --delay 30 'PC-9'\n"
+                        // Tab leaves the number (an Esc inside it would take the typing back).
+                        "sleep 0.3; xdotool key Tab; sleep 0.3; xdotool key Escape\n"
+                        "q=$(window_named '^Confirmação$') || exit 2\n"
+                        "sleep 0.3; xdotool windowactivate --sync $q key Return\n"
+                        "r=$(window_named '^(Aviso|Erro|Informação)$') || exit 3\n"
+                        "sleep 0.3; xdotool windowactivate --sync $r key Return\n"
+                        // A question asked again is answered No, so the test ends.
+                        "sleep 2\n"
+                        "for i in $(seq 1 5); do\n"
+                        "  b=$(xdotool search --onlyvisible --name '^(Confirmação|Aviso|Erro|Informação)$' 2>/dev/null | tail -1)\n"
+                        "  [ -n \"$b\" ] || exit 0\n"
+                        "  xdotool windowactivate --sync $b key Escape || true; sleep 0.5\n"
+                        "done\n")});
+        QVERIFY(user.waitForStarted());
+        QTest::qWaitFor([&] { return user.state() == QProcess::NotRunning; }, 60000);
+        QTest::qWait(300);
+        backInTheOrder = w->isVisible();
+        boxesAsked = boxes;
+        // The test ends the order's showing itself, past the questions of
+        // leaving: the clerk's part is over.
+        static_cast<QDialog *>(w)->QDialog::done(0);
+    }, 20000);
+    QTimer::singleShot(0, list.get(), [&] {
+        list->B_AlteraClick(list->B_Altera);
+        QCoreApplication::exit(42);
+    });
+    QTimer::singleShot(120000, qApp, [] {
+        saveScreen(QStringLiteral("refused-save"));
+        QCoreApplication::exit(99);
+    });
+    const int result = QApplication::exec();
+    watch.stop();
+    const QString typed = QString::fromLocal8Bit(user.readAllStandardOutput() + user.readAllStandardError());
+    QVERIFY2(result == 42, qPrintable(QStringLiteral("the order did not close in time; the keys typed:\n") + typed));
+    QVERIFY2(user.exitCode() == 0, qPrintable(typed));
+    QVERIFY(!step);
+    QCOMPARE(boxesAsked.size(), 2);
+    QCOMPARE(boxesAsked.first(), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    QVERIFY2(boxesAsked.last().startsWith(QStringLiteral("Verifique")), qPrintable(boxesAsked.last()));
+    QVERIFY(backInTheOrder);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toString(),
+             QStringLiteral("S/N"));
 }
 
 int main(int argc, char *argv[])

@@ -7,6 +7,7 @@
 
 #include "tests/support/ModalSteps.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
@@ -99,6 +100,9 @@ private slots:
     void leavingBelowTheMinimum();
     void lockedOrderStillScrollsItsItems_data();
     void lockedOrderStillScrollsItsItems();
+    void newOrderTakesTheClientsSpeciesAndFreight_data();
+    void newOrderTakesTheClientsSpeciesAndFreight();
+    void priceTableLookupLeavesCancelledTablesOut();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -532,6 +536,116 @@ void TestOrderClerk::lockedOrderStillScrollsItsItems()
     QCOMPARE(addAfterScroll, !locked);
     QCOMPARE(fieldLooksLocked, locked);
     QCOMPARE(numberAfter == numberBefore, locked);
+}
+
+// A new order: the clerk types the agent and the client and leaves the client
+// field. A client with one charge species of its own gets it, locked with its
+// lookup button; with two, the choice stays the clerk's. The client's own
+// freight modality is proposed with its choice on charging the freight.
+void TestOrderClerk::newOrderTakesTheClientsSpeciesAndFreight_data()
+{
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<bool>("speciesLocked");
+    QTest::addColumn<int>("modality");
+    QTest::addColumn<bool>("chargeFreight");
+    QTest::newRow("one species of its own, its modality charging the freight")
+        << "UPDATE kovra_fin.cliente SET codigo_modalidade_frete = 1, cobrar_frete_venda = 1 WHERE codigo_cliente = 1001"
+        << true << 1 << true;
+    QTest::newRow("two species of its own, its modality not charging")
+        << "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+           "SELECT 1001, id_especie_cobranca, 0 FROM kovra_fin.especie_cobranca WHERE id_especie_cobranca <> 1;"
+           "UPDATE kovra_fin.cliente SET codigo_modalidade_frete = 9, cobrar_frete_venda = 0 WHERE codigo_cliente = 1001"
+        << false << 9 << false;
+}
+
+void TestOrderClerk::newOrderTakesTheClientsSpeciesAndFreight()
+{
+    QFETCH(QString, registers);
+    QFETCH(bool, speciesLocked);
+    QFETCH(int, modality);
+    QFETCH(bool, chargeFreight);
+    QCOMPARE(m_fx->admin(registers), QString());
+    QVERIFY(scalar(QStringLiteral("SELECT count(*) FROM kovra_fin.especie_cobranca_cliente WHERE codigo_cliente = 1001")).toInt()
+            == (speciesLocked ? 1 : 2));
+    m_list = createdList();
+    m_list->show();
+    bool locked = !speciesLocked;
+    QVariant species, proposed;
+    bool charged = !chargeFreight;
+    QStringList boxes;
+    // The clerk types once the new order is the active window.
+    QPointer<QTimer> step = whenFound(
+        [] {
+            QWidget *w = visibleWindow(QStringLiteral("F_DigitacaoPedidoDetalhe"));
+            return w && QApplication::activeWindow() == w ? w : nullptr;
+        },
+        [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
+        MessageScript script;
+        // The header may complete and open the item dialog: it is left at once.
+        QPointer<QTimer> item = whenModal<TF_DigitacaoPedidoDetalheProduto>(
+            [](TF_DigitacaoPedidoDetalheProduto *dialog) { dialog->QDialog::done(0); }, 5000);
+        QTest::mouseClick(d.DBEdit1, Qt::LeftButton);
+        QTest::keyClicks(d.DBEdit1, QStringLiteral("501"));
+        QTest::keyClick(d.DBEdit1, Qt::Key_Tab);
+        QTest::mouseClick(d.DBEdit4, Qt::LeftButton);
+        QTest::keyClicks(d.DBEdit4, QStringLiteral("1001"));
+        QTest::keyClick(d.DBEdit4, Qt::Key_Tab);
+        QTest::qWait(200);
+        Query &header = *F_DigitacaoPedido->MainTable;
+        species = header.fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")).value();
+        locked = !d.DBEdit11->isEnabled() && !d.B_EspeciePagamento->isEnabled();
+        proposed = header.fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).value();
+        charged = d.chkCobrarFrete->isChecked();
+        for (const ShownMessage &m : script.shown())
+            boxes << m.text;
+        delete item;
+        header.cancel();
+        MessageScript leaving;
+        for (int i = 0; i < 4; ++i)
+            leaving.answer(ModalResult::No);
+        leave(w);
+        QTRY_VERIFY(!w->isVisible());
+    });
+    m_list->B_NovoClick(m_list->B_Novo);
+    QTRY_VERIFY(!step);
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
+    if (speciesLocked)
+        QCOMPARE(species.toInt(), 1);
+    QCOMPARE(locked, speciesLocked);
+    QCOMPARE(proposed.toInt(), modality);
+    QCOMPARE(charged, chargeFreight);
+}
+
+// F3 in the price table of an order without items lists the agent's tables
+// that are not cancelled: a table whose cancellation flag was never set is
+// not offered either.
+void TestOrderClerk::priceTableLookupLeavesCancelledTablesOut()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_fin.cliente_tabela_preco;"
+                                        "UPDATE kovra_ven.tabela_preco SET cancelado = 0 WHERE numero_tabela = '100';"
+                                        "UPDATE kovra_ven.tabela_preco SET cancelado = 1 WHERE numero_tabela = '200';"
+                                        "UPDATE kovra_ven.tabela_preco SET cancelado = NULL WHERE numero_tabela = '300'")),
+             QString());
+    if (!F_PesquisaGlobal5)
+        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    const qint64 key = order();
+    QStringList offered;
+    bool fieldFree = false;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        fieldFree = d.DBEdit5->isEnabled() && !d.DBEdit5->isReadOnly();
+        QPointer<QTimer> lookup = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+            Query &rows = *F_PesquisaGlobal5->Query;
+            for (rows.first(); !rows.eof(); rows.next())
+                offered << rows.fieldByName(QStringLiteral("Número")).asString().trimmed();
+            F_PesquisaGlobal5->B_Cancela->click();
+        }, 5000);
+        QTest::mouseClick(d.DBEdit5, Qt::LeftButton);
+        QTest::keyClick(d.DBEdit5, Qt::Key_F3);
+        QTRY_VERIFY(!lookup);
+    });
+    QVERIFY(fieldFree);
+    QCOMPARE(offered, QStringList{QStringLiteral("100")});
 }
 
 QTEST_MAIN(TestOrderClerk)
