@@ -10,7 +10,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_LiberacaoPreco.h"
 #include "approvals/U_LiberacaoPrecoDetalhe.h"
+#include "approvals/U_LiberacaoPrecoProduto.h"
 #include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
@@ -41,6 +43,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -84,6 +87,20 @@ void leave(QWidget *window, QWidget *exitButton)
     QTest::mouseClick(exitButton, Qt::LeftButton);
     if (shown && shown->isVisible())
         shown->close();
+}
+
+// Types text into the cell of the grid's current row and column field as the
+// user does: a click on the cell, the first key opens its editor, which takes
+// the rest; the text stays in the editor until the user moves on.
+void typeInCell(DataGrid &grid, const QString &field, const QString &text)
+{
+    const int column = grid.columnByFieldName(field)->index();
+    const QRect cell = grid.visualRect(grid.model()->index(grid.currentIndex().row(), column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(&grid, text.at(0).toLatin1());
+    const QList<QLineEdit *> editors = grid.findChildren<QLineEdit *>();
+    if (!editors.isEmpty())
+        QTest::keyClicks(editors.last(), text.mid(1));
 }
 
 QString texts(const QList<ShownMessage> &shown)
@@ -147,6 +164,7 @@ private slots:
     void typesSavesAndClosesAnOrder();
     void cutsAnItem();
     void releasesAPrice();
+    void releasesPricesOnTheSheet();
     void requestsACreditLimitChange();
     void loadsAndDispatchesTheOrder();
     void printsTheOrder();
@@ -463,6 +481,63 @@ void TestDemoRoad::releasesAPrice()
                                    "|| ' 38.5 37 GERENTE 0' FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order))
                  .toString());
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
+}
+
+// The manager opens the price-release list as its own window and its
+// "Planilha de Liberação": for the butcher (his code typed, his agent found)
+// and the head office's table 100, today, he adds a row with the rump steak
+// at 34,90 and ends it with Tab; the release is stored at once.
+void TestDemoRoad::releasesPricesOnTheSheet()
+{
+    loginAs(QStringLiteral("GERENTE"));
+    const int client = roadClient();
+    const QString entity = scalar(QStringLiteral("SELECT e.codigo_entidade FROM kovra_fin.cliente c JOIN kovra_ven.entidade e "
+                                                 "USING (id_entidade) WHERE c.codigo_cliente = %1").arg(client)).toString();
+    QVERIFY(!entity.isEmpty());
+    FormPtr<TF_LiberacaoPreco> releases(createForm<TF_LiberacaoPreco>(nullptr, F_LiberacaoPreco));
+    const auto forget = qScopeGuard([] { F_LiberacaoPreco = nullptr; });
+    releases->show();
+    QVERIFY(QTest::qWaitForWindowExposed(releases.get()));
+    RoadBoxes boxes;
+    UnexpectedWindows windows({QStringLiteral("F_LiberacaoPrecoProduto")});
+    QString shown;
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_LiberacaoPrecoProduto"), [&](QWidget *w) {
+        TF_LiberacaoPrecoProduto &p = *F_LiberacaoPrecoProduto;
+        QCOMPARE(p.dblEmpresa->keyValue().toInt(), 1);
+        type(p.NumEdit2, entity);
+        type(p.NumEdit3, QStringLiteral("100"));
+        // The head office's table prices by the unit: it takes no payment
+        // condition, and "Executar" shows the sheet.
+        QVERIFY(!p.NumEdit4->isEnabled());
+        QTest::mouseClick(p.b_execute, Qt::LeftButton);
+        shown = QStringLiteral("%1 | %2 | %3").arg(p.Label5->text(), p.Label2->text(), p.Label6->text());
+        QVERIFY(p.B_Adiciona->isEnabled());
+        QTest::mouseClick(p.B_Adiciona, Qt::LeftButton);
+        DataGrid &grid = *p.DTVProduto;
+        typeInCell(grid, QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005"));
+        typeInCell(grid, QStringLiteral("PRECO_LIBERADO"), QStringLiteral("34,90"));
+        const QRect commission = grid.visualRect(
+            grid.model()->index(grid.currentIndex().row(), grid.columnByFieldName(QStringLiteral("COMISSAO"))->index()));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, commission.center());
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        if (QTest::currentTestFailed())
+            return;
+        leave(w, p.B_Sair);
+    }, 60000);
+    QTest::mouseClick(releases->SpeedButton1, Qt::LeftButton);
+    AWAIT_STEP(step, 120000);
+    QCOMPARE(boxes.texts(), QString());
+    QVERIFY2(!shown.startsWith(QLatin1Char(' ')) && !shown.contains(QStringLiteral("|  |")) && !shown.endsWith(QLatin1Char(' ')),
+             qPrintable(shown));
+    // Below the table's price, inside his band of up to 5 %.
+    QCOMPARE(scalar(QStringLiteral("SELECT l.codigo_empresa || ' ' || l.codigo_cliente || ' ' || trim_scale(l.preco_liberado) || ' ' "
+                                   "|| l.usuario || ' ' || (l.data_vencimento = current_date) || ' ' "
+                                   "|| (l.preco_liberado BETWEEN 0.95 * l.preco_anterior AND l.preco_anterior) || ' ' "
+                                   "|| coalesce(l.liberado_preco_fora_alcada, 0) "
+                                   "FROM kovra_ven.liberacao_preco l JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                   "WHERE pr.codigo_produto = 1005 AND l.codigo_cliente = %1 AND l.sequencial_item_pedido IS NULL")
+                        .arg(client)).toString(),
+             QStringLiteral("1 %1 34.9 GERENTE t t 0").arg(client));
 }
 
 // The salesman asks, from the order's detail, for a higher credit limit of
