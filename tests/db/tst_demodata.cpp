@@ -1,7 +1,8 @@
 // The demo data generator: its "demo" size loads into a fresh database, the
 // rows hold together the way the host's own data would (orders, items,
 // invoices, discounts, returns, clients and networks), and the same seed and
-// day give the same rows.
+// day give the same rows. KOVRA_DEMO_SIZE=large checks the large size instead
+// (the suite tst_demodata_large).
 
 #include "DbSession.h"
 #include "tests/support/TestDatabase.h"
@@ -15,6 +16,12 @@
 namespace {
 
 const char *const demoDay = "2026-06-30";
+
+// The size checked: "demo", or "large" when KOVRA_DEMO_SIZE says so.
+QString demoSize()
+{
+    return qEnvironmentVariable("KOVRA_DEMO_SIZE", QStringLiteral("demo"));
+}
 
 // A tax number's check digits, computed from its other digits.
 bool validCgc(const QString &formatted)
@@ -74,7 +81,7 @@ private:
 void TestDemoData::initTestCase()
 {
     QVERIFY2(m_db.isValid(), qPrintable(m_db.error()));
-    const QString error = m_db.loadDemo(QLatin1String(demoDay));
+    const QString error = m_db.loadDemo(QLatin1String(demoDay), demoSize());
     QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
@@ -82,7 +89,8 @@ void TestDemoData::size()
 {
     const int orders = m_db.scalarAdmin("SELECT count(*) FROM kovra_ven.pedido").toInt();
     const int items = m_db.scalarAdmin("SELECT count(*) FROM kovra_ven.item_pedido").toInt();
-    QVERIFY2(orders >= 2000 && orders <= 5000, qPrintable(QString::number(orders)));
+    const bool large = demoSize() == QLatin1String("large");
+    QVERIFY2(large ? orders >= 200000 && orders <= 300000 : orders >= 2000 && orders <= 5000, qPrintable(QString::number(orders)));
     QVERIFY2(items >= 4 * orders, qPrintable(QString::number(items)));
     QCOMPARE(m_db.scalarAdmin("SELECT count(*) FROM kovra_fis.empresa").toInt(), 4);
     QVERIFY(m_db.scalarAdmin("SELECT count(*) FROM kovra_mat.nota_entrada").toInt() > 10);
@@ -333,11 +341,14 @@ void TestDemoData::rulesHold_data()
     // Returns.
     QTest::newRow("every return line is one returned sale")
         << "SELECT (SELECT count(*) FROM kovra_mat.item_entrada) - (SELECT count(*) FROM kovra_ven.v_devolucao_venda)";
+    // An invoice may bill one product on two lines (an item invoiced as
+    // another product): the return is within the lines of its product.
     QTest::newRow("return within what the invoice shipped")
         << "SELECT count(*) FROM kovra_mat.item_entrada ie JOIN kovra_mat.nota_entrada ne USING (sequencial_nota_entrada) "
            "JOIN kovra_ven.produto pr ON pr.codigo_material = ie.codigo_material "
-           "JOIN kovra_ven.item_saida_produto s ON s.sequencial_nota_saida = ne.sequencial_nota_saida "
-           "AND s.sequencial_produto = pr.sequencial_produto "
+           "JOIN (SELECT sequencial_nota_saida, sequencial_produto, sum(quantidade) quantidade, sum(peso) peso, "
+           "sum(valor_total) valor_total FROM kovra_ven.item_saida_produto GROUP BY sequencial_nota_saida, sequencial_produto) s "
+           "ON s.sequencial_nota_saida = ne.sequencial_nota_saida AND s.sequencial_produto = pr.sequencial_produto "
            "WHERE ie.quantidade_item > s.quantidade OR ie.peso_item > s.peso OR ie.valor_total_item > s.valor_total";
     QTest::newRow("return booked after the sale and not after the day")
         << "SELECT count(*) FROM kovra_mat.nota_entrada ne JOIN kovra_mat.nota_saida n USING (sequencial_nota_saida) "
@@ -422,6 +433,8 @@ QString TestDemoData::checksum(const TestDatabase &db) const
 
 void TestDemoData::sameSeedAndDaySameRows()
 {
+    if (demoSize() != QLatin1String("demo"))
+        QSKIP("the same seed is compared on the demo size: both sizes share the generator's choices");
     TestDatabase again;
     QVERIFY2(again.isValid(), qPrintable(again.error()));
     const QString error = again.loadDemo(QLatin1String(demoDay));

@@ -10,7 +10,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
+#include "approvals/U_LiberacaoPreco.h"
 #include "approvals/U_LiberacaoPrecoDetalhe.h"
+#include "approvals/U_LiberacaoPrecoProduto.h"
 #include "approvals/U_Solicita_Alteracao_Limite_Credito_Detalhe.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
@@ -20,6 +22,7 @@
 #include "order_dialogs/U_DigitacaoPedidoCancelamento.h"
 #include "order_dialogs/U_DigitacaoPedidoConsultaSaldo.h"
 #include "order_dialogs/U_DigitacaoPedidoCorteProduto.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheDistribuicaoFilho.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoMover.h"
 #include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
@@ -40,12 +43,16 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSqlDatabase>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +93,27 @@ void leave(QWidget *window, QWidget *exitButton)
         shown->close();
 }
 
+// Types text into the cell of the grid's current row and column field as the
+// user does: a click on the cell, the first key opens its editor, which takes
+// the rest; the text stays in the editor until the user moves on.
+void typeInCell(DataGrid &grid, const QString &field, const QString &text)
+{
+    const int column = grid.columnByFieldName(field)->index();
+    const QRect cell = grid.visualRect(grid.model()->index(grid.currentRow(), column));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::keyClick(&grid, text.at(0).toLatin1());
+    const QList<QLineEdit *> editors = grid.findChildren<QLineEdit *>();
+    if (!editors.isEmpty())
+        QTest::keyClicks(editors.last(), text.mid(1));
+}
+
+// Shows a page of a tab widget as the user does: a click on its tab.
+void showTab(QTabWidget &tabs, QWidget *page)
+{
+    QTabBar &bar = *tabs.tabBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, Qt::NoModifier, bar.tabRect(tabs.indexOf(page)).center());
+}
+
 QString texts(const QList<ShownMessage> &shown)
 {
     QStringList out;
@@ -95,8 +123,8 @@ QString texts(const QList<ShownMessage> &shown)
 }
 
 // The boxes a step expects, in the order they come, each with its answer.
-// Any other box fails the test at once and is answered as if closed, so that
-// the refused action ends instead of going on.
+// Any other box fails the test at once and is answered No (or Cancel, or
+// Ok), so that the refused action ends instead of going on.
 class RoadBoxes
 {
 public:
@@ -108,9 +136,11 @@ public:
                 return m_expected.at(next).second;
             if (!QTest::currentTestFailed())
                 QTest::qFail(qPrintable(QStringLiteral("unexpected box: ") + m.text), __FILE__, __LINE__);
-            return m.buttons == MessageButtons::Ok       ? int(ModalResult::Ok)
-                   : m.buttons == MessageButtons::YesNo ? int(ModalResult::No)
-                                                         : int(ModalResult::Cancel);
+            // No to a question, so that a window asking whether to save on
+            // leaving is left without saving.
+            return m.buttons == MessageButtons::Ok         ? int(ModalResult::Ok)
+                   : m.buttons == MessageButtons::OkCancel ? int(ModalResult::Cancel)
+                                                           : int(ModalResult::No);
         });
     }
     QString texts() const { return ::texts(m_script.shown()); }
@@ -147,12 +177,14 @@ private slots:
     void typesSavesAndClosesAnOrder();
     void cutsAnItem();
     void releasesAPrice();
+    void releasesPricesOnTheSheet();
     void requestsACreditLimitChange();
     void loadsAndDispatchesTheOrder();
     void printsTheOrder();
     void showsTheStockBalance();
     void cancelsAnOrder();
     void movesAnOrder();
+    void splitsAnOrderIntoChildOrders();
 
 private:
     using ListPtr = std::unique_ptr<TF_DigitacaoPedido, void (*)(TF_DigitacaoPedido *)>;
@@ -162,7 +194,9 @@ private:
     void inDetail(const std::function<void(TF_DigitacaoPedidoDetalhe &)> &act, qint64 order = 0);
     qint64 itemOfProduct(int product) const;
     int roadClient() const;
-    void typeAnOrder(int client, const QList<TypedItem> &items, QStringList &steps, qint64 &order);
+    void typeAnOrder(int agent, int client, const QList<TypedItem> &items, QStringList &steps, qint64 &order,
+                     const std::function<void(TF_DigitacaoPedidoDetalhe &)> &beforeSaving = {},
+                     const QStringList &windowsBeforeSaving = {});
     void typeAnotherOrder(qint64 &order);
     void reopenTheOrder();
     void loginAs(const QString &user);
@@ -219,10 +253,13 @@ int TestDemoRoad::roadClient() const
         "AND c.sequencial_situacao_cliente = 1 AND c.nome_fantazia LIKE 'Açougue%'")).toInt();
 }
 
-// The order list's "&Novo": agent 5001, the client and condition 28 typed in
-// the header, the items in one visit to the item dialog, "&Grava" closing the
-// order. steps names what was done; order is the saved order's key.
-void TestDemoRoad::typeAnOrder(int client, const QList<TypedItem> &items, QStringList &steps, qint64 &order)
+// The order list's "&Novo": the agent, the client and condition 28 typed in
+// the header, the items in one visit to the item dialog, then beforeSaving's
+// steps in the detail (which may show windowsBeforeSaving), "&Grava" closing
+// the order. steps names what was done; order is the saved order's key.
+void TestDemoRoad::typeAnOrder(int agent, int client, const QList<TypedItem> &items, QStringList &steps, qint64 &order,
+                               const std::function<void(TF_DigitacaoPedidoDetalhe &)> &beforeSaving,
+                               const QStringList &windowsBeforeSaving)
 {
     TF_DigitacaoPedido *list = createForm<TF_DigitacaoPedido>(nullptr, F_DigitacaoPedido);
     const auto freeList = qScopeGuard([&] {
@@ -233,10 +270,11 @@ void TestDemoRoad::typeAnOrder(int client, const QList<TypedItem> &items, QStrin
     QVERIFY(QTest::qWaitForWindowExposed(list));
 
     RoadBoxes boxes({{QStringLiteral("Fechar o pedido?"), ModalResult::Yes}});
-    UnexpectedWindows windows({QStringLiteral("F_DigitacaoPedidoDetalhe"), QStringLiteral("F_DigitacaoPedidoDetalheProduto")});
+    UnexpectedWindows windows(QStringList{QStringLiteral("F_DigitacaoPedidoDetalhe"), QStringLiteral("F_DigitacaoPedidoDetalheProduto")}
+                              + windowsBeforeSaving);
     QPointer<QTimer> detailStep = whenActive(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
         TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
-        type(d.DBEdit1, QStringLiteral("5001"));
+        type(d.DBEdit1, QString::number(agent));
         type(d.DBEdit4, QString::number(client));
         type(d.DBEdit6, QStringLiteral("28"));
         steps << QStringLiteral("header");
@@ -259,6 +297,11 @@ void TestDemoRoad::typeAnOrder(int client, const QList<TypedItem> &items, QStrin
         }, 60000);
         QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
         AWAIT_STEP(itemStep, 90000);
+        if (beforeSaving) {
+            beforeSaving(d);
+            if (QTest::currentTestFailed())
+                return;
+        }
         QTest::mouseClick(d.B_Grava, Qt::LeftButton);
         order = qint64(F_DigitacaoPedido->MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asFloat());
         steps << QStringLiteral("saved");
@@ -276,7 +319,7 @@ void TestDemoRoad::typesSavesAndClosesAnOrder()
     const int client = roadClient();
     QVERIFY(client > 0);
     QStringList steps;
-    typeAnOrder(client,
+    typeAnOrder(5001, client,
                 {{1005, QStringLiteral("44"), QStringLiteral("38,50")},
                  {1004, QStringLiteral("22"), QStringLiteral("42,90")},
                  {4010, QStringLiteral("30"), QStringLiteral("13,90")}},
@@ -465,6 +508,63 @@ void TestDemoRoad::releasesAPrice()
     QCOMPARE(scalar(QStringLiteral("SELECT fechado FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order)).toInt(), 1);
 }
 
+// The manager opens the price-release list as its own window and its
+// "Planilha de Liberação": for the butcher (his code typed, his agent found)
+// and the head office's table 100, today, he adds a row with the rump steak
+// at 34,90 and ends it with Tab; the release is stored at once.
+void TestDemoRoad::releasesPricesOnTheSheet()
+{
+    loginAs(QStringLiteral("GERENTE"));
+    const int client = roadClient();
+    const QString entity = scalar(QStringLiteral("SELECT e.codigo_entidade FROM kovra_fin.cliente c JOIN kovra_ven.entidade e "
+                                                 "USING (id_entidade) WHERE c.codigo_cliente = %1").arg(client)).toString();
+    QVERIFY(!entity.isEmpty());
+    FormPtr<TF_LiberacaoPreco> releases(createForm<TF_LiberacaoPreco>(nullptr, F_LiberacaoPreco));
+    const auto forget = qScopeGuard([] { F_LiberacaoPreco = nullptr; });
+    releases->show();
+    QVERIFY(QTest::qWaitForWindowExposed(releases.get()));
+    RoadBoxes boxes;
+    UnexpectedWindows windows({QStringLiteral("F_LiberacaoPrecoProduto")});
+    QString shown;
+    QPointer<QTimer> step = whenActive(QStringLiteral("F_LiberacaoPrecoProduto"), [&](QWidget *w) {
+        TF_LiberacaoPrecoProduto &p = *F_LiberacaoPrecoProduto;
+        QCOMPARE(p.dblEmpresa->keyValue().toInt(), 1);
+        type(p.NumEdit2, entity);
+        type(p.NumEdit3, QStringLiteral("100"));
+        // The head office's table prices by the unit: it takes no payment
+        // condition, and "Executar" shows the sheet.
+        QVERIFY(!p.NumEdit4->isEnabled());
+        QTest::mouseClick(p.b_execute, Qt::LeftButton);
+        shown = QStringLiteral("%1 | %2 | %3").arg(p.Label5->text(), p.Label2->text(), p.Label6->text());
+        QVERIFY(p.B_Adiciona->isEnabled());
+        QTest::mouseClick(p.B_Adiciona, Qt::LeftButton);
+        DataGrid &grid = *p.DTVProduto;
+        typeInCell(grid, QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005"));
+        typeInCell(grid, QStringLiteral("PRECO_LIBERADO"), QStringLiteral("34,90"));
+        const QRect commission = grid.visualRect(
+            grid.model()->index(grid.currentRow(), grid.columnByFieldName(QStringLiteral("COMISSAO"))->index()));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, commission.center());
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        if (QTest::currentTestFailed())
+            return;
+        leave(w, p.B_Sair);
+    }, 60000);
+    QTest::mouseClick(releases->SpeedButton1, Qt::LeftButton);
+    AWAIT_STEP(step, 120000);
+    QCOMPARE(boxes.texts(), QString());
+    QVERIFY2(!shown.startsWith(QLatin1Char(' ')) && !shown.contains(QStringLiteral("|  |")) && !shown.endsWith(QLatin1Char(' ')),
+             qPrintable(shown));
+    // Below the table's price, inside his band of up to 5 %.
+    QCOMPARE(scalar(QStringLiteral("SELECT l.codigo_empresa || ' ' || l.codigo_cliente || ' ' || trim_scale(l.preco_liberado) || ' ' "
+                                   "|| l.usuario || ' ' || (l.data_vencimento = current_date) || ' ' "
+                                   "|| (l.preco_liberado BETWEEN 0.95 * l.preco_anterior AND l.preco_anterior) || ' ' "
+                                   "|| coalesce(l.liberado_preco_fora_alcada, 0) "
+                                   "FROM kovra_ven.liberacao_preco l JOIN kovra_ven.produto pr USING (sequencial_produto) "
+                                   "WHERE pr.codigo_produto = 1005 AND l.codigo_cliente = %1 AND l.sequencial_item_pedido IS NULL")
+                        .arg(client)).toString(),
+             QStringLiteral("1 %1 34.9 GERENTE t t 0").arg(client));
+}
+
 // The salesman asks, from the order's detail, for a higher credit limit of
 // its client: "Solicitar &Crédito" opens the request, typed and saved.
 void TestDemoRoad::requestsACreditLimitChange()
@@ -634,7 +734,7 @@ void TestDemoRoad::typeAnotherOrder(qint64 &order)
 {
     loginAs(QStringLiteral("VENDEDOR1"));
     QStringList steps;
-    typeAnOrder(roadClient(), {{1005, QStringLiteral("20"), QStringLiteral("38,50")}}, steps, order);
+    typeAnOrder(5001, roadClient(), {{1005, QStringLiteral("20"), QStringLiteral("38,50")}}, steps, order);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(steps, (QStringList{"header", "item 1005", "saved"}));
@@ -711,6 +811,68 @@ void TestDemoRoad::movesAnOrder()
                                    "FROM kovra_ven.pedido c WHERE c.codigo_empresa = 2 AND c.numero_pedido = %1").arg(order)).toString(),
              QStringLiteral("1 1 %1").arg(scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
                                                   .arg(order)).toInt()));
+}
+
+// The salesman types an order of a supermarket store for the networks' agent
+// and splits it into two child orders of the store: he ticks "Dividir em
+// pedidos filhos", adds two delivery dates in "Adicionar Entregas", types how
+// much of the rump steak goes on each date and saves closing the order. The
+// order gives way to one child order per date, each with its share.
+void TestDemoRoad::splitsAnOrderIntoChildOrders()
+{
+    loginAs(QStringLiteral("VENDEDOR1"));
+    const int agent = 5024;
+    const int store = scalar(QStringLiteral(
+        "SELECT min(c.codigo_cliente) FROM kovra_fin.cliente c JOIN kovra_fin.cliente_representante cr USING (codigo_cliente) "
+        "WHERE cr.codigo_representante = %1 AND c.cgc_matriz IS NOT NULL AND c.sequencial_situacao_cliente = 1 "
+        "AND c.sequencial_regiao_venda IN (SELECT sequencial_regiao_venda FROM kovra_fin.regiao_usuario WHERE usuario = 'VENDEDOR1')")
+                                  .arg(agent)).toInt();
+    QVERIFY(store > 0);
+    const QList<QDate> days{QDate::currentDate().addDays(2), QDate::currentDate().addDays(9)};
+    QStringList steps;
+    qint64 order = 0;
+    bool datesConfirmed = false;
+    typeAnOrder(agent, store, {{1005, QStringLiteral("40"), QStringLiteral("38,50")}}, steps, order,
+                [&](TF_DigitacaoPedidoDetalhe &d) {
+        showTab(*d.PageControl1, d.Tab_LocalEntrega);
+        QVERIFY(d.pnlDistribuirPedidoFilho->isVisible());
+        QTest::mouseClick(d.ckbDistribuirPedidoFilho, Qt::LeftButton);
+        QVERIFY(d.ckbDistribuirPedidoFilho->isChecked());
+        showTab(*d.PageControl1, d.tabDistribuicaoRede);
+        QCOMPARE(d.PageControl1->currentWidget(), d.tabDistribuicaoRede);
+        QPointer<QTimer> dates = whenActive(QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho"), [&](QWidget *) {
+            TF_DigitacaoPedidoDetalheDistribuicaoFilho &f = *F_DigitacaoPedidoDetalheDistribuicaoFilho;
+            for (const QDate &day : days) {
+                QTest::mouseClick(f.B_Adiciona, Qt::LeftButton);
+                typeInCell(*f.cxGridEntregas, QStringLiteral("DATA_ENTREGA"), day.toString(QStringLiteral("dd/MM/yyyy")));
+            }
+            QTest::mouseClick(f.B_Confirma, Qt::LeftButton);
+            datesConfirmed = true;
+        }, 60000);
+        QVERIFY(d.btnEntregas->isVisible());
+        QTest::mouseClick(d.btnEntregas, Qt::LeftButton);
+        AWAIT_STEP(dates, 90000);
+        DataGrid &grid = *d.cxGridDistribuicaoRede;
+        for (const auto &[column, quantity] : {std::pair{1, QStringLiteral("24")}, std::pair{2, QStringLiteral("16")}}) {
+            typeInCell(grid, QStringLiteral("QUANTIDADE_%1").arg(column), quantity);
+            const QList<QLineEdit *> editors = grid.findChildren<QLineEdit *>();
+            if (!editors.isEmpty())
+                QTest::keyClick(editors.last(), Qt::Key_Return);
+        }
+    }, {QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho")});
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(datesConfirmed);
+    QCOMPARE(steps, (QStringList{"header", "item 1005", "saved"}));
+    QVERIFY(order > 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT situacao FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(order)).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(scalar(QStringLiteral("SELECT string_agg(to_char(f.data_entrega, 'DD/MM/YYYY') || ' ' || f.codigo_cliente || ' ' "
+                                   "|| trim_scale(i.quantidade), ', ' ORDER BY f.data_entrega) FROM kovra_ven.pedido f "
+                                   "JOIN kovra_ven.item_pedido i USING (sequencial_pedido) WHERE f.sequencial_pedido_origem = %1")
+                        .arg(order)).toString(),
+             QStringLiteral("%1 %3 24, %2 %3 16").arg(days.at(0).toString(QStringLiteral("dd/MM/yyyy")),
+                                                      days.at(1).toString(QStringLiteral("dd/MM/yyyy"))).arg(store));
 }
 
 QTEST_MAIN(TestDemoRoad)

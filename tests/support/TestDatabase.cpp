@@ -255,7 +255,7 @@ QString TestDatabase::execFileAdmin(const QString &path) const
     return QString();
 }
 
-QString TestDatabase::loadDemo(const QString &day) const
+QString TestDatabase::loadDemo(const QString &day, const QString &size) const
 {
     QTemporaryDir dir;
     if (!dir.isValid())
@@ -264,7 +264,7 @@ QString TestDatabase::loadDemo(const QString &day) const
     QFile wrapper(dir.filePath(QStringLiteral("load.sql")));
     if (!wrapper.open(QIODevice::WriteOnly))
         return wrapper.errorString();
-    wrapper.write(QStringLiteral("\\set tamanho demo\n\\set hoje '%1'\n\\set semente 335\n\\i %2\n").arg(day, script).toUtf8());
+    wrapper.write(QStringLiteral("\\set tamanho %1\n\\set hoje '%2'\n\\set semente 335\n\\i %3\n").arg(size, day, script).toUtf8());
     wrapper.close();
     return execFileAdmin(wrapper.fileName());
 }

@@ -37,10 +37,10 @@ public:
     QString execAdmin(const QString &sql) const;
     // Runs a whole SQL file (psql syntax) as the administrator; returns the error text.
     QString execFileAdmin(const QString &path) const;
-    // Fills the database with the demo data of db/demo ("demo" size, the seed
-    // of scripts/demo-db.sh), its year of orders ending on day (yyyy-mm-dd,
-    // empty: today); returns the error text.
-    QString loadDemo(const QString &day = QString()) const;
+    // Fills the database with the demo data of db/demo (of size "demo" or
+    // "large", the seed of scripts/demo-db.sh), its year of orders ending on
+    // day (yyyy-mm-dd, empty: today); returns the error text.
+    QString loadDemo(const QString &day = QString(), const QString &size = QStringLiteral("demo")) const;
     // First column of the first row of a query run as the administrator; a
     // failing query fails the test function that ran it.
     QVariant scalarAdmin(const QString &sql) const;
