@@ -362,7 +362,7 @@ void TestRealWindows::orderListExportLeavesTheApplicationRunning()
 // The host program, modeless, on the demo data, driven by keys only: a
 // message first ("&Detalhes" before any search), then a year's search that
 // the server takes seconds over (another session holds the sales table),
-// "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
+// the chart and the printed summary's preview, "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
 // order, each window left again with Esc. Every window and box on the way
 // opens with its whole frame on the screen, centred on the window it was
 // opened from; the program goes on after the message; while the search waits
@@ -456,6 +456,34 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1% of the uncovered part is not the summary's").arg(changed * 100)));
     QVERIFY2(waitForWindowGone(QStringLiteral("^Aguarde$"), 20000), "the progress window stayed");
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
+
+    // The chart (titled as the summary) and the printed summary's preview,
+    // each left with Esc.
+    keys(summary, QStringLiteral("alt+g"));
+    qulonglong chart = 0;
+    for (int i = 0; i < 50 && !chart; ++i) {
+        for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (id.toULongLong() != summary)
+                chart = id.toULongLong();
+        if (!chart)
+            QTest::qWait(200);
+    }
+    ROAD_VERIFY(chart, "the chart did not show");
+    check(chart, QStringLiteral("the chart"), summaryFrame);
+    keys(chart, QStringLiteral("Escape"));
+    QTest::qWait(1000);
+    ROAD_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                        .size()
+                    == 1,
+                "Esc left the chart open");
+    keys(summary, QStringLiteral("alt+i"));
+    const qulonglong preview = waitForWindow(QStringLiteral("^Visualização$"));
+    ROAD_VERIFY(preview, "the preview did not show");
+    check(preview, QStringLiteral("the preview"), summaryFrame);
+    keys(preview, QStringLiteral("Escape"));
+    ROAD_VERIFY(waitForWindowGone(QStringLiteral("^Visualização$")), "Esc left the preview open");
 
     keys(summary, QStringLiteral("alt+d"));
     const QString productsTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto $");
