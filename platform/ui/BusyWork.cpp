@@ -1,6 +1,7 @@
 #include "platform/ui/BusyWork.h"
 
 #include "platform/db/StatementWait.h"
+#include "platform/ui/Form.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -100,19 +101,10 @@ void showProgressWhenDue()
     dialog->setLabelText(s.step.isEmpty() ? QStringLiteral("Processando...") : s.step);
     dialog->setWindowModality(Qt::WindowModal);
     s.progress = dialog;
-    if (parent) {
-        // Centred with its frame on the parent's frame, as the library's forms
-        // open (Qt would centre the client area, a title bar lower).
-        dialog->adjustSize();
-        const QRect outerParent = parent->frameGeometry();
-        const QRect innerParent = parent->geometry();
-        QRect outer(QPoint(0, 0), dialog->size().grownBy(QMargins(innerParent.left() - outerParent.left(),
-                                                                  innerParent.top() - outerParent.top(),
-                                                                  outerParent.right() - innerParent.right(),
-                                                                  outerParent.bottom() - innerParent.bottom())));
-        outer.moveCenter(outerParent.center());
-        dialog->move(outer.topLeft());
-    }
+    // Centred with its frame on the parent's, as the library's forms open
+    // (Qt would centre its client area, a title bar lower).
+    dialog->adjustSize();
+    centreOnOwner(dialog, parent);
     dialog->show();
 }
 

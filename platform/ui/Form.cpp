@@ -319,6 +319,22 @@ QMargins frameMarginsOnScreen(const QWidget *ownerWindow)
 
 } // namespace
 
+void centreOnOwner(QWidget *window, const QWidget *owner)
+{
+    const QWidget *ownerWindow = owner ? owner->window() : nullptr;
+    if (!ownerWindow || !ownerWindow->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return;
+    const QMargins frame = frameMarginsOnScreen(ownerWindow);
+    QRect outer(QPoint(0, 0), window->size().grownBy(frame));
+    outer.moveCenter(ownerWindow->frameGeometry().center());
+    if (const QScreen *screen = ownerWindow->screen()) {
+        const QRect area = screen->availableGeometry();
+        outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+        outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+    }
+    window->move(outer.topLeft());
+}
+
 void Form::placeOnScreen()
 {
     auto *ownerWidget = qobject_cast<QWidget *>(m_owner);

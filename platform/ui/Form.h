@@ -182,3 +182,8 @@ using FormPtr = std::unique_ptr<T, FormDeleter>;
 // The name of the form that was shown last by a base form's show handler.
 QString currentFormName();
 void setCurrentFormName(const QString &name);
+
+// Moves a window not yet shown (nor created: a progress window) so that its
+// frame is centred on owner's window frame and wholly on owner's screen; the
+// window manager's frame is taken as owner's own. Does nothing without owner.
+void centreOnOwner(QWidget *window, const QWidget *owner);

@@ -10,27 +10,36 @@
 #include "tests/orders/list/OrderListFixture.h"
 #include "tests/support/TestDatabase.h"
 
+#include "framework/C_PesquisaGlobal5.h"
+#include "order_dialogs/OrderDialogUnits.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/ui/DBEdit.h"
-#include "tests/support/ModalSteps.h"
 #include "platform/ui/SpeedButton.h"
+#include "tests/support/ModalSteps.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSet>
+#include <QWindow>
+#include <QAbstractButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -214,9 +223,11 @@ QString misplaced(const QRect &frame, const QRect &around)
     const int left = std::clamp(around.center().x() - frame.width() / 2, 0, screen.width() - frame.width());
     const int top = std::clamp(around.center().y() - frame.height() / 2, 0, screen.height() - frame.height());
     // The first window is placed before the window manager has framed any,
-    // with a common frame's size: a few pixels off.
+    // with a common frame's size: a few pixels off. Qt centres a message box
+    // by its client area: up to a title bar higher.
     constexpr int Slack = 8;
-    if (std::abs(frame.left() - left) > Slack || std::abs(frame.top() - top) > Slack)
+    constexpr int TitleBar = 24;
+    if (std::abs(frame.left() - left) > Slack || frame.top() - top > Slack || top - frame.top() > Slack + TitleBar)
         return QStringLiteral("%1 is not centred on %2").arg(describe(frame), describe(around));
     return QString();
 }
@@ -267,6 +278,8 @@ private slots:
     void orderListExportLeavesTheApplicationRunning();
     void hostProgramRoadByKeyboard();
     void refusedSaveOnLeavingAsksOnce();
+    void windowsFitAndLeave_data();
+    void windowsFitAndLeave();
 };
 
 // The grid's export of the order list shown as its own window: the file named
@@ -355,7 +368,7 @@ void TestRealWindows::orderListExportLeavesTheApplicationRunning()
 // The host program, modeless, on the demo data, driven by keys only: a
 // message first ("&Detalhes" before any search), then a year's search that
 // the server takes seconds over (another session holds the sales table),
-// "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
+// the chart and the printed summary's preview, "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
 // order, each window left again with Esc. Every window and box on the way
 // opens with its whole frame on the screen, centred on the window it was
 // opened from; the program goes on after the message; while the search waits
@@ -450,6 +463,34 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     QVERIFY2(waitForWindowGone(QStringLiteral("^Aguarde$"), 20000), "the progress window stayed");
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
 
+    // The chart (titled as the summary) and the printed summary's preview,
+    // each left with Esc.
+    keys(summary, QStringLiteral("alt+g"));
+    qulonglong chart = 0;
+    for (int i = 0; i < 50 && !chart; ++i) {
+        for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (id.toULongLong() != summary)
+                chart = id.toULongLong();
+        if (!chart)
+            QTest::qWait(200);
+    }
+    ROAD_VERIFY(chart, "the chart did not show");
+    check(chart, QStringLiteral("the chart"), summaryFrame);
+    keys(chart, QStringLiteral("Escape"));
+    QTest::qWait(1000);
+    ROAD_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                        .size()
+                    == 1,
+                "Esc left the chart open");
+    keys(summary, QStringLiteral("alt+i"));
+    const qulonglong preview = waitForWindow(QStringLiteral("^Visualização$"));
+    ROAD_VERIFY(preview, "the preview did not show");
+    check(preview, QStringLiteral("the preview"), summaryFrame);
+    keys(preview, QStringLiteral("Escape"));
+    ROAD_VERIFY(waitForWindowGone(QStringLiteral("^Visualização$")), "Esc left the preview open");
+
     keys(summary, QStringLiteral("alt+d"));
     const QString productsTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto $");
     const qulonglong products = waitForWindow(productsTitle);
@@ -483,6 +524,7 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     const QString output = QString::fromLocal8Bit(host.readAll());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
 #undef ROAD_VERIFY
+}
 
 // Leaving a changed order with Tab and Esc, answering Yes to "Dados alterados. Deseja
 // gravar o registro?" with Enter, and Enter again on the box that refuses the
@@ -579,6 +621,188 @@ void TestRealWindows::refusedSaveOnLeavingAsksOnce()
              QStringLiteral("S/N"));
 }
 
+namespace {
+
+// Opens a window from the one given (clicking one of its buttons).
+using Opener = std::function<void(QWidget *from)>;
+
+// A button of the window, found by its name, clicked as the user clicks it.
+Opener clickOn(const char *button)
+{
+    return [button](QWidget *from) {
+        auto *b = from->findChild<QAbstractButton *>(QLatin1String(button));
+        if (!b)
+            QFAIL(qPrintable(QStringLiteral("%1 has no button %2").arg(from->objectName(), QLatin1String(button))));
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+}
+
+// The visible top-level windows now.
+QSet<QWidget *> shownWindows()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            shown.insert(w);
+    return shown;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Opener)
+
+void TestRealWindows::windowsFitAndLeave_data()
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
+    QTest::addColumn<QString>("leaveBy");
+    struct Row
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+    };
+    const QList<Row> rows{
+        {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
+        {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
+        {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
+        {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
+        {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
+    };
+    for (const Row &row : rows) {
+        QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringLiteral("Escape");
+        // The window manager's close button sends the window the request
+        // that its shortcut sends.
+        QTest::addRow("%s, close button", row.name) << row.road << row.windows << QStringLiteral("alt+F4");
+    }
+}
+
+// The order list shown on the 1024x768 screen with a seeded order, and from
+// it the windows a user opens (each with its real button): every one opens
+// with its whole frame on the screen, centred on the window it was opened
+// from as far as the screen lets it, and is left with Esc or its close
+// button, the last opened first, back to the list.
+void TestRealWindows::windowsFitAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QString, leaveBy);
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
+    QVERIFY(orderlist::seedOrder(fx->test(), [](SeededOrder &o) { o.weightItem("10", "38.50"); }) > 0);
+    // The lookup dialog the data module creates for the screens.
+    FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
+    const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
+    orderlist::ListPtr list = orderlist::createdList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    orderlist::search(*list);
+    QVERIFY(list->MainTable->recordCount() > 0);
+    QTRY_VERIFY(list->frameGeometry() != list->geometry());
+    QCOMPARE(misplaced(list->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+
+    struct Opened
+    {
+        QPointer<QWidget> window;
+        QString name;
+        bool leaving = false;
+    };
+    QList<Opened> opened;
+    QStringList seen;
+    QStringList wrong;
+    const QSet<QWidget *> before = shownWindows();
+    QSet<QWidget *> known = before;
+    QWidget *from = list.get();
+    int next = 0;
+    bool leaving = false;
+    bool done = false;
+    QElapsedTimer sinceLastStep;
+    sinceLastStep.start();
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        // A window that never comes or never goes: what is shown is noted and
+        // closed, so that the test ends instead of waiting in its loop.
+        if (sinceLastStep.elapsed() > 15000) {
+            QStringList shown;
+            for (QWidget *w : shownWindows())
+                if (!before.contains(w)) {
+                    const QString state = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w->winId())});
+                    shown << QStringLiteral("%1 (%2, framed %3, exposed %4, %5)")
+                                 .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                                      w->frameGeometry() != w->geometry() ? QStringLiteral("yes") : QStringLiteral("no"),
+                                      w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("yes") : QStringLiteral("no"),
+                                      QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(state).captured(1));
+                    if (auto *dialog = qobject_cast<QDialog *>(w))
+                        dialog->reject();
+                    else
+                        w->close();
+                }
+            wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
+                         .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))
+                         .arg(seen.size())
+                         .arg(shown.join(QStringLiteral(", ")));
+            done = true;
+            step.stop();
+            return;
+        }
+        if (!leaving) {
+            for (QWidget *w : shownWindows()) {
+                if (known.contains(w) || w->frameGeometry() == w->geometry() || !w->windowHandle()
+                    || !w->windowHandle()->isExposed())
+                    continue;
+                known.insert(w);
+                QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+                seen << name;
+                if (auto *box = qobject_cast<QMessageBox *>(w))
+                    name += QStringLiteral(" \"%1\"").arg(box->text());
+                if (const QString why = misplaced(w->frameGeometry(), from->frameGeometry()); !why.isEmpty())
+                    wrong << QStringLiteral("%1: %2").arg(name, why);
+                opened.append({w, name});
+                sinceLastStep.restart();
+                from = w;
+                if (++next < road.size())
+                    QTimer::singleShot(200, w, [&, w] { road.at(next)(w); });
+                else
+                    leaving = true;
+                return;
+            }
+            return;
+        }
+        while (!opened.isEmpty() && (!opened.last().window || !opened.last().window->isVisible())) {
+            opened.removeLast();
+            sinceLastStep.restart();
+        }
+        if (opened.isEmpty()) {
+            done = true;
+            step.stop();
+            return;
+        }
+        Opened &top = opened.last();
+        if (top.leaving)
+            return; // the keys are sent once; the window has a moment to go
+        top.leaving = true;
+        const QString id = QString::number(top.window->winId());
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), leaveBy});
+        QTimer::singleShot(3000, &step, [&, window = top.window, name = top.name] {
+            if (window && window->isVisible()) {
+                wrong << QStringLiteral("%1 stayed after %2").arg(name, leaveBy);
+                window->close();
+                if (auto *dialog = qobject_cast<QDialog *>(window.data()); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+    });
+    step.start(100);
+    QTimer::singleShot(0, list.get(), [&] { road.first()(list.get()); });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(seen, windows);
+    QVERIFY(list->isVisible());
+}
+
 int main(int argc, char *argv[])
 {
     const QStringList missing = VirtualScreen::missingTools();
@@ -601,8 +825,13 @@ int main(int argc, char *argv[])
         if (!screen.startWindowManager()) {
             std::fprintf(stderr, "openbox did not start on %s\n", qPrintable(display));
         } else {
+            // The dialogs the order screens open, as the plug-in installs them.
+            OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+            registerOrderSideDialogs();
             TestRealWindows suite;
             result = QTest::qExec(&suite, argc, argv);
+            unregisterOrderSideDialogs();
+            OrderDialogs::itemDialog().uninstall();
         }
     }
     screen.stop();
