@@ -11,6 +11,7 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBText.h"
+#include "platform/ui/DataGridModel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
@@ -97,6 +98,7 @@ private slots:
     void typingPutsTheDatasetIntoEdit_data();
     void typingPutsTheDatasetIntoEdit();
     void editWritesOnExitAndBeforePost();
+    void wideFiguresKeepEveryDigit();
     void refusedValueKeepsTheFocus_data();
     void refusedValueKeepsTheFocus();
     void dateEditWritesDatesAndNull();
@@ -315,6 +317,44 @@ void TestDbControls::editWritesOnExitAndBeforePost()
     QTest::keyClicks(s.observacao, " e logo");
     focus(s.other);
     QCOMPARE(field("OBSERVACAO").asString(), QStringLiteral("Entregar cedo e logo"));
+    QCOMPARE(m_script->count(), 0);
+}
+
+// A figure of more digits than a double keeps (20 here) is typed, shown,
+// edited again and summed up in a footer with every digit.
+void TestDbControls::wideFiguresKeepEveryDigit()
+{
+    Screen &s = *m_screen;
+    DataGridModel grid(m_ordersSource.get());
+    DataGridModel::Column valor;
+    valor.fieldName = QStringLiteral("VALOR");
+    valor.displayMask = QStringLiteral(",0.00");
+    grid.setDeclaredColumns({valor});
+
+    focus(s.valor);
+    QTest::keyClick(s.valor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.valor, "123456789012345678,91");
+    focus(s.other);
+    QCOMPARE(field("VALOR").asDecimal(), *Decimal::fromString(u"123456789012345678.91"));
+    QCOMPARE(s.valor->text(), QStringLiteral("123.456.789.012.345.678,91"));
+    focus(s.valor);
+    QCOMPARE(s.valor->text(), QStringLiteral("123456789012345678,91"));
+    // Typed again with its thousands separators: the same value.
+    QTest::keyClick(s.valor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.valor, "123.456.789.012.345.678,91");
+    m_orders->post();
+    focus(s.other);
+    QCOMPARE(field("VALOR").asDecimal(), *Decimal::fromString(u"123456789012345678.91"));
+    QCOMPARE(field("VALOR").displayText(), QStringLiteral("123.456.789.012.345.678,91"));
+
+    QCOMPARE(grid.displayText(0, 0), QStringLiteral("123.456.789.012.345.678,91"));
+    // 123456789012345678.91 + 4200.50 + 980.00
+    QCOMPARE(grid.aggregateText(QStringLiteral("VALOR"), Aggregate::Sum, QStringLiteral(",0.00")),
+             QStringLiteral("123.456.789.012.350.859,41"));
+    QCOMPARE(grid.aggregateText(QStringLiteral("VALOR"), Aggregate::Sum, QString()),
+             QStringLiteral("123456789012350859,41"));
+    QCOMPARE(grid.aggregateText(QStringLiteral("VALOR"), Aggregate::Average, QStringLiteral("#,##0.000")),
+             QStringLiteral("41.152.263.004.116.953,137"));
     QCOMPARE(m_script->count(), 0);
 }
 
