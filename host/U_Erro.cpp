@@ -30,6 +30,15 @@ QString messageOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The message with its details, for "Copiar informações técnicas".
+QString technicalOf(const std::exception &e)
+{
+    const auto *error = dynamic_cast<const Error *>(&e);
+    if (!error || error->details().isEmpty())
+        return messageOf(e);
+    return error->message() + QLatin1Char('\n') + error->details();
+}
+
 // Runs one statement in a query object of its own on the shared connection.
 void runBlock(const QString &text)
 {
@@ -128,7 +137,7 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
     if (isConnectionLost(E)) {
         // The database cannot word it, nor hold any inconsistency: the
         // session is gone. The server's own text stays for the details.
-        mostra(ConexaoPerdida, text);
+        mostra(ConexaoPerdida, technicalOf(E));
         return;
     }
     if (!text.contains(QLatin1String("CTB_ONLINE"))) {
@@ -149,7 +158,7 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
         // was saved and can save again. The system's own messages stay.
         if (isCommitRefused(E) && !text.contains(QLatin1String("ORA-20")) && text.contains(shown.trimmed()))
             shown = GravacaoRecusada;
-        mostra(shown, text);
+        mostra(shown, technicalOf(E));
         return;
     }
     processaInconsistencias();

@@ -95,6 +95,9 @@ Error refusedValue(const Field &field, const QString &hint)
 
 void Field::setAsString(const QString &text)
 {
+    // No database keeps a NUL in a text; the user learns which field holds it.
+    if ((m_type == FieldType::String || m_type == FieldType::Memo) && text.contains(QChar(u'\0')))
+        throw refusedValue(*this, QStringLiteral("apague o caractere nulo (código 0) do texto"));
     const QString t = m_type == FieldType::String || m_type == FieldType::Memo ? text : text.trimmed();
     if (t.isEmpty() && m_type != FieldType::String && m_type != FieldType::Memo) {
         clear();

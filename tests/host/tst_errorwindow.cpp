@@ -75,6 +75,7 @@ private slots:
     void handlerErrorIsWordedAndShown();
     void databaseErrorOfAHandler();
     void technicalInformationGoesToTheClipboard();
+    void nulCharacterIsWordedForTheUser();
     void lostConnectionReachesTheWindow_data();
     void lostConnectionReachesTheWindow();
     void lostConnectionIsWordedWithoutTheDatabase_data();
@@ -214,6 +215,23 @@ void TestErrorWindow::technicalInformationGoesToTheClipboard()
                             "\n"
                             "****** Mensagem Técnica ******\n"
                             "ORA-20002: Limite de crédito excedido\n"));
+}
+
+// A text with a NUL character typed into a search: the user reads what to do,
+// the parameter's name waits in the technical information.
+void TestErrorWindow::nulCharacterIsWordedForTheUser()
+{
+    QString memo;
+    readErrorWindow(memo);
+    guarded(nullptr, [] {
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines({QStringLiteral("SELECT COUNT(*) FROM KOVRA_FIS.EMPRESA WHERE RAZAO_SOCIAL LIKE :VALOR_PESQUISA")});
+        q.paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(QStringLiteral("Frigo") + QChar(0) + QStringLiteral("%"));
+        q.open();
+    });
+    QVERIFY2(memo.contains(QStringLiteral("caractere nulo (código 0)")), qPrintable(memo));
+    QVERIFY2(!memo.contains(QLatin1String("VALOR_PESQUISA")), qPrintable(memo));
+    QVERIFY2(F_Erro->sMensagemTecnica.contains(QLatin1String("VALOR_PESQUISA")), qPrintable(F_Erro->sMensagemTecnica));
 }
 
 void TestErrorWindow::lostConnectionReachesTheWindow_data()

@@ -366,6 +366,9 @@ void TestDbControls::refusedValueKeepsTheFocus_data()
     QTest::newRow("not a number") << "valor" << "abc" << "Valor inválido em \"VALOR\": informe um número.";
     QTest::newRow("refused by the field's check") << "cliente" << "Bloqueado" << "Cliente bloqueado para pedidos";
     QTest::newRow("not a date") << "entrega" << "31022024" << "A data 31/02/2024 não é válida.";
+    // Pasted: no key types it.
+    QTest::newRow("a NUL character") << "cliente" << QStringLiteral("Frigo") + QChar(0) + QStringLiteral("rífico")
+                                     << "Valor inválido em \"CLIENTE\": apague o caractere nulo (código 0) do texto.";
 }
 
 void TestDbControls::refusedValueKeepsTheFocus()
@@ -384,7 +387,12 @@ void TestDbControls::refusedValueKeepsTheFocus()
     const QVariant before = m_orders->fieldByName(control == "entrega" ? "DATA_ENTREGA" : control.toUpper()).value();
     focus(w);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, typed);
+    if (typed.contains(QChar(0))) {
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(w, typed);
+    }
 
     s.other->setFocus();
     QVERIFY(w->hasFocus());
