@@ -73,7 +73,10 @@ TF_Erro::TF_Erro(QObject *owner) : Form(owner)
     setPalette(p);
     resize(460, 180);
 
-    auto *layout = new QGridLayout(this);
+    // Image1 is the window's frame and background: everything else lies
+    // inside it, clear of its border, so the border shows whole.
+    auto *outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFrameShape(QFrame::Box);
@@ -91,12 +94,12 @@ TF_Erro::TF_Erro(QObject *owner) : Form(owner)
     mp.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(mp);
     SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&OK"), QString(), this);
-    layout->addWidget(Image1, 0, 0, 2, 2);
+    outer->addWidget(Image1, 0, 0);
+    auto *layout = new QGridLayout(Image1);
     layout->addWidget(Image2, 0, 0, Qt::AlignTop | Qt::AlignLeft);
     layout->addWidget(Memo1, 0, 1);
     layout->addWidget(SpeedButton1, 1, 1, Qt::AlignRight);
     layout->setContentsMargins(12, 12, 12, 12);
-    Image1->lower();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
