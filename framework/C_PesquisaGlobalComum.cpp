@@ -172,6 +172,16 @@ QTableView *createReadOnlyGrid(Query *query, QWidget *parent, DataSource **sourc
     titleFont.setBold(true);
     grid->horizontalHeader()->setFont(titleFont);
     setEnterRole(grid, EnterRole::PlainDataGrid);
+    // Every search sizes the columns to their titles and the rows read, so
+    // that no name is cut; a very long text stops at a width that leaves
+    // the other columns in sight.
+    QObject::connect(m, &QAbstractItemModel::modelReset, grid, [grid] {
+        constexpr int widest = 360;
+        grid->resizeColumnsToContents();
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->columnWidth(c) > widest)
+                grid->setColumnWidth(c, widest);
+    });
     if (source)
         *source = ds;
     if (model)

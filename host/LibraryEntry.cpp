@@ -38,14 +38,32 @@ qint64 wallClockMs(const QDateTime &value)
     return value.date().toJulianDay() * 86400000LL + value.time().msecsSinceStartOfDay();
 }
 
+// The key names that Qt's Portuguese translation leaves in English: the
+// keyboards sold in Brazil label the Return key "Enter", as the menus'
+// shortcuts ("Alt+Enter") read.
+class PortugueseKeyNames : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QShortcut") == 0 && qstrcmp(sourceText, "Return") == 0)
+            return QStringLiteral("Enter");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
 // Qt's own texts (the standard buttons Sim/Não/Cancelar, the file and print
-// dialogs) in the active language, from the translations the system ships.
-// The translator belongs to the library's application object and leaves the
-// application with it.
+// dialogs, the key names of shortcuts) in the active language, from the
+// translations the system ships. The translators belong to the library's
+// application object and leave the application with it.
 void useQtTranslations(int language)
 {
     static QPointer<QTranslator> installed;
+    static QPointer<QTranslator> keyNames;
     delete installed.data();
+    delete keyNames.data();
     const QString file = language == 1 ? QStringLiteral("qtbase_pt_BR")
                          : language == 2 ? QStringLiteral("qtbase_es")
                                          : QString();
@@ -54,10 +72,15 @@ void useQtTranslations(int language)
     auto *translator = new QTranslator(LibraryApplication::instance());
     if (!translator->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
-        return;
+    } else {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
     }
-    QCoreApplication::installTranslator(translator);
-    installed = translator;
+    if (language == 1) {
+        // Installed last, so it is asked first.
+        keyNames = new PortugueseKeyNames(LibraryApplication::instance());
+        QCoreApplication::installTranslator(keyNames);
+    }
 }
 
 template <class T>

@@ -30,6 +30,15 @@ QString messageOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The message with its details, for "Copiar informações técnicas".
+QString technicalOf(const std::exception &e)
+{
+    const auto *error = dynamic_cast<const Error *>(&e);
+    if (!error || error->details().isEmpty())
+        return messageOf(e);
+    return error->message() + QLatin1Char('\n') + error->details();
+}
+
 // Runs one statement in a query object of its own on the shared connection.
 void runBlock(const QString &text)
 {
@@ -64,7 +73,10 @@ TF_Erro::TF_Erro(QObject *owner) : Form(owner)
     setPalette(p);
     resize(460, 180);
 
-    auto *layout = new QGridLayout(this);
+    // Image1 is the window's frame and background: everything else lies
+    // inside it, clear of its border, so the border shows whole.
+    auto *outer = new QGridLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setFrameShape(QFrame::Box);
@@ -82,12 +94,12 @@ TF_Erro::TF_Erro(QObject *owner) : Form(owner)
     mp.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(mp);
     SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&OK"), QString(), this);
-    layout->addWidget(Image1, 0, 0, 2, 2);
+    outer->addWidget(Image1, 0, 0);
+    auto *layout = new QGridLayout(Image1);
     layout->addWidget(Image2, 0, 0, Qt::AlignTop | Qt::AlignLeft);
     layout->addWidget(Memo1, 0, 1);
     layout->addWidget(SpeedButton1, 1, 1, Qt::AlignRight);
     layout->setContentsMargins(12, 12, 12, 12);
-    Image1->lower();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -128,7 +140,7 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
     if (isConnectionLost(E)) {
         // The database cannot word it, nor hold any inconsistency: the
         // session is gone. The server's own text stays for the details.
-        mostra(ConexaoPerdida, text);
+        mostra(ConexaoPerdida, technicalOf(E));
         return;
     }
     if (!text.contains(QLatin1String("CTB_ONLINE"))) {
@@ -149,7 +161,7 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
         // was saved and can save again. The system's own messages stay.
         if (isCommitRefused(E) && !text.contains(QLatin1String("ORA-20")) && text.contains(shown.trimmed()))
             shown = GravacaoRecusada;
-        mostra(shown, text);
+        mostra(shown, technicalOf(E));
         return;
     }
     processaInconsistencias();

@@ -8,6 +8,7 @@
 #include "framework/C_PesquisaGlobal5.h"
 #include "framework/FuncoesBanco.h"
 #include "orders/OrderSeams.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
@@ -36,6 +37,12 @@
 #include <utility>
 
 namespace {
+
+// The list's weight as the bottom bar shows it ("11.000,000 KG").
+QString pesoTexto(const Decimal &peso)
+{
+    return formatDecimal(QStringLiteral("###,###,##0.000"), peso) + QStringLiteral(" KG");
+}
 
 const QString kBanco = QStringLiteral("Data_Base");
 const QString kSelecione =
@@ -243,11 +250,15 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     Label4 = new QLabel(QStringLiteral("0"), this);
     Label4->setObjectName(QStringLiteral("Label4"));
     Label3 = new QLabel(QStringLiteral("Peso"), this);
-    Label5 = new QLabel(QStringLiteral("0.000"), this);
+    Label5 = new QLabel(pesoTexto(Decimal()), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    for (QWidget *w : {static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label4), static_cast<QWidget *>(Label3),
-                       static_cast<QWidget *>(Label5)})
-        bottom->addWidget(w);
+    // Each caption beside its figure, the two pairs well apart.
+    bottom->setSpacing(6);
+    bottom->addWidget(Label2);
+    bottom->addWidget(Label4);
+    bottom->addSpacing(24);
+    bottom->addWidget(Label3);
+    bottom->addWidget(Label5);
     bottom->addStretch(1);
     formLayout()->addLayout(bottom);
 
@@ -1179,7 +1190,7 @@ void TCF_AdicionaPedidoRomaneio::afterAdding()
 void TCF_AdicionaPedidoRomaneio::showWeight()
 {
     if (!temRomaneioAtual() || Q_Pedido_Romaneio->isEmpty()) {
-        Label5->setText(QStringLiteral("0.000"));
+        Label5->setText(pesoTexto(Decimal()));
         return;
     }
     Query q(kBanco);
@@ -1196,7 +1207,7 @@ void TCF_AdicionaPedidoRomaneio::showWeight()
                           QStringLiteral(" WHERE PD.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO")});
     q.paramByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).setAsFloat(double(romaneioAtual()));
     q.open();
-    Label5->setText(formatFloat(QStringLiteral("###,###,##0.000"), q.field(0).asFloat()) + QStringLiteral(" KG"));
+    Label5->setText(pesoTexto(q.field(0).asDecimal()));
 }
 
 // ---------------------------------------------------------------------------
@@ -1301,7 +1312,7 @@ void TCF_AdicionaPedidoRomaneio::resetScreen()
 {
     Q_Pedido_Romaneio->close();
     Label4->setText(QStringLiteral("0"));
-    Label5->setText(QStringLiteral("0.000"));
+    Label5->setText(pesoTexto(Decimal()));
     GroupBox2->setTitle(QStringLiteral("Romaneio"));
     B_Sair->setEnabled(true);
     b_Enviar->setEnabled(false);
@@ -1427,7 +1438,7 @@ void TCF_AdicionaPedidoRomaneio::b_EnviarClick(QObject *)
     Q_Pedido_Romaneio->close();
     Edit1->clear();
     Label4->setText(QStringLiteral("0"));
-    Label5->setText(QStringLiteral("0.000"));
+    Label5->setText(pesoTexto(Decimal()));
 }
 
 void TCF_AdicionaPedidoRomaneio::FormClose(QObject *, CloseAction &Action)

@@ -24,7 +24,7 @@ TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(QObject
     B_Sair->setText(QStringLiteral("&Ok"));
     Sair1->setText(QStringLiteral("C&onfirma"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Return));
-    SpeedButton3 = new SpeedButton(QStringLiteral("SpeedButton3"), QStringLiteral("&Cancel"), QStringLiteral("Sair do programa"), this);
+    SpeedButton3 = new SpeedButton(QStringLiteral("SpeedButton3"), QStringLiteral("&Cancela"), QStringLiteral("Sair do programa"), this);
     ToolBar1->insertControl(1, SpeedButton3);
 
     auto *row = new QHBoxLayout;

@@ -1,7 +1,9 @@
 #include "U_DigitacaoPedidoMover.h"
 
 #include "orders/OrderSeams.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -136,7 +138,11 @@ void TF_DigitacaoPedidoMover::MostraDadosPedido()
                        + campo(p, "NOME_FANTASIA_REPRESENTANTE"));
     lblCliente->setText(campo(p, "CODIGO_ENTIDADE_CLIENTE") + QStringLiteral(" - ") + campo(p, "NOME_FANTASIA_CLIENTE"));
     lblCategoria->setText(campo(p, "SEQUENCIAL_CATEGORIA_PEDIDO") + QStringLiteral(" - ") + campo(p, "DESCRICAO_CATEGORIA"));
-    lblTotalPedido->setText(campo(p, "VALOR_TOTAL_GRID"));
+    // Money as the order list shows it.
+    const Field &total = p.fieldByName(QStringLiteral("VALOR_TOTAL_GRID"));
+    lblTotalPedido->setText(total.dataType() == FieldType::Float || total.dataType() == FieldType::Integer
+                                ? formatDecimal(QStringLiteral(",0.00"), total.asDecimal())
+                                : total.asString());
 }
 
 void TF_DigitacaoPedidoMover::B_ConfirmarClick(QObject *)

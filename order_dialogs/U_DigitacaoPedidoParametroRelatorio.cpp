@@ -187,7 +187,11 @@ void blocoPedido(ReportBand &banda, double largura, const std::vector<std::vecto
     for (size_t i = 0; i < linhas.size(); ++i) {
         const double altura = i == 0 && pontosPrimeira > 0 ? 6 : alturaLinha;
         for (const CampoPedido &c : linhas[i]) {
-            ReportElement &e = banda.addField(QRectF(c.x, y, c.largura, altura), c.campo, c.mascara);
+            // A field ends short of the next one, so that a long text, drawn
+            // smaller to fit its box, never runs into the next caption.
+            constexpr double separacao = 2;
+            const double ate = c.x + c.largura >= largura ? c.largura : c.largura - separacao;
+            ReportElement &e = banda.addField(QRectF(c.x, y, ate, altura), c.campo, c.mascara);
             e.textFunction = [c](const ReportRow &linha) { return c.rotulo + QLatin1Char(' ') + textoCampo(linha, c); };
             if (i == 0) {
                 e.withBold();

@@ -133,7 +133,7 @@ void SummaryChartPages::placeMarks(int page)
     }
 }
 
-void SummaryChartPages::printCurrent(QPrinter &printer) const
+void SummaryChartPages::printCurrent(QPrinter &printer, const QStringList &heading) const
 {
     QChartView *view = currentChartView();
     if (!view)
@@ -143,7 +143,20 @@ void SummaryChartPages::printCurrent(QPrinter &printer) const
     if (!painter.begin(&printer))
         throw Error(QStringLiteral("Não foi possível imprimir o gráfico."));
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    QRect target(QPoint(0, 0), page.size());
+    int top = 0;
+    if (!heading.isEmpty()) {
+        QFont font = painter.font();
+        font.setPointSize(11);
+        font.setBold(true);
+        painter.setFont(font);
+        const int lineHeight = painter.fontMetrics().height();
+        for (const QString &line : heading) {
+            painter.drawText(QRect(0, top, page.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+            top += lineHeight;
+        }
+        top += lineHeight / 2;
+    }
+    QRect target(QPoint(0, top), QSize(page.width(), page.height() - top));
     QSize source = view->size();
     if (source.isEmpty())
         source = QSize(1000, 700);

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTabWidget>
 
 class QChartView;
@@ -37,9 +38,10 @@ public:
     QChartView *chartView(int index) const { return m_views.value(index); }
     QChartView *currentChartView() const { return chartView(currentIndex()); }
 
-    // Prints the chart of the current tab on printer, fitted to the page.
-    // Throws Error when the printer cannot be painted on.
-    void printCurrent(QPrinter &printer) const;
+    // Prints the chart of the current tab on printer, fitted to the page
+    // under the heading's lines (what the chart is of: the period, the
+    // line). Throws Error when the printer cannot be painted on.
+    void printCurrent(QPrinter &printer, const QStringList &heading = {}) const;
 
 private:
     // Shows the marks that have room, largest slice first: a mark is left out

@@ -1,5 +1,7 @@
 #include "SummaryChartWindow.h"
 
+#include "U_ResumoVendasLinhaProduto.h"
+
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/SpeedButton.h"
@@ -41,5 +43,14 @@ void SummaryChartWindow::FormShow(QObject *Sender)
 void SummaryChartWindow::b_imprimeClick(QObject *)
 {
     if (PrintDialog1->execute(this))
-        PageControl1->printCurrent(*PrintDialog1->printer());
+        PageControl1->printCurrent(*PrintDialog1->printer(), printHeading());
+}
+
+QStringList SummaryChartWindow::printHeading() const
+{
+    QStringList heading{windowTitle()};
+    if (const TF_ResumoVendasLinhaProduto *summary = F_ResumoVendasLinhaProduto)
+        heading << QStringLiteral("Período: ") + summary->AdrockDateTimeEdit1->displayedText() + QStringLiteral(" à ")
+                       + summary->AdrockDateTimeEdit2->displayedText();
+    return heading;
 }

@@ -4,6 +4,8 @@
 
 #include "framework/C_Single_Form5.h"
 
+#include <QStringList>
+
 class PrintDialog;
 class Query;
 class SpeedButton;
@@ -31,6 +33,9 @@ protected:
 
     // The result the slices are read from; null when its window is gone.
     virtual const Query *chartData() const = 0;
+    // What a printed chart is of, above it: the summary's period, and what
+    // a window adds (the product chart's line).
+    virtual QStringList printHeading() const;
 
 private:
     QString m_labelField;

@@ -130,7 +130,7 @@ void TF_ResumoVendasLinhaProdutoDetalhePedido::FormShow(QObject *Sender)
 void TF_ResumoVendasLinhaProdutoDetalhePedido::Q_PedidosAfterOpen(Query &DataSet)
 {
     using SummaryStatements::setDisplayFormats;
-    setDisplayFormats(DataSet, {"VALOR", "VALOR_TOTAL"}, QStringLiteral("##,###,##0.00"));
+    setDisplayFormats(DataSet, {"VALOR", "VALOR_MEDIO", "VALOR_TOTAL"}, QStringLiteral("##,###,##0.00"));
     setDisplayFormats(DataSet, {"PESO", "PRAZO_MEDIO"}, QStringLiteral("##,###,##0.0"));
 }
 

@@ -2,6 +2,8 @@
 
 #include "U_ResumoVendasLinhaProdutoDetalhe.h"
 
+#include "platform/ui/DBText.h"
+
 TF_ResumoVendasLinhaProdutoGraficoProduto *F_ResumoVendasLinhaProdutoGraficoProduto = nullptr;
 
 TF_ResumoVendasLinhaProdutoGraficoProduto::TF_ResumoVendasLinhaProdutoGraficoProduto(QObject *owner)
@@ -27,4 +29,12 @@ TF_ResumoVendasLinhaProdutoGraficoProduto::~TF_ResumoVendasLinhaProdutoGraficoPr
 const Query *TF_ResumoVendasLinhaProdutoGraficoProduto::chartData() const
 {
     return F_ResumoVendasLinhaProdutoDetalhe ? F_ResumoVendasLinhaProdutoDetalhe->Q_Grafico : nullptr;
+}
+
+QStringList TF_ResumoVendasLinhaProdutoGraficoProduto::printHeading() const
+{
+    QStringList heading = SummaryChartWindow::printHeading();
+    if (F_ResumoVendasLinhaProdutoDetalhe)
+        heading << QStringLiteral("Linha: ") + F_ResumoVendasLinhaProdutoDetalhe->DBText_Linha->text();
+    return heading;
 }

@@ -13,6 +13,7 @@ public:
 
 protected:
     const Query *chartData() const override;
+    QStringList printHeading() const override;
 };
 
 extern TF_ResumoVendasLinhaProdutoGraficoProduto *F_ResumoVendasLinhaProdutoGraficoProduto;

@@ -11,11 +11,19 @@ class Error : public std::exception
 {
 public:
     explicit Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    // details: what a developer needs and the user does not read (an
+    // internal name, say); it goes with the technical information only.
+    Error(QString message, QString details)
+        : m_message(std::move(message)), m_details(std::move(details)), m_utf8(m_message.toUtf8())
+    {
+    }
     const QString &message() const noexcept { return m_message; }
+    const QString &details() const noexcept { return m_details; }
     const char *what() const noexcept override { return m_utf8.constData(); }
 
 private:
     QString m_message;
+    QString m_details;
     QByteArray m_utf8;
 };
 

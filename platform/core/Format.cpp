@@ -1,11 +1,13 @@
 #include "Format.h"
 
 #include "Decimal.h"
+#include "Errors.h"
 
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 FormatSettings &FormatSettings::current()
 {
@@ -220,6 +222,39 @@ QString formatDecimal(const QString &mask, const Decimal &value, const FormatSet
             decPart->append(QString(decimals - decPart->size(), QLatin1Char('0')));
         },
         settings);
+}
+
+QString decimalToText(const Decimal &value, const FormatSettings &settings)
+{
+    const QString digits = value.abs().toString().remove(QLatin1Char('.'));
+    qsizetype first = 0;
+    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    qsizetype last = digits.size();
+    while (last > first && digits.at(last - 1) == QLatin1Char('0'))
+        --last;
+    if (last - first > 15) {
+        const double d = value.toDouble();
+        try {
+            if (Decimal::fromVariant(QVariant(d)) == value)
+                return floatToText(d, settings);
+        } catch (const Error &) {
+        }
+    }
+    return formatDecimal(QString(), value, settings);
+}
+
+QString formatNumberValue(const QString &mask, const QVariant &value, const FormatSettings &settings)
+{
+    std::optional<Decimal> exact;
+    try {
+        exact = Decimal::fromVariant(value);
+    } catch (const Error &) {
+        // NaN, infinity, or more digits than a Decimal holds.
+    }
+    if (!exact)
+        return formatFloat(mask, value.toDouble(), settings);
+    return mask.isEmpty() ? decimalToText(*exact, settings) : formatDecimal(mask, *exact, settings);
 }
 
 QString floatToText(double value, const FormatSettings &settings)

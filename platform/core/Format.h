@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Decimal;
 
@@ -35,6 +36,19 @@ QString formatFloat(const QString &mask, double value, const FormatSettings &set
 // halves round away from zero at the mask's places. An empty mask gives the
 // digits without trailing fraction zeros.
 QString formatDecimal(const QString &mask, const Decimal &value, const FormatSettings &settings = FormatSettings::current());
+
+// The general text of an exact decimal: every digit, without trailing
+// fraction zeros. A value of more than 15 significant digits that is exactly
+// the shortest text of a double (a figure computed in binary floating point,
+// such as 0.30000000000000004) reads as that double's general text instead.
+QString decimalToText(const Decimal &value, const FormatSettings &settings = FormatSettings::current());
+
+// A number as a dataset or a control holds it (a Decimal's text, a double or
+// an integer) by mask, from its exact digits; the general text when the mask
+// is empty. A double that no Decimal holds (NaN, infinity) goes through
+// formatFloat.
+QString formatNumberValue(const QString &mask, const QVariant &value,
+                          const FormatSettings &settings = FormatSettings::current());
 
 // The sections of a display mask, split at each ';' outside quoted text (the
 // quotes stay in the sections). A mask without ';' is one section.

@@ -6,6 +6,7 @@
 #include "platform/core/Format.h"
 
 #include <cmath>
+#include <optional>
 
 Field::Field(Query *query, const QString &name, FieldType type, int size, bool calculated)
     : m_query(query), m_name(name), m_type(type), m_size(size), m_calculated(calculated)
@@ -69,6 +70,22 @@ QString Field::textOf(const QVariant &v) const
     }
 }
 
+namespace {
+
+// A number typed with the regional separators, as an exact decimal; nothing
+// when the text is not plain digits.
+std::optional<Decimal> decimalOfText(const QString &text)
+{
+    const FormatSettings &settings = FormatSettings::current();
+    QString t = text;
+    if (settings.thousandSeparator != settings.decimalSeparator)
+        t.remove(settings.thousandSeparator);
+    t.replace(settings.decimalSeparator, QLatin1Char('.'));
+    return Decimal::fromString(t);
+}
+
+} // namespace
+
 Error refusedValue(const Field &field, const QString &hint)
 {
     // The caption the user reads on the screen; what was typed or pasted is
@@ -78,6 +95,9 @@ Error refusedValue(const Field &field, const QString &hint)
 
 void Field::setAsString(const QString &text)
 {
+    // No database keeps a NUL in a text; the user learns which field holds it.
+    if ((m_type == FieldType::String || m_type == FieldType::Memo) && text.contains(QChar(u'\0')))
+        throw refusedValue(*this, QStringLiteral("apague o caractere nulo (código 0) do texto"));
     const QString t = m_type == FieldType::String || m_type == FieldType::Memo ? text : text.trimmed();
     if (t.isEmpty() && m_type != FieldType::String && m_type != FieldType::Memo) {
         clear();
@@ -85,6 +105,12 @@ void Field::setAsString(const QString &text)
     }
     switch (m_type) {
     case FieldType::Float: {
+        // Typed digits are kept as typed; only what no Decimal reads (an
+        // exponent) goes through a double.
+        if (const std::optional<Decimal> exact = decimalOfText(t)) {
+            setAsDecimal(*exact);
+            return;
+        }
         double d = 0;
         if (!textToFloat(t, &d))
             throw refusedValue(*this, QStringLiteral("informe um número"));
@@ -187,13 +213,27 @@ void Field::setModified(bool modified)
     m_query->setFieldModified(*this, modified);
 }
 
-QString Field::editText() const
+QVariant Field::exactValue() const
 {
     const QVariant v = value();
+    if (m_type != FieldType::Float || v.isNull())
+        return v;
+    try {
+        return asDecimal().toVariant();
+    } catch (const Error &) {
+        return v; // NaN, infinity or more digits than a Decimal holds
+    }
+}
+
+QString Field::editText() const
+{
+    const QVariant v = exactValue();
     if (v.isNull())
         return QString();
     if ((m_type == FieldType::Float || m_type == FieldType::Integer) && !m_editFormat.isEmpty())
-        return formatFloat(m_editFormat, v.toDouble());
+        return formatNumberValue(m_editFormat, v);
+    if (m_type == FieldType::Float)
+        return formatNumberValue(QString(), v);
     return asString();
 }
 
@@ -205,8 +245,8 @@ QString Field::formatValue(const QVariant &v) const
     case FieldType::Float:
     case FieldType::Integer:
         if (!m_displayFormat.isEmpty())
-            return formatFloat(m_displayFormat, v.toDouble());
-        return m_type == FieldType::Float ? floatToText(v.toDouble()) : QString::number(v.toLongLong());
+            return formatNumberValue(m_displayFormat, v);
+        return m_type == FieldType::Float ? formatNumberValue(QString(), v) : QString::number(v.toLongLong());
     case FieldType::Date:
     case FieldType::DateTime: {
         const QDateTime dt = m_type == FieldType::Date ? v.toDate().startOfDay() : v.toDateTime();

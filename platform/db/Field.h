@@ -97,11 +97,15 @@ public:
     bool isModified() const;
     void setModified(bool modified);
 
-    // The text grids and read-only controls show, by displayFormat.
-    QString displayText() const { return formatValue(value()); }
-    // The text an edit control starts from (no thousands separators unless editFormat says so).
+    // The text grids and read-only controls show, by displayFormat; a
+    // number from its exact digits.
+    QString displayText() const { return formatValue(exactValue()); }
+    // The text an edit control starts from (no thousands separators unless
+    // editFormat says so); a number with every digit it holds, so that the
+    // text typed back gives the same value.
     QString editText() const;
-    // The display text of any value of this field's type.
+    // The display text of any value of this field's type (a number as a
+    // double or as a Decimal's text).
     QString formatValue(const QVariant &value) const;
 
     // Called after the value changed.
@@ -112,6 +116,9 @@ public:
 
 private:
     friend class Query;
+    // value(), but a Float as its Decimal's text when a Decimal holds it.
+    QVariant exactValue() const;
+
     Field(Query *query, const QString &name, FieldType type, int size, bool calculated);
 
     Query *m_query;

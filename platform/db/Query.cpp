@@ -265,6 +265,15 @@ QVariant Query::valueAt(int row, int fieldIndex) const
     return m_store.value(rowAt(row), fieldIndex);
 }
 
+QVariant Query::exactValueAt(int row, int fieldIndex) const
+{
+    if (!isActive() || row < 0 || row >= recordCount())
+        return QVariant();
+    if (editing(m_state) && row == m_cursor)
+        return m_buffer[size_t(fieldIndex)];
+    return m_store.exactValue(rowAt(row), fieldIndex);
+}
+
 Decimal Query::decimalAt(int row, int fieldIndex) const
 {
     if (!isActive() || row < 0 || row >= recordCount())

@@ -179,6 +179,9 @@ public:
     QVariant valueAt(int row, int fieldIndex) const;
     // The same value as an exact number (0 when null or out of range).
     Decimal decimalAt(int row, int fieldIndex) const;
+    // valueAt(), but a Float as its Decimal's text (every digit the record
+    // holds), or as its double when no Decimal holds it.
+    QVariant exactValueAt(int row, int fieldIndex) const;
 
     // A closed query that opens as this one would: on the same database, with
     // the same text, parameter types and values, calculated fields and the

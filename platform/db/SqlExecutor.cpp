@@ -19,9 +19,9 @@ namespace {
 void checkText(const QVariant &value, const QString &label)
 {
     if (value.toString().contains(QChar(u'\0')))
-        throw Error(QStringLiteral("O valor de %1 contém um caractere nulo (código 0), que não pode ser enviado ao "
-                                   "banco de dados. Apague o caractere e tente novamente.")
-                        .arg(label));
+        throw Error(QStringLiteral("Um texto informado contém um caractere nulo (código 0), que não pode ser enviado "
+                                   "ao banco de dados. Apague o caractere e tente novamente."),
+                    QStringLiteral("Parâmetro com caractere nulo: %1").arg(label));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "platform/core/Errors.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double rowHeight = 4.5;
@@ -208,14 +210,16 @@ Report TabularReport::build(QStringList *dropped) const
     }
     captions.addLine(QPointF(0, captionHeight), QPointF(width, captionHeight));
 
-    // One row per record.
+    // One row per record. Where a text wraps, every figure of the row stands
+    // on the text's first line, not in the middle of the grown row.
     report.detail.height = rowHeight;
+    const bool wraps = std::any_of(placed.begin(), placed.end(), [](const PlacedColumn &p) { return p.column->memo; });
     for (const PlacedColumn &p : placed) {
         ReportElement &e = p.column->memo
                                ? report.detail.addMemo(cell(p, rowHeight), p.column->field)
                                : report.detail.addField(cell(p, rowHeight), p.column->field, p.column->mask);
-        e.alignment = p.column->memo ? (p.column->alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
-                                     : rowAlignment(p.column->alignment);
+        e.alignment = p.column->memo || wraps ? (p.column->alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop
+                                              : rowAlignment(p.column->alignment);
         e.font = font;
     }
 

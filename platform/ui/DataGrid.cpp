@@ -453,6 +453,7 @@ void DataGrid::applyColumnLayout()
     for (int i = 0; i < columnCount(); ++i)
         layOutColumn(i);
     m_applyingLayout = false;
+    fitFooters();
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
     updateGeometries();
     header->viewport()->update();
@@ -467,6 +468,33 @@ void DataGrid::layOutColumn(int index)
     } else {
         setColumnHidden(index, false);
     }
+}
+
+void DataGrid::fitFooters()
+{
+    if (m_summaries.empty())
+        return;
+    QHeaderView *header = horizontalHeader();
+    const QFontMetrics metrics(m_footer->font());
+    const bool applying = m_applyingLayout;
+    m_applyingLayout = true; // the designed width stays the column's own
+    for (int i = 0; i < columnCount(); ++i) {
+        if (isColumnHidden(i))
+            continue;
+        QString text;
+        try {
+            text = footerText(i);
+        } catch (...) {
+            continue; // the footer's painting reports it
+        }
+        if (text.isEmpty())
+            continue;
+        // The cell's frame and the text's margins, as paintFooter draws them.
+        const int needed = metrics.horizontalAdvance(text) + 2 * TextMargin + 4;
+        if (header->sectionSize(i) < needed)
+            header->resizeSection(i, needed);
+    }
+    m_applyingLayout = applying;
 }
 
 void DataGrid::sectionResized(int section, int newSize)
@@ -529,6 +557,7 @@ void DataGrid::dataChangedSomewhere()
     // A field that is missing from the dataset model's own columns is
     // repainted too: the whole visible area is cheap to redraw.
     viewport()->update();
+    fitFooters();
     m_footer->update();
 }
 

@@ -25,7 +25,7 @@ QString formatWithMask(const Field *field, const QVariant &value, const QString 
     if (mask.isEmpty())
         return field->formatValue(value);
     if (isNumber(field->dataType()))
-        return formatFloat(mask, value.toDouble());
+        return formatNumberValue(mask, value);
     if (isDate(field->dataType()))
         return formatDateTime(mask, field->dataType() == FieldType::Date ? value.toDate().startOfDay()
                                                                          : value.toDateTime());
@@ -179,39 +179,50 @@ QString DataGridModel::displayText(int row, int column) const
     if (!f)
         return QString();
     const QString mask = column < declaredColumnCount() ? m_declared[size_t(column)].displayMask : QString();
-    return formatWithMask(f, f->dataSet()->valueAt(row, f->index()), mask);
+    return formatWithMask(f, f->dataSet()->exactValueAt(row, f->index()), mask);
 }
 
 // ---------------------------------------------------------------- summaries
 
-QVariant DataGridModel::aggregate(const QString &fieldName, Aggregate kind) const
+const DataGridModel::Summary &DataGridModel::summary(const QString &fieldName, Aggregate kind) const
 {
     for (const Summary &s : m_summaries)
         if (s.kind == kind && s.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return s.value;
+            return s;
     const Query *q = dataSource() ? dataSource()->dataSet() : nullptr;
     const Field *f = q ? q->findField(fieldName) : nullptr;
+    // Sums and averages add up the records' own digits, not their doubles.
+    const bool exact = f && f->dataType() == FieldType::Float && (kind == Aggregate::Sum || kind == Aggregate::Average);
     AggregateAccumulator sum(kind);
     const int rows = rowCount();
     for (int row = 0; row < rows; ++row)
-        sum.add(f ? q->valueAt(row, f->index()) : QVariant());
-    m_summaries.push_back({fieldName, kind, sum.result()});
-    return m_summaries.back().value;
+        sum.add(!f ? QVariant() : exact ? q->exactValueAt(row, f->index()) : q->valueAt(row, f->index()));
+    const bool summed = kind == Aggregate::Sum || (kind == Aggregate::Average && sum.values() > 0);
+    m_summaries.push_back({fieldName, kind, sum.result(), summed ? std::optional<Decimal>(sum.exactResult()) : std::nullopt});
+    return m_summaries.back();
+}
+
+QVariant DataGridModel::aggregate(const QString &fieldName, Aggregate kind) const
+{
+    return summary(fieldName, kind).value;
 }
 
 QString DataGridModel::aggregateText(const QString &fieldName, Aggregate kind, const QString &mask) const
 {
-    const QVariant v = aggregate(fieldName, kind);
+    const Summary &s = summary(fieldName, kind);
+    const QVariant &v = s.value;
     if (v.isNull())
         return QString();
     const Query *q = dataSource() ? dataSource()->dataSet() : nullptr;
     const Field *f = q ? q->findField(fieldName) : nullptr;
     if (kind == Aggregate::Count)
-        return mask.isEmpty() ? QString::number(v.toLongLong()) : formatFloat(mask, v.toDouble());
+        return mask.isEmpty() ? QString::number(v.toLongLong()) : formatDecimal(mask, Decimal(v.toLongLong()));
     if (f && isDate(f->dataType()))
         return formatWithMask(f, v, mask); // the latest or earliest date
+    if (s.exact && (!f || isNumber(f->dataType())))
+        return mask.isEmpty() ? decimalToText(*s.exact) : formatDecimal(mask, *s.exact);
     if (v.canConvert<double>() && (!f || isNumber(f->dataType())))
-        return mask.isEmpty() ? floatToText(v.toDouble()) : formatFloat(mask, v.toDouble());
+        return formatNumberValue(mask, v);
     return v.toString();
 }
 

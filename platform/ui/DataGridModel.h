@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 class Field;
@@ -97,7 +98,9 @@ private:
         QString fieldName;
         Aggregate kind;
         QVariant value;
+        std::optional<Decimal> exact; // sums and averages, every digit
     };
+    const Summary &summary(const QString &fieldName, Aggregate kind) const;
 
     void reset();
     void forgetSummaries() { m_summaries.clear(); }

@@ -3,7 +3,7 @@
 #include <QToolButton>
 
 // A tool-bar button: flat, caption under the glyph, bold navy caption, 65 x 26
-// pixels. It never takes the focus, so clicking it leaves the focused control
+// pixels, wider only when its caption needs more. It never takes the focus, so clicking it leaves the focused control
 // (and its pending edit) where it is. A caption with '&' gives an Alt shortcut.
 // click() on a disabled button does nothing.
 class SpeedButton : public QToolButton
@@ -17,4 +17,8 @@ public:
     static constexpr int DefaultHeight = 26;
 
     void setGlyph(const QIcon &glyph) { setIcon(glyph); }
+
+    // 65 x 26, or as wide as the caption with its margins when that is wider.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 };

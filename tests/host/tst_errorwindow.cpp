@@ -75,6 +75,8 @@ private slots:
     void handlerErrorIsWordedAndShown();
     void databaseErrorOfAHandler();
     void technicalInformationGoesToTheClipboard();
+    void nulCharacterIsWordedForTheUser();
+    void frameShowsWhole();
     void lostConnectionReachesTheWindow_data();
     void lostConnectionReachesTheWindow();
     void lostConnectionIsWordedWithoutTheDatabase_data();
@@ -214,6 +216,44 @@ void TestErrorWindow::technicalInformationGoesToTheClipboard()
                             "\n"
                             "****** Mensagem Técnica ******\n"
                             "ORA-20002: Limite de crédito excedido\n"));
+}
+
+// A text with a NUL character typed into a search: the user reads what to do,
+// the parameter's name waits in the technical information.
+void TestErrorWindow::nulCharacterIsWordedForTheUser()
+{
+    QString memo;
+    readErrorWindow(memo);
+    guarded(nullptr, [] {
+        Query q(QStringLiteral("Data_Base"));
+        q.sql().setLines({QStringLiteral("SELECT COUNT(*) FROM KOVRA_FIS.EMPRESA WHERE RAZAO_SOCIAL LIKE :VALOR_PESQUISA")});
+        q.paramByName(QStringLiteral("VALOR_PESQUISA")).setAsString(QStringLiteral("Frigo") + QChar(0) + QStringLiteral("%"));
+        q.open();
+    });
+    QVERIFY2(memo.contains(QStringLiteral("caractere nulo (código 0)")), qPrintable(memo));
+    QVERIFY2(!memo.contains(QLatin1String("VALOR_PESQUISA")), qPrintable(memo));
+    QVERIFY2(F_Erro->sMensagemTecnica.contains(QLatin1String("VALOR_PESQUISA")), qPrintable(F_Erro->sMensagemTecnica));
+}
+
+// The navy border runs round the whole window: nothing inside covers it.
+void TestErrorWindow::frameShowsWhole()
+{
+    QStringList covering;
+    QRect frame, window;
+    whenVisible(QStringLiteral("F_Erro"), [&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        window = w->rect();
+        frame = QRect(F_Erro->Image1->mapTo(w, QPoint()), F_Erro->Image1->size());
+        const QRect inside = frame.adjusted(2, 2, -2, -2);
+        for (QWidget *child : {static_cast<QWidget *>(F_Erro->Image2), static_cast<QWidget *>(F_Erro->Memo1),
+                               static_cast<QWidget *>(F_Erro->SpeedButton1)})
+            if (!inside.contains(QRect(child->mapTo(w, QPoint()), child->size())))
+                covering << child->objectName();
+        F_Erro->SpeedButton1->click();
+    });
+    guarded(nullptr, [] { throw Error(QStringLiteral("ORA-20002: Limite de crédito excedido")); });
+    QCOMPARE(frame, window);
+    QVERIFY2(covering.isEmpty(), qPrintable(covering.join(QLatin1Char(','))));
 }
 
 void TestErrorWindow::lostConnectionReachesTheWindow_data()

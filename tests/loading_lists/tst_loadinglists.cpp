@@ -108,6 +108,7 @@ private slots:
     void marchantNoticeForTheFocusedOrder();
     void moveUpAndDown();
     void batchBeyondAThousand();
+    void bottomBarShowsEachFigureBesideItsCaption();
     void removal_data();
     void removal();
     void orderTakenMeanwhileIsRefused();
@@ -743,6 +744,21 @@ void TestLoadingLists::batchBeyondAThousand()
     QCOMPARE(m_fx->orders().overdueCalls, 1);
     QCOMPARE(form->Label4->text(), QStringLiteral("1100"));
     QCOMPARE(form->Label5->text(), QStringLiteral("11.000,000 KG"));
+}
+
+// "Quantidade Pedidos 0   Peso 0,000 KG": no caption runs into a figure.
+void TestLoadingLists::bottomBarShowsEachFigureBesideItsCaption()
+{
+    auto form = openForm(Kind::Plain);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->Label4->text(), QStringLiteral("0"));
+    QCOMPARE(form->Label5->text(), QStringLiteral("0,000 KG"));
+    const QList<QLabel *> run{form->Label2, form->Label4, form->Label3, form->Label5};
+    for (int i = 1; i < run.size(); ++i) {
+        const int gap = run[i]->x() - (run[i - 1]->x() + run[i - 1]->fontMetrics().horizontalAdvance(run[i - 1]->text()));
+        QVERIFY2(gap >= 6, qPrintable(QStringLiteral("%1 | %2: %3 px").arg(run[i - 1]->text(), run[i]->text()).arg(gap)));
+    }
 }
 
 enum class Removal { OneOfThree, LastOfOwn, LastOfOthers, LastWithItemRows, Invoiced, AllWithPickedLots };

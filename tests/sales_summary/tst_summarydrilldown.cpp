@@ -30,6 +30,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -340,6 +341,12 @@ void TestSummaryDrillDown::ordersOfAProduct()
             QCOMPARE(o->windowTitle(), QStringLiteral("Detalhe do Resumo de Vendas Linha Produto  - Pedidos"));
             shown = ordersOf(*window->Q_Pedidos);
             header = window->L_Produto->text();
+            // Money with two decimals in every row: unit, average and total values.
+            static const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
+            for (int row = 0; row < window->Q_Pedidos->recordCount(); ++row)
+                for (int column : {7, 8, 9})
+                    QVERIFY2(money.match(window->DBGrid1->displayText(row, column)).hasMatch(),
+                             qPrintable(window->DBGrid1->displayText(row, column)));
             o->close();
         });
         products->b_detalhe->click();
@@ -561,6 +568,9 @@ void TestSummaryDrillDown::printsTheActiveChart()
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("grafico.pdf"));
     auto summary = searched(Filters(), 1);
+    const QString period = QStringLiteral("Período: ") + summary->AdrockDateTimeEdit1->displayedText()
+        + QStringLiteral(" à ") + summary->AdrockDateTimeEdit2->displayedText();
+    QString line;
     auto print = [&](QWidget *w, SummaryChartPages *pages, PrintDialog *dialog, SpeedButton *button) {
         pages->setCurrentIndex(tab);
         dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
@@ -572,6 +582,7 @@ void TestSummaryDrillDown::printsTheActiveChart()
     if (products) {
         whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhe"), [&](QWidget *w) {
             auto *window = static_cast<TF_ResumoVendasLinhaProdutoDetalhe *>(w);
+            line = QStringLiteral("Linha: ") + window->DBText_Linha->text();
             whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoGraficoProduto"), [&](QWidget *c) {
                 auto *chart = static_cast<TF_ResumoVendasLinhaProdutoGraficoProduto *>(c);
                 print(c, chart->PageControl1, chart->PrintDialog1, chart->b_imprime);
@@ -590,6 +601,12 @@ void TestSummaryDrillDown::printsTheActiveChart()
     QVERIFY2(QFileInfo::exists(pdf), "nothing was printed");
     const QString text = pdfText(pdf).simplified();
     QVERIFY2(text.contains(title), qPrintable(text.left(300)));
+    // The chart says what it is of.
+    QVERIFY2(text.contains(period), qPrintable(period + QStringLiteral(" | ") + text.left(300)));
+    if (products) {
+        QVERIFY(line.size() > 7);
+        QVERIFY2(text.contains(line.simplified()), qPrintable(line + QStringLiteral(" | ") + text.left(300)));
+    }
 }
 
 QTEST_MAIN(TestSummaryDrillDown)

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QApplication>
 #include <QTest>
 
 #include <atomic>
@@ -75,6 +76,7 @@ private slots:
     void teamExit();
     void agentExit_data();
     void agentExit();
+    void longNameLeavesTheFiltersInPlace();
     void clientExit_data();
     void clientExit();
     void categoryAndLineBoxes_data();
@@ -223,6 +225,28 @@ void TestSummaryScreen::agentExit()
         typeAndLeave(form->NumEdit2, 0, form->NumEdit3);
         QVERIFY(form->cbxDescontarAcordo->isEnabled());
     }
+}
+
+// The name beside a code keeps its column: the right half of the filters
+// does not move for a long agent's name, which ends in "…" and shows whole in
+// its hint.
+void TestSummaryScreen::longNameLeavesTheFiltersInPlace()
+{
+    const QString name = QStringLiteral("Representações Comerciais de Carnes e Derivados do Vale do Araguaia Ltda");
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.representante SET razao_social = '%1' "
+                                        "WHERE codigo_representante = 501")
+                             .arg(name)),
+             QString());
+    MessageScript script;
+    auto form = activeSummary();
+    const int right = form->CheckBox5->mapTo(form.get(), QPoint()).x();
+    const int nameWidth = form->Label6->width();
+    typeAndLeave(form->NumEdit2, 501, form->NumEdit3);
+    QCOMPARE(form->Label6->text(), name);
+    QApplication::processEvents();
+    QCOMPARE(form->CheckBox5->mapTo(form.get(), QPoint()).x(), right);
+    QCOMPARE(form->Label6->width(), nameWidth);
+    QCOMPARE(script.count(), 0);
 }
 
 void TestSummaryScreen::clientExit_data()

@@ -65,6 +65,7 @@ private slots:
     void defaultOperatorCountsFromOne_data();
     void defaultOperatorCountsFromOne();
     void singleStyleHidesTheSearch();
+    void columnsShowWholeNamesAndTitles();
     void rowidIsHiddenButCounted();
     void searchingTwiceReplacesTheCondition();
     void titleClickSortsAscending();
@@ -269,6 +270,38 @@ void TestLookup::singleStyleHidesTheSearch()
     chosen = dlg.Open(Clientes + QStringLiteral(" ORDER BY CODIGO"), 2, 1, 1, pgSingle, QString());
     QVERIFY(!panel && !searchButton && !f3);
     QCOMPARE(chosen.toString(), QStringLiteral("AÇOUGUE BOM PREÇO"));
+}
+
+// Each column as wide as its bold title and its longest value ("Casa de …"
+// and "ódigo Empres" were cut at the default width).
+void TestLookup::columnsShowWholeNamesAndTitles()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.tst_cliente VALUES "
+                                        "(8, 'Casa de Carnes Vale do Araguaia Distribuidora', 1)")),
+             QString());
+    TF_PesquisaGlobal5 &dlg = *F_PesquisaGlobal5;
+    QStringList cut;
+    whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto *grid = dlg.DBGrid1;
+        const QFontMetrics titles(grid->horizontalHeader()->font());
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QString title = grid->model()->headerData(c, Qt::Horizontal).toString();
+            if (grid->columnWidth(c) < titles.horizontalAdvance(title))
+                cut << title;
+            for (int r = 0; r < grid->model()->rowCount(); ++r) {
+                const QString text = grid->model()->index(r, c).data().toString();
+                if (grid->columnWidth(c) < grid->fontMetrics().horizontalAdvance(text))
+                    cut << text;
+            }
+        }
+        w->close();
+    });
+    dlg.Open(QStringLiteral("SELECT CODIGO \"Código Empresa\", NOME \"Nome\" FROM KOVRA.TST_CLIENTE ORDER BY 1"), 1, 1,
+             1, pgSingle, QString());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
 }
 
 void TestLookup::rowidIsHiddenButCounted()

@@ -4,6 +4,8 @@
 
 #include "OrderListFixture.h"
 
+#include "tests/support/PrintedBoxes.h"
+
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -44,6 +46,7 @@ private slots:
     void itemTaxes_data();
     void itemTaxes();
     void fourDecimalPrices();
+    void longHeaderTextsKeepApart();
     void pageFormats_data();
     void pageFormats();
     void observations_data();
@@ -308,6 +311,36 @@ void TestImpressao::fourDecimalPrices()
     const QString text = pdfText(m_form->documento());
     QVERIFY2(text.contains(QStringLiteral("13,9050")) && text.contains(QStringLiteral("38,5000")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("13,90 ")) || text.contains(QStringLiteral("13,90\n")), qPrintable(text));
+}
+
+// Long descriptions of the price table and the payment condition: each
+// text keeps to its own box, clear of the next caption ("Vale do
+// AraguCondição Pgto" ran together).
+void TestImpressao::longHeaderTextsKeepApart()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.tabela_preco SET descricao = 'Tabela Atacado Vale do Araguaia "
+                                        "Regional Centro-Oeste';"
+                                        "UPDATE kovra_ven.condicao_pagamento SET descricao = '30/60/90/120 dias direto "
+                                        "com boleto bancário registrado'")),
+             QString());
+    openForm();
+    const ReportDocument document = m_form->documento();
+    QVERIFY(!document.pages.empty());
+    std::vector<const DrawOp *> line;
+    for (const DrawOp &op : document.pages.front().ops)
+        if (op.kind == DrawOp::Kind::Text
+            && (op.text.startsWith(QStringLiteral("Tabela Preço:")) || op.text.startsWith(QStringLiteral("Condição Pgto:"))
+                || op.text.startsWith(QStringLiteral("Espécie Pgto:"))))
+            line.push_back(&op);
+    // One such line for each order on the page.
+    QVERIFY(!line.empty() && line.size() % 3 == 0);
+    for (size_t i = 0; i < line.size(); i += 3)
+        for (size_t j = i + 1; j < i + 3; ++j)
+            QVERIFY2(line[j - 1]->rect.right() + 1.5 <= line[j]->rect.left(), qPrintable(line[j]->text));
+    const QString pdf = m_dir.filePath(QStringLiteral("cabecalho.pdf"));
+    ReportRenderer::writePdf(document, pdf);
+    const QStringList faults = textsOutsideTheirBoxes(document, pdf);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 // Three orders: one a page, two a page, or one after the other.

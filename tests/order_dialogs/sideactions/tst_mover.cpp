@@ -86,6 +86,7 @@ void TestMover::move()
     QCOMPARE(m_form->ComboEmpresa->keyValue().toInt(), 2);
     QVERIFY(m_form->ComboEmpresa->isEnabled());
     QCOMPARE(m_form->lblCliente->text(), QStringLiteral("1001 - Boa Compra Centro"));
+    QCOMPARE(m_form->lblTotalPedido->text(), QStringLiteral("1.234,56"));
 
     MessageScript script;
     script.answer(ModalResult::No);

@@ -434,15 +434,15 @@ void TestOrderDetailLookups::species()
 
 // The payment-condition lookup takes the typed price-table number as a bound
 // value: a quote offers nothing instead of changing the statement, and a NUL
-// character no longer cuts it (the user saw the raw "unterminated quoted
-// string").
+// character, which cut it (the user saw the raw "unterminated quoted
+// string"), is refused before it reaches the field.
 void TestOrderDetailLookups::paymentCondition_data()
 {
     QTest::addColumn<QString>("tabela");
     QTest::addColumn<bool>("offersTheTables"); // the same rows as the order's own table
     QTest::newRow("the order's table") << "100" << true;
     QTest::newRow("a quote in the typed number") << "100' OR '1' = '1" << false;
-    QTest::newRow("a NUL character in the typed number") << QStringLiteral("1") + QChar(0) + QStringLiteral("00'") << false;
+    QTest::newRow("a NUL character in the typed number") << QStringLiteral("1") + QChar(0) + QStringLiteral("00'") << true;
 }
 
 void TestOrderDetailLookups::paymentCondition()
@@ -468,7 +468,13 @@ void TestOrderDetailLookups::paymentCondition()
                                    shown, refused);
     QVERIFY(shown);
     QVERIFY(!own.isEmpty());
-    header.fieldByName(QStringLiteral("NUMERO_TABELA")).setAsString(tabela);
+    if (tabela.contains(QChar(0))) {
+        // A NUL never reaches the field: it is refused with the field's name,
+        // and the lookup offers the order's own table as before.
+        QVERIFY_THROWS_EXCEPTION(Error, header.fieldByName(QStringLiteral("NUMERO_TABELA")).setAsString(tabela));
+    } else {
+        header.fieldByName(QStringLiteral("NUMERO_TABELA")).setAsString(tabela);
+    }
     MessageScript script;
     const QStringList rows = lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit6KeyDown, QStringLiteral("Código"), QString(),
                                     shown, refused);

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 class TestFormat : public QObject
 {
     Q_OBJECT
@@ -11,6 +13,8 @@ private slots:
     void numberMasks();
     void decimalMasks_data();
     void decimalMasks();
+    void numberValues_data();
+    void numberValues();
     void maskSections_data();
     void maskSections();
     void sectionReading_data();
@@ -94,6 +98,35 @@ void TestFormat::decimalMasks()
     const std::optional<Decimal> d = Decimal::fromString(value);
     QVERIFY(d);
     QCOMPARE(formatDecimal(mask, *d), text);
+}
+
+// A dataset's or a control's number, whatever form it comes in, shows its own
+// digits; a double's binary noise does not show.
+void TestFormat::numberValues_data()
+{
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a NUMBER's text, every digit") << "" << QVariant(QStringLiteral("12345678901234567.89"))
+                                                   << "12345678901234567,89";
+    QTest::newRow("a NUMBER's text by mask") << "#,##0.00" << QVariant(QStringLiteral("12345678901234567.894"))
+                                              << "12.345.678.901.234.567,89";
+    QTest::newRow("trailing zeros of the text dropped") << "" << QVariant(QStringLiteral("-0.50")) << "-0,5";
+    QTest::newRow("a computed double shows as the double it is") << "" << QVariant(0.1 + 0.2) << "0,3";
+    QTest::newRow("a plain double") << "" << QVariant(1.5) << "1,5";
+    QTest::newRow("a double's half by mask") << "0.00" << QVariant(2.675) << "2,68";
+    QTest::newRow("a whole number past a double's digits") << ",0" << QVariant(qint64(9007199254740993))
+                                                           << "9.007.199.254.740.993";
+    QTest::newRow("not a number") << "#,0.00" << QVariant(std::nan("")) << "NAN";
+}
+
+void TestFormat::numberValues()
+{
+    QFETCH(QString, mask);
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(formatNumberValue(mask, value), text);
 }
 
 void TestFormat::maskSections_data()

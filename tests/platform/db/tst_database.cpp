@@ -351,9 +351,10 @@ void TestDatabase_::nulCharacterIsRefusedAtBinding()
         QFAIL(qPrintable(QStringLiteral("the database met the text: ") + e.message()));
     } catch (const Error &e) {
         QVERIFY2(refused, qPrintable(e.message()));
+        // The user reads what to do; the parameter's name is for the technical details only.
         QVERIFY2(e.message().contains(QStringLiteral("caractere nulo (código 0)"))
-                     && e.message().contains(QLatin1String("TEXTO")),
-                 qPrintable(e.message()));
+                     && !e.message().contains(QLatin1String("TEXTO")) && e.details().contains(QLatin1String("TEXTO")),
+                 qPrintable(e.message() + QLatin1Char('|') + e.details()));
     }
     // The transaction goes on; nothing of a refused statement was written.
     db.commit();

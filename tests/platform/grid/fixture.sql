@@ -8,7 +8,7 @@ CREATE TABLE kovra.tst_pedido (
   seleciona          numeric(1),
   ativo              varchar(1),
   peso               numeric(15,3),
-  valor              numeric(15,2),
+  valor              numeric(20,2),
   data_entrega       timestamp(0),
   observacao         text
 );

@@ -92,6 +92,7 @@ private slots:
     void footerSummaries_data();
     void footerSummaries();
     void footerFollowsEditsInsertsAndDeletes();
+    void footerFigureWidensItsColumn();
     void cellStyleAndCustomDrawHooks();
     void hitTest();
     void titleClickSignalsAndSurvivesAReopen();
@@ -283,6 +284,31 @@ void TestDataGrid::footerSummaries()
     QCOMPARE(s->text(), expected);
     QCOMPARE(grid.footerText(Numero), expected);
     QCOMPARE(grid.footerText(Cliente), QString());
+}
+
+// A figure wider than its column ("34 Pedi…", "12.492.88…") widens the
+// column; a column wide enough keeps its designed width.
+void TestDataGrid::footerFigureWidensItsColumn()
+{
+    DataGrid *grid = showGrid();
+    QVERIFY(grid);
+    grid->setFooterVisible(true);
+    grid->addSummary("VALOR", Aggregate::Sum, ",0.00", grid->column(Valor));
+    DataGridSummary *count = grid->addSummary("NUMERO_PEDIDO", Aggregate::Count, ",0", grid->column(Numero));
+    count->onGetText = [](const QVariant &, QString &text) { text += " Pedidos"; };
+    QCOMPARE(grid->columnWidth(Valor), 90);
+
+    m_orders->edit();
+    m_orders->fieldByName("VALOR").setAsString("123456789012345,67");
+    m_orders->post();
+    const QFontMetrics metrics(grid->font());
+    for (int c : {int(Valor), int(Numero)}) {
+        const QString text = grid->footerText(c);
+        QVERIFY2(grid->columnWidth(c) >= metrics.horizontalAdvance(text) + 6, qPrintable(text));
+    }
+    QCOMPARE(grid->footerText(Valor), QStringLiteral("123.456.789.017.526,17"));
+    QCOMPARE(grid->column(Valor)->width(), 90); // the designed width stays the column's own
+    QCOMPARE(grid->columnWidth(Situacao), 60);
 }
 
 void TestDataGrid::footerFollowsEditsInsertsAndDeletes()

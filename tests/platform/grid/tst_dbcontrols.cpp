@@ -11,6 +11,7 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBRadioGroup.h"
 #include "platform/ui/DBText.h"
+#include "platform/ui/DataGridModel.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
@@ -97,6 +98,7 @@ private slots:
     void typingPutsTheDatasetIntoEdit_data();
     void typingPutsTheDatasetIntoEdit();
     void editWritesOnExitAndBeforePost();
+    void wideFiguresKeepEveryDigit();
     void refusedValueKeepsTheFocus_data();
     void refusedValueKeepsTheFocus();
     void dateEditWritesDatesAndNull();
@@ -318,6 +320,44 @@ void TestDbControls::editWritesOnExitAndBeforePost()
     QCOMPARE(m_script->count(), 0);
 }
 
+// A figure of more digits than a double keeps (20 here) is typed, shown,
+// edited again and summed up in a footer with every digit.
+void TestDbControls::wideFiguresKeepEveryDigit()
+{
+    Screen &s = *m_screen;
+    DataGridModel grid(m_ordersSource.get());
+    DataGridModel::Column valor;
+    valor.fieldName = QStringLiteral("VALOR");
+    valor.displayMask = QStringLiteral(",0.00");
+    grid.setDeclaredColumns({valor});
+
+    focus(s.valor);
+    QTest::keyClick(s.valor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.valor, "123456789012345678,91");
+    focus(s.other);
+    QCOMPARE(field("VALOR").asDecimal(), *Decimal::fromString(u"123456789012345678.91"));
+    QCOMPARE(s.valor->text(), QStringLiteral("123.456.789.012.345.678,91"));
+    focus(s.valor);
+    QCOMPARE(s.valor->text(), QStringLiteral("123456789012345678,91"));
+    // Typed again with its thousands separators: the same value.
+    QTest::keyClick(s.valor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(s.valor, "123.456.789.012.345.678,91");
+    m_orders->post();
+    focus(s.other);
+    QCOMPARE(field("VALOR").asDecimal(), *Decimal::fromString(u"123456789012345678.91"));
+    QCOMPARE(field("VALOR").displayText(), QStringLiteral("123.456.789.012.345.678,91"));
+
+    QCOMPARE(grid.displayText(0, 0), QStringLiteral("123.456.789.012.345.678,91"));
+    // 123456789012345678.91 + 4200.50 + 980.00
+    QCOMPARE(grid.aggregateText(QStringLiteral("VALOR"), Aggregate::Sum, QStringLiteral(",0.00")),
+             QStringLiteral("123.456.789.012.350.859,41"));
+    QCOMPARE(grid.aggregateText(QStringLiteral("VALOR"), Aggregate::Sum, QString()),
+             QStringLiteral("123456789012350859,41"));
+    QCOMPARE(grid.aggregateText(QStringLiteral("VALOR"), Aggregate::Average, QStringLiteral("#,##0.000")),
+             QStringLiteral("41.152.263.004.116.953,137"));
+    QCOMPARE(m_script->count(), 0);
+}
+
 void TestDbControls::refusedValueKeepsTheFocus_data()
 {
     QTest::addColumn<QString>("control");
@@ -326,6 +366,9 @@ void TestDbControls::refusedValueKeepsTheFocus_data()
     QTest::newRow("not a number") << "valor" << "abc" << "Valor inválido em \"VALOR\": informe um número.";
     QTest::newRow("refused by the field's check") << "cliente" << "Bloqueado" << "Cliente bloqueado para pedidos";
     QTest::newRow("not a date") << "entrega" << "31022024" << "A data 31/02/2024 não é válida.";
+    // Pasted: no key types it.
+    QTest::newRow("a NUL character") << "cliente" << QStringLiteral("Frigo") + QChar(0) + QStringLiteral("rífico")
+                                     << "Valor inválido em \"CLIENTE\": apague o caractere nulo (código 0) do texto.";
 }
 
 void TestDbControls::refusedValueKeepsTheFocus()
@@ -344,7 +387,12 @@ void TestDbControls::refusedValueKeepsTheFocus()
     const QVariant before = m_orders->fieldByName(control == "entrega" ? "DATA_ENTREGA" : control.toUpper()).value();
     focus(w);
     QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(w, typed);
+    if (typed.contains(QChar(0))) {
+        QGuiApplication::clipboard()->setText(typed);
+        QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(w, typed);
+    }
 
     s.other->setFocus();
     QVERIFY(w->hasFocus());

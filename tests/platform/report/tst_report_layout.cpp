@@ -108,6 +108,7 @@ private slots:
     void totals();
     void memoStretchPushesNextBand();
     void memoTallerThanPageSplitsBetweenLines();
+    void wrappedRowKeepsItsFiguresOnTheFirstLine();
     void landscapeAndDroppedColumns_data();
     void landscapeAndDroppedColumns();
     void landscapePdf();
@@ -328,6 +329,41 @@ void TestReportLayout::memoTallerThanPageSplitsBetweenLines()
     QCOMPARE(pageOf(doc, QStringLiteral("Obs.:")), 1);
     QCOMPARE(pageOf(doc, QStringLiteral("X-1")), doc.pageCount());
     QCOMPARE(findText(doc.pages[1], QStringLiteral("Pág. 2/%1").arg(doc.pageCount()))->kind, DrawOp::Kind::Text);
+}
+
+// A row whose text wraps to two lines: the figures beside it stand on its
+// first line (they sat lower, in the middle of the row's first line box).
+void TestReportLayout::wrappedRowKeepsItsFiguresOnTheFirstLine()
+{
+    auto model = table({QStringLiteral("NOME"), QStringLiteral("PESO")},
+                       {{QStringLiteral("Picanha bovina maturada resfriada embalada a vácuo peça inteira"), 1250.5}});
+    TabularReport b;
+    b.setTitle(QStringLiteral("Produtos"))
+        .addColumn(TabularColumn(QStringLiteral("Produto"), QStringLiteral("NOME"), 30, QString(), Qt::AlignLeft, true))
+        .addColumn({QStringLiteral("Peso"), QStringLiteral("PESO"), 30, QStringLiteral(",0.000"), Qt::AlignRight});
+    ItemModelDataSource data(model.get());
+    const ReportDocument doc = layoutReport(b.build(), &data);
+    QVERIFY(doc.pageCount() >= 1);
+    const DrawOp *figure = findText(doc.pages[0], QStringLiteral("1.250,500"));
+    QVERIFY(figure);
+    const DrawOp *first = nullptr;
+    int lines = 0;
+    for (const DrawOp &op : doc.pages[0].ops)
+        if (op.kind == DrawOp::Kind::Text && QStringLiteral("Picanha bovina maturada resfriada embalada a vácuo peça inteira")
+                                                 .contains(op.text.trimmed()) && !op.text.trimmed().isEmpty()) {
+            first = first ? first : &op;
+            ++lines;
+        }
+    QVERIFY(first);
+    QVERIFY2(lines >= 2, "the name should wrap");
+    // The middle of each text's first line: a line box of the memo's line
+    // height at the top of a top-aligned box, else the box's middle.
+    const double line = first->rect.height();
+    const auto middle = [line](const DrawOp &op) {
+        return op.alignment & Qt::AlignTop ? op.rect.top() + line / 2 : op.rect.center().y();
+    };
+    QVERIFY2(qAbs(middle(*figure) - middle(*first)) < 0.05,
+             qPrintable(QStringLiteral("figure at %1 mm, text at %2 mm").arg(middle(*figure)).arg(middle(*first))));
 }
 
 void TestReportLayout::landscapeAndDroppedColumns_data()
