@@ -896,13 +896,13 @@ UPDATE kovra_ven.parametros SET corte_automatico_pedido = CASE WHEN codigo_empre
 -- Rights: the manager reopens and cancels orders, makes loading lists from
 -- the order list, sees the freight and may price outside his bands; the
 -- salesmen see the freight of their orders.
-UPDATE kovra_rh.funcionario
-   SET permite_reabrir_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
-       cancelar_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
-       permite_gerar_rom_tela_pedido = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END,
-       visualiza_frete_pedido = 1,
-       permite_prec_fora_fx_liberacao = CASE WHEN username = 'KOVRA' THEN 1 ELSE 0 END,
-       libera_pedido_sem_sintegra = CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END;
+UPDATE kovra_rh.funcionario f
+   SET permite_reabrir_pedido = u.gerencia, cancelar_pedido = u.gerencia, permite_gerar_rom_tela_pedido = u.gerencia,
+       libera_pedido_sem_sintegra = u.gerencia, visualiza_frete_pedido = 1,
+       permite_prec_fora_fx_liberacao = CASE WHEN f.username = 'KOVRA' THEN 1 ELSE 0 END
+  FROM (SELECT username, CASE WHEN username IN ('GERENTE', 'KOVRA') THEN 1 ELSE 0 END AS gerencia
+          FROM kovra_rh.funcionario) u
+ WHERE u.username = f.username;
 
 -- Price-release authority: the manager releases up to 12 % or R$ 4.00 below
 -- the reference price, the installation's administrator any price.
