@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DetailIndent = 12;
@@ -426,6 +428,8 @@ void DataGrid::columnChanged(DataGridColumn *, bool layout)
 {
     if (layout)
         applyColumnLayout();
+    else
+        fitColumnsToText(); // a new caption may need more room
     updateGeometries();
     viewport()->update();
     horizontalHeader()->viewport()->update();
@@ -445,17 +449,15 @@ void DataGrid::applyColumnLayout()
         }
     }
     m_applyingLayout = false;
-    fitFooters();
+    fitColumnsToText();
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
     updateGeometries();
     header->viewport()->update();
     m_footer->update();
 }
 
-void DataGrid::fitFooters()
+void DataGrid::fitColumnsToText()
 {
-    if (m_summaries.empty())
-        return;
     QHeaderView *header = horizontalHeader();
     const QFontMetrics metrics(m_footer->font());
     const bool applying = m_applyingLayout;
@@ -463,16 +465,16 @@ void DataGrid::fitFooters()
     for (int i = 0; i < columnCount(); ++i) {
         if (isColumnHidden(i))
             continue;
+        int needed = header->sectionSizeHint(i); // the caption with the style's margins
         QString text;
         try {
             text = footerText(i);
         } catch (...) {
-            continue; // the footer's painting reports it
+            text.clear(); // the footer's painting reports it
         }
-        if (text.isEmpty())
-            continue;
         // The cell's frame and the text's margins, as paintFooter draws them.
-        const int needed = metrics.horizontalAdvance(text) + 2 * TextMargin + 4;
+        if (!text.isEmpty())
+            needed = std::max(needed, metrics.horizontalAdvance(text) + 2 * TextMargin + 4);
         if (header->sectionSize(i) < needed)
             header->resizeSection(i, needed);
     }
@@ -539,7 +541,8 @@ void DataGrid::dataChangedSomewhere()
     // A field that is missing from the dataset model's own columns is
     // repainted too: the whole visible area is cheap to redraw.
     viewport()->update();
-    fitFooters();
+    if (!m_summaries.empty())
+        fitColumnsToText();
     m_footer->update();
 }
 

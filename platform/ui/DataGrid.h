@@ -201,9 +201,9 @@ private:
 
     void columnChanged(DataGridColumn *column, bool layout);
     void applyColumnLayout();
-    // Widens a column whose footer figure is wider than the column (never
-    // narrower than its designed width), so that no figure is cut.
-    void fitFooters();
+    // Widens a column whose caption or footer figure is wider than the
+    // column (never narrower than its designed width), so that neither is cut.
+    void fitColumnsToText();
     void sectionResized(int section, int newSize);
     void modelReset();
     void rowsInserted(int first, int last);
