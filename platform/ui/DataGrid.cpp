@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int DetailIndent = 12;
@@ -435,8 +437,11 @@ void DataGrid::columnChanged(DataGridColumn *column, bool layout)
         m_applyingLayout = true;
         layOutColumn(column->index());
         m_applyingLayout = false;
+        fitColumnToText(column->index()); // its caption or footer may need more room
     } else if (layout) {
         applyColumnLayout();
+    } else {
+        fitColumnsToText(); // a new caption may need more room
     }
     // A screen changes several columns in a row: the view lays itself out
     // once, when it next needs its geometry or at the next turn of the loop.
@@ -453,7 +458,7 @@ void DataGrid::applyColumnLayout()
     for (int i = 0; i < columnCount(); ++i)
         layOutColumn(i);
     m_applyingLayout = false;
-    fitFooters();
+    fitColumnsToText();
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
     updateGeometries();
     header->viewport()->update();
@@ -470,30 +475,32 @@ void DataGrid::layOutColumn(int index)
     }
 }
 
-void DataGrid::fitFooters()
+void DataGrid::fitColumnsToText()
 {
-    if (m_summaries.empty())
+    for (int i = 0; i < columnCount(); ++i)
+        fitColumnToText(i);
+}
+
+void DataGrid::fitColumnToText(int i)
+{
+    if (isColumnHidden(i))
         return;
     QHeaderView *header = horizontalHeader();
-    const QFontMetrics metrics(m_footer->font());
+    int needed = header->sectionSizeHint(i); // the caption with the style's margins
+    QString text;
+    try {
+        text = footerText(i);
+    } catch (...) {
+        text.clear(); // the footer's painting reports it
+    }
+    // The cell's frame and the text's margins, as paintFooter draws them.
+    if (!text.isEmpty())
+        needed = std::max(needed, QFontMetrics(m_footer->font()).horizontalAdvance(text) + 2 * TextMargin + 4);
+    if (header->sectionSize(i) >= needed)
+        return;
     const bool applying = m_applyingLayout;
     m_applyingLayout = true; // the designed width stays the column's own
-    for (int i = 0; i < columnCount(); ++i) {
-        if (isColumnHidden(i))
-            continue;
-        QString text;
-        try {
-            text = footerText(i);
-        } catch (...) {
-            continue; // the footer's painting reports it
-        }
-        if (text.isEmpty())
-            continue;
-        // The cell's frame and the text's margins, as paintFooter draws them.
-        const int needed = metrics.horizontalAdvance(text) + 2 * TextMargin + 4;
-        if (header->sectionSize(i) < needed)
-            header->resizeSection(i, needed);
-    }
+    header->resizeSection(i, needed);
     m_applyingLayout = applying;
 }
 
@@ -557,7 +564,8 @@ void DataGrid::dataChangedSomewhere()
     // A field that is missing from the dataset model's own columns is
     // repainted too: the whole visible area is cheap to redraw.
     viewport()->update();
-    fitFooters();
+    if (!m_summaries.empty())
+        fitColumnsToText();
     m_footer->update();
 }
 

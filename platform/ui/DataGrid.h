@@ -203,9 +203,11 @@ private:
     void applyColumnLayout();
     // The section of one column: its width and whether it shows.
     void layOutColumn(int index);
-    // Widens a column whose footer figure is wider than the column (never
-    // narrower than its designed width), so that no figure is cut.
-    void fitFooters();
+    // Widens a column whose caption or footer figure is wider than the
+    // column (never narrower than its designed width), so that neither is cut:
+    // every shown column, or the one given.
+    void fitColumnsToText();
+    void fitColumnToText(int index);
     void sectionResized(int section, int newSize);
     void modelReset();
     void rowsInserted(int first, int last);

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -93,6 +95,7 @@ private slots:
     void footerSummaries();
     void footerFollowsEditsInsertsAndDeletes();
     void footerFigureWidensItsColumn();
+    void captionWidensItsColumn();
     void cellStyleAndCustomDrawHooks();
     void hitTest();
     void titleClickSignalsAndSurvivesAReopen();
@@ -308,7 +311,21 @@ void TestDataGrid::footerFigureWidensItsColumn()
     }
     QCOMPARE(grid->footerText(Valor), QStringLiteral("123.456.789.017.526,17"));
     QCOMPARE(grid->column(Valor)->width(), 90); // the designed width stays the column's own
-    QCOMPARE(grid->columnWidth(Situacao), 60);
+    QCOMPARE(grid->columnWidth(Cliente), 150);
+}
+
+// A caption wider than its column ("azão Socia", "Data Entreg") widens it;
+// the designed width stays the column's own, and a column wide enough keeps it.
+void TestDataGrid::captionWidensItsColumn()
+{
+    DataGrid *grid = showGrid();
+    QVERIFY(grid);
+    grid->column(Entrega)->setWidth(40);
+    grid->column(Entrega)->setCaption(QStringLiteral("Data Prevista de Entrega ao Cliente"));
+    const QFontMetrics titles(grid->horizontalHeader()->font());
+    QVERIFY(grid->columnWidth(Entrega) > titles.horizontalAdvance(QStringLiteral("Data Prevista de Entrega ao Cliente")));
+    QCOMPARE(grid->column(Entrega)->width(), 40);
+    QCOMPARE(grid->columnWidth(Cliente), 150);
 }
 
 void TestDataGrid::footerFollowsEditsInsertsAndDeletes()
@@ -758,9 +775,10 @@ void TestDataGrid::hiddenGridIsLaidOutWhenShown()
         QHeaderView *header = grid->horizontalHeader();
         QCOMPARE(header->height(), header->sizeHint().height());
         QVERIFY(header->height() > 2 * grid->fontMetrics().height()); // band row and caption row
+        // Each shown column at its width, or wider where its caption needs it.
         int width = 0;
         for (int c = 0; c < grid->columnCount(); ++c)
-            width += grid->isColumnHidden(c) ? 0 : grid->column(c)->width();
+            width += grid->isColumnHidden(c) ? 0 : std::max(grid->column(c)->width(), header->sectionSizeHint(c));
         QCOMPARE(header->length(), width);
         QCOMPARE(grid->horizontalScrollBar()->maximum(), width - grid->viewport()->width());
         const QRect viewport = grid->viewport()->geometry();
