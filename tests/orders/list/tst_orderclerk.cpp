@@ -77,6 +77,30 @@ QColor mostOftenDrawn(QWidget &w)
     return QColor(most);
 }
 
+// Clicks "Adiciona" of the detail and, in the real item dialog, types the
+// product and the quantity and saves it as a clerk does; the boxes shown.
+QStringList addItem(TF_DigitacaoPedidoDetalhe &d, const QString &product, const QString &quantity)
+{
+    QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalheProduto &dialog = *F_DigitacaoPedidoDetalheProduto;
+        dialog.setActiveControl(dialog.Codigo_Produto);
+        QTest::keyClicks(dialog.Codigo_Produto, product);
+        dialog.setActiveControl(dialog.DBEdit2);
+        QTest::keyClicks(dialog.DBEdit2, quantity);
+        dialog.setActiveControl(dialog.Codigo_Produto);
+        dialog.B_Grava->click();
+        if (dialog.isVisible())
+            dialog.done(0);
+    });
+    MessageScript script;
+    QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
+    QTest::qWaitFor([&] { return !item; }, 10000);
+    QStringList boxes;
+    for (const ShownMessage &m : script.shown())
+        boxes << m.text;
+    return boxes;
+}
+
 } // namespace
 
 class TestOrderClerk : public QObject
@@ -103,6 +127,8 @@ private slots:
     void newOrderTakesTheClientsSpeciesAndFreight_data();
     void newOrderTakesTheClientsSpeciesAndFreight();
     void priceTableLookupLeavesCancelledTablesOut();
+    void returnOrderItemShipsManually_data();
+    void returnOrderItemShipsManually();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -168,22 +194,7 @@ void TestOrderClerk::paymentConditionFollowsTheItems()
     QString stored;
     openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
         freeBefore = d.DBEdit6->isEnabled() && d.B_CondicaoPagamento->isEnabled();
-        QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [](QWidget *) {
-            TF_DigitacaoPedidoDetalheProduto &dialog = *F_DigitacaoPedidoDetalheProduto;
-            dialog.setActiveControl(dialog.Codigo_Produto);
-            QTest::keyClicks(dialog.Codigo_Produto, QStringLiteral("1005"));
-            dialog.setActiveControl(dialog.DBEdit2);
-            QTest::keyClicks(dialog.DBEdit2, QStringLiteral("10"));
-            dialog.setActiveControl(dialog.Codigo_Produto);
-            dialog.B_Grava->click();
-            if (dialog.isVisible())
-                dialog.done(0);
-        });
-        {
-            MessageScript script;
-            QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
-            QTRY_VERIFY(!item);
-        }
+        addItem(d, QStringLiteral("1005"), QStringLiteral("10"));
         stored = scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key))
                      .toString();
         lockedAfterItem = !d.DBEdit6->isEnabled() && !d.B_CondicaoPagamento->isEnabled();
@@ -646,6 +657,50 @@ void TestOrderClerk::priceTableLookupLeavesCancelledTablesOut()
     });
     QVERIFY(fieldFree);
     QCOMPARE(offered, QStringList{QStringLiteral("100")});
+}
+
+// An order that returns goods against an entry invoice shows its return
+// panel; the item the clerk starts with "Adiciona" ships manually ('B'), the
+// item of any other order by loading ('L').
+void TestOrderClerk::returnOrderItemShipsManually_data()
+{
+    QTest::addColumn<bool>("returnInvoice");
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("an order with a return invoice") << true << "B";
+    QTest::newRow("any other order") << false << "L";
+}
+
+void TestOrderClerk::returnOrderItemShipsManually()
+{
+    QFETCH(bool, returnInvoice);
+    QFETCH(QString, mode);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_mat.categoria_nota_entrada (sequencial_categoria_entrada, descricao, "
+                 "solicitar_boletim_ocorrencia) VALUES (1, 'Devolução', 0); "
+                 "INSERT INTO kovra_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, tipo_entrada, numero_nota, "
+                 "nota_entrada, serie, data_emissao, data_livro, data_entrada, codigo_cliente, situacao, "
+                 "sequencial_categoria_entrada) VALUES (700, 1, 'D', 4512, 4512, '1', DATE '2025-06-20', "
+                 "DATE '2025-06-21', DATE '2025-06-21', 1001, 'A', 1)")),
+             QString());
+    const qint64 key = order([&](SeededOrder &o) {
+        if (returnInvoice)
+            o.column(QStringLiteral("nota_devolucao"), QStringLiteral("700"));
+    });
+    bool panelShown = !returnInvoice;
+    QString started;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        panelShown = !d.pnlNotaDevolucao->isHidden();
+        // The new item as the dialog shows it; the clerk then leaves it.
+        QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
+            started = d.Q_Item_Pedido->fieldByName(QStringLiteral("MODO_EMBARQUE")).asString();
+            F_DigitacaoPedidoDetalheProduto->QDialog::done(0);
+        });
+        MessageScript script;
+        QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
+        QTRY_VERIFY(!item);
+    });
+    QCOMPARE(panelShown, returnInvoice);
+    QCOMPARE(started, mode);
 }
 
 QTEST_MAIN(TestOrderClerk)

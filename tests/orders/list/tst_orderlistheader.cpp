@@ -843,6 +843,36 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
         << "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!" << none << none;
     QTest::newRow("12 before 46") << blocked + inactiveClient
         << "Não é possível realizar esta operação com um Cliente Bloqueado!" << none << none;
+    QTest::newRow("13 remittance client blocked at SEFAZ")
+        << "UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1 WHERE sequencial_categoria_pedido = 1;"
+           "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002;"
+           "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, tipo, tipo_motivo) "
+           "VALUES (1, 1002, DATE '2025-06-01', 'B', 7)"
+        << "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"
+        << none << none;
+    // Step 19 already asks for an instalment, so 20 never refuses on its own.
+    QTest::newRow("20 condition without instalments: 19 refuses it first") << "DELETE FROM kovra_ven.parcela_condicao"
+        << "Esta Condição de Pagamento não é autorizada para este Cliente!" << none << none;
+    QTest::newRow("33 section not of the client")
+        << "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (1, 'Açougue'), (2, 'Frios');"
+           "INSERT INTO kovra_ven.secao_comercial_cliente (codigo_cliente, id_secao_comercial) VALUES (1001, 1);"
+           "UPDATE kovra_ven.pedido SET id_secao_comercial = 2"
+        << "Seção inválida para o cliente informado !" << none << none;
+    QTest::newRow("33 a client without sections: the section is cleared")
+        << "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (2, 'Frios');"
+           "UPDATE kovra_ven.pedido SET id_secao_comercial = 2"
+        << none << "COALESCE(P.ID_SECAO_COMERCIAL::text, 'none')" << "none";
+    QTest::newRow("2 a carrier's modality: freight type 'F'") << "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 2"
+        << none << "P.TIPO_FRETE" << "F";
+    QTest::newRow("2 the sender's own transport: freight type 'C'")
+        << "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 3, tipo_frete = 'F'" << none << "P.TIPO_FRETE" << "C";
+    QTest::newRow("13 before 19") << "UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1 WHERE sequencial_categoria_pedido = 1;"
+                                     "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002;"
+                                     "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, "
+                                     "tipo, tipo_motivo) VALUES (1, 1002, DATE '2025-06-01', 'B', 7);"
+                                     "DELETE FROM kovra_ven.parcela_condicao"
+        << "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"
+        << none << none;
     QTest::newRow("6 an empty stamp becomes 'H'") << "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL" << none
                                                   << "P.SITUACAO_SINTEGRA" << "H";
     QTest::newRow("15 and 18 keys of the table and the condition") << "" << none
