@@ -65,7 +65,12 @@ class RequestFilter : public QObject
 public:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        return event->spontaneous() && (state().running || state().sweeping) && isUserRequest(event->type());
+        if (!state().running && !state().sweeping)
+            return false;
+        // A key's shortcut (a button's Alt+letter) reaches its target as a
+        // call of the shortcut map, not from the window system.
+        const bool shortcut = event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride;
+        return (event->spontaneous() || shortcut) && isUserRequest(event->type());
     }
 };
 

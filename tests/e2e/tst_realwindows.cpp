@@ -460,8 +460,29 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     QVERIFY2(differingShare(covered, uncovered) > 0.2, "the progress window did not move away");
     const double changed = differingShare(before.copy(under), uncovered);
     QVERIFY2(changed < 0.02, qPrintable(QStringLiteral("%1% of the uncovered part is not the summary's").arg(changed * 100)));
-    QVERIFY2(waitForWindowGone(QStringLiteral("^Aguarde$"), 20000), "the progress window stayed");
+
+    ROAD_VERIFY(waitForWindowGone(QStringLiteral("^Aguarde$"), 20000), "the progress window stayed");
     QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
+    // A shorter search, over before a progress window shows: the user,
+    // tired of waiting, asks for the line's details meanwhile. Keys given
+    // during a search are dropped, not run once it has ended.
+    const QString productsTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto $");
+    holder.start(QStringLiteral("psql"),
+                 {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), TestDatabase::host(), QStringLiteral("-p"),
+                  QString::number(TestDatabase::port()), QStringLiteral("-U"), QStringLiteral("kovra_admin"),
+                  QStringLiteral("-d"), db.name(), QStringLiteral("-c"),
+                  QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
+                                 "SELECT pg_sleep(1.5); COMMIT;")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
+                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
+                     .toInt(),
+                 1);
+    keys(summary, QStringLiteral("alt+l"));
+    QTest::qWait(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+d")});
+    QVERIFY(holder.state() == QProcess::NotRunning || holder.waitForFinished(20000));
+    ROAD_VERIFY(!waitForWindow(productsTitle, 2500), "keys typed during the search ran after it");
 
     // The chart (titled as the summary) and the printed summary's preview,
     // each left with Esc.
@@ -492,7 +513,6 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     ROAD_VERIFY(waitForWindowGone(QStringLiteral("^Visualização$")), "Esc left the preview open");
 
     keys(summary, QStringLiteral("alt+d"));
-    const QString productsTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto $");
     const qulonglong products = waitForWindow(productsTitle);
     ROAD_VERIFY(products, "the products of a line did not show");
     const QRect productsFrame = check(products, QStringLiteral("the products of a line"), summaryFrame);
