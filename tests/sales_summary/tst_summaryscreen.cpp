@@ -576,7 +576,7 @@ void TestSummaryScreen::grid()
 }
 
 // A search the server takes seconds over (another session holds the sales
-// table). Meanwhile the busy cursor shows, the window paints when asked to,
+// table for six seconds). Meanwhile the busy cursor shows, the window paints when asked to,
 // a progress window names the step after two seconds; a key typed meanwhile
 // reaches no control, and a timer of the screen waits for the search's end
 // instead of running its handler in the middle of it. Afterwards: the arrow,
@@ -591,7 +591,7 @@ void TestSummaryScreen::longSearchShowsItsWork()
                   QString::number(TestDatabase::port()), QStringLiteral("-U"), QStringLiteral("kovra_admin"),
                   QStringLiteral("-d"), m_fx->test().name(), QStringLiteral("-c"),
                   QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
-                                 "SELECT pg_sleep(3.5); COMMIT;")});
+                                 "SELECT pg_sleep(6); COMMIT;")});
     QVERIFY(holder.waitForStarted());
     QTRY_COMPARE(m_fx->test()
                      .scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
@@ -652,8 +652,9 @@ void TestSummaryScreen::longSearchShowsItsWork()
         }
     });
 
+    // An edit that takes the typed key when nothing drops it (enabled; the
+    // key goes to it directly, without the focus and so without its exit check).
     form->Edit3->setEnabled(true);
-    form->Edit3->setFocus();
     screenTimer.start();
     QElapsedTimer clock;
     clock.start();
