@@ -107,7 +107,7 @@ void showProgressWhenDue()
     dialog->setWindowModality(Qt::WindowModal);
     s.progress = dialog;
     // Centred with its frame on the parent's, as the library's forms open
-    // (Qt would centre its client area, a title bar lower).
+    // (Qt would centre its client area, its frame a title bar higher).
     dialog->adjustSize();
     centreOnOwner(dialog, parent);
     dialog->show();

@@ -436,7 +436,7 @@ void TestRealWindows::hostProgramRoadByKeyboard()
                   QString::number(TestDatabase::port()), QStringLiteral("-U"), QStringLiteral("kovra_admin"),
                   QStringLiteral("-d"), db.name(), QStringLiteral("-c"),
                   QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
-                                 "SELECT pg_sleep(7); COMMIT;")});
+                                 "SELECT pg_sleep(9); COMMIT;")});
     QVERIFY(holder.waitForStarted());
     QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
                                                "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))

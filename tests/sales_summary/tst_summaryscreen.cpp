@@ -600,7 +600,7 @@ void TestSummaryScreen::grid()
 }
 
 // A search the server takes seconds over (another session holds the sales
-// table). Meanwhile the busy cursor shows, the window paints when asked to,
+// table for six seconds). Meanwhile the busy cursor shows, the window paints when asked to,
 // a progress window names the step after two seconds; a key typed meanwhile
 // reaches no control, and a timer of the screen waits for the search's end
 // instead of running its handler in the middle of it. Afterwards: the arrow,
@@ -678,8 +678,9 @@ void TestSummaryScreen::longSearchShowsItsWork()
         }
     });
 
+    // An edit that takes the typed key when nothing drops it (enabled; the
+    // key goes to it directly, without the focus and so without its exit check).
     form->Edit3->setEnabled(true);
-    form->Edit3->setFocus();
     screenTimer.start();
     QElapsedTimer clock;
     clock.start();
