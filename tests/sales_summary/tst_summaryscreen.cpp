@@ -617,8 +617,6 @@ void TestSummaryScreen::longSearchShowsItsWork()
                   QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
                                  "SELECT pg_sleep(6); COMMIT;")});
     QVERIFY(holder.waitForStarted());
-    // Held long enough that a loaded machine's delay in starting the search
-    // still leaves it seconds of waiting.
     QTRY_COMPARE(m_fx->test()
                      .scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
                                                  "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
