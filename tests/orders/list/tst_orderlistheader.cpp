@@ -873,6 +873,9 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
                                      "DELETE FROM kovra_ven.parcela_condicao"
         << "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"
         << none << none;
+    QTest::newRow("45 no delivery date where the export layout needs one")
+        << "UPDATE kovra_ven.parametros SET layout_exportacao_dados = 3; UPDATE kovra_ven.pedido SET data_entrega = NULL"
+        << "É necessário informar a data de entrega!" << none << none;
     QTest::newRow("6 an empty stamp becomes 'H'") << "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL" << none
                                                   << "P.SITUACAO_SINTEGRA" << "H";
     QTest::newRow("15 and 18 keys of the table and the condition") << "" << none
