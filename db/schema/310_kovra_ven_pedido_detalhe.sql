@@ -70,7 +70,7 @@ ALTER TABLE kovra_ven.item_pedido
 
 ALTER TABLE kovra_ven.produto
   ADD COLUMN IF NOT EXISTS quantidade_embalagem numeric DEFAULT 1,
-  ADD COLUMN IF NOT EXISTS tipo_classificacao   varchar(2);
+  ADD COLUMN IF NOT EXISTS tipo_classificacao   varchar(3);
 
 ---------------------------------------------------------------------------
 -- Delivery places and freight

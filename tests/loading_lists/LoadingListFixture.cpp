@@ -1,5 +1,11 @@
 #include "LoadingListFixture.h"
 
+#include "loading_lists/U_AdicionaPedidoRomaneio.h"
+#include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
+#include "platform/ui/MessageService.h"
+
+#include <QTest>
+
 #include <QStringList>
 
 FakeOrderList::FakeOrderList()
@@ -117,4 +123,35 @@ qint64 LoadingListFixture::loadingList(const QString &user, int daysAgo, bool ex
     if (!error.isEmpty())
         qWarning("%s", qPrintable(error));
     return key;
+}
+
+FormPtr<TCF_AdicionaPedidoRomaneio> loadingListForm(Kind kind, bool onScreen)
+{
+    FormPtr<TCF_AdicionaPedidoRomaneio> form;
+    if (kind == Kind::Plain)
+        form.reset(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
+    else
+        form.reset(createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
+    form->vFiltro_digitacao_pedido = QStringLiteral("R");
+    if (!onScreen) {
+        form->FormShow(form.get());
+        return form;
+    }
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        form.reset();
+    return form;
+}
+
+void LoadingListSuite::init()
+{
+    m_fx = std::make_unique<LoadingListFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    m_script = std::make_unique<MessageScript>();
+}
+
+void LoadingListSuite::cleanup()
+{
+    m_script.reset();
+    m_fx.reset();
 }

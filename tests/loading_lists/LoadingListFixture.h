@@ -3,11 +3,14 @@
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
+#include "loading_lists/C_AdicionaPedidoRomaneio.h"
 #include "orders/OrderSeams.h"
 #include "platform/core/Errors.h"
+#include "platform/ui/MessageService.h"
 #include "platform/db/Query.h"
 
 #include <QDate>
+#include <QObject>
 #include <QSet>
 
 #include <functional>
@@ -106,3 +109,25 @@ inline QString runAction(const std::function<void()> &action)
     }
     return QStringLiteral("-");
 }
+
+using Kind = RomaneioStatements::Form;
+Q_DECLARE_METATYPE(RomaneioStatements::Form)
+
+// The loading-list form of that kind over the fake order list, its show steps
+// run; shown on screen as the order list shows it when onScreen (null when
+// it did not appear).
+FormPtr<TCF_AdicionaPedidoRomaneio> loadingListForm(Kind kind, bool onScreen);
+
+// What every loading-list suite does around a case: a fresh fixture, and a
+// message script that answers and records the boxes the case shows.
+class LoadingListSuite : public QObject
+{
+    Q_OBJECT
+protected:
+    std::unique_ptr<LoadingListFixture> m_fx;
+    std::unique_ptr<MessageScript> m_script;
+
+private slots:
+    void init();
+    void cleanup();
+};

@@ -26,24 +26,12 @@
 #include <QLabel>
 #include <QTest>
 
-using Kind = RomaneioStatements::Form;
-Q_DECLARE_METATYPE(RomaneioStatements::Form)
-
 namespace {
 
 // The form of that kind, shown on screen as the order list shows it.
 FormPtr<TCF_AdicionaPedidoRomaneio> shownForm(Kind kind)
 {
-    FormPtr<TCF_AdicionaPedidoRomaneio> form;
-    if (kind == Kind::Plain)
-        form.reset(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
-    else
-        form.reset(createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
-    form->vFiltro_digitacao_pedido = QStringLiteral("R");
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get()))
-        form.reset();
-    return form;
+    return loadingListForm(kind, true);
 }
 
 // Clicks (with the modifiers) the grid row of the order, as the user picks it.
@@ -91,34 +79,15 @@ struct PickLookup
 
 } // namespace
 
-class TestLoadingListClicks : public QObject
+class TestLoadingListClicks : public LoadingListSuite
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
     void addAndRemoveWithTheButtons_data();
     void addAndRemoveWithTheButtons();
     void pickAndReorderWithTheButtons();
     void deliveryDateFilter();
-
-private:
-    std::unique_ptr<LoadingListFixture> m_fx;
-    std::unique_ptr<MessageScript> m_script;
 };
-
-void TestLoadingListClicks::init()
-{
-    m_fx = std::make_unique<LoadingListFixture>();
-    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    m_script = std::make_unique<MessageScript>();
-}
-
-void TestLoadingListClicks::cleanup()
-{
-    m_script.reset();
-    m_fx.reset();
-}
 
 void TestLoadingListClicks::addAndRemoveWithTheButtons_data()
 {

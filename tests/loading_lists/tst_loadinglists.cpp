@@ -30,22 +30,12 @@
 #include <QSqlQuery>
 #include <QTest>
 
-using Kind = RomaneioStatements::Form;
-Q_DECLARE_METATYPE(RomaneioStatements::Form)
-
 namespace {
 
 // The form of that kind, shown's steps run (not shown on screen).
 FormPtr<TCF_AdicionaPedidoRomaneio> openForm(Kind kind)
 {
-    FormPtr<TCF_AdicionaPedidoRomaneio> form;
-    if (kind == Kind::Plain)
-        form.reset(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
-    else
-        form.reset(createForm<TF_AdicionaPedidoRomaneioCarregamento>(nullptr, F_AdicionaPedidoRomaneioCarregamento));
-    form->vFiltro_digitacao_pedido = QStringLiteral("R");
-    form->FormShow(form.get());
-    return form;
+    return loadingListForm(kind, false);
 }
 
 
@@ -83,13 +73,10 @@ qint64 marchantOrder(LoadingListFixture &fx)
 
 } // namespace
 
-class TestLoadingLists : public QObject
+class TestLoadingLists : public LoadingListSuite
 {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-
     void eligibleOrders_data();
     void eligibleOrders();
     void shownOrdersOnly();
@@ -113,24 +100,7 @@ private slots:
     void removal();
     void orderTakenMeanwhileIsRefused();
     void listLeftWithoutOrdersIsNotSent();
-
-private:
-    std::unique_ptr<LoadingListFixture> m_fx;
-    std::unique_ptr<MessageScript> m_script;
 };
-
-void TestLoadingLists::init()
-{
-    m_fx = std::make_unique<LoadingListFixture>();
-    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    m_script = std::make_unique<MessageScript>();
-}
-
-void TestLoadingLists::cleanup()
-{
-    m_script.reset();
-    m_fx.reset();
-}
 
 void TestLoadingLists::eligibleOrders_data()
 {

@@ -3,10 +3,13 @@
 // reservation buttons of its "Critério Expedição" tab are clicked, their
 // sub-dialogs typed into and confirmed with their own buttons or Enter.
 
+#include "ItemLookupRegisters.h"
+
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
+#include "framework/C_PesquisaGlobal5.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProdutoExportacao.h"
@@ -23,11 +26,14 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -43,6 +49,9 @@ private slots:
     void boxesReservedAndReleased();
     void keyboardOfTheDialog();
     void criterionByValidityAndOrderSwitch();
+    // Before the export references, which make every category an indirect-export one.
+    void lookupsAndExitsOfTheCriteriaTabs_data();
+    void lookupsAndExitsOfTheCriteriaTabs();
     void exportReferencesByButtons();
 
 private:
@@ -53,6 +62,7 @@ private:
     QString item(qint64 order) const;
 
     std::unique_ptr<HostSessionFixture> m_fx;
+    bool m_lookupRegisters = false;
 };
 
 void TestItemClicks::initTestCase()
@@ -375,6 +385,136 @@ void TestItemClicks::exportReferencesByButtons()
             seen << m.text;
     });
     QCOMPARE(seen, QStringList({"RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
+}
+
+void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs_data()
+{
+    QTest::addColumn<QString>("control"); // the button clicked, or the edit F3 is pressed in or typed into (";" between edits)
+    QTest::addColumn<QString>("act");     // "click", "F3" (and the lookup's row chosen) or "Tab" (typed, then left)
+    QTest::addColumn<QString>("value");   // the lookup's first-column value chosen, or what is typed (";" between edits)
+    QTest::addColumn<QString>("column");  // the item's column read afterwards
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("message"); // the last box shown, "" for none
+
+    const QString none;
+    const QString sausage = QString::fromUtf8("Linguiça Toscana Bandeja 700 g");
+    QTest::newRow("sales order by its button") << "b_OrdemVenda" << "click" << "10" << "DESC_ORDEM_VENDA" << "OV Dez" << none;
+    QTest::newRow("sales order by F3") << "DBEdit9" << "F3" << "10" << "DESC_ORDEM_VENDA" << "OV Dez" << none;
+    QTest::newRow("sales order typed") << "DBEdit9" << "Tab" << "11" << "DESC_ORDEM_VENDA" << "OV Onze" << none;
+    QTest::newRow("destination by its button")
+        << "btnDestinoAbate" << "click" << "3" << "DESCRICAO_DESTINO_ABATE" << "Chile" << none;
+    QTest::newRow("destination by F3") << "dbedtDestinoAbate" << "F3" << "1" << "DESCRICAO_DESTINO_ABATE" << "Europa" << none;
+    QTest::newRow("destination typed") << "dbedtDestinoAbate" << "Tab" << "1" << "DESCRICAO_DESTINO_ABATE" << "Europa" << none;
+    QTest::newRow("an inactive destination typed")
+        << "dbedtDestinoAbate" << "Tab" << "2" << "ID_DESTINO_ABATE" << ""
+        << QString::fromUtf8("Destino Abate não cadastrado ou inativo!");
+    QTest::newRow("invoicing product by its button")
+        << "b_DescFaturamento" << "click" << sausage << "NOME_PRODUTO_FATURAMENTO" << sausage << none;
+    QTest::newRow("invoicing product by F3") << "DBEdit4" << "F3" << sausage << "NOME_PRODUTO_FATURAMENTO" << sausage << none;
+    QTest::newRow("invoicing product typed") << "DBEdit4" << "Tab" << "4010" << "NOME_PRODUTO_FATURAMENTO" << sausage << none;
+    QTest::newRow("invoicing unit by its button") << "btnUnidade" << "click" << "Caixa" << "DESC_UNIDADE_MEDIDA_FAT" << "Caixa" << none;
+    QTest::newRow("invoicing unit by F3") << "DBEdit6" << "F3" << "Caixa" << "DESC_UNIDADE_MEDIDA_FAT" << "Caixa" << none;
+    QTest::newRow("invoicing unit typed") << "DBEdit6" << "Tab" << "CX" << "DESC_UNIDADE_MEDIDA_FAT" << "Caixa" << none;
+    QTest::newRow("a unit that is no conversion of the material typed")
+        << "DBEdit6" << "Tab" << "PC" << "DESC_UNIDADE_MEDIDA_FAT" << ""
+        << QString::fromUtf8("Unidade de Medida não permitida! É preciso cadastrar esta unidade de medida nas conversões de "
+                             "unidade do cadastro de produto.");
+    QTest::newRow("invoicing quantity typed") << "DBEdit7" << "Tab" << "3" << "VALOR_TOTAL_FATURAMENTO" << "0" << none;
+    QTest::newRow("invoicing price typed after it") << "DBEdit7;DBEdit8" << "Tab" << "3;2,5" << "VALOR_TOTAL_FATURAMENTO"
+                                                     << "7,5" << none;
+}
+
+// The lookups and exits of the criteria and invoicing tabs, in the dialog the
+// order detail's "Altera" opened: the tab turned with a click on it, the
+// lookup opened with its button or F3 and a row chosen, or a value typed and
+// left with Tab.
+void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, act);
+    QFETCH(QString, value);
+    QFETCH(QString, column);
+    QFETCH(QString, written);
+    QFETCH(QString, message);
+    // The registers once for every row: the invoicing tab shown, the product a
+    // slaughter-destination one ("CCO").
+    if (!m_lookupRegisters) {
+        QCOMPARE(m_fx->admin(QString::fromUtf8(itemLookupRegisters) + QStringLiteral(
+                                 "; UPDATE kovra_ven.parametros SET habilita_criterio_faturamento = 1;"
+                                 " UPDATE kovra_ven.produto SET tipo_classificacao = 'CCO' WHERE sequencial_produto = 1")),
+                 QString());
+        m_lookupRegisters = true;
+    }
+    const bool ownLookup = !F_PesquisaGlobal5;
+    if (ownLookup)
+        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    auto freeLookup = qScopeGuard([ownLookup] {
+        if (ownLookup && F_PesquisaGlobal5) {
+            F_PesquisaGlobal5->free();
+            F_PesquisaGlobal5 = nullptr;
+        }
+    });
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+
+    QString seen;
+    QString shown;
+    // The dialog may close once the steps below have returned: what was
+    // chosen is not kept.
+    MessageScript leaving;
+    leaving.answer(ModalResult::No);
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        const QStringList controls = control.split(QLatin1Char(';'));
+        const QStringList values = value.split(QLatin1Char(';'));
+        QWidget *first = d.findChild<QWidget *>(controls.first());
+        QVERIFY(first);
+        for (int i = 0; i < d.PageControl1->count(); ++i)
+            if (d.PageControl1->widget(i)->isAncestorOf(first))
+                QTest::mouseClick(d.PageControl1->tabBar(), Qt::LeftButton, {},
+                                  d.PageControl1->tabBar()->tabRect(i).center());
+        QVERIFY(first->isVisible());
+        MessageScript script;
+        if (act == QLatin1String("Tab")) {
+            for (int i = 0; i < controls.size(); ++i) {
+                QWidget *edit = d.findChild<QWidget *>(controls.at(i));
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, values.at(i));
+                QTest::keyClick(edit, Qt::Key_Tab);
+            }
+        } else {
+            QPointer<QTimer> pick = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+                Query &q = *F_PesquisaGlobal5->Query;
+                if (q.locate(q.field(0).name(), value))
+                    QTest::mouseClick(F_PesquisaGlobal5->B_OK, Qt::LeftButton);
+                else
+                    QTest::mouseClick(F_PesquisaGlobal5->B_Cancela, Qt::LeftButton);
+            });
+            if (act == QLatin1String("click")) {
+                QTest::mouseClick(first, Qt::LeftButton);
+            } else {
+                QTest::mouseClick(first, Qt::LeftButton);
+                QTest::keyClick(first, Qt::Key_F3);
+            }
+            QTRY_VERIFY(!pick);
+        }
+        seen = d.MainTable->fieldByName(column).asString();
+        shown = script.last().text;
+        // A refused value keeps the focus until it is corrected or emptied,
+        // as the user does before leaving.
+        if (!shown.isEmpty()) {
+            QWidget *refused = QApplication::focusWidget();
+            QTest::keyClick(refused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(refused, Qt::Key_Backspace);
+            QTest::keyClick(refused, Qt::Key_Tab);
+        }
+    });
+    QCOMPARE(seen, written);
+    QCOMPARE(shown, message);
 }
 
 QTEST_MAIN(TestItemClicks)

@@ -63,6 +63,30 @@ private:
                                 .arg(order))
             .toString();
     }
+    // An order of one weight item (10 kg at 38.50) whose new items take the
+    // table's price; 0 when it could not be written.
+    qint64 weightOrder()
+    {
+        SeededOrder order(m_fx->test());
+        order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+        order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+        const qint64 key = order.write();
+        if (!order.error().isEmpty())
+            qWarning("%s", qPrintable(order.error()));
+        return order.error().isEmpty() ? key : 0;
+    }
+    // Shows the order in the order detail, its "Adiciona" enabled (the order
+    // list stand-in grants no rights of its own).
+    static bool openForAdding(OrderInDetail &shown, qint64 key)
+    {
+        shown.list.origemValue = QStringLiteral("CA");
+        if (!shown.open(key)) {
+            qWarning("%s", qPrintable(shown.error()));
+            return false;
+        }
+        shown.form().B_Adiciona->setEnabled(true);
+        return true;
+    }
     static void click(QAbstractButton *button)
     {
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
@@ -92,17 +116,12 @@ void TestItemFromDetail::cleanup()
 
 void TestItemFromDetail::addAnItemThroughTheDialog()
 {
-    SeededOrder order(m_fx->test());
-    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1")); // the item takes the table's price
-    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
-    const qint64 key = order.write();
-    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const qint64 key = weightOrder();
+    QVERIFY(key);
 
     OrderInDetail shown;
-    shown.list.origemValue = QStringLiteral("CA");
-    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    QVERIFY(openForAdding(shown, key));
     TF_DigitacaoPedidoDetalhe *form = &shown.form();
-    form->B_Adiciona->setEnabled(true);
 
     bool dialogAnswered = false;
     QString average;
@@ -126,7 +145,7 @@ void TestItemFromDetail::addAnItemThroughTheDialog()
         }
     });
     MessageScript script;
-    form->B_AdicionaClick(form->B_Adiciona);
+    form->B_Adiciona->click();
     QTRY_VERIFY(!step);
     QVERIFY(dialogAnswered);
     QVERIFY(!average.isEmpty());
@@ -152,14 +171,9 @@ void TestItemFromDetail::addAnItemThroughTheDialog()
 qint64 TestItemFromDetail::addItem(const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &step,
                                    QStringList &messages)
 {
-    SeededOrder order(m_fx->test());
-    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
-    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
-    const qint64 key = order.write();
-    if (!order.error().isEmpty()) {
-        qWarning("%s", qPrintable(order.error()));
+    const qint64 key = weightOrder();
+    if (!key)
         return 0;
-    }
     bool closed = false;
     // The detail asks to keep its header when it is left.
     MessageScript detail;
@@ -296,17 +310,12 @@ void TestItemFromDetail::escAsksAboutATypedItem()
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, boxes);
     QFETCH(int, items);
-    SeededOrder order(m_fx->test());
-    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
-    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
-    const qint64 key = order.write();
-    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const qint64 key = weightOrder();
+    QVERIFY(key);
 
     OrderInDetail shown;
-    shown.list.origemValue = QStringLiteral("CA");
-    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    QVERIFY(openForAdding(shown, key));
     TF_DigitacaoPedidoDetalhe *form = &shown.form();
-    form->B_Adiciona->setEnabled(true);
 
     MessageScript script;
     for (int answer : answers)
@@ -328,7 +337,7 @@ void TestItemFromDetail::escAsksAboutATypedItem()
         }
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    form->B_AdicionaClick(form->B_Adiciona);
+    form->B_Adiciona->click();
     QTRY_VERIFY(!step);
     QTRY_VERIFY(!F_DigitacaoPedidoDetalheProduto);
     QStringList texts;
@@ -358,11 +367,8 @@ void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows_data()
 void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows()
 {
     QFETCH(QString, leave);
-    SeededOrder order(m_fx->test());
-    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
-    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
-    const qint64 key = order.write();
-    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const qint64 key = weightOrder();
+    QVERIFY(key);
     QCOMPARE(m_fx->admin(QStringLiteral("CREATE FUNCTION kovra_ven.tst_dorme() RETURNS trigger LANGUAGE plpgsql AS "
                                         "$$ BEGIN PERFORM pg_sleep(60); RETURN NEW; END $$; "
                                         "CREATE TRIGGER tst_dorme BEFORE INSERT ON kovra_ven.item_pedido FOR EACH ROW "
@@ -370,10 +376,8 @@ void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows()
              QString());
 
     OrderInDetail shown;
-    shown.list.origemValue = QStringLiteral("CA");
-    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    QVERIFY(openForAdding(shown, key));
     TF_DigitacaoPedidoDetalhe *form = &shown.form();
-    form->B_Adiciona->setEnabled(true);
     form->show();
 
     MessageScript script;
@@ -401,7 +405,7 @@ void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows()
         else
             QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
     });
-    guarded(form, [&] { form->B_AdicionaClick(form->B_Adiciona); });
+    guarded(form, [&] { form->B_Adiciona->click(); });
     QTRY_VERIFY(!step);
     QVERIFY(killed);
     QVERIFY2(!stayed, "the item dialog stayed open after the connection was lost");

@@ -2,6 +2,7 @@
 // item's and the header's values bound, never typed into the text), what a
 // choice writes into the item, and the exits that refuse a typed value.
 
+#include "ItemLookupRegisters.h"
 #include "ItemOrder.h"
 
 #include "tests/support/ModalSteps.h"
@@ -34,30 +35,10 @@ private:
     static QString offeredValues();
 };
 
-namespace {
-
-// The registers the lookups read: two sales orders (one of each product),
-// three slaughter destinations (one inactive), the material's conversion unit
-// and two FIFO campaigns of the product (July, the order's month, and August).
-const char *const lookupRegisters =
-    "INSERT INTO kovra_ven.ordem_venda (id_ordem_venda, descricao) VALUES (10, 'OV Dez'), (11, 'OV Onze'); "
-    "INSERT INTO kovra_ven.ordem_venda_item (id_ordem_venda, sequencial_produto) VALUES (10, 1), (11, 2); "
-    "INSERT INTO kovra_pec.destino_abate (id_destino_abate, descricao, sigla, ativo) VALUES "
-    "  (1, 'Europa', 'EU', 1), (2, 'China', 'CN', 0), (3, 'Chile', 'CL', NULL); "
-    "INSERT INTO kovra_mat.unidade_medida (codigo_unidade_medida, descricao) VALUES ('CX', 'Caixa'), ('PC', 'Peça') "
-    "  ON CONFLICT DO NOTHING; "
-    "INSERT INTO kovra_mat.conversao_unidade (codigo_material, unidade_medida_conversao) VALUES (900001, 'CX'); "
-    "INSERT INTO kovra_ven.campanha_fifo (id_campanha_fifo, codigo_empresa, descricao, data_vigencia_inicial, "
-    "  data_vigencia_final) VALUES (1, 1, 'Camp Julho', DATE '2025-07-01', DATE '2025-07-31'), "
-    "  (2, 1, 'Camp Agosto', DATE '2025-08-01', DATE '2025-08-31'); "
-    "INSERT INTO kovra_ven.campanha_fifo_item (id_campanha_fifo, sequencial_produto, preco) VALUES (1, 1, 30), (2, 1, 29)";
-
-} // namespace
-
 void TestItemLookups::init()
 {
     fixtureInit();
-    admin(QString::fromUtf8(lookupRegisters));
+    admin(QString::fromUtf8(itemLookupRegisters));
     createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
 }
 
