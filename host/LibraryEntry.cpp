@@ -206,6 +206,10 @@ void libraryExit()
     freeForm(F_Erro);
     TDataModule_Library *dataModule = DataModule_Library;
     DataModule_Library = nullptr;
+    // A transaction of the library's still open ends here, rolled back,
+    // before the data module goes, so that no destructor has anything to send.
+    if (dataModule)
+        dataModule->Database1->close();
     delete dataModule;
 }
 
