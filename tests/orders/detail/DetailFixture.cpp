@@ -157,3 +157,25 @@ bool OrderInDetail::open(qint64 sequencialPedido)
         return false;
     }
 }
+
+HeaderInDetail::HeaderInDetail() = default;
+
+HeaderInDetail::~HeaderInDetail() = default;
+
+bool HeaderInDetail::open(qint64 sequencialPedido)
+{
+    if (!list.open(sequencialPedido)) {
+        m_error = list.error();
+        return false;
+    }
+    try {
+        m_form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
+        m_form->MainTable = &list.header();
+        m_form->bindOrderList();
+        list.header().edit();
+        return true;
+    } catch (const std::exception &e) {
+        m_error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
