@@ -6,6 +6,8 @@
 #include "platform/core/Errors.h"
 #include "platform/db/UpdateSql.h"
 
+#include <functional>
+
 namespace {
 
 const QString kDatabase = QStringLiteral("Data_Base");
@@ -136,24 +138,50 @@ bool OrderListStandIn::open(qint64 sequencialPedido)
     }
 }
 
+namespace {
+
+// Opens the stand-in list on the order and a detail over its header, then
+// runs prepare on it; false with error on a failure.
+bool openDetail(OrderListStandIn &list, std::unique_ptr<TF_DigitacaoPedidoDetalhe> &form, qint64 sequencialPedido,
+                QString &error, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &prepare)
+{
+    if (!list.open(sequencialPedido)) {
+        error = list.error();
+        return false;
+    }
+    try {
+        form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
+        form->MainTable = &list.header();
+        prepare(*form);
+        return true;
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+} // namespace
+
 OrderInDetail::OrderInDetail() = default;
 
 OrderInDetail::~OrderInDetail() = default;
 
 bool OrderInDetail::open(qint64 sequencialPedido)
 {
-    if (!list.open(sequencialPedido)) {
-        m_error = list.error();
-        return false;
-    }
-    try {
-        m_form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
-        m_form->MainTable = &list.header();
-        m_form->Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(sequencialPedido);
-        m_form->Q_Item_Pedido->open();
-        return true;
-    } catch (const std::exception &e) {
-        m_error = QString::fromUtf8(e.what());
-        return false;
-    }
+    return openDetail(list, m_form, sequencialPedido, m_error, [sequencialPedido](TF_DigitacaoPedidoDetalhe &form) {
+        form.Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(sequencialPedido);
+        form.Q_Item_Pedido->open();
+    });
+}
+
+HeaderInDetail::HeaderInDetail() = default;
+
+HeaderInDetail::~HeaderInDetail() = default;
+
+bool HeaderInDetail::open(qint64 sequencialPedido)
+{
+    return openDetail(list, m_form, sequencialPedido, m_error, [this](TF_DigitacaoPedidoDetalhe &form) {
+        form.bindOrderList();
+        list.header().edit();
+    });
 }

@@ -91,3 +91,24 @@ private:
     std::unique_ptr<TF_DigitacaoPedidoDetalhe> m_form;
     QString m_error;
 };
+
+// A seeded order's header in edit, with the order detail bound to it as the
+// order list binds it: what the header fields' exits and lookups act on.
+class HeaderInDetail
+{
+public:
+    HeaderInDetail();
+    ~HeaderInDetail();
+
+    // Opens the order and puts its header into edit; false with error().
+    bool open(qint64 sequencialPedido);
+    const QString &error() const { return m_error; }
+
+    OrderListStandIn list;
+    TF_DigitacaoPedidoDetalhe &form() { return *m_form; }
+    Query &header() { return list.header(); }
+
+private:
+    std::unique_ptr<TF_DigitacaoPedidoDetalhe> m_form;
+    QString m_error;
+};

@@ -207,14 +207,11 @@ void TestOrderDetailLookups::client()
     QFETCH(bool, withAgent);
     QFETCH(qint64, region);
     QFETCH(QStringList, offered);
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = scope;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     if (!withAgent) {
         header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).clear();
         header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
@@ -237,14 +234,11 @@ void TestOrderDetailLookups::client()
 // The chosen client is written into the header and its exit loads it.
 void TestOrderDetailLookups::clientChoice()
 {
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = QStringLiteral("R");
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     MessageScript script;
     bool shown = false;
     bool refused = false;
@@ -282,14 +276,11 @@ void TestOrderDetailLookups::category()
     QFETCH(QString, description);
     QFETCH(bool, returnNote);
     QFETCH(QStringList, captions);
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltroCategoriaVenda = filter;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     MessageScript script;
     bool shown = false;
     bool refused = false;
@@ -336,13 +327,10 @@ void TestOrderDetailLookups::priceTable()
     QFETCH(QString, description);
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET tabela_preco_descentralizada = %1").arg(perCompany)),
              QString());
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    Query &header = list.header();
-    header.edit();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).setValue(client);
     MessageScript script;
     bool shown = false;
@@ -406,14 +394,11 @@ void TestOrderDetailLookups::species()
                                             "sequencial_condicao_pagamento) VALUES ")
                              + conditionRule),
                  QString());
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.especie_pagamento_cliente = clientsOwn ? 1 : 0;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     MessageScript script;
     bool shown = false;
     bool refused = false;
@@ -455,13 +440,10 @@ void TestOrderDetailLookups::paymentCondition()
                                         "numero_parcela, dias) SELECT 1, 1, 30 WHERE NOT EXISTS (SELECT 1 FROM "
                                         "kovra_ven.parcela_condicao WHERE sequencial_condicao_pagamento = 1)")),
              QString());
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    Query &header = list.header();
-    header.edit();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    Query &header = detail.header();
     bool shown = false;
     bool refused = false;
     const QStringList own = lookup(form, &TF_DigitacaoPedidoDetalhe::DBEdit6KeyDown, QStringLiteral("Código"), QString(),
@@ -518,15 +500,12 @@ void TestOrderDetailLookups::agent()
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET visualizar_pedidos = %1 WHERE username = 'VENDEDOR1'")
                              .arg(seesAll)),
              QString());
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    list.userRights().open();
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    detail.list.userRights().open();
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = scope;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setValue(team.isEmpty() ? QVariant() : QVariant(team));
     header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setValue(region);
     if (!withClient)
@@ -548,15 +527,12 @@ void TestOrderDetailLookups::agent()
 // The chosen agent is written into the header and its exit loads it.
 void TestOrderDetailLookups::agentChoice()
 {
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    list.userRights().open();
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    detail.list.userRights().open();
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = QStringLiteral("R");
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).clear();
     MessageScript script;
     bool shown = false;

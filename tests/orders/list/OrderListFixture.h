@@ -97,6 +97,20 @@ inline void search(TF_DigitacaoPedido &list, const QString &field = QStringLiter
     list.B_LocalizaClick(list.B_Localiza);
 }
 
+// The list shown as its own screen, searched as search() does and standing
+// on the order key; null, with a warning, when the search did not list it.
+inline ListPtr shownListOn(qint64 key)
+{
+    ListPtr list = createdList();
+    list->show();
+    search(*list);
+    if (!list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key))) {
+        qWarning("the list did not show the order %lld", key);
+        return ListPtr();
+    }
+    return list;
+}
+
 // The distinct keys of the list's rows, ascending.
 inline QList<qint64> keys(TF_DigitacaoPedido &list)
 {

@@ -555,10 +555,8 @@ void TestOrderListHeader::saveThroughTheDetail()
     const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
     if (!registers.isEmpty())
         QCOMPARE(m_fx->admin(registers), QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QList<ShownMessage> shown;
     QString memoState;
@@ -616,10 +614,8 @@ void TestOrderListHeader::headerWriteKeepsWhatActionsOwn()
 {
     const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
     QCOMPARE(m_fx->admin(headerRegisters()), QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
     // Another screen acts on the order after the list read it.
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET origem = 'Z', numero_pedido = 777001 "
                                         "WHERE sequencial_pedido = %1")
@@ -664,10 +660,8 @@ void TestOrderListHeader::resavedOrderKeepsItsDeliveryPlace()
                                           "UPDATE kovra_ven.pedido SET sequencial_local_entrega = 7 WHERE sequencial_pedido = %1")
                                .arg(key)),
              QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QVariant shownPlace;
     QStringList boxes;
@@ -714,10 +708,8 @@ void TestOrderListHeader::memoTypedIntoTheBlankIsStoredWithoutIt()
                          + QStringLiteral("UPDATE kovra_ven.pedido SET observacao_pedido = ' ' WHERE sequencial_pedido = %1")
                                .arg(key)),
              QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
         TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
         QTest::mouseClick(detail->DBMemo5->viewport(), Qt::LeftButton);
@@ -745,10 +737,8 @@ void TestOrderListHeader::reopenedOrderKeepsTheCreditRequestRight()
                                         "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, "
                                         "solicitar_credito) VALUES (1, 'VENDEDOR1', 0)")),
              QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QString closeCaption;
     bool shown = false, enabledBefore = true, enabledAfter = true;
@@ -894,10 +884,8 @@ void TestOrderListHeader::headerChecksThroughTheSave()
         QCOMPARE(m_fx->admin(condition), QString());
     const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
                                .toString();
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QStringList boxes;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
@@ -944,10 +932,8 @@ void TestOrderListHeader::refusedSaveOnLeavingAsksOnce()
 {
     // No addresses registered: the header's checks refuse the save.
     const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QStringList afterYes;
     bool openAfterRefusal = false;
@@ -1102,10 +1088,8 @@ void TestOrderListHeader::lostConnectionInTheSaveLeavesTheDetail()
                                           "CREATE TRIGGER tst_dorme BEFORE UPDATE ON kovra_ven.pedido FOR EACH ROW "
                                           "WHEN (NEW.observacao_pedido = 'espera') EXECUTE FUNCTION kovra_ven.tst_dorme()")),
              QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     bool killed = false;
     bool stayed = false;
@@ -1170,10 +1154,8 @@ void TestOrderListHeader::refusedCommitThenSavingAgainStoresTheMemo()
                                           "CREATE CONSTRAINT TRIGGER tst_recusa AFTER UPDATE ON kovra_ven.pedido "
                                           "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kovra_ven.tst_recusa()")),
              QString());
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QStringList texts;
     bool openAfterRefusal = false;
@@ -1221,10 +1203,8 @@ void TestOrderListHeader::creditRequestShowsTheOrdersBalance()
              QString());
     installApprovalsDialogs();
     auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QString orderTolerance, orderBalance, requestTolerance, requestBalance;
     QPointer<QTimer> request;
@@ -1264,10 +1244,8 @@ void TestOrderListHeader::secondPriceReleaseOpensTheFirst()
              QString());
     installApprovalsDialogs();
     auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     QList<bool> inserting;
     QList<int> releases;
@@ -1313,10 +1291,8 @@ void TestOrderListHeader::ctrlSInThePriceReleaseSavesOnlyTheRelease()
              QString());
     installApprovalsDialogs();
     auto uninstall = qScopeGuard([] { uninstallApprovalsDialogs(); });
-    ListPtr list = createdList();
-    list->show();
-    search(*list);
-    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
 
     bool releaseClosed = false;
     bool detailShown = false;
