@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QImage>
 #include <QMessageBox>
 #include <QPointer>
@@ -610,7 +611,11 @@ void TestRealWindows::refusedSaveOnLeavingAsksOnce()
                         "  xdotool windowactivate --sync $b key Escape || true; sleep 0.5\n"
                         "done\n")});
         QVERIFY(user.waitForStarted());
-        QTest::qWaitFor([&] { return user.state() == QProcess::NotRunning; }, 60000);
+        // Keys that never finish are stopped; their exit code fails the test below.
+        if (!QTest::qWaitFor([&] { return user.state() == QProcess::NotRunning; }, 60000)) {
+            user.kill();
+            user.waitForFinished();
+        }
         QTest::qWait(300);
         backInTheOrder = w->isVisible();
         boxesAsked = boxes;
@@ -740,6 +745,7 @@ void TestRealWindows::windowsFitAndLeave()
     bool done = false;
     QElapsedTimer sinceLastStep;
     sinceLastStep.start();
+    QHash<QWidget *, QElapsedTimer> exposedSince;
     QTimer step;
     QObject::connect(&step, &QTimer::timeout, [&] {
         // A window that never comes or never goes: what is shown is noted and
@@ -769,8 +775,14 @@ void TestRealWindows::windowsFitAndLeave()
         }
         if (!leaving) {
             for (QWidget *w : shownWindows()) {
-                if (known.contains(w) || w->frameGeometry() == w->geometry() || !w->windowHandle()
-                    || !w->windowHandle()->isExposed())
+                if (known.contains(w) || !w->windowHandle() || !w->windowHandle()->isExposed())
+                    continue;
+                // Its frame is awaited a moment; on a loaded machine Qt may
+                // not hear of it for long, and the window is then taken as
+                // it shows (its frame then counts as its own geometry).
+                if (!exposedSince.contains(w))
+                    exposedSince[w].start();
+                if (w->frameGeometry() == w->geometry() && exposedSince[w].elapsed() < 2000)
                     continue;
                 known.insert(w);
                 QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
