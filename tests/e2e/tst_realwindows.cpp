@@ -10,6 +10,7 @@
 #include "tests/orders/list/OrderListFixture.h"
 #include "tests/support/TestDatabase.h"
 
+#include "approvals/ApprovalsDialogs.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "loading_lists/LoadingListsInstall.h"
 #include "order_dialogs/OrderDialogUnits.h"
@@ -715,6 +716,18 @@ void TestRealWindows::windowsFitAndLeave_data()
         {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
         {"the cancellation of a closed order", {clickOn("B_Cancela"), answer(QMessageBox::Yes)},
          {"QMessageBox", "F_DigitacaoPedidoCancelamento"}, {}, closed},
+        {"the price release of an item", {clickOn("B_Altera"), clickOn("btnLiberarPrecoVenda")},
+         {"F_DigitacaoPedidoDetalhe", "F_LiberacaoPrecoDetalhe"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1")},
+        {"the credit request", {clickOn("B_Altera"), clickOn("B_SolicitaCredito")},
+         {"F_DigitacaoPedidoDetalhe", "F_Solicita_Alteracao_Limite_Credito_Detalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
+                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
+                        " VALUES (1, 'VENDEDOR1', 1)")},
+        {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
+        {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
     };
     for (const Row &row : rows) {
         const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
@@ -888,8 +901,10 @@ int main(int argc, char *argv[])
             OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
             registerOrderSideDialogs();
             LoadingLists::install();
+            installApprovalsDialogs();
             TestRealWindows suite;
             result = QTest::qExec(&suite, argc, argv);
+            uninstallApprovalsDialogs();
             LoadingLists::uninstall();
             unregisterOrderSideDialogs();
             OrderDialogs::itemDialog().uninstall();
