@@ -659,6 +659,23 @@ Opener clickOn(const char *button)
     };
 }
 
+// A button on a page of the window's tabs: the page's tab is clicked first.
+Opener clickOnPage(const char *page, const char *button)
+{
+    return [page, button](QWidget *from) {
+        for (QTabWidget *tabs : from->findChildren<QTabWidget *>()) {
+            auto *p = tabs->findChild<QWidget *>(QLatin1String(page));
+            const int index = p ? tabs->indexOf(p) : -1;
+            if (index < 0)
+                continue;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+            clickOn(button)(from);
+            return;
+        }
+        QFAIL(qPrintable(QStringLiteral("%1 has no page %2").arg(from->objectName(), QLatin1String(page))));
+    };
+}
+
 // The message box's button of the role given, clicked as the user clicks it.
 Opener answer(QMessageBox::StandardButton which)
 {
@@ -700,6 +717,9 @@ void TestRealWindows::windowsFitAndLeave_data()
         QStringList windows;
         QString registers = {};
         orderlist::OrderSetup order = {};
+        // The key that leaves the windows besides their close button: a
+        // print dialog has no Esc, its "&Sair" is typed instead.
+        const char *exitKey = "Escape";
     };
     const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
     const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
@@ -724,6 +744,14 @@ void TestRealWindows::windowsFitAndLeave_data()
          QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
                         "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
                         " VALUES (1, 'VENDEDOR1', 1)")},
+        {"the stores of a network distribution", {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnDestinos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalhesRedeLojas"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuicao_rede"), QStringLiteral("1")); }},
+        {"the deliveries of a distribution to child orders",
+         {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
+        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, "alt+s"},
         {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
         {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
@@ -731,7 +759,9 @@ void TestRealWindows::windowsFitAndLeave_data()
     };
     for (const Row &row : rows) {
         const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
-        QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringLiteral("Escape") << row.registers << order;
+        const QString exitKey = QLatin1String(row.exitKey);
+        QTest::addRow("%s, %s", row.name, exitKey == QLatin1String("Escape") ? "Esc" : row.exitKey)
+            << row.road << row.windows << exitKey << row.registers << order;
         // The window manager's close button sends the window the request
         // that its shortcut sends.
         QTest::addRow("%s, close button", row.name)
