@@ -668,18 +668,18 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
     };
     controlEvents(cmbTabelaPreco).onExit = [this](QObject *) { cmbTabelaPrecoTroca(false); };
     connect(cmbTabelaPreco, &DBLookupComboBox::keyValueChanged, this, [this] { cmbTabelaPrecoTroca(true); });
-    connect(B_Adiciona, &SpeedButton::clicked, this, [this] { b_adicionaClick(B_Adiciona); });
-    connect(B_Altera, &SpeedButton::clicked, this, [this] { b_alteraClick(B_Altera); });
+    connectGuarded(B_Adiciona, &SpeedButton::clicked, this, [this] { b_adicionaClick(B_Adiciona); });
+    connectGuarded(B_Altera, &SpeedButton::clicked, this, [this] { b_alteraClick(B_Altera); });
     connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { b_alteraClick(DBGrid1); });
-    connect(B_Exclui, &SpeedButton::clicked, this, [this] { B_ExcluiCriterioClick(B_Exclui); });
-    connect(btnincluiNEEXP, &SpeedButton::clicked, this, [this] { btnincluiNEEXPClick(btnincluiNEEXP); });
-    connect(btnAlteraItemExp, &SpeedButton::clicked, this, [this] { btnAlteraItemExpClick(btnAlteraItemExp); });
-    connect(btnexcluiItemExp, &SpeedButton::clicked, this, [this] { btnexcluiItemExpClick(btnexcluiItemExp); });
-    connect(btnReservaPallet, &SpeedButton::clicked, this, [this] { btnReservaPalletClick(btnReservaPallet); });
-    connect(btnReservaCaixa, &SpeedButton::clicked, this, [this] { btnReservaCaixaClick(btnReservaCaixa); });
-    connect(btnExcluiReservaPallet, &SpeedButton::clicked, this,
+    connectGuarded(B_Exclui, &SpeedButton::clicked, this, [this] { B_ExcluiCriterioClick(B_Exclui); });
+    connectGuarded(btnincluiNEEXP, &SpeedButton::clicked, this, [this] { btnincluiNEEXPClick(btnincluiNEEXP); });
+    connectGuarded(btnAlteraItemExp, &SpeedButton::clicked, this, [this] { btnAlteraItemExpClick(btnAlteraItemExp); });
+    connectGuarded(btnexcluiItemExp, &SpeedButton::clicked, this, [this] { btnexcluiItemExpClick(btnexcluiItemExp); });
+    connectGuarded(btnReservaPallet, &SpeedButton::clicked, this, [this] { btnReservaPalletClick(btnReservaPallet); });
+    connectGuarded(btnReservaCaixa, &SpeedButton::clicked, this, [this] { btnReservaCaixaClick(btnReservaCaixa); });
+    connectGuarded(btnExcluiReservaPallet, &SpeedButton::clicked, this,
             [this] { btnExcluiReservaPalletClick(btnExcluiReservaPallet); });
-    connect(btnExcluiReservaCaixa, &SpeedButton::clicked, this, [this] { btnExcluiReservaCaixaClick(btnExcluiReservaCaixa); });
+    connectGuarded(btnExcluiReservaCaixa, &SpeedButton::clicked, this, [this] { btnExcluiReservaCaixaClick(btnExcluiReservaCaixa); });
     connect(RBDataProducao, &QRadioButton::clicked, this, [this] {
         if (RBDataProducao->isChecked())
             RbDataValidade->setChecked(false);

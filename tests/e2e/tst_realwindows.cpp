@@ -10,7 +10,9 @@
 #include "tests/orders/list/OrderListFixture.h"
 #include "tests/support/TestDatabase.h"
 
+#include "approvals/ApprovalsDialogs.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "loading_lists/LoadingListsInstall.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
@@ -662,6 +664,35 @@ Opener clickOn(const char *button)
     };
 }
 
+// A button on a page of the window's tabs: the page's tab is clicked first.
+Opener clickOnPage(const char *page, const char *button)
+{
+    return [page, button](QWidget *from) {
+        for (QTabWidget *tabs : from->findChildren<QTabWidget *>()) {
+            auto *p = tabs->findChild<QWidget *>(QLatin1String(page));
+            const int index = p ? tabs->indexOf(p) : -1;
+            if (index < 0)
+                continue;
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+            clickOn(button)(from);
+            return;
+        }
+        QFAIL(qPrintable(QStringLiteral("%1 has no page %2").arg(from->objectName(), QLatin1String(page))));
+    };
+}
+
+// The message box's button of the role given, clicked as the user clicks it.
+Opener answer(QMessageBox::StandardButton which)
+{
+    return [which](QWidget *from) {
+        auto *box = qobject_cast<QMessageBox *>(from);
+        QAbstractButton *b = box ? box->button(which) : nullptr;
+        if (!b)
+            QFAIL(qPrintable(QStringLiteral("%1 is not a box with that answer").arg(from->objectName())));
+        QTest::mouseClick(b, Qt::LeftButton);
+    };
+}
+
 // The visible top-level windows now.
 QSet<QWidget *> shownWindows()
 {
@@ -675,18 +706,28 @@ QSet<QWidget *> shownWindows()
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
 void TestRealWindows::windowsFitAndLeave_data()
 {
     QTest::addColumn<QList<Opener>>("road");
     QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
     QTest::addColumn<QString>("leaveBy");
+    QTest::addColumn<QString>("registers"); // what the road needs beyond the seeded ones
+    QTest::addColumn<orderlist::OrderSetup>("order");
     struct Row
     {
         const char *name;
         QList<Opener> road;
         QStringList windows;
+        QString registers = {};
+        orderlist::OrderSetup order = {};
+        // The key that leaves the windows besides their close button: a
+        // print dialog has no Esc, its "&Sair" is typed instead.
+        const char *exitKey = "Escape";
     };
+    const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
+    const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
     const QList<Row> rows{
         {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
         {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
@@ -694,12 +735,42 @@ void TestRealWindows::windowsFitAndLeave_data()
         {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
         {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
         {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
+        {"the loading list", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneio"}, loadingRight, {}},
+        {"the loading list by loading order", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneioCarregamento"},
+         loadingRight + QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_carregamento = 1"), {}},
+        {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
+        {"the cancellation of a closed order", {clickOn("B_Cancela"), answer(QMessageBox::Yes)},
+         {"QMessageBox", "F_DigitacaoPedidoCancelamento"}, {}, closed},
+        {"the price release of an item", {clickOn("B_Altera"), clickOn("btnLiberarPrecoVenda")},
+         {"F_DigitacaoPedidoDetalhe", "F_LiberacaoPrecoDetalhe"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1")},
+        {"the credit request", {clickOn("B_Altera"), clickOn("B_SolicitaCredito")},
+         {"F_DigitacaoPedidoDetalhe", "F_Solicita_Alteracao_Limite_Credito_Detalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
+                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
+                        " VALUES (1, 'VENDEDOR1', 1)")},
+        {"the stores of a network distribution", {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnDestinos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalhesRedeLojas"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuicao_rede"), QStringLiteral("1")); }},
+        {"the deliveries of a distribution to child orders",
+         {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
+        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, "alt+s"},
+        {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
+        {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
     };
     for (const Row &row : rows) {
-        QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringLiteral("Escape");
+        const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
+        const QString exitKey = QLatin1String(row.exitKey);
+        QTest::addRow("%s, %s", row.name, exitKey == QLatin1String("Escape") ? "Esc" : row.exitKey)
+            << row.road << row.windows << exitKey << row.registers << order;
         // The window manager's close button sends the window the request
         // that its shortcut sends.
-        QTest::addRow("%s, close button", row.name) << row.road << row.windows << QStringLiteral("alt+F4");
+        QTest::addRow("%s, close button", row.name)
+            << row.road << row.windows << QStringLiteral("alt+F4") << row.registers << order;
     }
 }
 
@@ -713,10 +784,17 @@ void TestRealWindows::windowsFitAndLeave()
     QFETCH(QList<Opener>, road);
     QFETCH(QStringList, windows);
     QFETCH(QString, leaveBy);
+    QFETCH(QString, registers);
+    QFETCH(orderlist::OrderSetup, order);
     auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
     QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
     QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
-    QVERIFY(orderlist::seedOrder(fx->test(), [](SeededOrder &o) { o.weightItem("10", "38.50"); }) > 0);
+    if (!registers.isEmpty())
+        QCOMPARE(fx->admin(registers), QString());
+    QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
+                o.weightItem("10", "38.50");
+                order(o);
+            }) > 0);
     // The lookup dialog the data module creates for the screens.
     FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
     const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
@@ -739,7 +817,6 @@ void TestRealWindows::windowsFitAndLeave()
     QStringList wrong;
     const QSet<QWidget *> before = shownWindows();
     QSet<QWidget *> known = before;
-    QWidget *from = list.get();
     int next = 0;
     bool leaving = false;
     bool done = false;
@@ -789,11 +866,16 @@ void TestRealWindows::windowsFitAndLeave()
                 seen << name;
                 if (auto *box = qobject_cast<QMessageBox *>(w))
                     name += QStringLiteral(" \"%1\"").arg(box->text());
+                // Centred on the window it was opened from: the last one
+                // still shown (a box answered has gone before its window shows).
+                QWidget *from = list.get();
+                for (const Opened &o : opened)
+                    if (o.window && o.window->isVisible())
+                        from = o.window;
                 if (const QString why = misplaced(w->frameGeometry(), from->frameGeometry()); !why.isEmpty())
                     wrong << QStringLiteral("%1: %2").arg(name, why);
                 opened.append({w, name});
                 sinceLastStep.restart();
-                from = w;
                 if (++next < road.size())
                     QTimer::singleShot(200, w, [&, w] { road.at(next)(w); });
                 else
@@ -860,8 +942,12 @@ int main(int argc, char *argv[])
             // The dialogs the order screens open, as the plug-in installs them.
             OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
             registerOrderSideDialogs();
+            LoadingLists::install();
+            installApprovalsDialogs();
             TestRealWindows suite;
             result = QTest::qExec(&suite, argc, argv);
+            uninstallApprovalsDialogs();
+            LoadingLists::uninstall();
             unregisterOrderSideDialogs();
             OrderDialogs::itemDialog().uninstall();
         }
