@@ -678,7 +678,7 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
     connectGuarded(btnReservaPallet, &SpeedButton::clicked, this, [this] { btnReservaPalletClick(btnReservaPallet); });
     connectGuarded(btnReservaCaixa, &SpeedButton::clicked, this, [this] { btnReservaCaixaClick(btnReservaCaixa); });
     connectGuarded(btnExcluiReservaPallet, &SpeedButton::clicked, this,
-            [this] { btnExcluiReservaPalletClick(btnExcluiReservaPallet); });
+                   [this] { btnExcluiReservaPalletClick(btnExcluiReservaPallet); });
     connectGuarded(btnExcluiReservaCaixa, &SpeedButton::clicked, this, [this] { btnExcluiReservaCaixaClick(btnExcluiReservaCaixa); });
     connect(RBDataProducao, &QRadioButton::clicked, this, [this] {
         if (RBDataProducao->isChecked())

@@ -475,18 +475,19 @@ void DataGrid::layOutColumn(int index)
     }
 }
 
-void DataGrid::fitColumnsToText()
+void DataGrid::fitColumnsToText(FitTo what)
 {
     for (int i = 0; i < columnCount(); ++i)
-        fitColumnToText(i);
+        fitColumnToText(i, what);
 }
 
-void DataGrid::fitColumnToText(int i)
+void DataGrid::fitColumnToText(int i, FitTo what)
 {
     if (isColumnHidden(i))
         return;
     QHeaderView *header = horizontalHeader();
-    int needed = header->sectionSizeHint(i); // the caption with the style's margins
+    // The caption with the style's margins.
+    int needed = what == FitTo::CaptionsAndFooters ? header->sectionSizeHint(i) : 0;
     QString text;
     try {
         text = footerText(i);
@@ -564,8 +565,10 @@ void DataGrid::dataChangedSomewhere()
     // A field that is missing from the dataset model's own columns is
     // repainted too: the whole visible area is cheap to redraw.
     viewport()->update();
+    // The records changed, the captions did not: only the footers' figures
+    // may need more room.
     if (!m_summaries.empty())
-        fitColumnsToText();
+        fitColumnsToText(FitTo::Footers);
     m_footer->update();
 }
 

@@ -206,8 +206,9 @@ private:
     // Widens a column whose caption or footer figure is wider than the
     // column (never narrower than its designed width), so that neither is cut:
     // every shown column, or the one given.
-    void fitColumnsToText();
-    void fitColumnToText(int index);
+    enum class FitTo { CaptionsAndFooters, Footers };
+    void fitColumnsToText(FitTo what = FitTo::CaptionsAndFooters);
+    void fitColumnToText(int index, FitTo what = FitTo::CaptionsAndFooters);
     void sectionResized(int section, int newSize);
     void modelReset();
     void rowsInserted(int first, int last);
