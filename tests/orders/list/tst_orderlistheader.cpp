@@ -788,16 +788,56 @@ int questionsAmong(const MessageScript &script)
 
 } // namespace
 
+namespace {
+
+// What a clerk does in the detail before "&Grava", once the purchase-order
+// number is typed.
+using ClerkSteps = std::function<void(TF_DigitacaoPedidoDetalhe &)>;
+
+// Types text over a field of the detail and leaves it with Tab, as a clerk does.
+ClerkSteps typed(DBEdit *TF_DigitacaoPedidoDetalhe::*field, const QString &text)
+{
+    return [field, text](TF_DigitacaoPedidoDetalhe &d) {
+        DBEdit *edit = d.*field;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+}
+
+// One header check through the save: the condition written before the list
+// is shown, what the clerk does and what another user writes meanwhile, the
+// box that refuses with nothing written (or, saved, the value the save
+// derives and stores), and a question of the checks with its answer.
+struct HeaderCase
+{
+    QString condition;
+    QString refusal;   // empty: saved
+    QString stored;    // an expression over the order P, read after the save
+    QString value;
+    ClerkSteps clerk;
+    QString meanwhile; // written while the order is open, before "&Grava"
+    QString asked;     // a question of the checks before the refusal or the save
+    int answer = ModalResult::Yes;
+    bool withoutItems = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(HeaderCase)
+
 // The header's checks on save, each through "&Grava" of the detail opened
 // from the list: the condition (registers and the stored order), the exact
 // box that refuses with nothing written, or the value the save derives and
 // stores. Rows with two failing conditions refuse with the earlier step.
 void TestOrderListHeader::headerChecksThroughTheSave_data()
 {
-    QTest::addColumn<QString>("condition");
-    QTest::addColumn<QString>("refusal"); // empty: saved
-    QTest::addColumn<QString>("stored");  // an expression over the order P, read after a save
-    QTest::addColumn<QString>("value");
+    QTest::addColumn<HeaderCase>("check");
+    const auto add = [](const char *name, const HeaderCase &c) { QTest::newRow(name) << c; };
 
     const QString entityCep = QStringLiteral("UPDATE kovra_ven.entidade SET cep = NULL WHERE id_entidade = "
                                              "(SELECT id_entidade FROM kovra_fin.cliente WHERE codigo_cliente = 1001);");
@@ -806,123 +846,295 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
                                            "(2, 1001, DATE '2025-06-02', 'B', 3);");
     const QString inactiveClient = QStringLiteral("UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = "
                                                   "(SELECT id_entidade FROM kovra_fin.cliente WHERE codigo_cliente = 1001);");
-    const QString none;
-    QTest::newRow("4 entity without a postcode") << entityCep
-        << "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!" << none << none;
-    QTest::newRow("5 client without a postcode")
-        << "UPDATE kovra_fin.cliente SET cep = NULL WHERE codigo_cliente = 1001"
-        << "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!" << none << none;
-    QTest::newRow("12 blocked client") << blocked << "Não é possível realizar esta operação com um Cliente Bloqueado!" << none
-                                       << none;
-    QTest::newRow("14 client of another agent") << "DELETE FROM kovra_fin.cliente_representante WHERE codigo_cliente = 1001"
-                                                << "Esse Cliente não é deste Representante!" << none << none;
-    QTest::newRow("16 blocked price table")
-        << "INSERT INTO kovra_ven.ocorrencia_tabela_preco VALUES (1, 1, DATE '2025-01-01', 'L'), (2, 1, DATE '2025-02-01', 'B')"
-        << "Não é possível realizar esta operação com uma Tabela Bloqueada!" << none << none;
-    QTest::newRow("19 condition not allowed for the client") << "DELETE FROM kovra_fin.condicao_situacao"
-        << "Esta Condição de Pagamento não é autorizada para este Cliente!" << none << none;
-    QTest::newRow("25 category not linked to the agent") << "DELETE FROM kovra_ven.categoria_pedido_representante"
-        << "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!" << none << none;
-    QTest::newRow("46 inactive client") << inactiveClient
-        << "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! " << none << none;
-    QTest::newRow("47 inactive agent")
-        << "UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = "
-           "(SELECT id_entidade FROM kovra_fin.representante WHERE codigo_representante = 501)"
-        << "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! " << none << none;
-    QTest::newRow("4 before 12") << entityCep + blocked
-        << "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!" << none << none;
-    QTest::newRow("12 before 46") << blocked + inactiveClient
-        << "Não é possível realizar esta operação com um Cliente Bloqueado!" << none << none;
-    QTest::newRow("13 remittance client blocked at SEFAZ")
-        << "UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1 WHERE sequencial_categoria_pedido = 1;"
-           "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002;"
-           "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, tipo, tipo_motivo) "
-           "VALUES (1, 1002, DATE '2025-06-01', 'B', 7)"
-        << "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"
-        << none << none;
+    const QString remittanceBlocked =
+        QStringLiteral("UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1 WHERE sequencial_categoria_pedido = 1;"
+                       "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002;"
+                       "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, tipo, "
+                       "tipo_motivo) VALUES (1, 1002, DATE '2025-06-01', 'B', 7);");
+    // A second category the agent may order in, with the first one's figures.
+    const QString secondCategory = QStringLiteral(
+        "INSERT INTO kovra_ven.categoria_pedido (sequencial_categoria_pedido, descricao, operacao, tolerancia, "
+        "bloqueio_por_limite, necessita_aprovacao, id_modelo_documento_efd) VALUES (2, 'Venda Atacado', 'V', 10, 1, 'N', 1);"
+        "INSERT INTO kovra_ven.categoria_pedido_representante (sequencial_categoria_pedido, codigo_representante) "
+        "VALUES (2, 501);");
+    const ClerkSteps toSecondCategory = typed(&TF_DigitacaoPedidoDetalhe::DBEdit3, QStringLiteral("2"));
+    // A team order under team scope.
+    const QString teamScope = QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E';"
+                                             "UPDATE kovra_ven.pedido SET id_equipe_venda = 1;");
+    // Another open order of the client for the same delivery day, typed on 30/06.
+    const QString duplicate = QStringLiteral(
+        "UPDATE kovra_ven.parametros SET validar_duplicidade_pedido = 1;"
+        "UPDATE kovra_ven.pedido SET data_entrega = DATE '2025-07-03';"
+        "CREATE TEMP TABLE outro AS SELECT * FROM kovra_ven.pedido;"
+        "UPDATE outro SET sequencial_pedido = sequencial_pedido + 1000, numero_pedido = numero_pedido + 1000, "
+        "data_emissao = DATE '2025-06-30';"
+        "INSERT INTO kovra_ven.pedido SELECT * FROM outro;");
+    const QString duplicateQuestion = QStringLiteral(
+        "Esse cliente já possui pedido para a entrega no dia 03/07/2025. Este pedido foi digitado em 30/06/2025! Deseja continuar?");
+
+    add("2 a carrier's modality: freight type 'F'",
+        {.condition = "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 2", .stored = "P.TIPO_FRETE", .value = "F"});
+    add("2 the sender's own transport: freight type 'C'",
+        {.condition = "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 3, tipo_frete = 'F'", .stored = "P.TIPO_FRETE",
+         .value = "C"});
+    add("3 new category without the product's ICMS group for the destination",
+        {.condition = secondCategory
+                      + "INSERT INTO kovra_ven.grupo_icms (sequencial_grupo_icms, codigo_grupo_icms, descricao) "
+                        "VALUES (7, 'G7', 'Carnes');"
+                        "UPDATE kovra_ven.produto SET sequencial_grupo_icms = 7;"
+                        "INSERT INTO kovra_ven.item_grupo_icms (id_item_grupo_icms, sequencial_grupo_icms, destino, "
+                        "sequencial_categoria_pedido) VALUES (1, 7, 5, 1);",
+         .refusal = "Operação cancelada! Os seguintes itens não possuem grupo de icms informado para a categoria 2 e "
+                    "destino 5\rGrupo ICMS: G7\rProdutos: \r1005 Alcatra Bovina",
+         .clerk = toSecondCategory});
+    add("4 entity without a postcode",
+        {.condition = entityCep, .refusal = "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"});
+    add("5 client without a postcode",
+        {.condition = "UPDATE kovra_fin.cliente SET cep = NULL WHERE codigo_cliente = 1001",
+         .refusal = "Verifique o detalhe do cliente no cadastro de entidade!\rCEP do cliente não informado!"});
+    add("6 an empty stamp becomes 'H'",
+        {.condition = "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL", .stored = "P.SITUACAO_SINTEGRA", .value = "H"});
+    add("8 reserved number without its series",
+        {.condition = "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
+                      "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;"
+                      "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = NULL",
+         .refusal = "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor Verifique!"});
+    add("8 reserved number and series: the number is kept for the order",
+        {.condition = "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
+                      "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;"
+                      "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = '1'",
+         .stored = "(SELECT I.SERIE || '-' || I.NUMERO_INICIAL || '-' || I.NUMERO_FINAL FROM kovra_mat.inutilizacao_nfe I "
+                   "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)",
+         .value = "1-150-150"});
+    add("9 region taken from the user while the order is open",
+        {.refusal = "Região de Venda não permitida para o usuário! ", .meanwhile = "DELETE FROM kovra_fin.regiao_usuario"});
+    add("10 team scope: the team field cleared",
+        {.condition = teamScope,
+         .refusal = "Atenção! É Obrigatório informar a Equipe de Venda. Por favor verifique.",
+         .clerk = typed(&TF_DigitacaoPedidoDetalhe::dbEquipeVenda, QString())});
+    add("10 team scope: the user taken off the team while the order is open",
+        {.condition = teamScope,
+         .refusal = "O usuário \"VENDEDOR1\" não possui permissão de cadastro de pedidos\rna Equipe de Venda informada ou a "
+                    "equipe de venda não existe.\r\rInforme uma Equipe de Venda válida!",
+         .meanwhile = "DELETE FROM kovra_ven.equipe_venda_usuario"});
+    add("10 team scope: an agent not of the team",
+        {.condition = teamScope + "DELETE FROM kovra_ven.equipe_venda_membro",
+         .refusal = "Este representante não existe ou não está relacionado\rcom a Equipe de Venda informada !"});
+    add("11 duplicate order: No keeps it unsaved",
+        {.condition = duplicate, .refusal = duplicateQuestion, .answer = ModalResult::No});
+    add("11 duplicate order: Yes saves it",
+        {.condition = duplicate, .stored = "P.PEDIDO_CLIENTE", .value = "PC-1", .asked = duplicateQuestion});
+    add("12 blocked client", {.condition = blocked, .refusal = "Não é possível realizar esta operação com um Cliente Bloqueado!"});
+    add("13 remittance client blocked at SEFAZ",
+        {.condition = remittanceBlocked,
+         .refusal = "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"});
+    add("14 client of another agent",
+        {.condition = "DELETE FROM kovra_fin.cliente_representante WHERE codigo_cliente = 1001",
+         .refusal = "Esse Cliente não é deste Representante!"});
+    add("15 and 18 keys of the table and the condition",
+        {.stored = "P.SEQUENCIAL_TABELA_PRECO || '/' || P.SEQUENCIAL_CONDICAO_PAGAMENTO", .value = "1/1"});
+    add("16 blocked price table",
+        {.condition = "INSERT INTO kovra_ven.ocorrencia_tabela_preco VALUES (1, 1, DATE '2025-01-01', 'L'), "
+                      "(2, 1, DATE '2025-02-01', 'B')",
+         .refusal = "Não é possível realizar esta operação com uma Tabela Bloqueada!"});
+    // The table can be chosen only while the order has no items.
+    add("17 price table neither of the agent nor of the client",
+        {.condition = "DELETE FROM kovra_ven.tabela_preco_representante; DELETE FROM kovra_fin.cliente_tabela_preco",
+         .refusal = "Essa Tabela de Preço não pertence a este Representante!", .withoutItems = true});
+    add("17 an order with items keeps its table unchecked",
+        {.condition = "DELETE FROM kovra_ven.tabela_preco_representante; DELETE FROM kovra_fin.cliente_tabela_preco",
+         .stored = "P.SEQUENCIAL_TABELA_PRECO", .value = "1"});
+    add("19 condition not allowed for the client",
+        {.condition = "DELETE FROM kovra_fin.condicao_situacao",
+         .refusal = "Esta Condição de Pagamento não é autorizada para este Cliente!"});
     // Step 19 already asks for an instalment, so 20 never refuses on its own.
-    QTest::newRow("20 condition without instalments: 19 refuses it first") << "DELETE FROM kovra_ven.parcela_condicao"
-        << "Esta Condição de Pagamento não é autorizada para este Cliente!" << none << none;
-    QTest::newRow("33 section not of the client")
-        << "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (1, 'Açougue'), (2, 'Frios');"
-           "INSERT INTO kovra_ven.secao_comercial_cliente (codigo_cliente, id_secao_comercial) VALUES (1001, 1);"
-           "UPDATE kovra_ven.pedido SET id_secao_comercial = 2"
-        << "Seção inválida para o cliente informado !" << none << none;
-    QTest::newRow("33 a client without sections: the section is cleared")
-        << "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (2, 'Frios');"
-           "UPDATE kovra_ven.pedido SET id_secao_comercial = 2"
-        << none << "COALESCE(P.ID_SECAO_COMERCIAL::text, 'none')" << "none";
-    QTest::newRow("2 a carrier's modality: freight type 'F'") << "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 2"
-        << none << "P.TIPO_FRETE" << "F";
-    QTest::newRow("2 the sender's own transport: freight type 'C'")
-        << "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 3, tipo_frete = 'F'" << none << "P.TIPO_FRETE" << "C";
-    QTest::newRow("13 before 19") << "UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1 WHERE sequencial_categoria_pedido = 1;"
-                                     "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002;"
-                                     "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, data, "
-                                     "tipo, tipo_motivo) VALUES (1, 1002, DATE '2025-06-01', 'B', 7);"
-                                     "DELETE FROM kovra_ven.parcela_condicao"
-        << "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"
-        << none << none;
-    QTest::newRow("45 no delivery date where the export layout needs one")
-        << "UPDATE kovra_ven.parametros SET layout_exportacao_dados = 3; UPDATE kovra_ven.pedido SET data_entrega = NULL"
-        << "É necessário informar a data de entrega!" << none << none;
-    QTest::newRow("6 an empty stamp becomes 'H'") << "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL" << none
-                                                  << "P.SITUACAO_SINTEGRA" << "H";
-    QTest::newRow("15 and 18 keys of the table and the condition") << "" << none
-        << "P.SEQUENCIAL_TABELA_PRECO || '/' || P.SEQUENCIAL_CONDICAO_PAGAMENTO" << "1/1";
+    add("20 condition without instalments: 19 refuses it first",
+        {.condition = "DELETE FROM kovra_ven.parcela_condicao",
+         .refusal = "Esta Condição de Pagamento não é autorizada para este Cliente!"});
+    add("21 table priced by condition without the order's",
+        {.condition = "UPDATE kovra_ven.tabela_preco SET tipo_preco = 'CA' WHERE sequencial_tabela_preco = 1",
+         .refusal = "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"});
+    add("22 the agent's species not allowed for the condition",
+        {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
+                      "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) "
+                      "VALUES (1, 2)",
+         .refusal = "Essa Espécie Cobrança não é desse Representante ou não permitida para a Condição de Pagamento!"});
+    add("23 species not allowed in the region",
+        {.condition = "INSERT INTO kovra_fin.regiao_especie_cobranca (sequencial_regiao_venda, id_especie_cobranca) VALUES (10, 2)",
+         .refusal = "Espécie de Cobrança não permitida para esta Região de Venda! "});
+    add("24 an agent not of the region, for a user of its orders",
+        {.condition = "DELETE FROM kovra_fin.regiao_representante",
+         .refusal = "Este não é um agente válido ou \rRegião de Venda não permitida para o usuário! "});
+    add("24 an agent not of the region, for a user of every order",
+        {.condition = "UPDATE kovra_rh.funcionario SET visualizar_pedidos = 1; DELETE FROM kovra_fin.regiao_representante",
+         .refusal = "Este agente não é permitido para a região do cliente!"});
+    add("24 a region not the user's, for a user of every order",
+        {.condition = "UPDATE kovra_rh.funcionario SET visualizar_pedidos = 1; DELETE FROM kovra_fin.regiao_usuario",
+         .refusal = "Região de Venda não permitida para o usuário!\rUsuário sem permissão de visualizar todas as regiões de venda"});
+    add("25 category not linked to the agent",
+        {.condition = "DELETE FROM kovra_ven.categoria_pedido_representante",
+         .refusal = "Categoria de Pedido inválida para o Agente ou não permitida para a empresa do  Pedido!"});
+    add("27 third party's processing without its stock place",
+        {.condition = "UPDATE kovra_ven.categoria_pedido SET retorno_benef_terceiro = 1",
+         .refusal = "Não existe almoxarifado cadastrado com o tipo 'Estoque de Terceiro' para o terceiro 1001 - Rede Boa Compra "
+                    "Loja Centro Ltda"});
+    add("27 third party's processing with its stock place",
+        {.condition = "UPDATE kovra_ven.categoria_pedido SET retorno_benef_terceiro = 1;"
+                      "INSERT INTO kovra_mat.almoxarifado (codigo_almoxarifado, codigo_empresa, descricao, "
+                      "id_entidade_relacionada) VALUES (2, 1, 'Estoque de Terceiro 1001', 1001)",
+         .stored = "P.PEDIDO_CLIENTE", .value = "PC-1"});
+    add("29 new category beyond the client's credit",
+        {.condition = secondCategory + "UPDATE kovra_fin.cliente SET limite_credito = 1000 WHERE codigo_cliente = 1001",
+         .refusal = "Valor do Pedido Ultrapassou o limite de Crédito do Cliente !", .clerk = toSecondCategory});
+    add("30 beyond the client's per-order limit",
+        {.condition = "UPDATE kovra_fin.cliente SET limite_pedido = 100 WHERE codigo_cliente IN (1000, 1001)",
+         .refusal = "Valor do Pedido Ultrapassou o limite por pedido do Cliente !"});
+    add("33 section not of the client",
+        {.condition = "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (1, 'Açougue'), (2, 'Frios');"
+                      "INSERT INTO kovra_ven.secao_comercial_cliente (codigo_cliente, id_secao_comercial) VALUES (1001, 1);"
+                      "UPDATE kovra_ven.pedido SET id_secao_comercial = 2",
+         .refusal = "Seção inválida para o cliente informado !"});
+    add("33 a client without sections: the section is cleared",
+        {.condition = "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (2, 'Frios');"
+                      "UPDATE kovra_ven.pedido SET id_secao_comercial = 2",
+         .stored = "COALESCE(P.ID_SECAO_COMERCIAL::text, 'none')", .value = "none"});
+    add("34 SUFRAMA expired",
+        {.condition = "UPDATE kovra_ven.categoria_pedido SET valida_suframa = 1;"
+                      "UPDATE kovra_fin.cliente SET suframa = '200100300', data_validade_suframa = DATE '2025-01-31' "
+                      "WHERE codigo_cliente = 1001",
+         .refusal = "A data de validade SUFRAMA deste cliente venceu dia 31/01/2025!\r\nAtualize o cadastro do Cliente ou "
+                    "escolha outra Categoria de Pedido que não valide clientes suframa."});
+    add("35 a platform order already grouped and invoiced",
+        {.condition = "UPDATE kovra.config_kovra SET utiliza_pedido_plataforma = 1;"
+                      "UPDATE kovra_ven.pedido SET pedido_plataforma = 1;"
+                      "INSERT INTO kovra_ven.distribuicao_pedido (id_distribuicao_pedido, sequencial_pedido) "
+                      "SELECT 1, sequencial_pedido FROM kovra_ven.pedido;"
+                      "INSERT INTO kovra_ven.item_distribuicao_pedido (id_item_distribuicao_pedido, id_distribuicao_pedido, "
+                      "sequencial_pedido) SELECT 1, 1, sequencial_pedido FROM kovra_ven.pedido;"
+                      "INSERT INTO kovra_mat.nota_saida (sequencial_nota_saida, codigo_empresa, sequencial_pedido, nr_nf, "
+                      "serie, data_emissao, situacao) SELECT 1, 1, sequencial_pedido, 501, '1', DATE '2025-07-02', 'I' "
+                      "FROM kovra_ven.pedido",
+         .refusal = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!"});
+    add("41 another species: the agreed discount of that species",
+        {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
+                      "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
+                      "VALUES (3, 'Boleto Caixa', 'BO', 0);"
+                      "INSERT INTO kovra_fin.especie_cobranca_repres (codigo_representante, id_especie_cobranca, pedido_minimo) "
+                      "VALUES (501, 3, 0);"
+                      "INSERT INTO kovra_ven.condicao_desconto (id_condicao_desconto, codigo_cliente, sequencial_especie_cobranca, "
+                      "desconto_financeiro, desconto_financeiro_acrescido) VALUES (1, 1002, 3, 2.5, 1)",
+         .stored = "P.ID_ESPECIE_COBRANCA || '/' || P.CONDICAO_DESCONTO_VALOR || '/' || P.CONDICAO_DESCONTO_ACRESCER",
+         .value = "3/2.5/1", .clerk = typed(&TF_DigitacaoPedidoDetalhe::DBEdit11, QStringLiteral("3"))});
+    add("42 return invoice the category asks for",
+        {.condition = secondCategory + "UPDATE kovra_ven.categoria_pedido SET faturamento_produto_falta = 1 "
+                                       "WHERE sequencial_categoria_pedido = 2",
+         .refusal = "Atenção! Categoria utilizada exige que a nota de devolução seja informada! Por Favor verifique!",
+         .clerk = toSecondCategory});
+    add("44 store-network distribution switched off: its rows go",
+        {.condition = "UPDATE kovra_ven.pedido SET distribuicao_rede = 1;"
+                      "INSERT INTO kovra_ven.pedido_distribuicao_rede (id_pedido_distribuicao_rede, sequencial_item_pedido, "
+                      "codigo_cliente_1, quantidade_1) SELECT 1, sequencial_item_pedido, 1002, 5 FROM kovra_ven.item_pedido",
+         .stored = "P.DISTRIBUICAO_REDE || '/' || (SELECT count(*) FROM kovra_ven.pedido_distribuicao_rede)", .value = "0/0",
+         .clerk = [](TF_DigitacaoPedidoDetalhe &d) { QTest::mouseClick(d.ckbDistribuicaoRede, Qt::LeftButton, {}, QPoint(5, 5)); }});
+    add("45 no delivery date where the export layout needs one",
+        {.condition = "UPDATE kovra_ven.parametros SET layout_exportacao_dados = 3; UPDATE kovra_ven.pedido SET data_entrega = NULL",
+         .refusal = "É necessário informar a data de entrega!"});
+    add("46 inactive client",
+        {.condition = inactiveClient,
+         .refusal = "Atenção! Esse Cliente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "});
+    add("47 inactive agent",
+        {.condition = "UPDATE kovra_ven.entidade SET ativa = 0 WHERE id_entidade = "
+                      "(SELECT id_entidade FROM kovra_fin.representante WHERE codigo_representante = 501)",
+         .refusal = "Atenção! Esse Agente encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! "});
+    // The detail unticks and locks "Cobrar Frete do Cliente" under any other
+    // modality than 0 or 3, so step 48 finds nothing to refuse.
+    add("48 freight charged to the client under a carrier's modality: the detail takes the charge off",
+        {.condition = "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 1, cobrar_frete_venda = 1",
+         .stored = "P.CODIGO_MODALIDADE_FRETE || '/' || P.COBRAR_FRETE_VENDA", .value = "1/0"});
+    add("48 freight charged to the client under the sender's own transport",
+        {.condition = "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 3, cobrar_frete_venda = 1",
+         .stored = "P.CODIGO_MODALIDADE_FRETE || '/' || P.COBRAR_FRETE_VENDA", .value = "3/1"});
+    add("4 before 12",
+        {.condition = entityCep + blocked,
+         .refusal = "Verifique o cadastro de entidade!\rCEP da entidade do cliente não informado!"});
+    add("12 before 46", {.condition = blocked + inactiveClient,
+                         .refusal = "Não é possível realizar esta operação com um Cliente Bloqueado!"});
+    add("13 before 19",
+        {.condition = remittanceBlocked + "DELETE FROM kovra_ven.parcela_condicao",
+         .refusal = "Não é possível gravar o Pedido porque o Cliente da Nota de Remessa está \"NEGATIVADO - INATIVO NA SEFAZ\"!"});
 }
 
 void TestOrderListHeader::headerChecksThroughTheSave()
 {
-    QFETCH(QString, condition);
-    QFETCH(QString, refusal);
-    QFETCH(QString, stored);
-    QFETCH(QString, value);
-    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QFETCH(HeaderCase, check);
+    const qint64 key = order([&check](SeededOrder &o) {
+        if (!check.withoutItems)
+            o.weightItem("10", "38.50");
+    });
     QCOMPARE(m_fx->admin(headerRegisters()), QString());
-    if (!condition.isEmpty())
-        QCOMPARE(m_fx->admin(condition), QString());
+    if (!check.condition.isEmpty())
+        QCOMPARE(m_fx->admin(check.condition), QString());
     const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
                                .toString();
     ListPtr list = shownListOn(key);
     QVERIFY(list);
 
     QStringList boxes;
+    QString meanwhileError;
+    bool left = false;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
         TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        // One script until the detail is gone: its close runs after the click.
+        MessageScript script;
+        script.answerWith([&](const ShownMessage &m) {
+            if (m.text == QStringLiteral("Fechar o pedido?") || m.text == kSaveQuestion)
+                return int(ModalResult::No); // saved open; left without saving
+            return m.buttons == MessageButtons::YesNo ? check.answer : int(ModalResult::Ok);
+        });
+        // The clerk types into the window in front, where Tab moves the focus on.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
         detail->DBEdit12->setFocus();
         QTest::keyClick(detail->DBEdit12, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(detail->DBEdit12, QStringLiteral("PC-1"));
-        // One script until the detail is gone: its close runs after the click.
-        MessageScript script;
-        script.answer(ModalResult::No); // "Fechar o pedido?": saved open
+        if (check.clerk)
+            check.clerk(*detail);
+        if (!check.meanwhile.isEmpty())
+            meanwhileError = m_fx->admin(check.meanwhile);
+        const int typing = script.count(); // the boxes of the clerk's own steps are not the save's
         QTest::mouseClick(detail->B_Grava, Qt::LeftButton);
         QTest::qWait(100);
-        for (const ShownMessage &m : script.shown())
-            boxes << m.text;
-        if (w->isVisible()) {
-            script.answer(ModalResult::No); // leave without saving
+        // Whether the order is closed is not a header check.
+        for (const ShownMessage &m : script.shown().mid(typing))
+            if (m.text != QStringLiteral("Fechar o pedido?"))
+                boxes << m.text;
+        if (w->isVisible())
             QTest::keyClick(w, Qt::Key_Escape);
-        }
-        QTRY_VERIFY(!w->isVisible());
+        left = QTest::qWaitFor([w] { return !w->isVisible(); }, 3000);
+        if (!left)
+            w->hide(); // ends the detail's modal loop, so that the test goes on
     });
     list->B_AlteraClick(list->B_Altera);
     QTRY_VERIFY(!step);
     QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+    QCOMPARE(meanwhileError, QString());
+    QVERIFY2(left, "the detail could not be left with Esc");
 
-    QVERIFY2(boxes.value(0) == QStringLiteral("Fechar o pedido?"), qPrintable(boxes.join(QLatin1Char('|'))));
-    if (!refusal.isEmpty()) {
-        QCOMPARE(boxes.mid(1), QStringList{refusal});
+    QStringList expected;
+    if (!check.asked.isEmpty())
+        expected << check.asked;
+    if (!check.refusal.isEmpty()) {
+        QCOMPARE(boxes, expected << check.refusal);
         QCOMPARE(scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key)).toString(),
                  before);
         return;
     }
-    QVERIFY2(boxes.size() == 1, qPrintable(boxes.join(QLatin1Char('|'))));
+    QCOMPARE(boxes, expected);
     QCOMPARE(scalar(QStringLiteral("SELECT P.PEDIDO_CLIENTE || ':' || (%1) FROM kovra_ven.pedido P WHERE sequencial_pedido = %2")
-                        .arg(stored)
+                        .arg(check.stored)
                         .arg(key))
                  .toString(),
-             QStringLiteral("PC-1:") + value);
+             QStringLiteral("PC-1:") + check.value);
 }
 
 // Leaving a changed order: Yes to the question and a refused save keep the
