@@ -433,8 +433,17 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
         Cancela();
         return;
     }
-    if (editing(MainTable))
-        ExecutaOnExit();
+    // The focused field's check may refuse what it holds (it has said why):
+    // the window can still be left. The question below decides; a Yes runs
+    // that check again with the save, so nothing it refuses is saved.
+    bool exitRefused = false;
+    if (editing(MainTable)) {
+        try {
+            ExecutaOnExit();
+        } catch (const Abort &) {
+            exitRefused = true;
+        }
+    }
     if (!MainTable->cachedUpdates())
         return;
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
@@ -449,6 +458,8 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
     if (answer == ModalResult::Cancel) {
         Action = CloseAction::None;
     } else if (answer == ModalResult::Yes) {
+        if (exitRefused)
+            ExecutaOnExit();
         Grava();
     } else {
         Cancela();

@@ -99,6 +99,8 @@ private slots:
     void headerChecksThroughTheSave_data();
     void headerChecksThroughTheSave();
     void refusedSaveOnLeavingAsksOnce();
+    void refusedFieldStillLetsTheClerkLeave_data();
+    void refusedFieldStillLetsTheClerkLeave();
     void reservedNumber();
     void auditLog();
     void lostConnectionInTheSaveLeavesTheDetail_data();
@@ -872,6 +874,9 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
     const QString duplicateQuestion = QStringLiteral(
         "Esse cliente já possui pedido para a entrega no dia 03/07/2025. Este pedido foi digitado em 30/06/2025! Deseja continuar?");
 
+    add("1 category deactivated after the clerk chose it",
+        {.condition = secondCategory, .refusal = "Atenção! Esta categoria está desativada!", .clerk = toSecondCategory,
+         .meanwhile = "UPDATE kovra_ven.categoria_pedido SET ativa = 0 WHERE sequencial_categoria_pedido = 2"});
     add("2 a carrier's modality: freight type 'F'",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_modalidade_frete = 2", .stored = "P.TIPO_FRETE", .value = "F"});
     add("2 the sender's own transport: freight type 'C'",
@@ -954,6 +959,14 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
     add("21 table priced by condition without the order's",
         {.condition = "UPDATE kovra_ven.tabela_preco SET tipo_preco = 'CA' WHERE sequencial_tabela_preco = 1",
          .refusal = "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"});
+    add("22 the client's species not allowed for the condition",
+        {.condition = "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
+                      "VALUES (3, 'Boleto Caixa', 'BO', 0);"
+                      "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+                      "VALUES (1001, 3, 0);"
+                      "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) "
+                      "VALUES (1, 2)",
+         .refusal = "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de Pagamento!"});
     add("22 the agent's species not allowed for the condition",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
                       "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) "
@@ -1181,6 +1194,103 @@ void TestOrderListHeader::refusedSaveOnLeavingAsksOnce()
     QCOMPARE(scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
                  .toString(),
              QStringLiteral("S/N"));
+}
+
+// A refused save puts the focus on a field whose own check refuses what it
+// holds (the species the condition does not allow): the clerk can still
+// leave by Esc, "&Sair" or the close box. The question decides: No leaves
+// without saving; Yes runs the field's check again and keeps the clerk in
+// the order.
+void TestOrderListHeader::refusedFieldStillLetsTheClerkLeave_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("Esc, not saved") << "Esc" << int(ModalResult::No) << true;
+    QTest::newRow("Sair, not saved") << "Sair" << int(ModalResult::No) << true;
+    QTest::newRow("close box, not saved") << "close box" << int(ModalResult::No) << true;
+    QTest::newRow("Esc, saved: the field refuses again") << "Esc" << int(ModalResult::Yes) << false;
+}
+
+void TestOrderListHeader::refusedFieldStillLetsTheClerkLeave()
+{
+    QFETCH(QString, way);
+    QFETCH(int, answer);
+    QFETCH(bool, leaves);
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QCOMPARE(m_fx->admin(headerRegisters()
+                         + QStringLiteral("INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, "
+                                          "valida_minimo_parcelas) VALUES (3, 'Boleto Caixa', 'BO', 0);"
+                                          "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, "
+                                          "padrao) VALUES (1001, 3, 0);"
+                                          "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, "
+                                          "sequencial_condicao_pagamento) VALUES (1, 2)")),
+             QString());
+    const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
+                               .toString();
+    ListPtr list = shownListOn(key);
+    QVERIFY(list);
+
+    QString refusal, lastOnLeaving;
+    QString focusAfterRefusal;
+    bool left = false, stillOpen = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        MessageScript script;
+        int leavingAnswer = answer;
+        script.answerWith([&](const ShownMessage &m) {
+            if (m.text == QStringLiteral("Fechar o pedido?"))
+                return int(ModalResult::No);
+            if (m.text == kSaveQuestion) {
+                const int a = leavingAnswer;
+                leavingAnswer = ModalResult::No; // the second time, the clerk gives up
+                return a;
+            }
+            return int(ModalResult::Ok);
+        });
+        detail->DBEdit12->setFocus();
+        QTest::keyClicks(detail->DBEdit12, QStringLiteral("PC-7"));
+        QTest::mouseClick(detail->B_Grava, Qt::LeftButton);
+        QTest::qWait(100);
+        refusal = script.last().text;
+        focusAfterRefusal = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        const int shown = script.count();
+        const auto leave = [&] {
+            if (way == QStringLiteral("Esc"))
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+            else if (way == QStringLiteral("Sair"))
+                QTest::mouseClick(detail->B_Sair, Qt::LeftButton);
+            else
+                w->close();
+        };
+        leave();
+        left = QTest::qWaitFor([w] { return !w->isVisible(); }, 3000);
+        if (script.count() > shown)
+            lastOnLeaving = script.last().text;
+        if (!left) {
+            stillOpen = true;
+            leave(); // No this time
+            left = QTest::qWaitFor([w] { return !w->isVisible(); }, 3000);
+        }
+        if (!left)
+            w->hide(); // ends the detail's modal loop, so that the test goes on
+    });
+    list->B_AlteraClick(list->B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalhe);
+
+    QCOMPARE(refusal,
+             QStringLiteral("Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de "
+                            "Pagamento!"));
+    QCOMPARE(focusAfterRefusal, QStringLiteral("DBEdit11"));
+    QVERIFY2(left, "the detail could not be left");
+    QCOMPARE(stillOpen, !leaves);
+    if (leaves)
+        QCOMPARE(lastOnLeaving, kSaveQuestion);
+    QCOMPARE(scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key)).toString(),
+             before);
 }
 
 void TestOrderListHeader::reservedNumber()
