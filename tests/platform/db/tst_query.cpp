@@ -91,6 +91,7 @@ private slots:
     void beforeEventsCancel_data();
     void beforeEventsCancel();
     void fieldRulesAndTexts();
+    void booleanFieldsReadInPortuguese();
     void oldAndNewValues();
     void blobModifiedFlag();
     void cachedUpdatesApplyOnceInOrder();
@@ -522,6 +523,49 @@ void TestQuery::fieldRulesAndTexts()
     q.post();
     QCOMPARE(q.state(), DatasetState::Browse);
     QCOMPARE(descricao.asString(), QStringLiteral("Bovinos de corte"));
+}
+
+// A yes-or-no column shows, is edited and is typed back in the user's words,
+// or in the words a screen gives it.
+void TestQuery::booleanFieldsReadInPortuguese()
+{
+    Query &q = *m_q;
+    q.sql().setText(QStringLiteral("SELECT CODIGO_LINHA, VALOR > 10 ACIMA FROM KOVRA.TST_LINHA ORDER BY CODIGO_LINHA"));
+    q.setCachedUpdates(true);
+    q.open();
+    Field &acima = q.fieldByName(QStringLiteral("ACIMA"));
+    QCOMPARE(acima.dataType(), FieldType::Boolean);
+    QVERIFY(acima.asBoolean());
+    QCOMPARE(acima.displayText(), QStringLiteral("Sim"));
+    QCOMPARE(acima.editText(), QStringLiteral("Sim"));
+    q.edit();
+    const struct
+    {
+        const char *typed;
+        bool value;
+    } typedTexts[] = {{"Não", false}, {"sim", true}, {"NÃO", false}, {"S", true}, {"N", false}, {"True", true}};
+    for (const auto &t : typedTexts) {
+        acima.setAsString(QString::fromUtf8(t.typed));
+        QCOMPARE(acima.asBoolean(), t.value);
+        QCOMPARE(acima.displayText(), t.value ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    }
+    try {
+        acima.setAsString(QStringLiteral("talvez"));
+        QFAIL("a text that is neither yes nor no was taken");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Valor inválido em \"ACIMA\": informe Sim ou Não."));
+    }
+
+    acima.setDisplayValues(QStringLiteral("Ativo;Inativo"));
+    QCOMPARE(acima.displayText(), QStringLiteral("Ativo"));
+    acima.setAsString(QStringLiteral("inativo"));
+    QVERIFY(!acima.asBoolean());
+    QCOMPARE(acima.displayText(), QStringLiteral("Inativo"));
+    QCOMPARE(acima.editText(), QStringLiteral("Inativo"));
+    acima.setDisplayValues(QStringLiteral("X;"));
+    acima.setAsBoolean(false);
+    QCOMPARE(acima.displayText(), QString());
+    q.cancel();
 }
 
 void TestQuery::oldAndNewValues()
