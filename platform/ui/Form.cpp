@@ -70,7 +70,8 @@ void Form::afterConstruction()
 int Form::showModal()
 {
     if (m_modal)
-        throw Error(QStringLiteral("Cannot make a visible window modal"));
+        throw Error(QStringLiteral("Erro interno: a janela \"%1\" já está aberta.").arg(windowTitle()),
+                    QStringLiteral("Cannot make a visible window modal"));
     afterConstruction();
     QPointer<Form> self(this);
     m_modalResult = ModalResult::None;

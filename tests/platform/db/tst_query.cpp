@@ -170,7 +170,7 @@ void TestQuery::fieldsComeFromTheResult()
         q.fieldByName(QStringLiteral("NADA"));
         QFAIL("an absent field was found");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Field 'NADA' not found"));
+        QCOMPARE(e.message(), QStringLiteral("Campo 'NADA' não encontrado."));
     }
 }
 
@@ -496,9 +496,27 @@ void TestQuery::fieldRulesAndTexts()
     QCOMPARE(descricao.asString(), QStringLiteral("Bovinos de corte"));
     QCOMPARE(changes, QStringList{QStringLiteral("Bovinos de corte")});
 
+    // Refusals name the caption the user reads; the column only in the details.
     descricao.setReadOnly(true);
-    QVERIFY_THROWS_EXCEPTION(Error, descricao.setAsString(QStringLiteral("x")));
+    descricao.setDisplayLabel(QStringLiteral("Descrição"));
+    try {
+        descricao.setAsString(QStringLiteral("x"));
+        QFAIL("a read-only field took a value");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("O campo \"Descrição\" não pode ser alterado."));
+        QVERIFY2(e.details().contains(QLatin1String("DESCRICAO")), qPrintable(e.details()));
+    }
     descricao.setReadOnly(false);
+    q.post();
+    try {
+        descricao.setAsString(QStringLiteral("x"));
+        QFAIL("a field took a value while its record was not in edit");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("O registro não está em alteração nem em inclusão: o valor de \"Descrição\" "
+                                             "não pode ser mudado."));
+        QVERIFY2(e.details().contains(QLatin1String("Q_Linha")), qPrintable(e.details()));
+    }
+    q.edit();
 
     // Oracle keeps no empty texts, and a float read as an integer rounds halves to even.
     descricao.onValidate = nullptr;
@@ -516,7 +534,7 @@ void TestQuery::fieldRulesAndTexts()
         q.post();
         QFAIL("a required field was left null");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Field 'VALOR' must have a value"));
+        QCOMPARE(e.message(), QStringLiteral("O campo \"VALOR\" deve ser preenchido."));
     }
     QCOMPARE(q.state(), DatasetState::Edit);
     valor.setAsFloat(3);
@@ -825,7 +843,7 @@ void TestQuery::withoutCacheWritesAtOnce()
         q.post();
         QFAIL("a record without update statements was posted");
     } catch (const Error &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("no update statements")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("não tem instruções de gravação")), qPrintable(e.message()));
     }
     QCOMPARE(q.state(), DatasetState::Edit);
 }
