@@ -71,12 +71,20 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintDialog.h"
+#include "framework/U_ExportaGrid.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QDirIterator>
 #include <QFile>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -174,6 +182,8 @@ private slots:
     void everyFormReadsPortuguese_data();
     void everyFormReadsPortuguese();
     void everyMessageReadsPortuguese();
+    void qtsOwnWindowsReadPortuguese_data();
+    void qtsOwnWindowsReadPortuguese();
     void standardButtonsReadPortuguese_data();
     void standardButtonsReadPortuguese();
     void shortcutsNameTheKeysInPortuguese_data();
@@ -270,6 +280,110 @@ void TestPortugueseTexts::everyMessageReadsPortuguese()
     }
     // The walk reads the library's messages (several hundred), not a few.
     QVERIFY2(messages > 300, qPrintable(QString::number(messages)));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// The texts of the pop-up a right click on control shows (Qt's own menu of
+// an edit: undo, cut, copy, paste, select all...), walked as the user sees it.
+QStringList popupFaults(QWidget *control)
+{
+    QStringList faults;
+    bool shown = false;
+    QPointer<QTimer> step = whenFound([] { return QApplication::activePopupWidget(); },
+                                      [&](QWidget *popup) {
+                                          shown = true;
+                                          TextWalk walk;
+                                          walk.walk(popup);
+                                          faults << walk.faults();
+                                          if (auto *menu = qobject_cast<QMenu *>(popup))
+                                              for (QAction *a : menu->actions())
+                                                  if (const QStringList w = englishIn(a->text()); !w.isEmpty())
+                                                      faults << QStringLiteral("menu item: \"%1\"").arg(a->text());
+                                          popup->close();
+                                      });
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &event);
+    QTest::qWaitFor([&step] { return !step; }, 10000);
+    if (!shown)
+        faults << QStringLiteral("no pop-up shown");
+    return faults;
+}
+
+// What a window of Qt's own shows, walked while it is open; then it is left.
+template <class T>
+QStringList modalFaults(const std::function<void()> &open)
+{
+    QStringList faults;
+    bool shown = false;
+    whenModal<T>([&](T *window) {
+        shown = true;
+        TextWalk walk;
+        walk.walk(window);
+        faults << walk.faults();
+        window->reject();
+    });
+    open();
+    if (!shown)
+        faults << QStringLiteral("not shown");
+    return faults;
+}
+
+} // namespace
+
+void TestPortugueseTexts::qtsOwnWindowsReadPortuguese_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("a text field's pop-up") << "edit";
+    QTest::newRow("a memo's pop-up") << "memo";
+    QTest::newRow("a date field's pop-up") << "date";
+    QTest::newRow("the file dialog of a grid export") << "file";
+    QTest::newRow("the print dialog") << "print";
+    QTest::newRow("the calendar of a loading list's date") << "calendar";
+}
+
+// The windows and menus Qt draws for the library's controls, on a form of
+// the library: their words come from Qt's translation.
+void TestPortugueseTexts::qtsOwnWindowsReadPortuguese()
+{
+    QFETCH(QString, window);
+    FormPtr<Form> form(createForm<TF_Global_Form5>(nullptr));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QStringList faults;
+    if (window == QLatin1String("edit")) {
+        auto *edit = new QLineEdit(QStringLiteral("Bovinos"), form.get());
+        edit->show();
+        faults = popupFaults(edit);
+    } else if (window == QLatin1String("memo")) {
+        auto *memo = new QPlainTextEdit(QStringLiteral("Observação"), form.get());
+        memo->show();
+        faults = popupFaults(memo->viewport());
+    } else if (window == QLatin1String("date")) {
+        auto *date = new DateEdit(form.get());
+        date->show();
+        faults = popupFaults(date);
+    } else if (window == QLatin1String("calendar")) {
+        FormPtr<TF_AdicionaPedidoRomaneio> list(createForm<TF_AdicionaPedidoRomaneio>(nullptr));
+        QCalendarWidget *calendar = list->EDT_DataInicial->calendarWidget();
+        calendar->setCurrentPage(2026, 3);
+        TextWalk walk;
+        walk.walk(calendar);
+        faults = walk.faults();
+        // The month as the calendar names it.
+        QVERIFY2(!calendar->findChildren<QToolButton *>().isEmpty(), "no month button");
+        QStringList names;
+        for (QToolButton *b : calendar->findChildren<QToolButton *>())
+            names << b->text();
+        QVERIFY2(names.contains(QStringLiteral("março")), qPrintable(names.join(QLatin1Char('|'))));
+    } else if (window == QLatin1String("file")) {
+        faults = modalFaults<QFileDialog>([&] { EscolheArquivoExportacao(form.get()); });
+    } else {
+        PrintDialog print;
+        faults = modalFaults<QPrintDialog>([&] { print.execute(form.get()); });
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
