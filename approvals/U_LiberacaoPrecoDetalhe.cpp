@@ -64,7 +64,7 @@ TF_LiberacaoPreco *listaDona(QObject *owner)
 {
     auto *lista = qobject_cast<TF_LiberacaoPreco *>(owner);
     if (!lista)
-        throw Error(QStringLiteral("F_LiberacaoPrecoDetalhe: the owner must be the release list"));
+        throw Error(QStringLiteral("Erro interno: F_LiberacaoPrecoDetalhe pertence à lista de liberações de preço."));
     return lista;
 }
 } // namespace

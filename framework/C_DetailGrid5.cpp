@@ -272,21 +272,21 @@ void TF_DetailGrid5::ConsultaRegistro(Query &MTable)
 void TF_DetailGrid5::Novo()
 {
     if (!MainTable)
-        throw Error(QStringLiteral("%1: no dataset to edit").arg(objectName()));
+        throw Error(QStringLiteral("Erro interno: %1 não tem consulta para editar.").arg(objectName()));
     MainTable->insert();
 }
 
 void TF_DetailGrid5::Altera()
 {
     if (!MainTable)
-        throw Error(QStringLiteral("%1: no dataset to edit").arg(objectName()));
+        throw Error(QStringLiteral("Erro interno: %1 não tem consulta para editar.").arg(objectName()));
     MainTable->edit();
 }
 
 void TF_DetailGrid5::Grava()
 {
     if (!MainTable)
-        throw Error(QStringLiteral("%1: no dataset to edit").arg(objectName()));
+        throw Error(QStringLiteral("Erro interno: %1 não tem consulta para editar.").arg(objectName()));
     writeChange([this] { MainTable->post(); }, 0, [this] {
         // The record goes back into edit for the user to correct it; should
         // that fail too, the save's own failure is still the one reported.

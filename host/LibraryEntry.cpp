@@ -97,7 +97,7 @@ void freeForm(T *&global)
 void libraryStartup()
 {
     if (LibraryApplication::instance())
-        throw Error(QStringLiteral("The library is already started"));
+        throw Error(QStringLiteral("A biblioteca já foi iniciada."));
     auto *app = new LibraryApplication;
     createForm<TF_PesquisaGlobal>(app, F_PesquisaGlobal);
     createForm<TF_PesquisaGlobal2>(app, F_PesquisaGlobal2);
@@ -111,7 +111,7 @@ void libraryStartup()
 void libraryDbSync(const QString &hostConnection)
 {
     if (!DataModule_Library || !F_Erro)
-        throw Error(QStringLiteral("The library is not started"));
+        throw Error(QStringLiteral("A biblioteca não foi iniciada."));
     // Qt creates the windows' native handles on demand: nothing to create here.
     F_Erro->installAsExceptionHandler();
     Database &db = *DataModule_Library->Database1;

@@ -348,7 +348,7 @@ void TCF_AdicionaPedidoRomaneio::ParametrosPedidos()
         bool ok = false;
         const int regiao = list.RegVenda().trimmed().toInt(&ok);
         if (!ok)
-            throw Error(QStringLiteral("'%1' is not a valid integer value").arg(list.RegVenda()));
+            throw Error(QStringLiteral("'%1' não é um número inteiro válido.").arg(list.RegVenda()));
         Q_Pedidos->paramByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).setAsInteger(regiao);
     } else {
         Q_Pedidos->paramByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setAsString(list.EqpVenda().trimmed());

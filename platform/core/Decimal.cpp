@@ -32,7 +32,7 @@ UInt128 magnitude(Int128 v)
 void checkPlaces(int places)
 {
     if (places < 0 || places > Decimal::maxScale)
-        throw Error(QStringLiteral("Decimal places out of range: %1").arg(places));
+        throw Error(QStringLiteral("Número de casas decimais fora do limite: %1.").arg(places));
 }
 
 // Whether a quotient q with remainder r of a division by d goes one up.
@@ -48,7 +48,7 @@ bool roundsUp(UInt128 q, UInt128 r, UInt128 d, Decimal::Rounding rounding)
 
 [[noreturn]] void overflow(const char *operation)
 {
-    throw Error(QStringLiteral("Decimal overflow in %1: the exact result has more than %2 digits")
+    throw Error(QStringLiteral("O resultado exato de %1 tem mais de %2 dígitos.")
                     .arg(QLatin1String(operation))
                     .arg(Decimal::maxDigits));
 }
@@ -117,7 +117,7 @@ bool parseNumber(const Ch *text, qsizetype size, Int128 *units, int *scale)
 Decimal::Decimal(qint64 units, int scale) : m_units(units), m_scale(scale)
 {
     if (scale < 0 || scale > maxScale)
-        throw Error(QStringLiteral("Decimal scale out of range: %1").arg(scale));
+        throw Error(QStringLiteral("Número de casas decimais fora do limite: %1.").arg(scale));
 }
 
 Decimal Decimal::checked(Int128 units, int scale, const char *operation)
@@ -149,7 +149,7 @@ Decimal Decimal::fromVariant(const QVariant &value)
             return Decimal(); // an empty text is null, as the database keeps it
         if (const std::optional<Decimal> d = fromString(text))
             return *d;
-        throw Error(QStringLiteral("'%1' is not a decimal number").arg(text));
+        throw Error(QStringLiteral("'%1' não é um número.").arg(text));
     }
     case QMetaType::Int:
     case QMetaType::Short:
@@ -177,12 +177,12 @@ Decimal Decimal::fromVariant(const QVariant &value)
         int scale = 0;
         if (!std::isfinite(d) || written.ec != std::errc()
             || !parseNumber(buffer.data(), written.ptr - buffer.data(), &units, &scale))
-            throw Error(QStringLiteral("The number %1 does not fit a decimal").arg(d));
+            throw Error(QStringLiteral("O número %1 não cabe em um decimal exato.").arg(d));
         return Decimal(units, scale, true);
     }
     default: break;
     }
-    throw Error(QStringLiteral("A value of type %1 is not a decimal number").arg(QLatin1String(value.typeName())));
+    throw Error(QStringLiteral("Um valor do tipo %1 não é um número.").arg(QLatin1String(value.typeName())));
 }
 
 QString Decimal::toString() const
@@ -276,7 +276,7 @@ Decimal Decimal::divided(const Decimal &by, int places, Rounding rounding) const
 {
     checkPlaces(places);
     if (by.isZero())
-        throw Error(QStringLiteral("Division by zero"));
+        throw Error(QStringLiteral("Divisão por zero."));
     const UInt128 a = magnitude(m_units), b = magnitude(by.m_units);
     const bool negative = (m_units < 0) != (by.m_units < 0);
     // The result's coefficient is a * 10^shift / b.

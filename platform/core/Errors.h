@@ -31,7 +31,7 @@ private:
 class Abort : public Error
 {
 public:
-    Abort() : Error(QStringLiteral("Operation aborted")) {}
+    Abort() : Error(QStringLiteral("Operação interrompida")) {}
 };
 
 // A failure reported by the database or its driver. The message is the

@@ -60,7 +60,7 @@ Database::Database(const QString &name, QObject *parent) : QObject(parent), m_na
 {
     const QString key = name.toLower();
     if (registry().contains(key))
-        throw Error(QStringLiteral("Duplicate database name '%1'").arg(name));
+        throw Error(QStringLiteral("Nome de banco de dados repetido: '%1'.").arg(name));
     registry().insert(key, this);
 }
 
@@ -83,7 +83,7 @@ Database &Database::byName(const QString &name)
 {
     if (Database *db = find(name))
         return *db;
-    throw Error(QStringLiteral("Unknown database: '%1'").arg(name));
+    throw Error(QStringLiteral("Banco de dados desconhecido: '%1'.").arg(name));
 }
 
 QString Database::param(const QString &name) const
@@ -122,7 +122,7 @@ void Database::setParam(const QString &name, const QString &value)
 void Database::attach(const QString &qtConnectionName)
 {
     if (!QSqlDatabase::contains(qtConnectionName) || !QSqlDatabase::database(qtConnectionName, false).isOpen())
-        throw Error(QStringLiteral("The connection '%1' is not open").arg(qtConnectionName));
+        throw Error(QStringLiteral("A conexão '%1' não está aberta.").arg(qtConnectionName));
     if (!m_ownName.isEmpty())
         close();
     m_attachedName = qtConnectionName;
@@ -281,7 +281,7 @@ QSqlDatabase Database::connection()
     QSqlDatabase db = QSqlDatabase::database(name, false);
     // The driver closes a connection whose session it lost.
     if (!db.isOpen())
-        throw ConnectionLostError(QStringLiteral("The connection '%1' is not open").arg(name));
+        throw ConnectionLostError(QStringLiteral("A conexão '%1' não está aberta.").arg(name));
     return db;
 }
 
@@ -312,7 +312,7 @@ void Database::releaseFailedQueries()
 void Database::startTransaction()
 {
     if (m_inTransaction)
-        throw Error(QStringLiteral("A transaction is already active"));
+        throw Error(QStringLiteral("Erro interno: uma transação já está ativa."));
     QSqlDatabase db = connection();
     if (!db.transaction())
         throwDriverError(db.lastError(), dialect(), db.isOpen());
@@ -323,7 +323,7 @@ void Database::startTransaction()
 void Database::commit()
 {
     if (!m_inTransaction)
-        throw Error(QStringLiteral("No transaction is active"));
+        throw Error(QStringLiteral("Erro interno: nenhuma transação está ativa."));
     QSqlDatabase db = liveConnectionOrEndTransaction();
     const bool ok = db.commit();
     // PostgreSQL ends the transaction even when COMMIT fails (it rolls back).
@@ -343,7 +343,7 @@ void Database::commit()
 void Database::rollback()
 {
     if (!m_inTransaction)
-        throw Error(QStringLiteral("No transaction is active"));
+        throw Error(QStringLiteral("Erro interno: nenhuma transação está ativa."));
     QSqlDatabase db = liveConnectionOrEndTransaction();
     const bool ok = db.rollback();
     releaseFailedQueries();

@@ -31,6 +31,24 @@ void Field::setDisplayFormat(const QString &mask)
     m_query->fieldLayoutChanged(this);
 }
 
+void Field::setDisplayValues(const QString &values)
+{
+    if (m_displayValues == values)
+        return;
+    m_displayValues = values;
+    m_query->fieldLayoutChanged(this);
+}
+
+namespace {
+
+// The text of one side of a Boolean field's display values.
+QString booleanText(const QString &displayValues, bool value)
+{
+    return displayValues.section(QLatin1Char(';'), value ? 0 : 1, value ? 0 : 1);
+}
+
+} // namespace
+
 void Field::setVisible(bool visible)
 {
     if (m_visible == visible)
@@ -135,12 +153,19 @@ void Field::setAsString(const QString &text)
     }
     case FieldType::Boolean: {
         const QString u = t.toUpper();
-        if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("1") || u == QLatin1String("S"))
+        const QString yes = booleanText(m_displayValues, true).toUpper();
+        const QString no = booleanText(m_displayValues, false).toUpper();
+        if (!yes.isEmpty() && u == yes)
+            setValue(true);
+        else if (!no.isEmpty() && u == no)
+            setValue(false);
+        else if (u == QLatin1String("TRUE") || u == QLatin1String("T") || u == QLatin1String("1") || u == QLatin1String("S"))
             setValue(true);
         else if (u == QLatin1String("FALSE") || u == QLatin1String("F") || u == QLatin1String("0") || u == QLatin1String("N"))
             setValue(false);
         else
-            throw refusedValue(*this, QStringLiteral("informe Sim ou Não"));
+            throw refusedValue(*this, QStringLiteral("informe %1 ou %2")
+                                          .arg(booleanText(m_displayValues, true), booleanText(m_displayValues, false)));
         return;
     }
     case FieldType::Blob: setValue(text.toUtf8()); return;
@@ -234,6 +259,8 @@ QString Field::editText() const
         return formatNumberValue(m_editFormat, v);
     if (m_type == FieldType::Float)
         return formatNumberValue(QString(), v);
+    if (m_type == FieldType::Boolean)
+        return formatValue(v);
     return asString();
 }
 
@@ -255,7 +282,7 @@ QString Field::formatValue(const QVariant &v) const
         return m_type == FieldType::Date ? formatDateTime(FormatSettings::current().shortDateFormat, dt)
                                          : dateTimeToText(dt);
     }
-    case FieldType::Boolean: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case FieldType::Boolean: return booleanText(m_displayValues, v.toBool());
     case FieldType::Blob: return QStringLiteral("(BLOB)");
     default: return v.toString();
     }

@@ -37,6 +37,11 @@ public:
     // Mask for editText() of numbers; the plain number when empty.
     const QString &editFormat() const { return m_editFormat; }
     void setEditFormat(const QString &mask) { m_editFormat = mask; }
+    // The texts a Boolean field shows and takes back for true and false,
+    // "true text;false text" ("Sim;Não" unless set); an empty side shows
+    // nothing for that value.
+    const QString &displayValues() const { return m_displayValues; }
+    void setDisplayValues(const QString &values);
     bool isVisible() const { return m_visible; }
     void setVisible(bool visible);
     bool isReadOnly() const { return m_readOnly; }
@@ -131,6 +136,7 @@ private:
     QString m_displayLabel;
     QString m_displayFormat;
     QString m_editFormat;
+    QString m_displayValues = QStringLiteral("Sim;Não");
     bool m_visible = true;
     bool m_readOnly = false;
     bool m_required = false;

@@ -22,7 +22,7 @@ Param &Params::paramByName(const QString &name)
 {
     if (Param *p = findParam(name))
         return *p;
-    throw Error(QStringLiteral("Parameter '%1' not found").arg(name));
+    throw Error(QStringLiteral("Parâmetro '%1' não encontrado.").arg(name));
 }
 
 const Param &Params::paramByName(const QString &name) const

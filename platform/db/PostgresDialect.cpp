@@ -20,7 +20,7 @@ using Kind = SqlToken::Kind;
 
 [[noreturn]] void unsupported(const QString &construct)
 {
-    throw DatabaseError(QStringLiteral("SQL construct not supported on PostgreSQL: %1").arg(construct));
+    throw DatabaseError(QStringLiteral("Construção SQL não suportada no PostgreSQL: %1").arg(construct));
 }
 
 // A quoted name that Oracle and PostgreSQL would both fold the same way once

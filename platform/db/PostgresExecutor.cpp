@@ -72,7 +72,7 @@ void PostgresExecutor::call(const SqlPlan &plan, Params &params)
     for (const QString &name : plan.outputs) {
         const int column = row.indexOf(name);
         if (column < 0)
-            throw DatabaseError(QStringLiteral("The procedure returned no value for its parameter %1").arg(name));
+            throw DatabaseError(QStringLiteral("O procedimento não devolveu valor para o parâmetro %1.").arg(name));
         Param &param = params.paramByName(name);
         const QVariant value = row.value(column);
         // A NUMERIC comes back as its text: a Float parameter keeps every digit.

@@ -54,6 +54,13 @@ bool sameValue(FieldType type, const QVariant &a, const QVariant &b)
     }
 }
 
+// The refusal of a field a screen keeps read-only: the user reads the caption.
+Error notModifiable(const Field &field)
+{
+    return Error(QStringLiteral("O campo \"%1\" não pode ser alterado.").arg(field.displayLabel()),
+                 QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+}
+
 } // namespace
 
 Query::Query(QObject *parent) : QObject(parent), m_sql([this] { sqlChanged(); })
@@ -100,7 +107,7 @@ Database &Query::database() const
     if (m_database)
         return *m_database;
     if (m_databaseName.isEmpty())
-        throw Error(QStringLiteral("%1: no database name").arg(label()));
+        throw Error(QStringLiteral("Erro interno: a consulta %1 não tem banco de dados.").arg(label()));
     return Database::byName(m_databaseName);
 }
 
@@ -161,15 +168,15 @@ Field &Query::fieldByName(const QString &name) const
 {
     if (Field *f = findField(name))
         return *f;
-    throw Error(QStringLiteral("Field '%1' not found").arg(name));
+    throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
 }
 
 Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
 {
     if (isActive())
-        throw Error(QStringLiteral("%1: calculated fields are declared while the dataset is closed").arg(label()));
+        throw Error(QStringLiteral("Erro interno: campos calculados de %1 são declarados com a consulta fechada.").arg(label()));
     if (findField(name))
-        throw Error(QStringLiteral("Duplicate field name '%1'").arg(name));
+        throw Error(QStringLiteral("Campo repetido: '%1'.").arg(name));
     m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, true)));
     m_fieldIndex.clear();
     Field &f = *m_fields.back();
@@ -304,7 +311,7 @@ void Query::assignFieldValue(Field &field, const QVariant &converted)
 {
     if (m_state == DatasetState::CalcFields) {
         if (!field.isCalculated())
-            throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+            throw notModifiable(field);
         if (m_calcBuffer)
             (*m_calcBuffer)[size_t(field.m_index)] = converted;
         else
@@ -312,9 +319,12 @@ void Query::assignFieldValue(Field &field, const QVariant &converted)
         return;
     }
     if (!editing(m_state))
-        throw Error(QStringLiteral("%1: dataset not in edit or insert mode").arg(label()));
+        throw Error(QStringLiteral("O registro não está em alteração nem em inclusão: o valor de \"%1\" não pode ser "
+                                   "mudado.")
+                        .arg(field.displayLabel()),
+                    QStringLiteral("%1: dataset not in edit or insert mode").arg(label()));
     if (field.isReadOnly())
-        throw Error(QStringLiteral("Field '%1' cannot be modified").arg(field.name()));
+        throw notModifiable(field);
     QVariant &slot = m_buffer[size_t(field.m_index)];
     const QVariant old = slot;
     slot = converted;
@@ -449,7 +459,7 @@ void Query::fetchAll()
     });
     if (!gotRows) {
         m_store.reset({});
-        throw Error(QStringLiteral("%1: the SQL returns no rows").arg(label()));
+        throw Error(QStringLiteral("Erro interno: a instrução de %1 não devolve registros.").arg(label()));
     }
     m_identity = true;
     m_identityCount = m_store.rowCount();
@@ -543,7 +553,7 @@ void Query::refresh()
 void Query::checkWritable() const
 {
     if (!isActive())
-        throw Error(QStringLiteral("%1: cannot perform this operation on a closed dataset").arg(label()));
+        throw Error(QStringLiteral("Erro interno: a consulta %1 não está aberta.").arg(label()));
 }
 
 // ---------------------------------------------------------------- cursor
@@ -665,7 +675,7 @@ bool Query::locate(const QString &fieldNames, const QVariant &values, LocateOpti
         ? values.toList()
         : QVariantList{values};
     if (wanted.size() != fields.size())
-        throw Error(QStringLiteral("%1: locate needs one value per field").arg(label()));
+        throw Error(QStringLiteral("Erro interno: a busca em %1 precisa de um valor por campo.").arg(label()));
     const Qt::CaseSensitivity cs = options.testFlag(CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     auto matches = [&](const Field *f, const QVariant &have, const QVariant &want) {
         if (want.isNull())
@@ -712,7 +722,7 @@ void Query::gotoBookmark(const Bookmark &bookmark)
 {
     checkWritable();
     if (!bookmarkValid(bookmark))
-        throw Error(QStringLiteral("%1: record not found").arg(label()));
+        throw Error(QStringLiteral("Registro não encontrado em %1.").arg(label()));
     checkBrowseMode();
     const int pos = m_identity ? bookmark.row
                                : int(std::find(m_order.begin(), m_order.end(), bookmark.row) - m_order.begin());
@@ -829,7 +839,9 @@ Query::RowChange &Query::changeFor(int row)
 void Query::writeRow(UpdateStatus kind, const std::vector<QVariant> &values, const DbState &db)
 {
     if (!m_updateObject)
-        throw Error(QStringLiteral("%1: cannot write the record: the dataset has no update statements").arg(label()));
+        throw Error(QStringLiteral("Erro interno: o registro de %1 não pode ser gravado, a consulta não tem instruções de "
+                                "gravação.")
+                        .arg(label()));
     const SqlLines &lines = kind == UpdateStatus::Inserted ? m_updateObject->insertSql()
         : kind == UpdateStatus::Modified                  ? m_updateObject->modifySql()
                                                            : m_updateObject->deleteSql();
@@ -841,7 +853,7 @@ void Query::writeRow(UpdateStatus kind, const std::vector<QVariant> &values, con
         if (!f && old)
             f = findField(name);
         if (!f)
-            throw Error(QStringLiteral("%1: the update statement names no field '%2'").arg(label(), name));
+            throw Error(QStringLiteral("Erro interno: a instrução de gravação de %1 cita o campo inexistente '%2'.").arg(label(), name));
         const bool fromDb = old && f->name().compare(name, Qt::CaseInsensitive) != 0;
         const std::vector<QVariant> &source = fromDb ? db.values : values;
         Param &p = binds.add(name, f->dataType());
@@ -876,7 +888,8 @@ void Query::post()
     for (int i = 0; i < int(m_fields.size()); ++i) {
         const Field &f = *m_fields[size_t(i)];
         if (f.isRequired() && m_buffer[size_t(i)].isNull())
-            throw Error(QStringLiteral("Field '%1' must have a value").arg(f.name()));
+            throw Error(QStringLiteral("O campo \"%1\" deve ser preenchido.").arg(f.displayLabel()),
+                        QStringLiteral("Field '%1' must have a value").arg(f.name()));
     }
     const int row = rowAt(m_cursor);
     std::vector<QVariant> data(m_buffer.begin(), m_buffer.begin() + m_dataFields);
@@ -951,7 +964,8 @@ void Query::deleteRecord()
         return;
     }
     if (isEmpty())
-        throw Error(QStringLiteral("%1: cannot perform this operation on an empty dataset").arg(label()));
+        throw Error(QStringLiteral("Não há registro para excluir."),
+                    QStringLiteral("%1: cannot perform this operation on an empty dataset").arg(label()));
     runEvent(beforeDelete);
     runEvent(beforeScroll);
     const int pos = m_cursor;
@@ -1007,7 +1021,7 @@ void Query::setCachedUpdates(bool cached)
     if (cached == m_cachedUpdates)
         return;
     if (editing(m_state))
-        throw Error(QStringLiteral("%1: cannot change the update mode while editing").arg(label()));
+        throw Error(QStringLiteral("Erro interno: o modo de gravação de %1 não muda durante uma alteração.").arg(label()));
     m_cachedUpdates = cached;
     m_changes.clear();
     m_hasBaseOrder = false;
@@ -1033,7 +1047,7 @@ void Query::setUpdateObject(UpdateSql *updateSql)
 void Query::applyUpdates()
 {
     if (!m_cachedUpdates)
-        throw Error(QStringLiteral("%1: cached updates are not enabled").arg(label()));
+        throw Error(QStringLiteral("Erro interno: a consulta %1 não guarda alterações pendentes.").arg(label()));
     if (!isActive())
         return;
     if (editing(m_state))

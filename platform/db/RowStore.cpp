@@ -112,7 +112,7 @@ quint32 RowStore::storeText(QStringView text)
         m_chunkCapacity.push_back(size);
         const quint32 index = quint32(m_chunks.size() - 1);
         if (index >= (1u << (32 - chunkBits)))
-            throw Error(QStringLiteral("The dataset holds more text than it can keep"));
+            throw Error(QStringLiteral("A consulta trouxe mais texto do que a memória do sistema comporta."));
         // The regular chunk being filled is no longer the last one.
         m_chunkUsed = chunkSize;
         return index << chunkBits;
@@ -133,7 +133,7 @@ char16_t *RowStore::reserveText(quint32 size)
         m_chunkCapacity.push_back(chunkSize);
         m_chunkUsed = 0;
         if (m_chunks.size() > (size_t(1) << (32 - chunkBits)))
-            throw Error(QStringLiteral("The dataset holds more text than it can keep"));
+            throw Error(QStringLiteral("A consulta trouxe mais texto do que a memória do sistema comporta."));
     }
     return m_chunks.back().get() + m_chunkUsed;
 }

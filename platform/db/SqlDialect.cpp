@@ -43,12 +43,12 @@ std::shared_ptr<const SqlPlan> SqlDialect::callPlan(const QString &procedure, co
         QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*(\\.[A-Za-z][A-Za-z0-9_$#]*){0,2}$"));
     static const QRegularExpression parameterName(QStringLiteral("^[A-Za-z0-9_$#]+$"));
     if (!procedureName.match(procedure).hasMatch())
-        throw Error(QStringLiteral("Invalid stored procedure name '%1'").arg(procedure));
+        throw Error(QStringLiteral("Nome de procedimento inválido: '%1'.").arg(procedure));
     auto plan = std::make_shared<SqlPlan>();
     for (int i = 0; i < params.count(); ++i) {
         const Param &p = params.at(i);
         if (!parameterName.match(p.name()).hasMatch())
-            throw Error(QStringLiteral("Invalid parameter name '%1' of %2").arg(p.name(), procedure));
+            throw Error(QStringLiteral("Nome de parâmetro inválido: '%1' de %2.").arg(p.name(), procedure));
         if (p.direction() != ParamDirection::Input)
             plan->outputs << p.name();
     }

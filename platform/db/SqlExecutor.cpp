@@ -62,7 +62,8 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
                 ? &params.at(ph.parameter)
                 : params.findParam(name);
             if (!p)
-                throw Error(QStringLiteral("No value for parameter '%1'").arg(name));
+                throw Error(QStringLiteral("Falta um valor que a consulta ao banco de dados precisa."),
+                            QStringLiteral("No value for parameter '%1'").arg(name));
             type = p->dataType();
             value = p->value();
             if (type == FieldType::Unknown && !value.isNull())

@@ -6,7 +6,8 @@
 namespace {
 [[noreturn]] void outOfRange(int index)
 {
-    throw Error(QStringLiteral("List index out of bounds (%1)").arg(index));
+    throw Error(QStringLiteral("Erro interno: o texto SQL não tem a linha %1.").arg(index),
+                QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 } // namespace
 

@@ -42,9 +42,9 @@ HttpTransport::Response HttpTransport::send(http::Request request)
     request.timeouts = m_timeouts;
     const http::Response answer = m_client.send(request);
     if (answer.failure == http::Failure::InvalidUrl)
-        throw SoapTransportError(QStringLiteral("Invalid service address: %1").arg(http::displayUrl(answer.url)));
+        throw SoapTransportError(QStringLiteral("Endereço de serviço inválido: %1").arg(http::displayUrl(answer.url)));
     if (!answer.answered())
-        throw SoapTransportError(QStringLiteral("The service at %1 could not be reached: %2")
+        throw SoapTransportError(QStringLiteral("Não foi possível comunicar com o serviço em %1: %2")
                                      .arg(http::displayUrl(request.url), answer.error));
     return {answer.status, answer.header("Content-Type"), answer.body};
 }

@@ -146,10 +146,10 @@ bool Remotable::isSpecified(int index) const
 void Remotable::assign(int index, Value value)
 {
     if (index < 0 || index >= m_type->elementCount)
-        throw SoapError(QStringLiteral("%1 has no element %2").arg(m_type->xmlName).arg(index));
+        throw SoapError(QStringLiteral("Erro interno: %1 não tem o elemento %2.").arg(m_type->xmlName).arg(index));
     Slot &slot = m_slots[index];
     if (value.index() != slot.value.index())
-        throw SoapError(QStringLiteral("Wrong kind of value for %1.%2").arg(m_type->xmlName, m_type->elements[index].name));
+        throw SoapError(QStringLiteral("Erro interno: valor de tipo errado em %1.%2.").arg(m_type->xmlName, m_type->elements[index].name));
     slot.value = std::move(value);
     slot.specified = true;
 }

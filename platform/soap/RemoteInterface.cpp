@@ -123,7 +123,7 @@ RemoteInterface::RemoteInterface(const InterfaceType &portType, const QUrl &endp
     : m_type(portType), m_registration(invokableRegistry().find(portType)), m_transport(endpoint)
 {
     if (!m_registration.type)
-        throw SoapError(QStringLiteral("The port type %1 is not registered").arg(portType.name));
+        throw SoapError(QStringLiteral("Erro interno: o tipo de porta %1 não está registrado.").arg(portType.name));
 }
 
 RemoteInterface::~RemoteInterface() = default;
@@ -132,7 +132,7 @@ const MethodType &RemoteInterface::method(QStringView operation) const
 {
     if (const MethodType *m = m_type.method(operation))
         return *m;
-    throw SoapError(QStringLiteral("%1 has no operation %2").arg(m_type.name, operation));
+    throw SoapError(QStringLiteral("Erro interno: %1 não tem a operação %2.").arg(m_type.name, operation));
 }
 
 bool RemoteInterface::isLatin1() const
@@ -180,12 +180,12 @@ QByteArray RemoteInterface::formRequest(QStringView operation, const MethodType 
         if (p.direction == ParamDirection::Out)
             continue;
         if (a >= arguments.size())
-            throw SoapError(QStringLiteral("%1 needs %2 arguments").arg(operation).arg(a + 1));
+            throw SoapError(QStringLiteral("Erro interno: %1 precisa de %2 argumentos.").arg(operation).arg(a + 1));
         const Value &v = arguments.at(a++);
         if (v.index() != defaultValue(p.type).index())
-            throw SoapError(QStringLiteral("Wrong kind of argument for %1 of %2").arg(p.name, operation));
+            throw SoapError(QStringLiteral("Erro interno: argumento de tipo errado em %1 de %2.").arg(p.name, operation));
         if (p.type.list || p.type.kind == Kind::Object || p.type.kind == Kind::Xml)
-            throw SoapError(QStringLiteral("%1 of %2 cannot travel as a form field").arg(p.name, operation));
+            throw SoapError(QStringLiteral("Erro interno: %1 de %2 não pode ser enviado como campo de formulário.").arg(p.name, operation));
         bool absent = false;
         const QString text = SoapSerializer::valueText(p.type, v, &absent);
         if (!form.isEmpty())
@@ -193,7 +193,7 @@ QByteArray RemoteInterface::formRequest(QStringView operation, const MethodType 
         form += QUrl::toPercentEncoding(p.name.toString()) + '=' + QUrl::toPercentEncoding(text);
     }
     if (a != arguments.size())
-        throw SoapError(QStringLiteral("%1 takes %2 arguments, not %3").arg(operation).arg(a).arg(arguments.size()));
+        throw SoapError(QStringLiteral("Erro interno: %1 recebe %2 argumentos, e não %3.").arg(operation).arg(a).arg(arguments.size()));
     return form;
 }
 
@@ -226,13 +226,13 @@ QByteArray RemoteInterface::request(QStringView operation, const QList<Value> &a
         if (p.direction == ParamDirection::Out)
             continue;
         if (a >= arguments.size())
-            throw SoapError(QStringLiteral("%1 needs %2 arguments").arg(operation).arg(a + 1));
+            throw SoapError(QStringLiteral("Erro interno: %1 precisa de %2 argumentos.").arg(operation).arg(a + 1));
         const Value &v = arguments.at(a++);
         if (v.index() != defaultValue(p.type).index())
-            throw SoapError(QStringLiteral("Wrong kind of argument for %1 of %2").arg(p.name, operation));
+            throw SoapError(QStringLiteral("Erro interno: argumento de tipo errado em %1 de %2.").arg(p.name, operation));
         if (const auto *o = std::get_if<Remotable *>(&v); o && *o
             && !remotableTypeRegistry().isRegistered(*(*o)->xsType().typeClass))
-            throw SoapError(QStringLiteral("The type %1 is not registered").arg((*o)->xsType().xmlName));
+            throw SoapError(QStringLiteral("Erro interno: o tipo %1 não está registrado.").arg((*o)->xsType().xmlName));
 
         const RegisteredParam *rp = rm ? rm->param(p.name) : nullptr;
         const int flags = rp ? rp->flags : 0;
@@ -244,7 +244,7 @@ QByteArray RemoteInterface::request(QStringView operation, const QList<Value> &a
         out.writeElement(uri, name, p.type, v, flags | Optional, itemName, p.type.list ? itemUri : QStringView());
     }
     if (a != arguments.size())
-        throw SoapError(QStringLiteral("%1 takes %2 arguments, not %3").arg(operation).arg(a).arg(arguments.size()));
+        throw SoapError(QStringLiteral("Erro interno: %1 recebe %2 argumentos, e não %3.").arg(operation).arg(a).arg(arguments.size()));
     out.endElement();
     out.endElement();
     out.endElement();
@@ -261,11 +261,11 @@ Reply RemoteInterface::documentReply(QStringView operation, const MethodType &m,
         return answer;
     QXmlStreamReader xml(body);
     if (!xml.readNextStartElement())
-        throw SoapError(QStringLiteral("The answer to %1 is not an XML document: %2").arg(operation, xml.errorString()));
+        throw SoapError(QStringLiteral("A resposta a %1 não é um documento XML: %2").arg(operation, xml.errorString()));
     SoapDeserializer in(xml);
     answer.m_result = in.readElement(m.result);
     if (xml.hasError())
-        throw SoapError(QStringLiteral("The answer to %1 cannot be read: %2").arg(operation, xml.errorString()));
+        throw SoapError(QStringLiteral("A resposta a %1 não pôde ser lida: %2").arg(operation, xml.errorString()));
     return answer;
 }
 
@@ -281,7 +281,7 @@ Reply RemoteInterface::reply(QStringView operation, const QByteArray &body) cons
     QXmlStreamReader xml(body);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("Envelope")
         || xml.namespaceUri() != ns::Envelope)
-        throw SoapTransportError(QStringLiteral("The answer to %1 is not a SOAP message").arg(operation));
+        throw SoapTransportError(QStringLiteral("A resposta a %1 não é uma mensagem SOAP.").arg(operation));
 
     Reply answer;
     if (m.hasResult)
@@ -318,9 +318,9 @@ Reply RemoteInterface::reply(QStringView operation, const QByteArray &body) cons
         break;
     }
     if (xml.hasError())
-        throw SoapError(QStringLiteral("The answer to %1 cannot be read: %2").arg(operation, xml.errorString()));
+        throw SoapError(QStringLiteral("A resposta a %1 não pôde ser lida: %2").arg(operation, xml.errorString()));
     if (!hasBody)
-        throw SoapTransportError(QStringLiteral("The answer to %1 has no body").arg(operation));
+        throw SoapTransportError(QStringLiteral("A resposta a %1 veio sem conteúdo.").arg(operation));
     return answer;
 }
 
@@ -338,7 +338,7 @@ Reply RemoteInterface::call(QStringView operation, const QList<Value> &arguments
         }
         // These bindings have no fault message: any other status is a failure.
         if (answer.status < 200 || answer.status >= 300)
-            throw SoapTransportError(QStringLiteral("The service answered %1 to %2").arg(answer.status).arg(operation),
+            throw SoapTransportError(QStringLiteral("O serviço respondeu %1 a %2.").arg(answer.status).arg(operation),
                                      answer.status);
         return reply(operation, answer.body);
     }
@@ -351,7 +351,7 @@ Reply RemoteInterface::call(QStringView operation, const QList<Value> &arguments
     } catch (const SoapError &) {
         if (answer.status >= 200 && answer.status < 300)
             throw;
-        throw SoapTransportError(QStringLiteral("The service answered %1 to %2").arg(answer.status).arg(operation),
+        throw SoapTransportError(QStringLiteral("O serviço respondeu %1 a %2.").arg(answer.status).arg(operation),
                                  answer.status);
     }
 }

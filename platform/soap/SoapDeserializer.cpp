@@ -69,7 +69,7 @@ std::unique_ptr<Remotable> deserialize(const QString &xml, const ComplexType &ty
 {
     QXmlStreamReader reader(xml);
     if (!reader.readNextStartElement())
-        throw SoapError(QStringLiteral("Invalid XML: %1").arg(reader.errorString()));
+        throw SoapError(QStringLiteral("XML inválido: %1").arg(reader.errorString()));
     SoapDeserializer in(reader);
     if (in.isNil())
         return nullptr;
@@ -78,7 +78,7 @@ std::unique_ptr<Remotable> deserialize(const QString &xml, const ComplexType &ty
 
 void SoapDeserializer::fail(const QString &what) const
 {
-    throw SoapError(QStringLiteral("Invalid SOAP message (line %1): %2").arg(m_xml.lineNumber()).arg(what));
+    throw SoapError(QStringLiteral("Mensagem SOAP inválida (linha %1): %2").arg(m_xml.lineNumber()).arg(what));
 }
 
 bool SoapDeserializer::isNil() const

@@ -266,7 +266,7 @@ void SoapSerializer::writeList(QStringView uri, QStringView name, const TypeRef 
         case Kind::Decimal:
         case Kind::DateTime:
         case Kind::Bytes:
-            throw SoapError(QStringLiteral("Lists of %1 are not supported (%2)").arg(xsdName(type.kind), name));
+            throw SoapError(QStringLiteral("Erro interno: listas de %1 não são suportadas (%2).").arg(xsdName(type.kind), name));
         default:
             for (qint64 n : std::get<QList<qint64>>(value))
                 one(Value(n));
@@ -351,7 +351,7 @@ QString SoapSerializer::simpleText(const TypeRef &type, const Value &value, bool
         const qint64 ordinal = std::get<qint64>(value);
         const QStringView n = enumName(*static_cast<const EnumType *>(type.type), ordinal);
         if (n.isEmpty())
-            throw SoapError(QStringLiteral("%1 has no value of ordinal %2").arg(type.type->xmlName).arg(ordinal));
+            throw SoapError(QStringLiteral("Erro interno: %1 não tem valor de ordem %2.").arg(type.type->xmlName).arg(ordinal));
         return n.toString();
     }
     case Kind::AnySimple: {
@@ -399,7 +399,7 @@ void SoapSerializer::writeSimple(QStringView uri, QStringView name, const TypeRe
             }
         }
         if (in.hasError())
-            throw SoapError(QStringLiteral("%1 does not hold well-formed XML: %2").arg(name, in.errorString()));
+            throw SoapError(QStringLiteral("%1 não contém um XML bem formado: %2").arg(name, in.errorString()));
         return;
     }
 

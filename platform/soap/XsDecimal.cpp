@@ -112,7 +112,7 @@ Decimal XsDecimal::value() const
 {
     if (const std::optional<Decimal> d = Decimal::fromString(m_text))
         return *d;
-    throw Error(QStringLiteral("The decimal %1 has more digits than a computation can hold").arg(m_text));
+    throw Error(QStringLiteral("O decimal %1 tem mais dígitos do que um cálculo comporta.").arg(m_text));
 }
 
 double XsDecimal::toDouble() const

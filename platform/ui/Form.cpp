@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/LanguageDispatcher.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -50,6 +52,14 @@ Form::Form(QObject *owner) : QDialog(nullptr), m_owner(owner)
     Q_UNUSED(hooked);
     // Closing the library's last window must never end the host's application.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // What Qt names by the locale (a calendar's months and days) speaks the
+    // language of the forms' texts, whatever the machine's own locale; the
+    // controls and their pop-ups take it from the form.
+    switch (LanguageDispatcher::main().activeLanguage()) {
+    case 2: setLocale(QLocale(QLocale::Spanish)); break;
+    case 3: setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); break;
+    default: setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil)); break;
+    }
     if (owner)
         m_ownerLink = new FormOwnerLink(owner, this);
 }
@@ -70,7 +80,8 @@ void Form::afterConstruction()
 int Form::showModal()
 {
     if (m_modal)
-        throw Error(QStringLiteral("Cannot make a visible window modal"));
+        throw Error(QStringLiteral("Erro interno: a janela \"%1\" já está aberta.").arg(windowTitle()),
+                    QStringLiteral("Cannot make a visible window modal"));
     afterConstruction();
     QPointer<Form> self(this);
     m_modalResult = ModalResult::None;

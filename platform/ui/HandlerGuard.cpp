@@ -61,7 +61,7 @@ void handleCurrentException(QObject *sender) noexcept
     } catch (const std::exception &e) {
         deliver(sender, e);
     } catch (...) {
-        deliver(sender, Error(QStringLiteral("Unknown error")));
+        deliver(sender, Error(QStringLiteral("Erro desconhecido.")));
     }
 }
 

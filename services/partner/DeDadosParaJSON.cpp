@@ -31,7 +31,7 @@ const TDeDadosParaJSON &FieldMap::lookup(QStringView key) const
 {
     if (const TDeDadosParaJSON *entry = find(key))
         return *entry;
-    throw Error(QStringLiteral("%1 has no entry for \"%2\"").arg(m_name, key));
+    throw Error(QStringLiteral("%1 não tem entrada para \"%2\".").arg(m_name, key));
 }
 
 namespace {

@@ -1,11 +1,13 @@
 // What a Portuguese-speaking user reads: every form and dialog of the library,
 // as the library creates it after the host handed over its connection, is
 // walked for its texts (titles, labels, buttons, hints, group and tab titles,
-// column and band captions, menu items with their shortcuts), and the
-// standard buttons and key names come from the installed translation. Any
-// common English word of a user interface is a fault.
+// column and band captions, menu items with their shortcuts); every message
+// the sources give a box, an error or a refusal is read; and the standard
+// buttons and key names come from the installed translation. Any common
+// English word of a user interface is a fault.
 
 #include "tests/host/HostFixture.h"
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/OrderDetailStandIn.h"
 
@@ -69,146 +71,28 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
+#include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/PrintDialog.h"
+#include "framework/U_ExportaGrid.h"
 
 #include <QAbstractButton>
-#include <QAction>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
+#include <QCalendarWidget>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDirIterator>
+#include <QFile>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QRegularExpression>
-#include <QTabWidget>
-#include <QToolButton>
 #include <QTest>
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace {
-
-// Words of user interfaces that are English and no Portuguese word ("No",
-// "Data", "Total" or "Item" are both, and "Login" is Portuguese too: they are
-// left out; so are "Status", Portuguese too, and "To", a state's code).
-const QSet<QString> &englishWords()
-{
-    static const QSet<QString> words = [] {
-        const QString list = QStringLiteral(
-            "yes cancel close open save print preview file edit view help search find filter export delete remove "
-            "add new insert apply reset select all none clear next previous back finish browse name date value "
-            "values error warning information question loading please wait return display page fit width height "
-            "first last refresh expand collapse invert copy paste cut undo redo show hide details settings options "
-            "setup printer true false sum count average group sort ascending descending customize column columns "
-            "row rows backspace home not valid invalid field floating point is the of for and with from order "
-            "orders customer product products quantity weight price amount discount abort retry ignore discard "
-            "report chart summary list lookup password user company region team agent type code "
-            "description start end period month year day today week exit quit on off or are you sure");
-        const QStringList split = list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        return QSet<QString>(split.begin(), split.end());
-    }();
-    return words;
-}
-
-// The English words of text ('&' of a mnemonic removed), each once.
-QStringList englishIn(const QString &text)
-{
-    static const QRegularExpression nonLetters(QStringLiteral("[^\\p{L}]+"));
-    QStringList found;
-    for (const QString &word : QString(text).remove(QLatin1Char('&')).split(nonLetters, Qt::SkipEmptyParts)) {
-        const QString lower = word.toLower();
-        if (englishWords().contains(lower) && !found.contains(word))
-            found.append(word);
-    }
-    return found;
-}
-
-// Collects every text a user reads on a window, each with where it stands.
-class TextWalk
-{
-public:
-    void walk(QWidget *window)
-    {
-        add(window, QStringLiteral("title"), window->windowTitle());
-        visit(window);
-        for (QWidget *w : window->findChildren<QWidget *>())
-            visit(w);
-    }
-    // Where each English word stands: "object/what: text".
-    const QStringList &faults() const { return m_faults; }
-
-private:
-    void add(const QObject *where, const QString &what, const QString &text)
-    {
-        const QStringList words = englishIn(text);
-        if (!words.isEmpty())
-            m_faults.append(QStringLiteral("%1/%2: \"%3\" (%4)")
-                                .arg(where->objectName(), what, text, words.join(QLatin1Char(','))));
-    }
-
-    void visitActions(const QObject *where, const QList<QAction *> &actions)
-    {
-        for (QAction *a : actions) {
-            if (!m_actions.insert(a).second)
-                continue;
-            add(a, QStringLiteral("menu item"), a->text());
-            add(a, QStringLiteral("hint"), a->toolTip() == QString(a->text()).remove(QLatin1Char('&')) ? QString() : a->toolTip());
-            add(a, QStringLiteral("shortcut"), a->shortcut().toString(QKeySequence::NativeText));
-            if (QMenu *sub = a->menu()) {
-                add(sub, QStringLiteral("menu"), sub->title());
-                visitActions(sub, sub->actions());
-            }
-        }
-        (void)where;
-    }
-
-    void visit(QWidget *w)
-    {
-        // A menu shows only through what it is attached to: a control's or
-        // the form's pop-up, a button, a menu item.
-        if (qobject_cast<QMenu *>(w))
-            return;
-        add(w, QStringLiteral("hint"), w->toolTip());
-        add(w, QStringLiteral("status tip"), w->statusTip());
-        visitActions(w, w->actions());
-        if (const ControlEvents *events = findControlEvents(w); events && events->popupMenu)
-            visitActions(events->popupMenu, events->popupMenu->actions());
-        if (auto *tool = qobject_cast<QToolButton *>(w); tool && tool->menu())
-            visitActions(tool->menu(), tool->menu()->actions());
-        if (auto *label = qobject_cast<QLabel *>(w))
-            add(w, QStringLiteral("label"), label->text());
-        if (auto *button = qobject_cast<QAbstractButton *>(w))
-            add(w, QStringLiteral("caption"), button->text());
-        if (auto *group = qobject_cast<QGroupBox *>(w))
-            add(w, QStringLiteral("group"), group->title());
-        if (auto *edit = qobject_cast<QLineEdit *>(w))
-            add(w, QStringLiteral("placeholder"), edit->placeholderText());
-        if (auto *combo = qobject_cast<QComboBox *>(w))
-            for (int i = 0; i < combo->count(); ++i)
-                add(w, QStringLiteral("choice"), combo->itemText(i));
-        if (auto *tabs = qobject_cast<QTabWidget *>(w))
-            for (int i = 0; i < tabs->count(); ++i) {
-                add(w, QStringLiteral("tab"), tabs->tabText(i));
-                add(w, QStringLiteral("tab hint"), tabs->tabToolTip(i));
-            }
-        if (auto *grid = qobject_cast<DataGrid *>(w)) {
-            for (int i = 0; i < grid->columnCount(); ++i)
-                add(w, QStringLiteral("column"), grid->column(i)->caption());
-            for (int i = 0; i < grid->bandCount(); ++i)
-                add(w, QStringLiteral("band"), grid->band(i)->caption());
-        } else if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
-            for (int i = 0; i < view->model()->columnCount(); ++i)
-                add(w, QStringLiteral("column"), view->model()->headerData(i, Qt::Horizontal).toString());
-        }
-    }
-
-    QStringList m_faults;
-    std::set<const QAction *> m_actions;
-};
 
 using FormFactory = std::function<Form *()>;
 
@@ -297,6 +181,9 @@ private slots:
 
     void everyFormReadsPortuguese_data();
     void everyFormReadsPortuguese();
+    void everyMessageReadsPortuguese();
+    void qtsOwnWindowsReadPortuguese_data();
+    void qtsOwnWindowsReadPortuguese();
     void standardButtonsReadPortuguese_data();
     void standardButtonsReadPortuguese();
     void shortcutsNameTheKeysInPortuguese_data();
@@ -349,6 +236,155 @@ void TestPortugueseTexts::everyFormReadsPortuguese()
     QVERIFY2(walk.faults().isEmpty(), qPrintable(walk.faults().join(QLatin1Char('\n'))));
     for (const ShownMessage &m : script.shown())
         QVERIFY2(englishIn(m.caption + QLatin1Char(' ') + m.text).isEmpty(), qPrintable(m.caption + ": " + m.text));
+}
+
+// Every message of the library as its sources word it: the texts given to a
+// message box, an error (the error window shows its message) or a refusal.
+// What an error keeps for the developer goes as its second text, the
+// details, and is not read here.
+void TestPortugueseTexts::everyMessageReadsPortuguese()
+{
+    const QDir root(qEnvironmentVariable("KOVRA_SOURCE_DIR"));
+    QVERIFY2(root.exists(QStringLiteral("platform")), qPrintable(root.path()));
+    static const QRegularExpression call(
+        QStringLiteral(R"re(\b(showMessage|refuse[A-Za-z]*|[A-Za-z]*Error|erro|[a-z]*[Mm]ensagem[A-Za-z]*)\s*\(\s*)re"
+                       R"re(((?:(?:QStringLiteral\(\s*|QLatin1String\(\s*|tr\(\s*)?"(?:[^"\\]|\\.)*"\s*\)?\s*)+))re"));
+    static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+    static const QRegularExpression escape(QStringLiteral(R"re(\\.)re"));
+    const QStringList folders{"platform", "framework", "host",     "sales_summary", "orders", "order_dialogs",
+                              "approvals", "services", "loading_lists", "tms",       "plugin"};
+    QStringList faults;
+    int messages = 0;
+    for (const QString &folder : folders) {
+        QDirIterator files(root.filePath(folder), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+            const QString source = QString::fromUtf8(file.readAll());
+            for (auto calls = call.globalMatch(source); calls.hasNext();) {
+                const QRegularExpressionMatch found = calls.next();
+                QString text;
+                for (auto parts = literal.globalMatch(found.captured(2)); parts.hasNext();)
+                    text += parts.next().captured(1);
+                text.replace(escape, QStringLiteral(" "));
+                ++messages;
+                const QStringList words = englishIn(text);
+                if (!words.isEmpty())
+                    faults << QStringLiteral("%1:%2: %3 (%4)")
+                                  .arg(root.relativeFilePath(file.fileName()))
+                                  .arg(source.left(found.capturedStart()).count(QLatin1Char('\n')) + 1)
+                                  .arg(text, words.join(QLatin1Char(',')));
+            }
+        }
+    }
+    // The walk reads the library's messages (several hundred), not a few.
+    QVERIFY2(messages > 300, qPrintable(QString::number(messages)));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+namespace {
+
+// The texts of the pop-up a right click on control shows (Qt's own menu of
+// an edit: undo, cut, copy, paste, select all...), walked as the user sees it.
+QStringList popupFaults(QWidget *control)
+{
+    QStringList faults;
+    bool shown = false;
+    QPointer<QTimer> step = whenFound([] { return QApplication::activePopupWidget(); },
+                                      [&](QWidget *popup) {
+                                          shown = true;
+                                          TextWalk walk;
+                                          walk.walk(popup);
+                                          faults << walk.faults();
+                                          if (auto *menu = qobject_cast<QMenu *>(popup))
+                                              for (QAction *a : menu->actions())
+                                                  if (const QStringList w = englishIn(a->text()); !w.isEmpty())
+                                                      faults << QStringLiteral("menu item: \"%1\"").arg(a->text());
+                                          popup->close();
+                                      });
+    const QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+    QApplication::sendEvent(control, &event);
+    QTest::qWaitFor([&step] { return !step; }, 10000);
+    if (!shown)
+        faults << QStringLiteral("no pop-up shown");
+    return faults;
+}
+
+// What a window of Qt's own shows, walked while it is open; then it is left.
+template <class T>
+QStringList modalFaults(const std::function<void()> &open)
+{
+    QStringList faults;
+    bool shown = false;
+    whenModal<T>([&](T *window) {
+        shown = true;
+        TextWalk walk;
+        walk.walk(window);
+        faults << walk.faults();
+        window->reject();
+    });
+    open();
+    if (!shown)
+        faults << QStringLiteral("not shown");
+    return faults;
+}
+
+} // namespace
+
+void TestPortugueseTexts::qtsOwnWindowsReadPortuguese_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("a text field's pop-up") << "edit";
+    QTest::newRow("a memo's pop-up") << "memo";
+    QTest::newRow("a date field's pop-up") << "date";
+    QTest::newRow("the file dialog of a grid export") << "file";
+    QTest::newRow("the print dialog") << "print";
+    QTest::newRow("the calendar of a loading list's date") << "calendar";
+}
+
+// The windows and menus Qt draws for the library's controls, on a form of
+// the library: their words come from Qt's translation.
+void TestPortugueseTexts::qtsOwnWindowsReadPortuguese()
+{
+    QFETCH(QString, window);
+    FormPtr<Form> form(createForm<TF_Global_Form5>(nullptr));
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QStringList faults;
+    if (window == QLatin1String("edit")) {
+        auto *edit = new QLineEdit(QStringLiteral("Bovinos"), form.get());
+        edit->show();
+        faults = popupFaults(edit);
+    } else if (window == QLatin1String("memo")) {
+        auto *memo = new QPlainTextEdit(QStringLiteral("Observação"), form.get());
+        memo->show();
+        faults = popupFaults(memo->viewport());
+    } else if (window == QLatin1String("date")) {
+        auto *date = new DateEdit(form.get());
+        date->show();
+        faults = popupFaults(date);
+    } else if (window == QLatin1String("calendar")) {
+        FormPtr<TF_AdicionaPedidoRomaneio> list(createForm<TF_AdicionaPedidoRomaneio>(nullptr));
+        QCalendarWidget *calendar = list->EDT_DataInicial->calendarWidget();
+        calendar->setCurrentPage(2026, 3);
+        TextWalk walk;
+        walk.walk(calendar);
+        faults = walk.faults();
+        // The month as the calendar names it.
+        QVERIFY2(!calendar->findChildren<QToolButton *>().isEmpty(), "no month button");
+        QStringList names;
+        for (QToolButton *b : calendar->findChildren<QToolButton *>())
+            names << b->text();
+        QVERIFY2(names.contains(QStringLiteral("março")), qPrintable(names.join(QLatin1Char('|'))));
+    } else if (window == QLatin1String("file")) {
+        faults = modalFaults<QFileDialog>([&] { EscolheArquivoExportacao(form.get()); });
+    } else {
+        PrintDialog print;
+        faults = modalFaults<QPrintDialog>([&] { print.execute(form.get()); });
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestPortugueseTexts::standardButtonsReadPortuguese_data()

@@ -294,7 +294,7 @@ void TestErrorWindow::lostConnectionReachesTheWindow()
     readErrorWindow(memo);
     guarded(nullptr, [] { runOnLibraryConnection(QStringLiteral("SELECT 1 FROM DUAL")); });
     QCOMPARE(memo, QStringLiteral("Conexão com o banco de dados perdida."));
-    QVERIFY2(F_Erro->sMensagemTecnica.contains(QLatin1String("is not open")), qPrintable(F_Erro->sMensagemTecnica));
+    QVERIFY2(F_Erro->sMensagemTecnica.contains(QStringLiteral("não está aberta")), qPrintable(F_Erro->sMensagemTecnica));
 }
 
 void TestErrorWindow::lostConnectionIsWordedWithoutTheDatabase_data()

@@ -192,7 +192,7 @@ void TestFieldMaps::unknownColumnIsReportedPlainly()
         ListaCamposBoleto->lookup(u"VALOR_JUROS");
         QFAIL("no error for an unknown column");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("ListaCamposBoleto has no entry for \"VALOR_JUROS\""));
+        QCOMPARE(e.message(), QStringLiteral("ListaCamposBoleto não tem entrada para \"VALOR_JUROS\"."));
     }
     QVERIFY_THROWS_EXCEPTION(Error, ListaCamposConvenio->lookup(u"CedenteEmail"));
 }

@@ -6,6 +6,7 @@
 #include "SummaryDriver.h"
 #include "SummaryFixture.h"
 
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/ModalSteps.h"
 
 #include "sales_summary/SummaryChartPages.h"
@@ -108,6 +109,28 @@ QList<QPair<QString, double>> slices(QChartView *view)
     return all;
 }
 
+// The English words a window shows: its controls' texts, its rows and
+// footers, and its charts' titles, legends and slices.
+QStringList englishShownOn(QWidget *window)
+{
+    TextWalk walk(TextWalk::WithoutShortcuts);
+    walk.walk(window);
+    QStringList faults = walk.faults();
+    for (QChartView *view : window->findChildren<QChartView *>()) {
+        QStringList texts{view->chart()->title()};
+        for (QAbstractSeries *series : view->chart()->series()) {
+            texts << series->name();
+            if (auto *pie = qobject_cast<QPieSeries *>(series))
+                for (QPieSlice *slice : pie->slices())
+                    texts << slice->label();
+        }
+        for (const QString &text : texts)
+            if (const QStringList words = englishIn(text); !words.isEmpty())
+                faults << QStringLiteral("%1/chart: \"%2\" (%3)").arg(window->objectName(), text, words.join(QLatin1Char(',')));
+    }
+    return faults;
+}
+
 // Accepts the print dialog once it shows.
 void acceptPrintDialog()
 {
@@ -159,6 +182,7 @@ private slots:
     void productChart();
     void printsTheActiveChart_data();
     void printsTheActiveChart();
+    void windowsWithDataReadPortuguese();
 
 private:
     std::unique_ptr<SummaryFixture> m_fx;
@@ -607,6 +631,48 @@ void TestSummaryDrillDown::printsTheActiveChart()
         QVERIFY(line.size() > 7);
         QVERIFY2(text.contains(line.simplified()), qPrintable(line + QStringLiteral(" | ") + text.left(300)));
     }
+}
+
+// The summary searched, its products, the orders of a product and both
+// charts, each with the texts its show steps and its data set, read in
+// Portuguese; so does every message shown on the way.
+void TestSummaryDrillDown::windowsWithDataReadPortuguese()
+{
+    MessageScript script;
+    auto summary = searched(Filters(), 1);
+    QStringList faults = englishShownOn(summary.get());
+    int windows = 1;
+    auto look = [&](QWidget *w) {
+        faults << englishShownOn(w);
+        ++windows;
+    };
+    whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhe"), [&](QWidget *w) {
+        auto *products = static_cast<TF_ResumoVendasLinhaProdutoDetalhe *>(w);
+        look(w);
+        products->Q_Produto->locate(QStringLiteral("SEQUENCIAL_PRODUTO"), 101);
+        whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoDetalhePedido"), [&](QWidget *o) {
+            look(o);
+            o->close();
+        });
+        QTest::mouseClick(products->b_detalhe, Qt::LeftButton);
+        whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoGraficoProduto"), [&](QWidget *c) {
+            look(c);
+            c->close();
+        });
+        QTest::mouseClick(products->b_grafico, Qt::LeftButton);
+        w->close();
+    });
+    QTest::mouseClick(summary->b_detalhe, Qt::LeftButton);
+    whenVisible(QStringLiteral("F_ResumoVendasLinhaProdutoGraficoLinha"), [&](QWidget *c) {
+        look(c);
+        c->close();
+    });
+    QTest::mouseClick(summary->b_grafico, Qt::LeftButton);
+    QCOMPARE(windows, 5);
+    for (const ShownMessage &m : script.shown())
+        if (const QStringList words = englishIn(m.caption + QLatin1Char(' ') + m.text); !words.isEmpty())
+            faults << QStringLiteral("message: \"%1\" (%2)").arg(m.text, words.join(QLatin1Char(',')));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSummaryDrillDown)

@@ -5,6 +5,7 @@
 
 #include "OrderListFixture.h"
 
+#include "tests/support/EnglishTexts.h"
 #include "tests/support/ModalSteps.h"
 
 #include "framework/C_PesquisaGlobal5.h"
@@ -129,6 +130,7 @@ private slots:
     void priceTableLookupLeavesCancelledTablesOut();
     void returnOrderItemShipsManually_data();
     void returnOrderItemShipsManually();
+    void screensOfAnOrderReadPortuguese();
 
 private:
     qint64 order(const OrderSetup &setup = {}) { return seedOrder(m_fx->test(), setup); }
@@ -701,6 +703,38 @@ void TestOrderClerk::returnOrderItemShipsManually()
     });
     QCOMPARE(panelShown, returnInvoice);
     QCOMPARE(started, mode);
+}
+
+// The list, the detail and the item dialog as they show an order with its
+// items read in Portuguese: the texts their show steps set, the rows and
+// footers, the values shown, and every message on the way.
+void TestOrderClerk::screensOfAnOrderReadPortuguese()
+{
+    const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50").unitItem("10", "13.90"); });
+    QStringList faults;
+    auto look = [&faults](QWidget *w) {
+        TextWalk walk(TextWalk::WithoutShortcuts);
+        walk.walk(w);
+        faults << walk.faults();
+    };
+    bool itemShown = false;
+    openInDetail(key, [&](TF_DigitacaoPedidoDetalhe &d) {
+        look(m_list.get());
+        look(&d);
+        QPointer<QTimer> item = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+            look(w);
+            itemShown = true;
+            static_cast<QDialog *>(w)->done(0);
+        });
+        MessageScript script;
+        QTest::mouseClick(d.B_Altera, Qt::LeftButton);
+        QTRY_VERIFY(!item);
+        for (const ShownMessage &m : script.shown())
+            if (const QStringList words = englishIn(m.caption + QLatin1Char(' ') + m.text); !words.isEmpty())
+                faults << QStringLiteral("message: \"%1\" (%2)").arg(m.text, words.join(QLatin1Char(',')));
+    });
+    QVERIFY(itemShown);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestOrderClerk)

@@ -91,6 +91,7 @@ private slots:
     void beforeEventsCancel_data();
     void beforeEventsCancel();
     void fieldRulesAndTexts();
+    void booleanFieldsReadInPortuguese();
     void oldAndNewValues();
     void blobModifiedFlag();
     void cachedUpdatesApplyOnceInOrder();
@@ -169,7 +170,7 @@ void TestQuery::fieldsComeFromTheResult()
         q.fieldByName(QStringLiteral("NADA"));
         QFAIL("an absent field was found");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Field 'NADA' not found"));
+        QCOMPARE(e.message(), QStringLiteral("Campo 'NADA' não encontrado."));
     }
 }
 
@@ -495,9 +496,27 @@ void TestQuery::fieldRulesAndTexts()
     QCOMPARE(descricao.asString(), QStringLiteral("Bovinos de corte"));
     QCOMPARE(changes, QStringList{QStringLiteral("Bovinos de corte")});
 
+    // Refusals name the caption the user reads; the column only in the details.
     descricao.setReadOnly(true);
-    QVERIFY_THROWS_EXCEPTION(Error, descricao.setAsString(QStringLiteral("x")));
+    descricao.setDisplayLabel(QStringLiteral("Descrição"));
+    try {
+        descricao.setAsString(QStringLiteral("x"));
+        QFAIL("a read-only field took a value");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("O campo \"Descrição\" não pode ser alterado."));
+        QVERIFY2(e.details().contains(QLatin1String("DESCRICAO")), qPrintable(e.details()));
+    }
     descricao.setReadOnly(false);
+    q.post();
+    try {
+        descricao.setAsString(QStringLiteral("x"));
+        QFAIL("a field took a value while its record was not in edit");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("O registro não está em alteração nem em inclusão: o valor de \"Descrição\" "
+                                             "não pode ser mudado."));
+        QVERIFY2(e.details().contains(QLatin1String("Q_Linha")), qPrintable(e.details()));
+    }
+    q.edit();
 
     // Oracle keeps no empty texts, and a float read as an integer rounds halves to even.
     descricao.onValidate = nullptr;
@@ -515,13 +534,56 @@ void TestQuery::fieldRulesAndTexts()
         q.post();
         QFAIL("a required field was left null");
     } catch (const Error &e) {
-        QCOMPARE(e.message(), QStringLiteral("Field 'VALOR' must have a value"));
+        QCOMPARE(e.message(), QStringLiteral("O campo \"VALOR\" deve ser preenchido."));
     }
     QCOMPARE(q.state(), DatasetState::Edit);
     valor.setAsFloat(3);
     q.post();
     QCOMPARE(q.state(), DatasetState::Browse);
     QCOMPARE(descricao.asString(), QStringLiteral("Bovinos de corte"));
+}
+
+// A yes-or-no column shows, is edited and is typed back in the user's words,
+// or in the words a screen gives it.
+void TestQuery::booleanFieldsReadInPortuguese()
+{
+    Query &q = *m_q;
+    q.sql().setText(QStringLiteral("SELECT CODIGO_LINHA, VALOR > 10 ACIMA FROM KOVRA.TST_LINHA ORDER BY CODIGO_LINHA"));
+    q.setCachedUpdates(true);
+    q.open();
+    Field &acima = q.fieldByName(QStringLiteral("ACIMA"));
+    QCOMPARE(acima.dataType(), FieldType::Boolean);
+    QVERIFY(acima.asBoolean());
+    QCOMPARE(acima.displayText(), QStringLiteral("Sim"));
+    QCOMPARE(acima.editText(), QStringLiteral("Sim"));
+    q.edit();
+    const struct
+    {
+        const char *typed;
+        bool value;
+    } typedTexts[] = {{"Não", false}, {"sim", true}, {"NÃO", false}, {"S", true}, {"N", false}, {"True", true}};
+    for (const auto &t : typedTexts) {
+        acima.setAsString(QString::fromUtf8(t.typed));
+        QCOMPARE(acima.asBoolean(), t.value);
+        QCOMPARE(acima.displayText(), t.value ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    }
+    try {
+        acima.setAsString(QStringLiteral("talvez"));
+        QFAIL("a text that is neither yes nor no was taken");
+    } catch (const Error &e) {
+        QCOMPARE(e.message(), QStringLiteral("Valor inválido em \"ACIMA\": informe Sim ou Não."));
+    }
+
+    acima.setDisplayValues(QStringLiteral("Ativo;Inativo"));
+    QCOMPARE(acima.displayText(), QStringLiteral("Ativo"));
+    acima.setAsString(QStringLiteral("inativo"));
+    QVERIFY(!acima.asBoolean());
+    QCOMPARE(acima.displayText(), QStringLiteral("Inativo"));
+    QCOMPARE(acima.editText(), QStringLiteral("Inativo"));
+    acima.setDisplayValues(QStringLiteral("X;"));
+    acima.setAsBoolean(false);
+    QCOMPARE(acima.displayText(), QString());
+    q.cancel();
 }
 
 void TestQuery::oldAndNewValues()
@@ -781,7 +843,7 @@ void TestQuery::withoutCacheWritesAtOnce()
         q.post();
         QFAIL("a record without update statements was posted");
     } catch (const Error &e) {
-        QVERIFY2(e.message().contains(QStringLiteral("no update statements")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("não tem instruções de gravação")), qPrintable(e.message()));
     }
     QCOMPARE(q.state(), DatasetState::Edit);
 }

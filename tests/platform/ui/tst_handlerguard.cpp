@@ -70,7 +70,7 @@ void TestHandlerGuard::exceptionsReachTheHandler_data()
     QTest::newRow("validation error") << 1 << true << "Cliente não informado" << false;
     QTest::newRow("database error keeps its class") << 2 << true << "ORA-01400: cannot insert NULL" << true;
     QTest::newRow("standard exception") << 3 << true << "bad value" << false;
-    QTest::newRow("not an exception class") << 4 << true << "Unknown error" << false;
+    QTest::newRow("not an exception class") << 4 << true << "Erro desconhecido." << false;
 }
 
 void TestHandlerGuard::exceptionsReachTheHandler()
