@@ -18,6 +18,7 @@
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/ReadOnlyLook.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
@@ -39,6 +40,7 @@ qint64 CodigoIndiceTabelaPreco = 0;
 namespace {
 
 const QString kDatabase = QStringLiteral("Data_Base");
+const QColor kReadOnlyFieldColour(0xF0, 0xF0, 0xF0);
 
 QFrame *panel(const QString &name, QWidget *parent)
 {
@@ -345,15 +347,15 @@ void TF_DigitacaoPedidoDetalhe::buildScreen()
     bodyLayout->addLayout(left, 1);
     bodyLayout->addLayout(right);
     formLayout()->addWidget(body, 1);
-    // A field that takes no typing wears the locked colour, whichever rule
-    // made it read-only (the text can still be selected and copied).
-    body->setStyleSheet(QStringLiteral("QLineEdit:read-only { background-color: #F0F0F0; }"));
 
     buildHeaderRegions(body, left);
     buildPages(body, left);
     buildSidePanels(body, right);
     buildObservations(body);
     buildItemMenu();
+    // A field that takes no typing wears the locked colour, whichever rule
+    // made it read-only (the text can still be selected and copied).
+    drawReadOnlyEditsIn(body, kReadOnlyFieldColour);
 }
 
 void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *column)

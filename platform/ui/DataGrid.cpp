@@ -440,6 +440,9 @@ void DataGrid::columnChanged(DataGridColumn *column, bool layout)
         fitColumnToText(column->index()); // its caption or footer may need more room
     } else if (layout) {
         applyColumnLayout();
+    } else if (column && column->index() < columnCount()) {
+        // Its caption, mask or colours: the other columns' texts are as they were.
+        fitColumnToText(column->index());
     } else {
         fitColumnsToText(); // a new caption may need more room
     }
