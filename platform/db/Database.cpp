@@ -204,7 +204,7 @@ void Database::open()
         configure(db);
         if (!db.open()) {
             const DatabaseError e = driverError(db.lastError());
-            failure = e.message().isEmpty() ? QStringLiteral("Cannot connect to the database") : e.message();
+            failure = e.message().isEmpty() ? QStringLiteral("Não foi possível conectar ao banco de dados.") : e.message();
             code = e.nativeCode();
         }
     }

@@ -23,7 +23,7 @@ void throwDriverError(const QSqlError &error, const SqlDialect &dialect, bool co
     if (!connectionOpen || dialect.isConnectionLost(e.nativeCode())) {
         // A statement sent on a connection the driver already closed fails
         // without any text of its own.
-        throw ConnectionLostError(e.message().isEmpty() ? QStringLiteral("The connection to the database is closed")
+        throw ConnectionLostError(e.message().isEmpty() ? QStringLiteral("A conexão com o banco de dados está fechada.")
                                                         : e.message(),
                                   e.nativeCode());
     }

@@ -239,6 +239,9 @@ QString reportDisplayText(const QVariant &value, const QString &mask)
                               QDateTime(QDate(1899, 12, 30), value.toTime()));
     case QMetaType::QString:
         return mask.isEmpty() ? value.toString() : formatMaskText(mask, value.toString());
+    case QMetaType::Bool:
+        // As a Boolean field shows it on the screen.
+        return value.toBool() ? QStringLiteral("Sim") : QStringLiteral("Não");
     default:
         return value.toString();
     }

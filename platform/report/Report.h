@@ -207,8 +207,8 @@ struct Report
 // The text of a value as a report shows it: numbers through the display mask
 // (formatFloat), dates and times through the date mask (formatDateTime; the
 // short date, with the time when there is one, when the mask is empty), texts
-// through an edit mask ("99.999.999/9999-99;0;_") when there is one; null is
-// the empty text.
+// through an edit mask ("99.999.999/9999-99;0;_") when there is one; a yes
+// or no as "Sim" or "Não"; null is the empty text.
 QString reportDisplayText(const QVariant &value, const QString &mask);
 
 // A text laid into an edit mask: placeholders (0 9 # L l A a C c) take the

@@ -36,6 +36,16 @@ public:
 namespace {
 
 QString currentName;
+
+QLocale localeOfLanguage(int language)
+{
+    switch (language) {
+    case 2: return QLocale(QLocale::Spanish);
+    case 3: return QLocale(QLocale::English, QLocale::UnitedStates);
+    default: return QLocale(QLocale::Portuguese, QLocale::Brazil);
+    }
+}
+
 // Modal forms whose close waits until the handler that set their modal result has returned.
 QList<QPointer<Form>> pendingCloses;
 
@@ -54,12 +64,11 @@ Form::Form(QObject *owner) : QDialog(nullptr), m_owner(owner)
     setAttribute(Qt::WA_QuitOnClose, false);
     // What Qt names by the locale (a calendar's months and days) speaks the
     // language of the forms' texts, whatever the machine's own locale; the
-    // controls and their pop-ups take it from the form.
-    switch (LanguageDispatcher::main().activeLanguage()) {
-    case 2: setLocale(QLocale(QLocale::Spanish)); break;
-    case 3: setLocale(QLocale(QLocale::English, QLocale::UnitedStates)); break;
-    default: setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil)); break;
-    }
+    // controls and their pop-ups take it from the form. The forms made
+    // before the host named its language follow when it does.
+    setLocale(localeOfLanguage(LanguageDispatcher::main().activeLanguage()));
+    connect(&LanguageDispatcher::main(), &LanguageDispatcher::languageChanged, this,
+            [this](int language) { setLocale(localeOfLanguage(language)); });
     if (owner)
         m_ownerLink = new FormOwnerLink(owner, this);
 }

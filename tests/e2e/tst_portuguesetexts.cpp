@@ -238,17 +238,46 @@ void TestPortugueseTexts::everyFormReadsPortuguese()
         QVERIFY2(englishIn(m.caption + QLatin1Char(' ') + m.text).isEmpty(), qPrintable(m.caption + ": " + m.text));
 }
 
-// Every message of the library as its sources word it: the texts given to a
-// message box, an error (the error window shows its message) or a refusal.
-// What an error keeps for the developer goes as its second text, the
-// details, and is not read here.
+namespace {
+
+// The first argument of a call whose parenthesis opens just before at: the
+// text up to the comma or parenthesis that ends it (string and character
+// literals skipped whole).
+QString firstArgument(const QString &source, qsizetype at)
+{
+    int depth = 0;
+    qsizetype i = at;
+    for (; i < source.size(); ++i) {
+        const QChar c = source.at(i);
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            for (++i; i < source.size() && source.at(i) != c; ++i)
+                if (source.at(i) == QLatin1Char('\\'))
+                    ++i;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}')) {
+            if (depth-- == 0)
+                break;
+        } else if ((c == QLatin1Char(',') && depth == 0) || c == QLatin1Char(';')) {
+            break;
+        }
+    }
+    return source.mid(at, i - at);
+}
+
+} // namespace
+
+// Every message of the library as its sources word it: the texts in the
+// first argument given to a message box, an error (the error window shows
+// its message) or a refusal, the alternatives of a choice and the pieces of
+// an .arg() included. What an error keeps for the developer goes as its
+// second text, the details, and is not read here.
 void TestPortugueseTexts::everyMessageReadsPortuguese()
 {
     const QDir root(qEnvironmentVariable("KOVRA_SOURCE_DIR"));
     QVERIFY2(root.exists(QStringLiteral("platform")), qPrintable(root.path()));
     static const QRegularExpression call(
-        QStringLiteral(R"re(\b(showMessage|refuse[A-Za-z]*|[A-Za-z]*Error|erro|[a-z]*[Mm]ensagem[A-Za-z]*)\s*\(\s*)re"
-                       R"re(((?:(?:QStringLiteral\(\s*|QLatin1String\(\s*|tr\(\s*)?"(?:[^"\\]|\\.)*"\s*\)?\s*)+))re"));
+        QStringLiteral(R"re(\b(showMessage|refuse[A-Za-z]*|[A-Za-z]*Error|erro|[a-z]*[Mm]ensagem[A-Za-z]*)\s*\()re"));
     static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     static const QRegularExpression escape(QStringLiteral(R"re(\\.)re"));
     const QStringList folders{"platform", "framework", "host",     "sales_summary", "orders", "order_dialogs",
@@ -264,11 +293,13 @@ void TestPortugueseTexts::everyMessageReadsPortuguese()
             const QString source = QString::fromUtf8(file.readAll());
             for (auto calls = call.globalMatch(source); calls.hasNext();) {
                 const QRegularExpressionMatch found = calls.next();
-                QString text;
-                for (auto parts = literal.globalMatch(found.captured(2)); parts.hasNext();)
-                    text += parts.next().captured(1);
-                text.replace(escape, QStringLiteral(" "));
+                QStringList texts;
+                for (auto parts = literal.globalMatch(firstArgument(source, found.capturedEnd())); parts.hasNext();)
+                    texts << parts.next().captured(1);
+                if (texts.isEmpty())
+                    continue;
                 ++messages;
+                const QString text = texts.join(QLatin1Char(' ')).replace(escape, QStringLiteral(" "));
                 const QStringList words = englishIn(text);
                 if (!words.isEmpty())
                     faults << QStringLiteral("%1:%2: %3 (%4)")

@@ -3,12 +3,14 @@
 #include "framework/NumEdit.h"
 
 #include "platform/core/Errors.h"
+#include "platform/ui/LanguageDispatcher.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -133,6 +135,7 @@ private slots:
     void enterMovesToTheNextControl();
     void searchFinishesTheFocusedEdit_data();
     void searchFinishesTheFocusedEdit();
+    void controlsSpeakTheFormsLanguage();
 };
 
 void TestBaseForms::singleDesign()
@@ -319,4 +322,20 @@ void TestBaseForms::searchFinishesTheFocusedEdit()
 }
 
 QTEST_MAIN(TestBaseForms)
+// A calendar on a form names its months in the forms' language, whatever the
+// machine's locale, and follows when the host names another language.
+void TestBaseForms::controlsSpeakTheFormsLanguage()
+{
+    const QLocale machine;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FormPtr<TF_Single_Form5> form(createForm<TF_Single_Form5>());
+    auto *calendar = new QCalendarWidget(form.get());
+    QCOMPARE(calendar->locale().monthName(3), QStringLiteral("março"));
+    LanguageDispatcher::main().setActiveLanguage(2);
+    QCOMPARE(calendar->locale().monthName(3), QStringLiteral("marzo"));
+    LanguageDispatcher::main().setActiveLanguage(1);
+    QCOMPARE(calendar->locale().monthName(3), QStringLiteral("março"));
+    QLocale::setDefault(machine);
+}
+
 #include "tst_baseforms.moc"

@@ -28,7 +28,7 @@
 // Words of user interfaces and messages that are English and no Portuguese
 // word ("No", "Data", "Total" or "Item" are both, and "Login" is Portuguese
 // too: they are left out; so are "Status", Portuguese too, "To", a state's
-// code, and "for", as in "se for").
+// code, "for", as in "se for", and "in", as in "in natura").
 inline const QSet<QString> &englishWords()
 {
     static const QSet<QString> words = [] {
@@ -43,7 +43,7 @@ inline const QSet<QString> &englishWords()
             "report chart summary list lookup password user company region team agent type code "
             "description start end period month year day today week exit quit on off or are you sure "
             "cannot could should must have has been was were be does an this that it its than more while already "
-            "when which what there in at by if unknown january february march april may june july august september "
+            "when which what there at by if unknown january february march april may june july august september "
             "october november december monday tuesday wednesday thursday friday saturday sunday");
         const QStringList split = list.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         return QSet<QString>(split.begin(), split.end());

@@ -622,6 +622,8 @@ void TestReportLayout::displayText_data()
                                     << "12.345.678/0001-99";
     QTest::newRow("short text fills blanks") << QVariant(QStringLiteral("1234")) << "99.999;0;_" << "12.34_";
     QTest::newRow("text holding literals") << QVariant(QStringLiteral("12-34")) << "99-99;1;_" << "12-34";
+    QTest::newRow("yes") << QVariant(true) << "" << "Sim";
+    QTest::newRow("no") << QVariant(false) << "" << "Não";
 }
 
 void TestReportLayout::displayText()
