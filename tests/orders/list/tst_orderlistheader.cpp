@@ -811,6 +811,14 @@ ClerkSteps typed(DBEdit *TF_DigitacaoPedidoDetalhe::*field, const QString &text)
     };
 }
 
+// The client pays by slip (species 1) or by a second slip (3); the order's
+// condition 1 does not allow species 1, which only condition 2 takes.
+const QString kClientSpeciesOutsideTheCondition = QStringLiteral(
+    "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
+    "VALUES (3, 'Boleto Caixa', 'BO', 0);"
+    "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) VALUES (1001, 3, 0);"
+    "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) VALUES (1, 2)");
+
 // One header check through the save: the condition written before the list
 // is shown, what the clerk does and what another user writes meanwhile, the
 // box that refuses with nothing written (or, saved, the value the save
@@ -871,6 +879,9 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
         "UPDATE outro SET sequencial_pedido = sequencial_pedido + 1000, numero_pedido = numero_pedido + 1000, "
         "data_emissao = DATE '2025-06-30';"
         "INSERT INTO kovra_ven.pedido SELECT * FROM outro;");
+    // A company whose categories reserve invoice numbers for orders.
+    const QString reservedNumbers = QStringLiteral("UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
+                                                   "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;");
     const QString duplicateQuestion = QStringLiteral(
         "Esse cliente já possui pedido para a entrega no dia 03/07/2025. Este pedido foi digitado em 30/06/2025! Deseja continuar?");
 
@@ -900,14 +911,10 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
     add("6 an empty stamp becomes 'H'",
         {.condition = "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL", .stored = "P.SITUACAO_SINTEGRA", .value = "H"});
     add("8 reserved number without its series",
-        {.condition = "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
-                      "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;"
-                      "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = NULL",
+        {.condition = reservedNumbers + "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = NULL",
          .refusal = "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor Verifique!"});
     add("8 reserved number and series: the number is kept for the order",
-        {.condition = "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
-                      "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;"
-                      "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = '1'",
+        {.condition = reservedNumbers + "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = '1'",
          .stored = "(SELECT I.SERIE || '-' || I.NUMERO_INICIAL || '-' || I.NUMERO_FINAL FROM kovra_mat.inutilizacao_nfe I "
                    "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)",
          .value = "1-150-150"});
@@ -960,12 +967,7 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
         {.condition = "UPDATE kovra_ven.tabela_preco SET tipo_preco = 'CA' WHERE sequencial_tabela_preco = 1",
          .refusal = "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"});
     add("22 the client's species not allowed for the condition",
-        {.condition = "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
-                      "VALUES (3, 'Boleto Caixa', 'BO', 0);"
-                      "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
-                      "VALUES (1001, 3, 0);"
-                      "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) "
-                      "VALUES (1, 2)",
+        {.condition = kClientSpeciesOutsideTheCondition,
          .refusal = "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de Pagamento!"});
     add("22 the agent's species not allowed for the condition",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
@@ -1218,14 +1220,7 @@ void TestOrderListHeader::refusedFieldStillLetsTheClerkLeave()
     QFETCH(int, answer);
     QFETCH(bool, leaves);
     const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
-    QCOMPARE(m_fx->admin(headerRegisters()
-                         + QStringLiteral("INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, "
-                                          "valida_minimo_parcelas) VALUES (3, 'Boleto Caixa', 'BO', 0);"
-                                          "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, "
-                                          "padrao) VALUES (1001, 3, 0);"
-                                          "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, "
-                                          "sequencial_condicao_pagamento) VALUES (1, 2)")),
-             QString());
+    QCOMPARE(m_fx->admin(headerRegisters() + kClientSpeciesOutsideTheCondition), QString());
     const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
                                .toString();
     ListPtr list = shownListOn(key);
