@@ -4,6 +4,7 @@
 // order the category, price table and charge species the client brings.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/SeededOrder.h"
 
@@ -55,8 +56,7 @@ private:
 
 void TestOrderDetailClient::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailclient_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailclient_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();

@@ -5,6 +5,7 @@
 // company's region or team scope, and an inactive agent refused).
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -66,8 +67,7 @@ private:
 
 void TestOrderDetailHeader::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailheader_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailheader_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();

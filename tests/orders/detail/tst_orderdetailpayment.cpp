@@ -5,6 +5,7 @@
 // of condition and species the client brings to a new order.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/SeededOrder.h"
 
@@ -66,8 +67,7 @@ private:
 
 void TestOrderDetailPayment::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailpayment_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailpayment_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();

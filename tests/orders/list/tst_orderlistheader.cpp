@@ -34,6 +34,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -819,6 +821,16 @@ const QString kClientSpeciesOutsideTheCondition = QStringLiteral(
     "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) VALUES (1001, 3, 0);"
     "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) VALUES (1, 2)");
 
+// Clicks the tab of a page of the detail's page control, then does steps.
+ClerkSteps onTab(QWidget *TF_DigitacaoPedidoDetalhe::*page, const ClerkSteps &steps)
+{
+    return [page, steps](TF_DigitacaoPedidoDetalhe &d) {
+        QTabBar *bar = d.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(d.PageControl1->indexOf(d.*page)).center());
+        steps(d);
+    };
+}
+
 // One header check through the save: the condition written before the list
 // is shown, what the clerk does and what another user writes meanwhile, the
 // box that refuses with nothing written (or, saved, the value the save
@@ -1004,6 +1016,18 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
     add("30 beyond the client's per-order limit",
         {.condition = "UPDATE kovra_fin.cliente SET limite_pedido = 100 WHERE codigo_cliente IN (1000, 1001)",
          .refusal = "Valor do Pedido Ultrapassou o limite por pedido do Cliente !"});
+    add("31 promotional discount above its ceiling",
+        {.condition = "UPDATE kovra_fin.representante SET desconto_promocional = 1;"
+                      "INSERT INTO kovra_ven.condicao_desconto_pedido (id_condicao_desconto_pedido, codigo_cliente, "
+                      "desconto_promocional_ate) VALUES (1, 1001, 2)",
+         .refusal = "O desconto promocional informado é maior que o desconto promocional máximo permitido.",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::TabSheet1, typed(&TF_DigitacaoPedidoDetalhe::DBEdit2, "5"))});
+    add("31 promotional discount at its ceiling",
+        {.condition = "UPDATE kovra_fin.representante SET desconto_promocional = 1;"
+                      "INSERT INTO kovra_ven.condicao_desconto_pedido (id_condicao_desconto_pedido, codigo_cliente, "
+                      "desconto_promocional_ate) VALUES (1, 1001, 2)",
+         .stored = "P.DESCONTO_PROMOCIONAL", .value = "2",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::TabSheet1, typed(&TF_DigitacaoPedidoDetalhe::DBEdit2, "2"))});
     add("33 section not of the client",
         {.condition = "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (1, 'Açougue'), (2, 'Frios');"
                       "INSERT INTO kovra_ven.secao_comercial_cliente (codigo_cliente, id_secao_comercial) VALUES (1001, 1);"
@@ -1030,6 +1054,12 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
                       "serie, data_emissao, situacao) SELECT 1, 1, sequencial_pedido, 501, '1', DATE '2025-07-02', 'I' "
                       "FROM kovra_ven.pedido",
          .refusal = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!"});
+    add("37 export order with a port that does not exist",
+        {.condition = "UPDATE kovra_ven.categoria_pedido SET venda_exportacao_indireta = 1;"
+                      "UPDATE kovra_fin.cliente SET uf = 'EX' WHERE codigo_cliente = 1001",
+         .refusal = "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
+                    "favor verifique.",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::Tab_Exp, typed(&TF_DigitacaoPedidoDetalhe::DBEdit14, "99"))});
     add("41 another species: the agreed discount of that species",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
                       "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
