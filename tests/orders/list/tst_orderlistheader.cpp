@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -846,6 +847,7 @@ struct HeaderCase
     QString asked;     // a question of the checks before the refusal or the save
     int answer = ModalResult::Yes;
     bool withoutItems = false;
+    int registryAnswer = -1; // the SEFAZ registry's answer (-1: no registry to ask)
 };
 
 } // namespace
@@ -1060,6 +1062,22 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
          .refusal = "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
                     "favor verifique.",
          .clerk = onTab(&TF_DigitacaoPedidoDetalhe::Tab_Exp, typed(&TF_DigitacaoPedidoDetalhe::DBEdit14, "99"))});
+    // The company checks its clients at SEFAZ on orders; a new category
+    // stamps the order's client again.
+    const QString sefazOnOrders = secondCategory + "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;";
+    add("38 new category, the registry cannot be asked: 'N'",
+        {.condition = sefazOnOrders, .stored = "P.SITUACAO_SINTEGRA", .value = "N", .clerk = toSecondCategory});
+    add("38 new category, the registry answers the client is not enabled: 'B' and its blocking",
+        {.condition = sefazOnOrders,
+         .stored = "P.SITUACAO_SINTEGRA || '/' || (SELECT count(*) FROM kovra_fin.historico_bloqueio_cliente H "
+                   "WHERE H.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND H.TIPO = 'B' AND H.TIPO_MOTIVO = 7)",
+         .value = "B/1", .clerk = toSecondCategory, .registryAnswer = 1});
+    add("39 a remittance client typed: its own SEFAZ stamp, enabled",
+        {.condition = "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                      "UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1",
+         .stored = "P.CODIGO_CLIENTE_REMESSA || '/' || P.SITUACAO_SEFAZ_REMESSA", .value = "1002/H",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::tabRemessaContaOrdem, typed(&TF_DigitacaoPedidoDetalhe::DBEdit15, "1002")),
+         .registryAnswer = 0});
     add("41 another species: the agreed discount of that species",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
                       "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
@@ -1121,6 +1139,13 @@ void TestOrderListHeader::headerChecksThroughTheSave()
         QCOMPARE(m_fx->admin(check.condition), QString());
     const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
                                .toString();
+    if (check.registryAnswer >= 0)
+        setOrderListSefazFactory([&check](QObject *) -> std::unique_ptr<OrderListSefazLookup> {
+            auto lookup = std::make_unique<ScriptedLookup>();
+            lookup->answer = check.registryAnswer;
+            return lookup;
+        });
+    const auto noRegistry = qScopeGuard([] { setOrderListSefazFactory({}); });
     ListPtr list = shownListOn(key);
     QVERIFY(list);
 
@@ -1174,7 +1199,7 @@ void TestOrderListHeader::headerChecksThroughTheSave()
                  before);
         return;
     }
-    QCOMPARE(boxes, expected);
+    QVERIFY2(boxes == expected, qPrintable(boxes.join(QLatin1Char('|'))));
     QCOMPARE(scalar(QStringLiteral("SELECT P.PEDIDO_CLIENTE || ':' || (%1) FROM kovra_ven.pedido P WHERE sequencial_pedido = %2")
                         .arg(check.stored)
                         .arg(key))
