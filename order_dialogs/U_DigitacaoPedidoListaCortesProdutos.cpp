@@ -240,6 +240,7 @@ TF_DigitacaoPedidoListaCortesProdutos::TF_DigitacaoPedidoListaCortesProdutos(QOb
         DataGrid *g = cxGridPendentes;
         DataGridBand *selecao = g->addBand(QString());
         DataGridColumn *flag = g->addColumn(QStringLiteral("FLAG"), QString(), 28, selecao);
+        flag->setCaptionHidden(true);
         flag->setCheckBox(QStringLiteral("1"), QStringLiteral("0"), true);
         g->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"), 60, g->addBand(QStringLiteral("Código")));
         g->addColumn(QStringLiteral("DESCRICAO_PRODUTO"), QStringLiteral("Descrição"), 220,

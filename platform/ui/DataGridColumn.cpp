@@ -60,6 +60,12 @@ void DataGridColumn::setCaption(const QString &caption)
     changed(false);
 }
 
+void DataGridColumn::setCaptionHidden(bool hidden)
+{
+    changeFormat(*this, [&](DataGridModel::Column &f) { f.captionHidden = hidden; });
+    changed(false);
+}
+
 void DataGridColumn::setWidth(int width)
 {
     m_width = std::max(0, width);

@@ -39,10 +39,14 @@ public:
 
     QString fieldName() const;
     void setFieldName(const QString &name);
-    // The caption set, else the field's display label, else the field name.
+    // The caption set, else the field's display label, else the field name;
+    // empty for a column whose caption is hidden.
     QString caption() const;
     QString ownCaption() const;
     void setCaption(const QString &caption);
+    // A column without a caption (a selection column): nothing stands over
+    // it, not even its field's name.
+    void setCaptionHidden(bool hidden);
     // Width in pixels.
     int width() const { return m_width; }
     void setWidth(int width);

@@ -131,6 +131,8 @@ QString DataGridModel::caption(int column) const
     const Field *f = fieldAt(column);
     if (column >= 0 && column < declaredColumnCount()) {
         const Column &c = m_declared[size_t(column)];
+        if (c.captionHidden)
+            return QString();
         if (!c.caption.isEmpty())
             return c.caption;
         return f ? f->displayLabel() : c.fieldName;

@@ -31,6 +31,8 @@ public:
         QString fieldName;
         // The header text; empty: the field's display label, else the field name.
         QString caption;
+        // The column has no header text at all (an empty caption is not filled in).
+        bool captionHidden = false;
         // Number or date mask of the shown text; empty: the field's display format.
         QString displayMask;
         // Empty: check boxes centred, numbers to the right, everything else to the left.

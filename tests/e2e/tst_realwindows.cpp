@@ -281,6 +281,7 @@ private slots:
     void orderListExportLeavesTheApplicationRunning();
     void hostProgramRoadByKeyboard();
     void refusedSaveOnLeavingAsksOnce();
+    void refusedSpeciesStillLetsTheClerkLeave();
     void windowsFitAndLeave_data();
     void windowsFitAndLeave();
 };
@@ -643,6 +644,122 @@ void TestRealWindows::refusedSaveOnLeavingAsksOnce()
     QCOMPARE(boxesAsked.first(), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
     QVERIFY2(boxesAsked.last().startsWith(QStringLiteral("Verifique")), qPrintable(boxesAsked.last()));
     QVERIFY(backInTheOrder);
+    QCOMPARE(fx->scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
+                 .toString(),
+             QStringLiteral("S/N"));
+}
+
+// The save refused by the species the condition does not allow leaves the
+// focus on the species field, whose own check refuses it again on the way
+// out. With real keys and boxes: Ctrl+S, No to closing the order, OK to the
+// refusal, Esc, OK to the field's refusal, a click on "No" of the save
+// question: the order is left, nothing saved.
+void TestRealWindows::refusedSpeciesStillLetsTheClerkLeave()
+{
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    const qint64 key = orderlist::seedOrder(fx->test(), [](SeededOrder &o) { o.weightItem("10", "38.50"); });
+    QVERIFY(key > 0);
+    QCOMPARE(fx->admin(orderlist::headerRegisters()
+                       + QStringLiteral("INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, "
+                                        "valida_minimo_parcelas) VALUES (3, 'Boleto Caixa', 'BO', 0);"
+                                        "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, "
+                                        "padrao) VALUES (1001, 3, 0);"
+                                        "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, "
+                                        "sequencial_condicao_pagamento) VALUES (1, 2)")),
+             QString());
+    orderlist::ListPtr list = orderlist::createdList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    orderlist::search(*list);
+    QVERIFY(list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+
+    // Every box shown, by its text; the save question's "No" is clicked with
+    // the pointer, where the box shows it.
+    QStringList boxes;
+    QList<QPointer<QMessageBox>> seen;
+    QElapsedTimer sinceClick;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            if (!seen.contains(box)) {
+                seen << box;
+                boxes << box->text();
+                sinceClick.start(); // the window manager places the box first
+            }
+            // Clicked where the box shows "No" once it stands still, again
+            // while it stays.
+            QAbstractButton *no = box->button(QMessageBox::No);
+            if (no && box->text() == QStringLiteral("Dados alterados. Deseja gravar o registro?")
+                && sinceClick.elapsed() > 1000) {
+                sinceClick.start();
+                const QPoint at = no->mapToGlobal(no->rect().center());
+                QProcess::startDetached(QStringLiteral("xdotool"),
+                                        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                         QStringLiteral("click"), QStringLiteral("1")});
+            }
+        }
+    });
+    watch.start(20);
+
+    QProcess user;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
+        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
+        QTabBar *tabs = detail->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(detail->PageControl1->indexOf(detail->Tab_LocalEntrega)).center());
+        detail->DBEdit12->setFocus();
+        detail->DBEdit12->selectAll();
+        user.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral(
+                        "window_named() { for i in $(seq 1 100); do\n"
+                        "  w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | tail -1)\n"
+                        "  [ -n \"$w\" ] && { echo $w; return 0; }; sleep 0.2; done; return 1; }\n"
+                        "set -x\n"
+                        "d=$(window_named '^Detalhe Pedido$') || exit 1\n"
+                        "xdotool windowactivate --sync $d\n"
+                        "sleep 0.5; xdotool type --delay 30 'PC-9'\n"
+                        "sleep 0.3; xdotool key Tab; sleep 0.3; xdotool key ctrl+s\n"
+                        "q=$(window_named '^Confirmação$') || exit 2\n"
+                        "sleep 0.3; xdotool windowactivate --sync $q key Escape\n"
+                        "r=$(window_named '^Erro$') || exit 3\n"
+                        "sleep 0.3; xdotool windowactivate --sync $r key Return\n"
+                        "sleep 0.5; xdotool windowactivate --sync $d key Escape\n"
+                        // The field's own refusal, if it says one, is taken with OK;
+                        // the save question's No is clicked by the pointer.
+                        "for i in $(seq 1 20); do\n"
+                        "  xdotool search --onlyvisible --name '^Detalhe Pedido$' >/dev/null 2>&1 || exit 0\n"
+                        "  b=$(xdotool search --onlyvisible --name '^(Aviso|Erro|Informação)$' 2>/dev/null | tail -1)\n"
+                        "  [ -n \"$b\" ] && xdotool windowactivate --sync $b key Return\n"
+                        "  sleep 0.5\n"
+                        "done\n"
+                        "exit 4\n")});
+        QVERIFY(user.waitForStarted());
+    }, 20000);
+    QTimer::singleShot(0, list.get(), [&] {
+        list->B_AlteraClick(list->B_Altera);
+        QCoreApplication::exit(42);
+    });
+    bool timedOut = false;
+    QTimer::singleShot(90000, qApp, [&timedOut] {
+        timedOut = true;
+        saveScreen(QStringLiteral("refused-species"));
+        QCoreApplication::exit(99);
+    });
+    const int result = QApplication::exec();
+    watch.stop();
+    user.waitForFinished(5000);
+    const QString typed = QString::fromLocal8Bit(user.readAllStandardOutput() + user.readAllStandardError());
+    QVERIFY2(result == 42 && !timedOut, qPrintable(QStringLiteral("the order could not be left; boxes: ") + boxes.join(QLatin1Char('|'))
+                                      + QStringLiteral("\nthe keys typed:\n") + typed));
+    QVERIFY(!step);
+    QVERIFY2(boxes.contains(QStringLiteral("Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a "
+                                           "Condição de Pagamento!")),
+             qPrintable(boxes.join(QLatin1Char('|'))));
+    QCOMPARE(boxes.last(), QStringLiteral("Dados alterados. Deseja gravar o registro?"));
     QCOMPARE(fx->scalar(QStringLiteral("SELECT pedido_cliente FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(key))
                  .toString(),
              QStringLiteral("S/N"));

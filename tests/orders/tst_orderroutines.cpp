@@ -1,6 +1,7 @@
 // The stand-in routines of the order screens, each called with known answers
 // over the seeded registers and orders, as the session user VENDEDOR1.
 
+#include "tests/orders/OrderSession.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
@@ -62,8 +63,7 @@ void TestOrderRoutines::cleanupTestCase()
 void TestOrderRoutines::freshDatabase()
 {
     m_fx.reset();
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderroutines_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderroutines_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

@@ -2,6 +2,7 @@
 // SITUACAO_PED, SITUACAO_PEDIDO and CONDICAO_PEDIDO, the order detail's own
 // wording of the status, the code texts, and the colours each screen paints.
 
+#include "tests/orders/OrderSession.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
@@ -68,8 +69,7 @@ private:
 
 void TestOrderStatus::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderstatus_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderstatus_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

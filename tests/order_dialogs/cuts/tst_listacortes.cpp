@@ -39,6 +39,7 @@ private slots:
     void cleanup();
     void openCuts_data();
     void openCuts();
+    void openGridCaptions();
     void discard();
     void rescueChecksComeFirst_data();
     void rescueChecksComeFirst();
@@ -191,6 +192,21 @@ void TestListaCortes::openCuts()
     QCOMPARE(m_form->Q_Descartados->recordCount(), discarded ? 1 : 0);
     if (discarded)
         QCOMPARE(m_form->Q_Descartados->fieldByName(QStringLiteral("USUARIO_DESCARTE")).asString(), QStringLiteral("GERENTE"));
+}
+
+// The open grid's header as the clerk reads it: the selection column has no
+// caption of its own, not its field's name either.
+void TestListaCortes::openGridCaptions()
+{
+    seedCut('U', Cut{"8", "0.7", "0"});
+    openList();
+    DataGrid &grid = *m_form->cxGridPendentes;
+    QStringList shown;
+    for (int i = 0; i < grid.columnCount(); ++i)
+        if (grid.isColumnShown(i))
+            shown << grid.model()->headerData(i, Qt::Horizontal).toString();
+    QCOMPARE(shown, (QStringList{QString(), "Código", "Descrição", "Pedido", "Qtde", "KG", "Unid.", "Vlr. Unit.",
+                                 "Vlr. Total Item", "Qtde", "KG", "Data Corte", "Usuário Corte", "Justificativa Corte"}));
 }
 
 void TestListaCortes::discard()

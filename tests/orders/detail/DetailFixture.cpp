@@ -185,3 +185,12 @@ bool HeaderInDetail::open(qint64 sequencialPedido)
         list.header().edit();
     });
 }
+
+bool HeaderInDetail::openNew()
+{
+    list.origemValue = QStringLiteral("CA");
+    return openDetail(list, m_form, 0, m_error, [this](TF_DigitacaoPedidoDetalhe &form) {
+        form.bindOrderList();
+        list.header().insert();
+    });
+}

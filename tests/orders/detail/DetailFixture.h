@@ -102,6 +102,9 @@ public:
 
     // Opens the order and puts its header into edit; false with error().
     bool open(qint64 sequencialPedido);
+    // A new order on the entry road (origin "CA"): the header empty, in
+    // insert; false with error().
+    bool openNew();
     const QString &error() const { return m_error; }
 
     OrderListStandIn list;

@@ -4,6 +4,7 @@
 // order the category, price table and charge species the client brings.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/SeededOrder.h"
 
@@ -55,8 +56,7 @@ private:
 
 void TestOrderDetailClient::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailclient_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailclient_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();
@@ -117,14 +117,11 @@ void TestOrderDetailClient::clientExit()
     QFETCH(QString, message);
     QFETCH(QString, written);
 
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = scope;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     form.DBEdit4Enter(form.DBEdit4);
     if (client == 1000)
         QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.cliente_representante (codigo_cliente, codigo_representante) "
@@ -156,13 +153,10 @@ void TestOrderDetailClient::clientExit()
 
 void TestOrderDetailClient::emptiedClient()
 {
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    Query &header = list.header();
-    header.edit();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).clear();
     MessageScript script;
     form.DBEdit4Exit(form.DBEdit4);
@@ -236,16 +230,12 @@ void TestOrderDetailClient::defaults()
     if (!setup.isEmpty())
         QCOMPARE(m_fx->admin(setup), QString());
 
-    OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    QVERIFY2(list.open(0), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.openNew(), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = QStringLiteral("R");
     form.vFiltroCategoriaVenda = filter;
-    Query &header = list.header();
-    header.insert();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(qint64(1));
     header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(qint64(501));
     header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(qint64(501));
@@ -312,14 +302,11 @@ void TestOrderDetailClient::addresses()
     });
     if (!setup.isEmpty())
         QCOMPARE(m_fx->admin(setup), QString());
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = QStringLiteral("R");
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     form.DBEdit4Enter(form.DBEdit4);
     header.fieldByName(QStringLiteral("NOME_CLIENTE")).clear();
     MessageScript script;
@@ -356,14 +343,11 @@ void TestOrderDetailClient::withoutAgent()
     QFETCH(QString, message);
     QFETCH(QString, written);
 
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = QStringLiteral("R");
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();
     form.DBEdit4Enter(form.DBEdit4);
     header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).setValue(qint64(client));

@@ -3,6 +3,7 @@
 // header save checks.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/SeededOrder.h"
 
@@ -34,8 +35,7 @@ private:
 
 void TestOrderDetailDiscounts::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetaildiscounts_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetaildiscounts_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     // An order of the branch (GO, region code 5) emitted on 2025-07-01, with
     // discounts already typed, and the category's SUFRAMA rate for GO.

@@ -5,6 +5,7 @@
 // company's region or team scope, and an inactive agent refused).
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -62,13 +63,11 @@ private:
 
     std::unique_ptr<HostSessionFixture> m_fx;
     qint64 m_order = 0;
-    std::unique_ptr<OrderListStandIn> m_list;
 };
 
 void TestOrderDetailHeader::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailheader_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailheader_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();
@@ -93,7 +92,6 @@ void TestOrderDetailHeader::initTestCase()
 
 void TestOrderDetailHeader::cleanupTestCase()
 {
-    m_list.reset();
     m_fx.reset();
 }
 
@@ -168,20 +166,17 @@ void TestOrderDetailHeader::priceTable()
                                    "padrao) VALUES (1001, 1, 1) ON CONFLICT DO NOTHING"));
     });
 
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    list.header().edit();
-    list.header().fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).clear();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    detail.header().fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).clear();
     bool refused = false;
     const QString shown = leave(form, "NUMERO_TABELA", numero, [&] { form.DBEdit5Exit(form.DBEdit5); }, refused);
     QCOMPARE(shown, message);
     QCOMPARE(refused, !message.isEmpty());
-    QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).asString(), descricao);
+    QCOMPARE(detail.header().fieldByName(QStringLiteral("DESCRICAO_TABELA_PRECO")).asString(), descricao);
     QCOMPARE(CodigoIndiceTabelaPreco, indice);
-    list.header().cancel();
+    detail.header().cancel();
 }
 
 void TestOrderDetailHeader::category_data()
@@ -207,14 +202,11 @@ void TestOrderDetailHeader::category()
     QFETCH(QString, message);
     QFETCH(bool, returnNote);
 
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltroCategoriaVenda = filter;
-    list.header().edit();
-    list.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).setValue(qint64(77));
+    detail.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).setValue(qint64(77));
     bool refused = false;
     const QString shown = leave(form, "SEQUENCIAL_CATEGORIA_PEDIDO", qint64(category),
                                 [&] { form.DBEdit3Exit(form.DBEdit3); }, refused);
@@ -223,9 +215,9 @@ void TestOrderDetailHeader::category()
     QCOMPARE(form.Categoria_OK, message.isEmpty());
     QCOMPARE(!form.pnlNotaDevolucao->isHidden(), returnNote);
     // A category that does not invoice missing goods drops the return note.
-    QCOMPARE(list.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull(), !returnNote);
-    QCOMPARE(list.header().fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).isNull(), category == 3);
-    list.header().cancel();
+    QCOMPARE(detail.header().fieldByName(QStringLiteral("NOTA_DEVOLUCAO")).isNull(), !returnNote);
+    QCOMPARE(detail.header().fieldByName(QStringLiteral("DESCRICAO_CATEGORIA")).isNull(), category == 3);
+    detail.header().cancel();
 }
 
 void TestOrderDetailHeader::agent_data()
@@ -262,14 +254,11 @@ void TestOrderDetailHeader::agent()
     QFETCH(QString, message);
     QFETCH(QString, written);
 
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = scope;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     if (!withRegion)
         header.fieldByName(QStringLiteral("SEQUENCIAL_REGIAO_VENDA")).clear();
     header.fieldByName(QStringLiteral("CODIGO_EQUIPE_VENDA")).setValue(team.isEmpty() ? QVariant() : QVariant(team));
@@ -325,15 +314,12 @@ void TestOrderDetailHeader::categoryTabs()
     if (!setup.isEmpty())
         QCOMPARE(m_fx->admin(setup), QString());
 
-    OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    detail.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltroCategoriaVenda = 0;
-    Query &header = list.header();
-    header.edit();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("SEQUENCIAL_PORTO")).setValue(qint64(5));
     header.fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).setValue(qint64(1003));
     form.pnlNumeroReservado->hide();
@@ -383,13 +369,10 @@ void TestOrderDetailHeader::purchaseOrderNumber()
                                  .arg(m_order)
                                  .arg(invoice)),
                  QString());
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    Query &header = list.header();
-    header.edit();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    Query &header = detail.header();
     if (child)
         header.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).setValue(m_order);
     header.fieldByName(QStringLiteral("PEDIDO_CLIENTE")).setAsString(QStringLiteral("00123-A"));
@@ -412,13 +395,10 @@ void TestOrderDetailHeader::conditionLookup()
         delete F_PesquisaGlobal5;
         F_PesquisaGlobal5 = nullptr;
     });
-    OrderListStandIn list;
-    QVERIFY2(list.open(m_order), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    Query &header = list.header();
-    header.edit();
+    HeaderInDetail detail;
+    QVERIFY2(detail.open(m_order), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_CONDICAO_PAGAMENTO")).clear();
     QStringList offered;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&offered](QWidget *) {

@@ -5,6 +5,7 @@
 // builds the tab it shows.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "ShownDetail.h"
 
 #include "tests/support/ModalSteps.h"
@@ -57,8 +58,7 @@ private:
 
 void TestOrderDetailLifeCycle::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetaillifecycle_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetaillifecycle_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

@@ -4,6 +4,7 @@
 // the company's scope, and what the chosen row writes back into the header.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -62,8 +63,7 @@ private:
 
 void TestOrderDetailLookups::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetaillookups_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetaillookups_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();

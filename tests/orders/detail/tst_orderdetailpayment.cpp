@@ -5,6 +5,7 @@
 // of condition and species the client brings to a new order.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/support/SeededOrder.h"
 
@@ -66,8 +67,7 @@ private:
 
 void TestOrderDetailPayment::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailpayment_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailpayment_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     SeededOrder order(m_fx->test());
     m_order = order.write();
@@ -103,16 +103,12 @@ std::pair<QString, bool> TestOrderDetailPayment::runExit(
     const std::function<void(TF_DigitacaoPedidoDetalhe &)> &exit,
     const std::function<void(TF_DigitacaoPedidoDetalhe &, Query &)> &check)
 {
-    OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    if (!list.open(m_order))
-        return {list.error(), false};
-    list.parameters().open();
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
-    Query &header = list.header();
-    header.edit();
+    HeaderInDetail detail;
+    detail.list.origemValue = QStringLiteral("CA");
+    if (!detail.open(m_order))
+        return {detail.error(), false};
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
+    Query &header = detail.header();
     setup(form, header);
     MessageScript script;
     bool refused = false;
@@ -301,15 +297,11 @@ void TestOrderDetailPayment::clientDefaults()
     if (!setup.isEmpty())
         QCOMPARE(m_fx->admin(setup), QString());
 
-    OrderListStandIn list;
-    list.origemValue = QStringLiteral("CA");
-    QVERIFY2(list.open(0), qPrintable(list.error()));
-    TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.bindOrderList();
+    HeaderInDetail detail;
+    QVERIFY2(detail.openNew(), qPrintable(detail.error()));
+    TF_DigitacaoPedidoDetalhe &form = detail.form();
     form.vFiltro_digitacao_pedido = QStringLiteral("R");
-    Query &header = list.header();
-    header.insert();
+    Query &header = detail.header();
     header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).setValue(qint64(1));
     header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).setValue(qint64(501));
     header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).setValue(qint64(501));

@@ -4,6 +4,7 @@
 // bound controls.
 
 #include "DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "ShownDetail.h"
 
 #include "tests/support/ModalSteps.h"
@@ -52,8 +53,7 @@ private:
 
 void TestOrderDetailScreen::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetailscreen_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetailscreen_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

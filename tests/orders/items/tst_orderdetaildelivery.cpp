@@ -5,6 +5,7 @@
 // export port, the delivery place and the agent's single sales team.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -81,8 +82,7 @@ private:
 
 void TestOrderDetailDelivery::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderdetaildelivery_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderdetaildelivery_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

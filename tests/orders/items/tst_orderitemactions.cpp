@@ -5,6 +5,7 @@
 // release of an item, and the freight modality's rule on charging freight.
 
 #include "StandInItemDialog.h"
+#include "tests/orders/OrderSession.h"
 
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/support/SeededOrder.h"
@@ -108,8 +109,7 @@ private:
 
 void TestOrderItemActions::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderitemactions_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderitemactions_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     // Items are checked by an invoicing method other than "METODO_C", which
     // leaves the buttons as they are; the agent sells the products' line.

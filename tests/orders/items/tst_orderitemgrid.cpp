@@ -5,6 +5,7 @@
 // generated.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -56,8 +57,7 @@ private:
 
 void TestOrderItemGrid::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderitemgrid_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderitemgrid_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

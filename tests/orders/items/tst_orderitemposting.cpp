@@ -4,6 +4,7 @@
 // item dialog. Each case starts from a fresh database.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 #include "tests/support/SessionKiller.h"
@@ -297,8 +298,7 @@ private:
 qint64 TestOrderItemPosting::freshOrder(const std::function<void(SeededOrder &)> &more)
 {
     m_fx.reset();
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderitems_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderitems_"));
     if (!m_fx->error().isEmpty())
         return 0;
     if (!m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.linha_representante (codigo_representante, sequencial_linha) "

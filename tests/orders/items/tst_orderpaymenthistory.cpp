@@ -3,6 +3,7 @@
 // clear afterwards; without the history installed it says so and opens nothing.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -37,8 +38,7 @@ private:
 
 void TestOrderPaymentHistory::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderpaymenthistory_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderpaymenthistory_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     registerOrderSideDialogs();
 }

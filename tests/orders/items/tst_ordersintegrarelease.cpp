@@ -3,6 +3,7 @@
 // of a user who holds it too, with a reason that becomes a client occurrence.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -47,8 +48,7 @@ private:
 
 void TestOrderSintegraRelease::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("ordersintegra_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("ordersintegra_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     // The connection profile the password confirmation connects with.
     m_fx->db().setParams({QStringLiteral("SERVER NAME=%1:%2/%3")

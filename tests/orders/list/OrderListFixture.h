@@ -4,6 +4,7 @@
 // sales summary creates it (not shown) or shown as its own screen, searched
 // with the filter panel's controls.
 
+#include "tests/orders/OrderSession.h"
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
@@ -27,15 +28,7 @@ namespace orderlist {
 
 using OrderSetup = std::function<void(SeededOrder &)>;
 
-// A fresh database with the seeded orders' registers and the host session
-// as VENDEDOR1; error() says what failed.
-inline std::unique_ptr<HostSessionFixture> seededSession(const QString &connectionPrefix)
-{
-    auto fx = std::make_unique<HostSessionFixture>(connectionPrefix, QStringLiteral("tests/support/seeded_order_registers.sql"));
-    if (fx->error().isEmpty() && !SeededOrder::writeRegisters(fx->test()).isEmpty())
-        qWarning("the seeded registers could not be written");
-    return fx;
-}
+using ::seededSession;
 
 // Writes one seeded order, set up by setup; its key (0 on failure, with a
 // warning saying why).

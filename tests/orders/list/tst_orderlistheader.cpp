@@ -34,6 +34,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <functional>
@@ -811,6 +814,24 @@ ClerkSteps typed(DBEdit *TF_DigitacaoPedidoDetalhe::*field, const QString &text)
     };
 }
 
+// The client pays by slip (species 1) or by a second slip (3); the order's
+// condition 1 does not allow species 1, which only condition 2 takes.
+const QString kClientSpeciesOutsideTheCondition = QStringLiteral(
+    "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
+    "VALUES (3, 'Boleto Caixa', 'BO', 0);"
+    "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) VALUES (1001, 3, 0);"
+    "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) VALUES (1, 2)");
+
+// Clicks the tab of a page of the detail's page control, then does steps.
+ClerkSteps onTab(QWidget *TF_DigitacaoPedidoDetalhe::*page, const ClerkSteps &steps)
+{
+    return [page, steps](TF_DigitacaoPedidoDetalhe &d) {
+        QTabBar *bar = d.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(d.PageControl1->indexOf(d.*page)).center());
+        steps(d);
+    };
+}
+
 // One header check through the save: the condition written before the list
 // is shown, what the clerk does and what another user writes meanwhile, the
 // box that refuses with nothing written (or, saved, the value the save
@@ -826,6 +847,7 @@ struct HeaderCase
     QString asked;     // a question of the checks before the refusal or the save
     int answer = ModalResult::Yes;
     bool withoutItems = false;
+    int registryAnswer = -1; // the SEFAZ registry's answer (-1: no registry to ask)
 };
 
 } // namespace
@@ -871,6 +893,9 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
         "UPDATE outro SET sequencial_pedido = sequencial_pedido + 1000, numero_pedido = numero_pedido + 1000, "
         "data_emissao = DATE '2025-06-30';"
         "INSERT INTO kovra_ven.pedido SELECT * FROM outro;");
+    // A company whose categories reserve invoice numbers for orders.
+    const QString reservedNumbers = QStringLiteral("UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
+                                                   "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;");
     const QString duplicateQuestion = QStringLiteral(
         "Esse cliente já possui pedido para a entrega no dia 03/07/2025. Este pedido foi digitado em 30/06/2025! Deseja continuar?");
 
@@ -900,14 +925,10 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
     add("6 an empty stamp becomes 'H'",
         {.condition = "UPDATE kovra_ven.pedido SET situacao_sintegra = NULL", .stored = "P.SITUACAO_SINTEGRA", .value = "H"});
     add("8 reserved number without its series",
-        {.condition = "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
-                      "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;"
-                      "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = NULL",
+        {.condition = reservedNumbers + "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = NULL",
          .refusal = "O Campo Número Nota  Fiscal Reservado foi preenchido e o campo série está vazio! Por Favor Verifique!"});
     add("8 reserved number and series: the number is kept for the order",
-        {.condition = "UPDATE kovra.config_kovra SET codigo_pais_empresa = 5860;"
-                      "UPDATE kovra_ven.categoria_pedido SET utiliza_numeracao_nf_reservada = 1;"
-                      "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = '1'",
+        {.condition = reservedNumbers + "UPDATE kovra_ven.pedido SET numero_reservado_nota = 150, serie_reservado_nota = '1'",
          .stored = "(SELECT I.SERIE || '-' || I.NUMERO_INICIAL || '-' || I.NUMERO_FINAL FROM kovra_mat.inutilizacao_nfe I "
                    "WHERE I.SEQUENCIAL_PEDIDO = P.SEQUENCIAL_PEDIDO)",
          .value = "1-150-150"});
@@ -960,12 +981,7 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
         {.condition = "UPDATE kovra_ven.tabela_preco SET tipo_preco = 'CA' WHERE sequencial_tabela_preco = 1",
          .refusal = "Esta Condição de Pagamento não está cadastrada para a tabela de preço informada !"});
     add("22 the client's species not allowed for the condition",
-        {.condition = "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
-                      "VALUES (3, 'Boleto Caixa', 'BO', 0);"
-                      "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
-                      "VALUES (1001, 3, 0);"
-                      "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, sequencial_condicao_pagamento) "
-                      "VALUES (1, 2)",
+        {.condition = kClientSpeciesOutsideTheCondition,
          .refusal = "Essa Espécie Cobrança não é autorizada para este Cliente ou não permitida para a Condição de Pagamento!"});
     add("22 the agent's species not allowed for the condition",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
@@ -1002,6 +1018,18 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
     add("30 beyond the client's per-order limit",
         {.condition = "UPDATE kovra_fin.cliente SET limite_pedido = 100 WHERE codigo_cliente IN (1000, 1001)",
          .refusal = "Valor do Pedido Ultrapassou o limite por pedido do Cliente !"});
+    add("31 promotional discount above its ceiling",
+        {.condition = "UPDATE kovra_fin.representante SET desconto_promocional = 1;"
+                      "INSERT INTO kovra_ven.condicao_desconto_pedido (id_condicao_desconto_pedido, codigo_cliente, "
+                      "desconto_promocional_ate) VALUES (1, 1001, 2)",
+         .refusal = "O desconto promocional informado é maior que o desconto promocional máximo permitido.",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::TabSheet1, typed(&TF_DigitacaoPedidoDetalhe::DBEdit2, "5"))});
+    add("31 promotional discount at its ceiling",
+        {.condition = "UPDATE kovra_fin.representante SET desconto_promocional = 1;"
+                      "INSERT INTO kovra_ven.condicao_desconto_pedido (id_condicao_desconto_pedido, codigo_cliente, "
+                      "desconto_promocional_ate) VALUES (1, 1001, 2)",
+         .stored = "P.DESCONTO_PROMOCIONAL", .value = "2",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::TabSheet1, typed(&TF_DigitacaoPedidoDetalhe::DBEdit2, "2"))});
     add("33 section not of the client",
         {.condition = "INSERT INTO kovra_ven.secao_comercial (id_secao_comercial, descricao) VALUES (1, 'Açougue'), (2, 'Frios');"
                       "INSERT INTO kovra_ven.secao_comercial_cliente (codigo_cliente, id_secao_comercial) VALUES (1001, 1);"
@@ -1028,6 +1056,28 @@ void TestOrderListHeader::headerChecksThroughTheSave_data()
                       "serie, data_emissao, situacao) SELECT 1, 1, sequencial_pedido, 501, '1', DATE '2025-07-02', 'I' "
                       "FROM kovra_ven.pedido",
          .refusal = "Alteração não permitida! O Pedido já foi agrupado pelo programa de Agrupamento de Pedidos!"});
+    add("37 export order with a port that does not exist",
+        {.condition = "UPDATE kovra_ven.categoria_pedido SET venda_exportacao_indireta = 1;"
+                      "UPDATE kovra_fin.cliente SET uf = 'EX' WHERE codigo_cliente = 1001",
+         .refusal = "ATENÇÃO: O campo Porto de Origem na aba Exportação precisa ser preenchido com um valor válido! Por "
+                    "favor verifique.",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::Tab_Exp, typed(&TF_DigitacaoPedidoDetalhe::DBEdit14, "99"))});
+    // The company checks its clients at SEFAZ on orders; a new category
+    // stamps the order's client again.
+    const QString sefazOnOrders = secondCategory + "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;";
+    add("38 new category, the registry cannot be asked: 'N'",
+        {.condition = sefazOnOrders, .stored = "P.SITUACAO_SINTEGRA", .value = "N", .clerk = toSecondCategory});
+    add("38 new category, the registry answers the client is not enabled: 'B' and its blocking",
+        {.condition = sefazOnOrders,
+         .stored = "P.SITUACAO_SINTEGRA || '/' || (SELECT count(*) FROM kovra_fin.historico_bloqueio_cliente H "
+                   "WHERE H.CODIGO_CLIENTE = P.CODIGO_CLIENTE AND H.TIPO = 'B' AND H.TIPO_MOTIVO = 7)",
+         .value = "B/1", .clerk = toSecondCategory, .registryAnswer = 1});
+    add("39 a remittance client typed: its own SEFAZ stamp, enabled",
+        {.condition = "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                      "UPDATE kovra_ven.categoria_pedido SET gerar_nota_remessa = 1",
+         .stored = "P.CODIGO_CLIENTE_REMESSA || '/' || P.SITUACAO_SEFAZ_REMESSA", .value = "1002/H",
+         .clerk = onTab(&TF_DigitacaoPedidoDetalhe::tabRemessaContaOrdem, typed(&TF_DigitacaoPedidoDetalhe::DBEdit15, "1002")),
+         .registryAnswer = 0});
     add("41 another species: the agreed discount of that species",
         {.condition = "UPDATE kovra_ven.pedido SET codigo_cliente = 1002;"
                       "INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, valida_minimo_parcelas) "
@@ -1089,6 +1139,13 @@ void TestOrderListHeader::headerChecksThroughTheSave()
         QCOMPARE(m_fx->admin(check.condition), QString());
     const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
                                .toString();
+    if (check.registryAnswer >= 0)
+        setOrderListSefazFactory([&check](QObject *) -> std::unique_ptr<OrderListSefazLookup> {
+            auto lookup = std::make_unique<ScriptedLookup>();
+            lookup->answer = check.registryAnswer;
+            return lookup;
+        });
+    const auto noRegistry = qScopeGuard([] { setOrderListSefazFactory({}); });
     ListPtr list = shownListOn(key);
     QVERIFY(list);
 
@@ -1142,7 +1199,7 @@ void TestOrderListHeader::headerChecksThroughTheSave()
                  before);
         return;
     }
-    QCOMPARE(boxes, expected);
+    QVERIFY2(boxes == expected, qPrintable(boxes.join(QLatin1Char('|'))));
     QCOMPARE(scalar(QStringLiteral("SELECT P.PEDIDO_CLIENTE || ':' || (%1) FROM kovra_ven.pedido P WHERE sequencial_pedido = %2")
                         .arg(check.stored)
                         .arg(key))
@@ -1218,14 +1275,7 @@ void TestOrderListHeader::refusedFieldStillLetsTheClerkLeave()
     QFETCH(int, answer);
     QFETCH(bool, leaves);
     const qint64 key = order([](SeededOrder &o) { o.weightItem("10", "38.50"); });
-    QCOMPARE(m_fx->admin(headerRegisters()
-                         + QStringLiteral("INSERT INTO kovra_fin.especie_cobranca (id_especie_cobranca, descricao, tipo, "
-                                          "valida_minimo_parcelas) VALUES (3, 'Boleto Caixa', 'BO', 0);"
-                                          "INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, "
-                                          "padrao) VALUES (1001, 3, 0);"
-                                          "INSERT INTO kovra_fin.especie_cobranca_condicao (id_especie_cobranca, "
-                                          "sequencial_condicao_pagamento) VALUES (1, 2)")),
-             QString());
+    QCOMPARE(m_fx->admin(headerRegisters() + kClientSpeciesOutsideTheCondition), QString());
     const QString before = scalar(QStringLiteral("SELECT P::text FROM kovra_ven.pedido P WHERE sequencial_pedido = %1").arg(key))
                                .toString();
     ListPtr list = shownListOn(key);

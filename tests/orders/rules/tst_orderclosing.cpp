@@ -6,6 +6,7 @@
 // link created before a card order is closed.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderRulesCheckout.h"
@@ -111,8 +112,7 @@ private:
 
 void TestOrderClosing::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderclosing_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderclosing_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_rh.funcionario SET permite_reabrir_pedido = 1")), QString());
 }

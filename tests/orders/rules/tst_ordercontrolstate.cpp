@@ -8,6 +8,7 @@
 // freight controls by the road and the order's state.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -54,8 +55,7 @@ private:
 
 void TestOrderControlState::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("ordercontrolstate_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("ordercontrolstate_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
 }
 

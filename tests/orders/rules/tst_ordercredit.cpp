@@ -7,6 +7,7 @@
 // limit checks failing closed on a database error.
 
 #include "RulesFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/SeededOrder.h"
 
 #include "orders/OrderRulesCredit.h"
@@ -71,8 +72,7 @@ private:
 
 void TestOrderCredit::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("ordercredit_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("ordercredit_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     const QString error = RulesFixture::writeRegisters(*m_fx);
     QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -7,6 +7,7 @@
 // order, and the distribution grid's store columns by the order's state.
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
@@ -72,8 +73,7 @@ private:
 
 void TestOrderCreditPanel::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("ordercreditpanel_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("ordercreditpanel_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     QVERIFY(SeededOrder(m_fx->test()).write() > 0);  // the registers come with the first order
 }

@@ -5,6 +5,7 @@
 // deleted), the fields a passing save derives, and the duplicate-order question.
 
 #include "RulesFixture.h"
+#include "tests/orders/OrderSession.h"
 #include "tests/support/SeededOrder.h"
 
 #include "framework/C_DetailGrid5.h"
@@ -58,8 +59,7 @@ private:
 
 void TestOrderHeaderRules::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("orderheaderrules_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
+    m_fx = seededSession(QStringLiteral("orderheaderrules_"));
     QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
     const QString error = RulesFixture::writeRegisters(*m_fx);
     QVERIFY2(error.isEmpty(), qPrintable(error));
