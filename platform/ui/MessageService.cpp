@@ -143,6 +143,7 @@ int showMessage(const QString &text, const QString &caption, MessageIcon icon, M
         m.caption = shownCaption;
         m.icon = icon;
         m.buttons = buttons;
+        m.window = messageOwner(owner);
         if (script->m_answerer)
             m.result = script->m_answerer(m);
         else
