@@ -115,6 +115,10 @@ int showRealBox(const QString &text, const QString &caption, MessageIcon icon, M
 
 QWidget *messageOwner(QWidget *owner)
 {
+    // Without a widget application (a scripted box in a console program)
+    // there is no window to belong to.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
     auto shown = [](QWidget *w) { return w && w->window()->isVisible() ? w->window() : nullptr; };
     if (QWidget *w = shown(owner))
         return w;

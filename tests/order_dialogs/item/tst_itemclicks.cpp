@@ -298,7 +298,8 @@ void TestItemClicks::boxesReservedAndReleased()
 }
 
 // Opened by the detail's "Adiciona": Enter on the empty product code and Esc
-// leave the dialog without an item; Ctrl+S saves a typed item and closes it.
+// leave the dialog without an item; Ctrl+S saves a typed item and closes it,
+// Ins saves it and starts the next.
 void TestItemClicks::keyboardOfTheDialog()
 {
     SeededOrder order(m_fx->test());
@@ -335,6 +336,14 @@ void TestItemClicks::keyboardOfTheDialog()
              QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
              QTest::keyClick(d.DBEdit2, Qt::Key_S, Qt::ControlModifier);
          }},
+        {QStringLiteral("Ins"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+             d.setActiveControl(d.DBEdit2);
+             QTest::keyClicks(d.DBEdit2, QStringLiteral("3"));
+             QTest::keyClick(d.DBEdit2, Qt::Key_Insert);
+         }},
     };
     QStringList left;
     for (const auto &[name, press] : presses) {
@@ -354,7 +363,9 @@ void TestItemClicks::keyboardOfTheDialog()
         left << name + QStringLiteral(": ") + (closed ? QStringLiteral("closed ") : QStringLiteral("open "))
                     + m_fx->scalar(items).toString();
     }
-    QCOMPARE(left.join(QStringLiteral("; ")), QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2"));
+    // Ins saves the item and starts the next one in the dialog.
+    QCOMPARE(left.join(QStringLiteral("; ")),
+             QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2; Ins: open 3"));
 }
 
 // "Data de Validade" clicked makes the next criterion a validity-date one,
@@ -404,9 +415,10 @@ void TestItemClicks::criterionByValidityAndOrderSwitch()
     QCOMPARE(seen, QStringList({"-V 11", "4V", "-V 00", "1 00", "11"}));
 }
 
-// An item of an indirect-export order: its reference row changed with the
-// export tab's "Altera", deleted with its "Exclui" after the question, and a
-// new one entered with "Inclui".
+// An item of an indirect-export order: its export tab clicked shows the
+// item's quantity, its reference row is changed with the tab's "Altera",
+// deleted with its "Exclui" after the question, and a new one entered with
+// "Inclui".
 void TestItemClicks::exportReferencesByButtons()
 {
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1")),
@@ -424,7 +436,10 @@ void TestItemClicks::exportReferencesByButtons()
                                    .arg(item(key));
     QStringList seen;
     onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
-        d.PageControl1->setCurrentWidget(d.TabSheetExport);
+        // The tab turned with a click shows the item's quantity and unit.
+        QTabBar *tabs = d.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(d.PageControl1->indexOf(d.TabSheetExport)).center());
+        seen << d.lblQuantExpt->text() + QLatin1Char(' ') + d.lblpesoexpr->text();
         auto entry = [](const QString &re, const QString &quantity) {
             return whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoExportacao"), [re, quantity](QWidget *w) {
                 auto *e = static_cast<TF_DigitacaoPedidoDetalheProdutoExportacao *>(w);
@@ -456,7 +471,7 @@ void TestItemClicks::exportReferencesByButtons()
         for (const ShownMessage &m : script.shown())
             seen << m.text;
     });
-    QCOMPARE(seen, QStringList({"RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
+    QCOMPARE(seen, QStringList({"1000 Quilos", "RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
 }
 
 void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs_data()
