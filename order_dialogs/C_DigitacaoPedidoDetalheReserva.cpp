@@ -8,6 +8,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
@@ -41,9 +42,9 @@ TCF_DigitacaoPedidoDetalheReserva::TCF_DigitacaoPedidoDetalheReserva(QObject *ow
     grd_Selecao->setDataSource(DS_Selecao);
     formLayout()->addWidget(grd_Selecao);
 
-    connect(B_Pesquisa, &SpeedButton::clicked, this, [this] { B_PesquisaClick(B_Pesquisa); });
-    connect(b_SelecionarTodos, &SpeedButton::clicked, this, [this] { b_SelecionarTodosClick(b_SelecionarTodos); });
-    connect(b_DesmarcarTodos, &SpeedButton::clicked, this, [this] { b_DesmarcarTodosClick(b_DesmarcarTodos); });
+    connectGuarded(B_Pesquisa, &SpeedButton::clicked, this, [this] { B_PesquisaClick(B_Pesquisa); });
+    connectGuarded(b_SelecionarTodos, &SpeedButton::clicked, this, [this] { b_SelecionarTodosClick(b_SelecionarTodos); });
+    connectGuarded(b_DesmarcarTodos, &SpeedButton::clicked, this, [this] { b_DesmarcarTodosClick(b_DesmarcarTodos); });
     controlEvents(Word_Search).onKeyPress = [this](QObject *, QChar &key) {
         if (key == QLatin1Char('\r')) {
             key = QChar();

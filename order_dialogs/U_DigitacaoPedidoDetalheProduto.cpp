@@ -50,6 +50,25 @@ QString S(const char *text)
     return QString::fromUtf8(text);
 }
 
+// A stock box shows the figures of its query while the query is open on a
+// row, and nothing otherwise.
+void mostraEstoque(Query &q, const QString &quantidade, QLabel *caixa, QLabel *peso)
+{
+    if (!caixa || !peso)
+        return;
+    if (!q.isActive() || q.isEmpty()) {
+        caixa->clear();
+        peso->clear();
+        return;
+    }
+    Field &unidades = q.fieldByName(quantidade);
+    Field &quilos = q.fieldByName(QStringLiteral("DISPONIVEL_PESO"));
+    unidades.setDisplayFormat(QStringLiteral(",0.000"));
+    quilos.setDisplayFormat(QStringLiteral(",0.000"));
+    caixa->setText(unidades.displayText());
+    peso->setText(quilos.displayText() + QLatin1Char(' ') + q.fieldByName(QStringLiteral("UNIDADE_MEDIDA")).asString());
+}
+
 bool podeFocar(const QWidget *control)
 {
     return control && control->isVisible() && control->isEnabled() && control->focusPolicy() != Qt::NoFocus;
@@ -642,6 +661,12 @@ void TF_DigitacaoPedidoDetalheProduto::buildExportTab()
 
 void TF_DigitacaoPedidoDetalheProduto::bindEvents()
 {
+    Q_Estoque_venda->afterOpen = Q_Estoque_venda->afterClose = [this](Query &q) {
+        mostraEstoque(q, QStringLiteral("DISPONIVEL_CAIXA"), lblEstoqueCaixa, lblEstoquePeso);
+    };
+    Q_Disponibilidade->afterOpen = Q_Disponibilidade->afterClose = [this](Query &q) {
+        mostraEstoque(q, QStringLiteral("DISPONIVEL"), lblCotaQuantidade, lblCotaPeso);
+    };
     onDestroy = [this](QObject *sender) { FormDestroy(sender); };
     controlEvents(Codigo_Produto).onEnter = [this](QObject *s) { Codigo_ProdutoEnter(s); };
     controlEvents(Codigo_Produto).onExit = [this](QObject *s) { Codigo_ProdutoExit(s); };
@@ -667,7 +692,7 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
         AvancaProximoItem();
     };
     controlEvents(cmbTabelaPreco).onExit = [this](QObject *) { cmbTabelaPrecoTroca(false); };
-    connect(cmbTabelaPreco, &DBLookupComboBox::keyValueChanged, this, [this] { cmbTabelaPrecoTroca(true); });
+    connectGuarded(cmbTabelaPreco, &DBLookupComboBox::keyValueChanged, this, [this] { cmbTabelaPrecoTroca(true); });
     connectGuarded(B_Adiciona, &SpeedButton::clicked, this, [this] { b_adicionaClick(B_Adiciona); });
     connectGuarded(B_Altera, &SpeedButton::clicked, this, [this] { b_alteraClick(B_Altera); });
     connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { b_alteraClick(DBGrid1); });
@@ -680,12 +705,12 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
     connectGuarded(btnExcluiReservaPallet, &SpeedButton::clicked, this,
                    [this] { btnExcluiReservaPalletClick(btnExcluiReservaPallet); });
     connectGuarded(btnExcluiReservaCaixa, &SpeedButton::clicked, this, [this] { btnExcluiReservaCaixaClick(btnExcluiReservaCaixa); });
-    connect(RBDataProducao, &QRadioButton::clicked, this, [this] {
+    connectGuarded(RBDataProducao, &QRadioButton::clicked, this, [this] {
         if (RBDataProducao->isChecked())
             RbDataValidade->setChecked(false);
         ConfiguraRadiosCriterio();
     });
-    connect(RbDataValidade, &QRadioButton::clicked, this, [this] {
+    connectGuarded(RbDataValidade, &QRadioButton::clicked, this, [this] {
         if (RbDataValidade->isChecked())
             RBDataProducao->setChecked(false);
         ConfiguraRadiosCriterio();
@@ -705,31 +730,31 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
     f3(DBEdit6, btnUnidade);
     f3(DBEdit9, b_OrdemVenda);
     f3(dbedtDestinoAbate, btnDestinoAbate);
-    connect(b_OrdemVenda, &SpeedButton::clicked, this, [this] { b_OrdemVendaClick(b_OrdemVenda); });
-    connect(btnDestinoAbate, &SpeedButton::clicked, this, [this] { btnDestinoAbateClick(btnDestinoAbate); });
-    connect(b_DescFaturamento, &SpeedButton::clicked, this, [this] { b_DescFaturamentoClick(b_DescFaturamento); });
-    connect(btnUnidade, &SpeedButton::clicked, this, [this] { btnUnidadeClick(btnUnidade); });
-    connect(DBCheckBox2, &QCheckBox::clicked, this, [this] { DBCheckBox2Click(DBCheckBox2); });
+    connectGuarded(b_OrdemVenda, &SpeedButton::clicked, this, [this] { b_OrdemVendaClick(b_OrdemVenda); });
+    connectGuarded(btnDestinoAbate, &SpeedButton::clicked, this, [this] { btnDestinoAbateClick(btnDestinoAbate); });
+    connectGuarded(b_DescFaturamento, &SpeedButton::clicked, this, [this] { b_DescFaturamentoClick(b_DescFaturamento); });
+    connectGuarded(btnUnidade, &SpeedButton::clicked, this, [this] { btnUnidadeClick(btnUnidade); });
+    connectGuarded(DBCheckBox2, &QCheckBox::clicked, this, [this] { DBCheckBox2Click(DBCheckBox2); });
     controlEvents(DBEdit9).onExit = [this](QObject *s) { DBEdit9Exit(s); };
     controlEvents(dbedtDestinoAbate).onExit = [this](QObject *s) { dbedtDestinoAbateExit(s); };
     controlEvents(DBEdit4).onExit = [this](QObject *s) { DBEdit4Exit(s); };
     controlEvents(DBEdit6).onExit = [this](QObject *s) { DBEdit6Exit(s); };
     controlEvents(DBEdit7).onExit = [this](QObject *) { CalculaValorFaturamento(); };
     controlEvents(DBEdit8).onExit = [this](QObject *) { CalculaValorFaturamento(); };
-    connect(B_Produto, &SpeedButton::clicked, this, [this] { B_ProdutoClick(B_Produto); });
-    connect(B_Campanha, &SpeedButton::clicked, this, [this] { B_CampanhaClick(B_Campanha); });
+    connectGuarded(B_Produto, &SpeedButton::clicked, this, [this] { B_ProdutoClick(B_Produto); });
+    connectGuarded(B_Campanha, &SpeedButton::clicked, this, [this] { B_CampanhaClick(B_Campanha); });
     controlEvents(edtI_CamanhaFIFO).onExit = [this](QObject *s) { edtI_CamanhaFIFOExit(s); };
-    connect(SpeedButton1, &SpeedButton::clicked, this, [this] {
+    connectGuarded(SpeedButton1, &SpeedButton::clicked, this, [this] {
         if (Q_Disponibilidade->isActive()) {
             Q_Disponibilidade->close();
             Q_Disponibilidade->open();
         }
     });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+    connectGuarded(PageControl1, &QTabWidget::currentChanged, this, [this] {
         if (isVisible())
             PageControl1Change();
     });
-    connect(btnAtualizaEstoque, &SpeedButton::clicked, this, [this] {
+    connectGuarded(btnAtualizaEstoque, &SpeedButton::clicked, this, [this] {
         Q_Estoque_venda->close();
         const QString codigo = item().fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
         if (!codigo.isEmpty())

@@ -11,6 +11,7 @@
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBText.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -53,7 +54,7 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExpo
     add(QStringLiteral("Fornecedor"), DBTextFornecedor);
     add(QStringLiteral("Quantidade Exportada"), DBEditqtd);
 
-    connect(btnNE, &SpeedButton::clicked, this, [this] { btnNEClick(btnNE); });
+    connectGuarded(btnNE, &SpeedButton::clicked, this, [this] { btnNEClick(btnNE); });
     controlEvents(DBEditnota).onKeyDown = [this](QObject *, int key, Qt::KeyboardModifiers, bool &handled) {
         if (key == Qt::Key_F3) {
             btnNE->click();

@@ -358,16 +358,6 @@ void TF_DigitacaoPedidoDetalheProduto::Estoque_Vendas(const QString &codigoProdu
     Q_Estoque_venda->paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setValue(Codigo_Almoxarifado);
     Q_Estoque_venda->paramByName(QStringLiteral("CODIGO_PRODUTO")).setValue(codigoProduto.trimmed());
     Q_Estoque_venda->open();
-    if (Q_Estoque_venda->isEmpty()) {
-        lblEstoqueCaixa->clear();
-        lblEstoquePeso->clear();
-        return;
-    }
-    Q_Estoque_venda->fieldByName(QStringLiteral("DISPONIVEL_CAIXA")).setDisplayFormat(QStringLiteral(",0.000"));
-    Q_Estoque_venda->fieldByName(QStringLiteral("DISPONIVEL_PESO")).setDisplayFormat(QStringLiteral(",0.000"));
-    lblEstoqueCaixa->setText(Q_Estoque_venda->fieldByName(QStringLiteral("DISPONIVEL_CAIXA")).displayText());
-    lblEstoquePeso->setText(Q_Estoque_venda->fieldByName(QStringLiteral("DISPONIVEL_PESO")).displayText() + QLatin1Char(' ')
-                            + Q_Estoque_venda->fieldByName(QStringLiteral("UNIDADE_MEDIDA")).asString());
 }
 
 // ---- Lookups ----------------------------------------------------------------

@@ -115,6 +115,10 @@ int showRealBox(const QString &text, const QString &caption, MessageIcon icon, M
 
 QWidget *messageOwner(QWidget *owner)
 {
+    // Without a widget application (a scripted box in a console program)
+    // there is no window to belong to.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
     auto shown = [](QWidget *w) { return w && w->window()->isVisible() ? w->window() : nullptr; };
     if (QWidget *w = shown(owner))
         return w;
@@ -143,6 +147,7 @@ int showMessage(const QString &text, const QString &caption, MessageIcon icon, M
         m.caption = shownCaption;
         m.icon = icon;
         m.buttons = buttons;
+        m.window = messageOwner(owner);
         if (script->m_answerer)
             m.result = script->m_answerer(m);
         else

@@ -3,7 +3,9 @@
 #include "platform/ui/ModalResult.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
@@ -14,8 +16,6 @@
 enum class MessageIcon { None, Warning, Error, Information, Confirmation };
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-
-class QWidget;
 
 // Shows a message box and returns the button pressed as a ModalResult code
 // (Ok 1, Cancel 2, Yes 6, No 7). A "\r" (or "\r\n") in the text breaks the line.
@@ -47,6 +47,7 @@ struct ShownMessage
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     int result = ModalResult::None;
+    QPointer<QWidget> window; // the window the box belongs to (see messageOwner)
 };
 
 // Scripts the message boxes while it lives (scripts nest; the innermost wins).

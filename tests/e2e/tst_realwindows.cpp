@@ -630,10 +630,15 @@ void TestRealWindows::refusedSaveOnLeavingAsksOnce()
         list->B_AlteraClick(list->B_Altera);
         QCoreApplication::exit(42);
     });
-    QTimer::singleShot(120000, qApp, [] {
+    // The deadline ends with the test: a timer left running would end the
+    // event loops of a later test (exit() ends every loop that runs).
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] {
         saveScreen(QStringLiteral("refused-save"));
         QCoreApplication::exit(99);
     });
+    deadline.start(120000);
     const int result = QApplication::exec();
     watch.stop();
     const QString typed = QString::fromLocal8Bit(user.readAllStandardOutput() + user.readAllStandardError());
@@ -832,6 +837,7 @@ void TestRealWindows::windowsFitAndLeave_data()
     QTest::addColumn<QString>("leaveBy");
     QTest::addColumn<QString>("registers"); // what the road needs beyond the seeded ones
     QTest::addColumn<orderlist::OrderSetup>("order");
+    QTest::addColumn<QStringList>("asked"); // the questions leaving asks, each answered No
     struct Row
     {
         const char *name;
@@ -842,6 +848,7 @@ void TestRealWindows::windowsFitAndLeave_data()
         // The key that leaves the windows besides their close button: a
         // print dialog has no Esc, its "&Sair" is typed instead.
         const char *exitKey = "Escape";
+        QStringList asked = {};
     };
     const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
     const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
@@ -878,16 +885,24 @@ void TestRealWindows::windowsFitAndLeave_data()
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
         {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
+        // The item is saved before its criterion is entered; a product line
+        // not released for the agent refuses that save with a box, and the
+        // item dialog is then left as after any change it holds.
+        {"the refused save before an item's shipping criterion",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "QMessageBox"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, "Escape",
+         {QStringLiteral("Dados alterados. Deseja gravar o registro?")}},
     };
     for (const Row &row : rows) {
         const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
         const QString exitKey = QLatin1String(row.exitKey);
         QTest::addRow("%s, %s", row.name, exitKey == QLatin1String("Escape") ? "Esc" : row.exitKey)
-            << row.road << row.windows << exitKey << row.registers << order;
+            << row.road << row.windows << exitKey << row.registers << order << row.asked;
         // The window manager's close button sends the window the request
         // that its shortcut sends.
         QTest::addRow("%s, close button", row.name)
-            << row.road << row.windows << QStringLiteral("alt+F4") << row.registers << order;
+            << row.road << row.windows << QStringLiteral("alt+F4") << row.registers << order << row.asked;
     }
 }
 
@@ -903,6 +918,7 @@ void TestRealWindows::windowsFitAndLeave()
     QFETCH(QString, leaveBy);
     QFETCH(QString, registers);
     QFETCH(orderlist::OrderSetup, order);
+    QFETCH(QStringList, asked);
     auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
     QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
     QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
@@ -931,6 +947,7 @@ void TestRealWindows::windowsFitAndLeave()
     };
     QList<Opened> opened;
     QStringList seen;
+    QStringList questions;
     QStringList wrong;
     const QSet<QWidget *> before = shownWindows();
     QSet<QWidget *> known = before;
@@ -1001,6 +1018,16 @@ void TestRealWindows::windowsFitAndLeave()
             }
             return;
         }
+        // A question that leaving asks is answered No, as a user who keeps
+        // nothing answers it.
+        for (QWidget *w : shownWindows())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && !known.contains(w) && box->button(QMessageBox::No)) {
+                known.insert(w);
+                questions << box->text();
+                QTimer::singleShot(200, box, [box] { QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton); });
+                sinceLastStep.restart();
+                return;
+            }
         while (!opened.isEmpty() && (!opened.last().window || !opened.last().window->isVisible())) {
             opened.removeLast();
             sinceLastStep.restart();
@@ -1031,6 +1058,7 @@ void TestRealWindows::windowsFitAndLeave()
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     QCOMPARE(seen, windows);
+    QCOMPARE(questions, asked);
     QVERIFY(list->isVisible());
 }
 

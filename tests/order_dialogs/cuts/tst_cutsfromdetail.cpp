@@ -23,6 +23,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QRadioButton>
 #include <QTest>
 
 #include <memory>
@@ -359,7 +360,8 @@ void TestCutsFromDetail::cutThenRescueIntoTheSameOrder()
         QStringList listed;
         QPointer<QTimer> listStep = whenVisible(QStringLiteral("F_DigitacaoPedidoListaCortesProdutos"), [&](QWidget *) {
             TF_DigitacaoPedidoListaCortesProdutos &l = *F_DigitacaoPedidoListaCortesProdutos;
-            l.rdgTipoFiltro->setItemIndex(1);
+            QRadioButton *meuPedido = l.rdgTipoFiltro->button(1);
+            QTest::mouseClick(meuPedido, Qt::LeftButton, {}, QPoint(8, meuPedido->height() / 2));
             Query &q = *l.Q_Pendentes;
             for (q.first(); !q.eof(); q.next())
                 listed << q.fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).asString() + QLatin1Char(':')

@@ -14,6 +14,7 @@
 #include "platform/ui/RadioGroup.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QRadioButton>
 #include <QTest>
 
 namespace {
@@ -128,6 +129,7 @@ void TestListaCortes::openList()
 {
     m_form.reset(createForm<TF_DigitacaoPedidoListaCortesProdutos>(nullptr, F_DigitacaoPedidoListaCortesProdutos));
     m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
 
 void TestListaCortes::select(qint64 item)
@@ -177,7 +179,9 @@ void TestListaCortes::openCuts()
     if (!stock)
         QCOMPARE(m_fx->admin(QStringLiteral("DELETE FROM kovra_mat.saldo_estoque WHERE codigo_material = 900002")), QString());
     openList();
-    m_form->rdgTipoFiltro->setItemIndex(filter);
+    // The filter chosen as the user chooses it: a click on its circle.
+    QRadioButton *choice = m_form->rdgTipoFiltro->button(filter);
+    QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(8, choice->height() / 2));
 
     Query &pendentes = *m_form->Q_Pendentes;
     QCOMPARE(pendentes.recordCount(), qtde.isEmpty() ? 0 : 1);

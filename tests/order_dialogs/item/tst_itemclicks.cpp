@@ -6,6 +6,7 @@
 #include "ItemLookupRegisters.h"
 
 #include "tests/orders/detail/DetailFixture.h"
+#include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
@@ -14,6 +15,7 @@
 #include "order_dialogs/U_DigitacaoPedidoDetalheProdutoCriterioExpedicao.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProdutoExportacao.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheReservaCaixa.h"
+#include "order_dialogs/U_DigitacaoPedidoDetalheReservaPallet.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 
@@ -45,6 +47,10 @@ class TestItemClicks : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // First: the saves it makes stay within the client's credit only while
+    // the client has no other orders.
+    void priceAndCommissionLeftByTab_data();
+    void priceAndCommissionLeftByTab();
     void criterionAddedChangedDeleted();
     void boxesReservedAndReleased();
     void keyboardOfTheDialog();
@@ -52,17 +58,39 @@ private slots:
     // Before the export references, which make every category an indirect-export one.
     void lookupsAndExitsOfTheCriteriaTabs_data();
     void lookupsAndExitsOfTheCriteriaTabs();
+    void lookupsAndExitsOfANewItem_data();
+    void lookupsAndExitsOfANewItem();
+    void stockFiguresRefreshedByTheirButtons_data();
+    void stockFiguresRefreshedByTheirButtons();
+    // Its export rows make the categories indirect-export ones and restore them.
+    void refusedItemSaveKeepsTheDialog_data();
+    void refusedItemSaveKeepsTheDialog();
     void exportReferencesByButtons();
+    // After it: the order's category is an indirect-export one.
+    void entryNoteOfAReference_data();
+    void entryNoteOfAReference();
 
 private:
     // Opens the order's first item in the dialog through the detail's
-    // "Altera" and runs act on the dialog while it shows; the dialog is left
-    // by "Sair" afterwards.
-    void onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act);
+    // "Altera" (on its "Critério Expedição" tab), or a new item through its
+    // "Adiciona", and runs act on the dialog while it shows; the dialog is
+    // left by "Sair" afterwards when act left it open.
+    enum class Opened { Change, Add };
+    void onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act,
+                      Opened how = Opened::Change);
     QString item(qint64 order) const;
+    // The lookup registers and the criteria tabs' settings, once for the suite.
+    void lookupRegisters();
+    // In the dialog: control's lookup opened by "click" on it or "F3" in it
+    // (the row whose first column is value chosen), or the values typed into
+    // the controls (";" between them) and each left with "Tab". Gives the
+    // item's column afterwards and the text of the last box shown.
+    static QPair<QString, QString> lookupOrExit(TF_DigitacaoPedidoDetalheProduto &d, const QString &control,
+                                                const QString &act, const QString &value, const QString &column);
 
     std::unique_ptr<HostSessionFixture> m_fx;
     bool m_lookupRegisters = false;
+    bool m_entryNotes = false;
 };
 
 void TestItemClicks::initTestCase()
@@ -91,28 +119,38 @@ QString TestItemClicks::item(qint64 order) const
         .toString();
 }
 
-void TestItemClicks::onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act)
+void TestItemClicks::onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act,
+                                  Opened how)
 {
-    OrderInDetail shown;
-    shown.list.origemValue = QStringLiteral("CA");
-    QVERIFY2(shown.open(order), qPrintable(shown.error()));
-    TF_DigitacaoPedidoDetalhe &form = shown.form();
-    form.Q_Item_Pedido->first();
-    form.B_Altera->setEnabled(true);
     bool reached = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *) {
-        TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
-        reached = true;
-        d.PageControl1->setCurrentWidget(d.TabSheet2);
-        act(d);
-        MessageScript leave;
-        leave.answer(ModalResult::No);
-        d.B_Sair->click();
-        if (d.isVisible())
-            d.done(0);
+    // The detail's own questions on leaving keep nothing.
+    MessageScript detail;
+    detail.answerWith([](const ShownMessage &m) {
+        return m.buttons == MessageButtons::Ok ? int(ModalResult::Ok) : int(ModalResult::No);
     });
-    form.B_Altera->click();
-    QTRY_VERIFY(!step);
+    showOrderInDetail(order, [&](TF_DigitacaoPedidoDetalhe &form) {
+        form.Q_Item_Pedido->first();
+        SpeedButton *opener = how == Opened::Change ? form.B_Altera : form.B_Adiciona;
+        opener->setEnabled(true);
+        QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+            QPointer<TF_DigitacaoPedidoDetalheProduto> d = static_cast<TF_DigitacaoPedidoDetalheProduto *>(w);
+            reached = true;
+            if (how == Opened::Change)
+                d->PageControl1->setCurrentWidget(d->TabSheet2);
+            act(*d);
+            // A close that act started ends once its handlers have returned.
+            QTest::qWait(50);
+            if (!d || !d->isVisible())
+                return;
+            MessageScript leave;
+            leave.answer(ModalResult::No);
+            d->B_Sair->click();
+            if (d && d->isVisible())
+                d->done(0);
+        });
+        opener->click();
+        QTRY_VERIFY(!step);
+    });
     QVERIFY(reached);
     QVERIFY(!F_DigitacaoPedidoDetalheProduto);
 }
@@ -175,8 +213,10 @@ void TestItemClicks::criterionAddedChangedDeleted()
 }
 
 // "Inclui Itens Pedido" opens the box picker: a box number typed and Enter
-// narrow it, "Selecionar Todos" and "&Reservar" reserve what it shows; the
-// figures follow, and "Exclui Itens Pedido" releases the box again.
+// narrow it, "Selecionar Todos" and "Desmarcar Todos" mark and clear what it
+// shows, and "&Reservar" reserves the marked boxes; the figures follow, and
+// "Exclui Itens Pedido" releases the box again. The pallet picker reserves
+// the item's quantity from the first pallet marked.
 void TestItemClicks::boxesReservedAndReleased()
 {
     QString stock = QStringLiteral(
@@ -198,6 +238,17 @@ void TestItemClicks::boxesReservedAndReleased()
         QStringLiteral("SELECT coalesce(string_agg(id_lote_entrada::text, ' ' ORDER BY id_lote_entrada), '') "
                        "FROM kovra_ven.item_reserva_caixa WHERE sequencial_item_pedido = %1")
             .arg(item(key));
+    const QString pallets =
+        QStringLiteral("SELECT coalesce(string_agg(id_pallet || ':' || trim_scale(quantidade_reservada), ' ' ORDER BY id_pallet), '') "
+                       "FROM kovra_ven.item_reserva_pallet WHERE sequencial_item_pedido = %1")
+            .arg(item(key));
+    auto marked = [](TCF_DigitacaoPedidoDetalheReserva &picker) {
+        int n = 0;
+        Query &q = *picker.Q_Selecao;
+        for (q.first(); !q.eof(); q.next())
+            n += q.fieldByName(QStringLiteral("SELECIONADO")).asString() == QLatin1String("1");
+        return QString::number(n);
+    };
     QStringList seen;
     onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
         seen << d.lblFaltamValor->text();
@@ -208,7 +259,11 @@ void TestItemClicks::boxesReservedAndReleased()
             QTest::keyClicks(p->Word_Search, QStringLiteral("X2"));
             QTest::keyClick(p->Word_Search, Qt::Key_Return);
             offered = p->Q_Selecao->recordCount();
-            p->b_SelecionarTodos->click();
+            QTest::mouseClick(p->b_SelecionarTodos, Qt::LeftButton);
+            seen << marked(*p);
+            QTest::mouseClick(p->b_DesmarcarTodos, Qt::LeftButton);
+            seen << marked(*p);
+            QTest::mouseClick(p->b_SelecionarTodos, Qt::LeftButton);
             script.answer(ModalResult::Yes);
             p->B_Grava->click();
             if (p->isVisible())
@@ -221,12 +276,30 @@ void TestItemClicks::boxesReservedAndReleased()
         script.answer(ModalResult::Yes);
         d.btnExcluiReservaCaixa->click();
         seen << m_fx->scalar(reserved).toString() << d.lblFaltamValor->text();
+
+        picker = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheReservaPallet"), [&](QWidget *w) {
+            auto *p = static_cast<TF_DigitacaoPedidoDetalheReservaPallet *>(w);
+            QTest::mouseClick(p->b_SelecionarTodos, Qt::LeftButton);
+            seen << marked(*p);
+            script.answer(ModalResult::Yes);
+            QTest::mouseClick(p->B_Grava, Qt::LeftButton);
+            if (p->isVisible())
+                p->done(0);
+        });
+        QTest::mouseClick(d.btnReservaPallet, Qt::LeftButton);
+        QTRY_VERIFY(!picker);
+        seen << m_fx->scalar(pallets).toString() << d.lblFaltamValor->text();
+
+        script.answer(ModalResult::Yes);
+        QTest::mouseClick(d.btnExcluiReservaPallet, Qt::LeftButton);
+        seen << m_fx->scalar(pallets).toString() << d.lblFaltamValor->text();
     });
-    QCOMPARE(seen, QStringList({"05", "1", "2", "04", "", "05"}));
+    QCOMPARE(seen, QStringList({"05", "1", "0", "1", "2", "04", "", "05", "3", "1:5", "0", "", "05"}));
 }
 
 // Opened by the detail's "Adiciona": Enter on the empty product code and Esc
-// leave the dialog without an item; Ctrl+S saves a typed item and closes it.
+// leave the dialog without an item; Ctrl+S saves a typed item and closes it,
+// Ins saves it and starts the next.
 void TestItemClicks::keyboardOfTheDialog()
 {
     SeededOrder order(m_fx->test());
@@ -263,6 +336,14 @@ void TestItemClicks::keyboardOfTheDialog()
              QTest::keyClicks(d.DBEdit2, QStringLiteral("2"));
              QTest::keyClick(d.DBEdit2, Qt::Key_S, Qt::ControlModifier);
          }},
+        {QStringLiteral("Ins"),
+         [](TF_DigitacaoPedidoDetalheProduto &d) {
+             d.setActiveControl(d.Codigo_Produto);
+             QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+             d.setActiveControl(d.DBEdit2);
+             QTest::keyClicks(d.DBEdit2, QStringLiteral("3"));
+             QTest::keyClick(d.DBEdit2, Qt::Key_Insert);
+         }},
     };
     QStringList left;
     for (const auto &[name, press] : presses) {
@@ -282,7 +363,9 @@ void TestItemClicks::keyboardOfTheDialog()
         left << name + QStringLiteral(": ") + (closed ? QStringLiteral("closed ") : QStringLiteral("open "))
                     + m_fx->scalar(items).toString();
     }
-    QCOMPARE(left.join(QStringLiteral("; ")), QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2"));
+    // Ins saves the item and starts the next one in the dialog.
+    QCOMPARE(left.join(QStringLiteral("; ")),
+             QStringLiteral("Enter on the empty code: closed 1; Esc: closed 1; Ctrl+S: closed 2; Ins: open 3"));
 }
 
 // "Data de Validade" clicked makes the next criterion a validity-date one,
@@ -332,9 +415,10 @@ void TestItemClicks::criterionByValidityAndOrderSwitch()
     QCOMPARE(seen, QStringList({"-V 11", "4V", "-V 00", "1 00", "11"}));
 }
 
-// An item of an indirect-export order: its reference row changed with the
-// export tab's "Altera", deleted with its "Exclui" after the question, and a
-// new one entered with "Inclui".
+// An item of an indirect-export order: its export tab clicked shows the
+// item's quantity, its reference row is changed with the tab's "Altera",
+// deleted with its "Exclui" after the question, and a new one entered with
+// "Inclui".
 void TestItemClicks::exportReferencesByButtons()
 {
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1")),
@@ -352,7 +436,10 @@ void TestItemClicks::exportReferencesByButtons()
                                    .arg(item(key));
     QStringList seen;
     onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
-        d.PageControl1->setCurrentWidget(d.TabSheetExport);
+        // The tab turned with a click shows the item's quantity and unit.
+        QTabBar *tabs = d.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(d.PageControl1->indexOf(d.TabSheetExport)).center());
+        seen << d.lblQuantExpt->text() + QLatin1Char(' ') + d.lblpesoexpr->text();
         auto entry = [](const QString &re, const QString &quantity) {
             return whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoExportacao"), [re, quantity](QWidget *w) {
                 auto *e = static_cast<TF_DigitacaoPedidoDetalheProdutoExportacao *>(w);
@@ -384,7 +471,7 @@ void TestItemClicks::exportReferencesByButtons()
         for (const ShownMessage &m : script.shown())
             seen << m.text;
     });
-    QCOMPARE(seen, QStringList({"RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
+    QCOMPARE(seen, QStringList({"1000 Quilos", "RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
 }
 
 void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs_data()
@@ -428,6 +515,78 @@ void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs_data()
 // order detail's "Altera" opened: the tab turned with a click on it, the
 // lookup opened with its button or F3 and a row chosen, or a value typed and
 // left with Tab.
+void TestItemClicks::lookupRegisters()
+{
+    // The invoicing tab shown, the product a slaughter-destination one
+    // ("CCO"), its campaigns offered to the agent and the order's table.
+    if (m_lookupRegisters)
+        return;
+    QCOMPARE(m_fx->admin(QString::fromUtf8(itemLookupRegisters) + QStringLiteral(
+                             "; UPDATE kovra_ven.parametros SET habilita_criterio_faturamento = 1;"
+                             " UPDATE kovra_ven.produto SET tipo_classificacao = 'CCO' WHERE sequencial_produto = 1;"
+                             " INSERT INTO kovra_ven.campanha_fifo_representante (id_campanha_fifo, codigo_representante)"
+                             "   VALUES (1, 501), (2, 501);"
+                             " INSERT INTO kovra_ven.campanha_fifo_tabela_preco (id_campanha_fifo, sequencial_tabela_preco)"
+                             "   VALUES (1, 1), (2, 1)")),
+             QString());
+    m_lookupRegisters = true;
+}
+
+QPair<QString, QString> TestItemClicks::lookupOrExit(TF_DigitacaoPedidoDetalheProduto &d, const QString &control,
+                                                     const QString &act, const QString &value, const QString &column)
+{
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d))
+        qWarning("the item dialog is not active");
+    const QStringList controls = control.split(QLatin1Char(';'));
+    const QStringList values = value.split(QLatin1Char(';'));
+    QWidget *first = d.findChild<QWidget *>(controls.first());
+    if (!first)
+        return {QStringLiteral("no control %1").arg(controls.first()), QString()};
+    for (int i = 0; i < d.PageControl1->count(); ++i)
+        if (d.PageControl1->widget(i)->isAncestorOf(first) && d.PageControl1->currentIndex() != i)
+            QTest::mouseClick(d.PageControl1->tabBar(), Qt::LeftButton, {}, d.PageControl1->tabBar()->tabRect(i).center());
+    if (!first->isVisible())
+        return {QStringLiteral("%1 not shown").arg(controls.first()), QString()};
+    MessageScript script;
+    if (act == QLatin1String("Tab")) {
+        for (int i = 0; i < controls.size(); ++i) {
+            QWidget *edit = d.findChild<QWidget *>(controls.at(i));
+            QTest::mouseClick(edit, Qt::LeftButton);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, values.at(i));
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+    } else {
+        QPointer<QTimer> pick = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+            Query &q = *F_PesquisaGlobal5->Query;
+            if (q.locate(q.field(0).name(), value))
+                QTest::mouseClick(F_PesquisaGlobal5->B_OK, Qt::LeftButton);
+            else
+                QTest::mouseClick(F_PesquisaGlobal5->B_Cancela, Qt::LeftButton);
+        });
+        QTest::mouseClick(first, Qt::LeftButton);
+        if (act == QLatin1String("F3"))
+            QTest::keyClick(first, Qt::Key_F3);
+        if (!QTest::qWaitFor([&] { return !pick; }, 10000))
+            return {QStringLiteral("the lookup did not open"), QString()};
+    }
+    const QPair<QString, QString> seen{d.MainTable->fieldByName(column).asString(), script.last().text};
+    // A refused value keeps the focus until it is corrected or emptied, as
+    // the user does before leaving.
+    if (!seen.second.isEmpty()) {
+        QWidget *refused = QApplication::focusWidget();
+        QTest::keyClick(refused, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(refused, Qt::Key_Backspace);
+        QTest::keyClick(refused, Qt::Key_Tab);
+    }
+    return seen;
+}
+
+// The lookups and exits of the criteria and invoicing tabs, in the dialog the
+// order detail's "Altera" opened: the tab turned with a click on it, the
+// lookup opened with its button or F3 and a row chosen, or a value typed and
+// left with Tab.
 void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs()
 {
     QFETCH(QString, control);
@@ -436,15 +595,7 @@ void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs()
     QFETCH(QString, column);
     QFETCH(QString, written);
     QFETCH(QString, message);
-    // The registers once for every row: the invoicing tab shown, the product a
-    // slaughter-destination one ("CCO").
-    if (!m_lookupRegisters) {
-        QCOMPARE(m_fx->admin(QString::fromUtf8(itemLookupRegisters) + QStringLiteral(
-                                 "; UPDATE kovra_ven.parametros SET habilita_criterio_faturamento = 1;"
-                                 " UPDATE kovra_ven.produto SET tipo_classificacao = 'CCO' WHERE sequencial_produto = 1")),
-                 QString());
-        m_lookupRegisters = true;
-    }
+    lookupRegisters();
     const bool ownLookup = !F_PesquisaGlobal5;
     if (ownLookup)
         createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
@@ -459,63 +610,441 @@ void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs()
     const qint64 key = order.write();
     QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
 
-    QString seen;
-    QString shown;
+    QPair<QString, QString> seen;
     // The dialog may close once the steps below have returned: what was
     // chosen is not kept.
     MessageScript leaving;
     leaving.answer(ModalResult::No);
-    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
-        d.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&d));
-        const QStringList controls = control.split(QLatin1Char(';'));
-        const QStringList values = value.split(QLatin1Char(';'));
-        QWidget *first = d.findChild<QWidget *>(controls.first());
-        QVERIFY(first);
-        for (int i = 0; i < d.PageControl1->count(); ++i)
-            if (d.PageControl1->widget(i)->isAncestorOf(first))
-                QTest::mouseClick(d.PageControl1->tabBar(), Qt::LeftButton, {},
-                                  d.PageControl1->tabBar()->tabRect(i).center());
-        QVERIFY(first->isVisible());
-        MessageScript script;
-        if (act == QLatin1String("Tab")) {
-            for (int i = 0; i < controls.size(); ++i) {
-                QWidget *edit = d.findChild<QWidget *>(controls.at(i));
-                QTest::mouseClick(edit, Qt::LeftButton);
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, values.at(i));
-                QTest::keyClick(edit, Qt::Key_Tab);
-            }
-        } else {
-            QPointer<QTimer> pick = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
-                Query &q = *F_PesquisaGlobal5->Query;
-                if (q.locate(q.field(0).name(), value))
-                    QTest::mouseClick(F_PesquisaGlobal5->B_OK, Qt::LeftButton);
-                else
-                    QTest::mouseClick(F_PesquisaGlobal5->B_Cancela, Qt::LeftButton);
-            });
-            if (act == QLatin1String("click")) {
-                QTest::mouseClick(first, Qt::LeftButton);
-            } else {
-                QTest::mouseClick(first, Qt::LeftButton);
-                QTest::keyClick(first, Qt::Key_F3);
-            }
-            QTRY_VERIFY(!pick);
-        }
-        seen = d.MainTable->fieldByName(column).asString();
-        shown = script.last().text;
-        // A refused value keeps the focus until it is corrected or emptied,
-        // as the user does before leaving.
-        if (!shown.isEmpty()) {
-            QWidget *refused = QApplication::focusWidget();
-            QTest::keyClick(refused, Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClick(refused, Qt::Key_Backspace);
-            QTest::keyClick(refused, Qt::Key_Tab);
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) { seen = lookupOrExit(d, control, act, value, column); });
+    QCOMPARE(seen.first, written);
+    QCOMPARE(seen.second, message);
+}
+
+void TestItemClicks::lookupsAndExitsOfANewItem_data()
+{
+    QTest::addColumn<QString>("product"); // typed into the product code and left with Tab first ("" for none)
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("message");
+
+    const QString none;
+    QTest::newRow("product by its button") << none << "B_Produto" << "click" << "Alcatra Bovina" << "CODIGO_PRODUTO" << "1005"
+                                           << none;
+    QTest::newRow("product by F3") << none << "Codigo_Produto" << "F3" << "Alcatra Bovina" << "CODIGO_PRODUTO" << "1005" << none;
+    QTest::newRow("campaign by its button") << "1005" << "B_Campanha" << "click" << "1" << "DESCRICAO_CAMPANHA" << "Camp Julho"
+                                            << none;
+    QTest::newRow("campaign by F3") << "1005" << "edtI_CamanhaFIFO" << "F3" << "1" << "DESCRICAO_CAMPANHA" << "Camp Julho" << none;
+    QTest::newRow("campaign typed") << "1005" << "edtI_CamanhaFIFO" << "Tab" << "1" << "DESCRICAO_CAMPANHA" << "Camp Julho" << none;
+    QTest::newRow("a campaign outside the emission date typed")
+        << "1005" << "edtI_CamanhaFIFO" << "Tab" << "2" << "DESCRICAO_CAMPANHA" << ""
+        << QString::fromUtf8("Data de vigência da campanha 2 está fora da data de emissão deste pedido!");
+    QTest::newRow("an unknown campaign typed") << "1005" << "edtI_CamanhaFIFO" << "Tab" << "9" << "DESCRICAO_CAMPANHA" << ""
+                                               << QStringLiteral("Não foi localizado Campanha. Por favor verifique.");
+}
+
+// The product and FIFO campaign of a new item, in the dialog the order
+// detail's "Adiciona" opened: the campaign's panel shows once a product with
+// a campaign for the agent and the order's table is typed and left.
+void TestItemClicks::lookupsAndExitsOfANewItem()
+{
+    QFETCH(QString, product);
+    QFETCH(QString, control);
+    QFETCH(QString, act);
+    QFETCH(QString, value);
+    QFETCH(QString, column);
+    QFETCH(QString, written);
+    QFETCH(QString, message);
+    lookupRegisters();
+    const bool ownLookup = !F_PesquisaGlobal5;
+    if (ownLookup)
+        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    auto freeLookup = qScopeGuard([ownLookup] {
+        if (ownLookup && F_PesquisaGlobal5) {
+            F_PesquisaGlobal5->free();
+            F_PesquisaGlobal5 = nullptr;
         }
     });
-    QCOMPARE(seen, written);
-    QCOMPARE(shown, message);
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+
+    QPair<QString, QString> seen;
+    QString typed;
+    MessageScript leaving;
+    leaving.answer(ModalResult::No);
+    onItemDialog(
+        key,
+        [&](TF_DigitacaoPedidoDetalheProduto &d) {
+            if (!product.isEmpty()) {
+                MessageScript script;
+                QTest::mouseClick(d.Codigo_Produto, Qt::LeftButton);
+                QTest::keyClicks(d.Codigo_Produto, product);
+                QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+                typed = script.last().text;
+                QVERIFY(d.PnlItemPedidoCampanhaFIFO->isVisible());
+            }
+            seen = lookupOrExit(d, control, act, value, column);
+        },
+        Opened::Add);
+    QCOMPARE(typed, QString());
+    QCOMPARE(seen.first, written);
+    QCOMPARE(seen.second, message);
+}
+
+void TestItemClicks::priceAndCommissionLeftByTab_data()
+{
+    QTest::addColumn<bool>("adding");
+    QTest::addColumn<QString>("setup");   // administrator SQL for this row, undone by undo
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("typed");   // edit=value pairs, each typed and left with Tab
+    QTest::addColumn<QString>("stored");  // the order's items: quantity, price, commission
+    QTest::addColumn<QString>("dialog");  // "closed", or the new item's product code when it stays open
+
+    QTest::newRow("a changed item's price saves it and closes the dialog")
+        << false << QString() << QString() << "DBEdit3=40" << "10 40 -" << "closed";
+    QTest::newRow("a new item's commission saves it and starts the next")
+        << true
+        << "UPDATE kovra_ven.parametros SET altera_comissao_item_pedido = 1; "
+           "UPDATE kovra_rh.funcionario SET permite_visualizar_comissao = 1"
+        << "UPDATE kovra_ven.parametros SET altera_comissao_item_pedido = 0; "
+           "UPDATE kovra_rh.funcionario SET permite_visualizar_comissao = 0"
+        << "Codigo_Produto=1005;DBEdit2=2;DBEdit1=2,5" << "10 38.5 -, 2 38.5 2.5" << "";
+}
+
+// The price and the commission left with Tab, in the dialog the order
+// detail opened: with neither discount nor commission shown, leaving the
+// price of a changed item saves it and closes the dialog; leaving the
+// commission of a new item saves it and starts the next one.
+void TestItemClicks::priceAndCommissionLeftByTab()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, setup);
+    QFETCH(QString, undo);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, dialog);
+    if (!setup.isEmpty())
+        QCOMPARE(m_fx->admin(setup), QString());
+    auto restore = qScopeGuard([&] {
+        if (!undo.isEmpty())
+            m_fx->admin(undo);
+    });
+    SeededOrder order(m_fx->test());
+    order.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QString after;
+    QStringList messages;
+    onItemDialog(
+        key,
+        [&](TF_DigitacaoPedidoDetalheProduto &d) {
+            QPointer<TF_DigitacaoPedidoDetalheProduto> shown = &d;
+            d.PageControl1->setCurrentWidget(d.TabSheet1);
+            MessageScript script;
+            for (const QString &pair : typed.split(QLatin1Char(';'))) {
+                auto *edit = d.findChild<QWidget *>(pair.section(QLatin1Char('='), 0, 0));
+                QVERIFY2(edit && edit->isVisible() && edit->isEnabled(), qPrintable(pair));
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, pair.section(QLatin1Char('='), 1));
+                QTest::keyClick(edit, Qt::Key_Tab);
+            }
+            const bool closed = QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 1000);
+            after = closed ? QStringLiteral("closed") : d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+            for (const ShownMessage &m : script.shown())
+                messages << m.text;
+        },
+        adding ? Opened::Add : Opened::Change);
+    QCOMPARE(messages, QStringList());
+    QCOMPARE(after, dialog);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT string_agg(trim_scale(quantidade) || ' ' || trim_scale(valor_unitario) || ' ' || "
+                                         "coalesce(trim_scale(comissao)::text, '-'), ', ' "
+                                         "ORDER BY sequencial_item_pedido) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
+                              .arg(key))
+                 .toString(),
+             stored);
+}
+
+void TestItemClicks::stockFiguresRefreshedByTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("setup");   // administrator SQL before the dialog opens, undone by undo
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QString>("change");  // what changes in the stock while the dialog shows
+    QTest::addColumn<QStringList>("figures"); // the box's two figures after the product, then after the click
+
+    QTest::newRow("commercial stock")
+        << "btnAtualizaEstoque" << QString() << QString()
+        << "UPDATE kovra_mat.saldo_estoque SET quantidade = 45, peso = 900 WHERE codigo_material = 900001"
+        << QStringList({"50,000", "1.010,000 KG", "45,000", "900,000 KG"});
+    QTest::newRow("sales quota")
+        << "SpeedButton1"
+        << "UPDATE kovra_ven.categoria_pedido SET utiliza_cota_estoque = 1; "
+           "INSERT INTO kovra_ven.disponibilidade_venda VALUES (70, 1, DATE '2025-07-01'); "
+           "INSERT INTO kovra_ven.disponibilidade_produto VALUES (70, 70, 1); "
+           "INSERT INTO kovra_ven.disponibilidade_regiao VALUES (70, 10, 100, 20, 30)"
+        << "UPDATE kovra_ven.categoria_pedido SET utiliza_cota_estoque = 0; "
+           "DELETE FROM kovra_ven.disponibilidade_regiao WHERE id_disponibilidade_produto = 70; "
+           "DELETE FROM kovra_ven.disponibilidade_produto WHERE id_disponibilidade_produto = 70; "
+           "DELETE FROM kovra_ven.disponibilidade_venda WHERE id_disponibilidade_venda = 70"
+        << "UPDATE kovra_ven.disponibilidade_regiao SET vendido = 40 WHERE id_disponibilidade_produto = 70"
+        << QStringList({"90,000", "1.800,000 KG", "80,000", "1.600,000 KG"});
+}
+
+// The stock box beside the quantity of a new item shows the product's
+// figures once its code is typed and left, and its button reads them again.
+void TestItemClicks::stockFiguresRefreshedByTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, setup);
+    QFETCH(QString, undo);
+    QFETCH(QString, change);
+    QFETCH(QStringList, figures);
+    if (!setup.isEmpty())
+        QCOMPARE(m_fx->admin(setup), QString());
+    auto restore = qScopeGuard([&] {
+        m_fx->admin(QStringLiteral("UPDATE kovra_mat.saldo_estoque SET quantidade = 50, peso = 1010 WHERE codigo_material = 900001"));
+        if (!undo.isEmpty())
+            m_fx->admin(undo);
+    });
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QStringList seen;
+    MessageScript leaving;
+    leaving.answer(ModalResult::No);
+    onItemDialog(
+        key,
+        [&](TF_DigitacaoPedidoDetalheProduto &d) {
+            auto *b = d.findChild<SpeedButton *>(button);
+            QVERIFY(b);
+            QWidget *box = b->parentWidget();
+            auto figure = [box](int i) { return box->findChildren<QLabel *>().value(i) ? box->findChildren<QLabel *>().at(i)->text() : QString(); };
+            MessageScript script;
+            QTest::mouseClick(d.Codigo_Produto, Qt::LeftButton);
+            QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+            QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+            QVERIFY(b->isVisible());
+            seen << figure(0) << figure(1);
+            QCOMPARE(m_fx->admin(change), QString());
+            QTest::mouseClick(b, Qt::LeftButton);
+            seen << figure(0) << figure(1);
+            QCOMPARE(script.count(), 0);
+        },
+        Opened::Add);
+    QCOMPARE(seen, figures);
+}
+
+void TestItemClicks::refusedItemSaveKeepsTheDialog_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window"); // the sub-dialog the button opens once the item is saved
+    QTest::addColumn<bool>("exportTab"); // the order's category an indirect-export one
+
+    QTest::newRow("criterion added") << "B_Adiciona" << "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao" << false;
+    QTest::newRow("criterion changed") << "B_Altera" << "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao" << false;
+    QTest::newRow("pallets reserved") << "btnReservaPallet" << "F_DigitacaoPedidoDetalheReservaPallet" << false;
+    QTest::newRow("boxes reserved") << "btnReservaCaixa" << "F_DigitacaoPedidoDetalheReservaCaixa" << false;
+    QTest::newRow("export reference added") << "btnincluiNEEXP" << "F_DigitacaoPedidoDetalheProdutoExportacao" << true;
+    QTest::newRow("export reference changed") << "btnAlteraItemExp" << "F_DigitacaoPedidoDetalheProdutoExportacao" << true;
+    QTest::newRow("export reference deleted") << "btnexcluiItemExp" << "F_DigitacaoPedidoDetalheProdutoExportacao" << true;
+}
+
+// The buttons that save the item before their sub-dialog opens, clicked on an
+// item whose product line is no longer released for the agent: the item's
+// validation refuses the save with its message, in the item dialog, no
+// sub-dialog opens, and the dialog goes on: Esc still leaves it.
+void TestItemClicks::refusedItemSaveKeepsTheDialog()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
+    QFETCH(bool, exportTab);
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, "
+                                        "data_inicial, data_final, quantidade, criterio) VALUES "
+                                        "(%1, %1, DATE '2025-07-01', DATE '2025-07-10', 4, 'P'); "
+                                        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, "
+                                        "sequencial_item_pedido, quantidade_exportada, numero_re) VALUES (%1, %1, 10, 'RE1'); "
+                                        "DELETE FROM kovra_ven.linha_representante")
+                             .arg(item(key))),
+             QString());
+    if (exportTab)
+        QCOMPARE(m_fx->admin(QStringLiteral("CREATE TABLE categoria_antes AS SELECT * FROM kovra_ven.categoria_pedido; "
+                                            "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1")),
+                 QString());
+    auto restore = qScopeGuard([&] {
+        m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) "
+                                   "VALUES (1, 501)"));
+        if (exportTab)
+            m_fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido c SET sub_operacao = a.sub_operacao, "
+                                       "venda_exportacao_indireta = a.venda_exportacao_indireta FROM categoria_antes a "
+                                       "WHERE a.sequencial_categoria_pedido = c.sequencial_categoria_pedido; "
+                                       "DROP TABLE categoria_antes"));
+    });
+
+    // A box left over after the dialog's own steps is answered, not waited for.
+    MessageScript stray;
+    OrderInDetail shown;
+    shown.list.origemValue = QStringLiteral("CA");
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe &form = shown.form();
+    form.Q_Item_Pedido->first();
+    form.B_Altera->setEnabled(true);
+    QStringList seen;
+    bool opened = false;
+    bool closedByEsc = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+        QPointer<TF_DigitacaoPedidoDetalheProduto> d = static_cast<TF_DigitacaoPedidoDetalheProduto *>(w);
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->PageControl1->setCurrentWidget(exportTab ? d->TabSheetExport : d->TabSheet2);
+        auto *b = d->findChild<SpeedButton *>(button);
+        QVERIFY(b && b->isVisible() && b->isEnabled());
+        QPointer<QTimer> sub = whenVisible(window, [&](QWidget *s) {
+            opened = true;
+            static_cast<QDialog *>(s)->reject();
+        }, 2000);
+        MessageScript script;
+        QTest::mouseClick(b, Qt::LeftButton);
+        QTRY_VERIFY(!sub);
+        for (const ShownMessage &m : script.shown())
+            seen << m.text + (m.window == d ? QString() : QStringLiteral(" (not in the item dialog)"));
+        QVERIFY(d && d->isVisible());
+        // The save refused, the item stays as it was typed: leaving asks
+        // whether to keep it, and No leaves.
+        MessageScript leave;
+        leave.answer(ModalResult::No);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : d.data(), Qt::Key_Escape);
+        closedByEsc = QTest::qWaitFor([&] { return !d || !d->isVisible(); }, 3000);
+        for (const ShownMessage &m : leave.shown())
+            seen << m.text;
+        if (d && d->isVisible())
+            d->done(0);
+    });
+    form.B_Altera->click();
+    QTRY_VERIFY(!step);
+    QCOMPARE(stray.count(), 0);
+    QVERIFY(!opened);
+    QCOMPARE(seen.value(0), QString::fromUtf8("Este produto pertence a uma linha que não está liberada para o agente.\r"
+                                              "Verifique as preferências do cadastro do agente."));
+    QVERIFY2(closedByEsc, qPrintable(seen.join(QStringLiteral(" | "))));
+}
+
+void TestItemClicks::entryNoteOfAReference_data()
+{
+    QTest::addColumn<QString>("act");      // "click" on the lookup button, "F3" in the note's edit, or "Tab" after typing
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("copied"); // the note's document number and supplier copied into the reference row, "" for none
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("note by its button") << "click" << "1" << "5001 7-Frigo Sul" << "";
+    QTest::newRow("note by F3") << "F3" << "1" << "5001 7-Frigo Sul" << "";
+    QTest::newRow("note typed") << "Tab" << "1" << "5001 7-Frigo Sul" << "";
+    QTest::newRow("a note without a purchase for export typed")
+        << "Tab" << "4" << ""
+        << QString::fromUtf8("Atenção, nota não encontrada no sistema ou já foi exportado todo o saldo deste item! "
+                             "Por favor verifique!");
+}
+
+// The entry note of a new export reference, in the sub-dialog the item
+// dialog's "Inclui Nota Referenciada" opened: chosen in the lookup its button
+// or F3 opens, or typed and left with Tab.
+void TestItemClicks::entryNoteOfAReference()
+{
+    QFETCH(QString, act);
+    QFETCH(QString, note);
+    QFETCH(QString, copied);
+    QFETCH(QString, message);
+    if (!m_entryNotes) {
+        QString notes = QStringLiteral("INSERT INTO kovra_mat.fornecedor (codigo_fornecedor, razao_social) VALUES (7, 'Frigo Sul'); ");
+        for (const auto &[n, nature] : {std::pair{1, "1501"}, std::pair{4, "5102"}})
+            notes += QStringLiteral("INSERT INTO kovra_nfe.nota_fiscal (id_nota_fiscal, sequencial_nota, situacao) VALUES (%1, %1, 'A'); "
+                                    "INSERT INTO kovra_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, tipo_entrada, "
+                                    "numero_nota, nota_entrada, especie, serie, data_emissao, data_livro, data_entrada, "
+                                    "codigo_fornecedor, id_nota_fiscal) VALUES (%1, 1, 'C', %1, 500%1, 'NFE', '1', "
+                                    "DATE '2025-06-0%1', DATE '2025-06-0%1', DATE '2025-06-0%1', 7, %1); "
+                                    "INSERT INTO kovra_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, "
+                                    "codigo_material, quantidade_item, codigo_natureza_operacao, codigo_unidade_medida) "
+                                    "VALUES (%1, %1, 900001, 100, %2, 'KG'); ")
+                         .arg(n)
+                         .arg(QLatin1String(nature));
+        QCOMPARE(m_fx->admin(notes), QString());
+        m_entryNotes = true;
+    }
+    const bool ownLookup = !F_PesquisaGlobal5;
+    if (ownLookup)
+        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    auto freeLookup = qScopeGuard([ownLookup] {
+        if (ownLookup && F_PesquisaGlobal5) {
+            F_PesquisaGlobal5->free();
+            F_PesquisaGlobal5 = nullptr;
+        }
+    });
+    // The item's quantity is referenced already, so that the dialog may be left.
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, "
+                                        "sequencial_item_pedido, quantidade_exportada, numero_re) VALUES (%1, %1, 10, 'RE1')")
+                             .arg(item(key))),
+             QString());
+    QString row;
+    QStringList shown;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.PageControl1->setCurrentWidget(d.TabSheetExport);
+        QPointer<QTimer> entry = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoExportacao"), [&](QWidget *w) {
+            auto *e = static_cast<TF_DigitacaoPedidoDetalheProdutoExportacao *>(w);
+            e->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(e));
+            MessageScript script;
+            if (act == QLatin1String("Tab")) {
+                QTest::mouseClick(e->DBEditnota, Qt::LeftButton);
+                QTest::keyClicks(e->DBEditnota, note);
+                QTest::keyClick(e->DBEditnota, Qt::Key_Tab);
+            } else {
+                QPointer<QTimer> pick = whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *) {
+                    Query &q = *F_PesquisaGlobal5->Query;
+                    if (q.locate(q.field(0).name(), note))
+                        QTest::mouseClick(F_PesquisaGlobal5->B_OK, Qt::LeftButton);
+                    else
+                        QTest::mouseClick(F_PesquisaGlobal5->B_Cancela, Qt::LeftButton);
+                });
+                if (act == QLatin1String("click")) {
+                    QTest::mouseClick(e->btnNE, Qt::LeftButton);
+                } else {
+                    QTest::mouseClick(e->DBEditnota, Qt::LeftButton);
+                    QTest::keyClick(e->DBEditnota, Qt::Key_F3);
+                }
+                QTRY_VERIFY(!pick);
+            }
+            const QString document = e->MainTable->fieldByName(QStringLiteral("NOTA_ENTRADA")).asString();
+            if (!document.isEmpty())
+                row = document + QLatin1Char(' ') + e->MainTable->fieldByName(QStringLiteral("FORNECEDOR")).asString();
+            for (const ShownMessage &m : script.shown())
+                shown << m.text;
+            // The new reference is not kept.
+            MessageScript leave;
+            leave.answer(ModalResult::No);
+            e->Cancela();
+            e->done(0);
+        });
+        QTest::mouseClick(d.btnincluiNEEXP, Qt::LeftButton);
+        QTRY_VERIFY(!entry);
+    });
+    QCOMPARE(row, copied);
+    QCOMPARE(shown.join(QStringLiteral(" | ")), message);
 }
 
 QTEST_MAIN(TestItemClicks)
 #include "tst_itemclicks.moc"
+

@@ -5,12 +5,15 @@
 #include "OrderListFixture.h"
 
 #include "tests/support/HostSessionFixture.h"
+#include "tests/support/ModalSteps.h"
 #include "tests/support/SeededOrder.h"
 
+#include "framework/U_Preview.h"
 #include "order_dialogs/U_DigitacaoPedidoConsultaSaldo.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QTest>
 
@@ -109,6 +112,17 @@ void TestConsultaSaldo::balance()
         if (!shown.isEmpty())
             QVERIFY(texts.contains(shown.section(QLatin1Char('|'), 0, 0)));
     }
+
+    // "&Imprime" previews that report, and does nothing without one.
+    bool previewed = false;
+    QPointer<QTimer> preview = whenVisible(QStringLiteral("F_Preview"), [&](QWidget *w) {
+        previewed = true;
+        QTest::mouseClick(static_cast<TF_Preview *>(w)->B_Sair, Qt::LeftButton);
+    }, 2000);
+    QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
+    QTRY_VERIFY(!preview);
+    QCOMPARE(previewed, !reportHeader.isEmpty() && message.isEmpty());
+    QVERIFY(form->isVisible());
 }
 
 // The report's product lines alternate grey and white, grey first.

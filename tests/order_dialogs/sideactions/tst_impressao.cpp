@@ -11,12 +11,14 @@
 #include "tests/support/SeededOrder.h"
 
 #include "framework/FuncoesBanco.h"
+#include "framework/U_Preview.h"
 #include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
 #include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportRenderer.h"
+#include "platform/report/ReportViewer.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/RadioGroup.h"
@@ -52,6 +54,7 @@ private slots:
     void observations_data();
     void observations();
     void printsThroughThePrinterDialog();
+    void previewedByItsButton();
 
 private:
     void openForm();
@@ -404,6 +407,26 @@ void TestImpressao::printsThroughThePrinterDialog()
     QVERIFY(tool.waitForFinished(30000));
     const QString text = QString::fromUtf8(tool.readAllStandardOutput());
     QVERIFY2(text.contains(QStringLiteral("Pedidos de Venda")), qPrintable(text.left(300)));
+}
+
+// "&Visualiza" clicked shows the orders' report in the preview, which "&Sair"
+// leaves back in the print dialog.
+void TestImpressao::previewedByItsButton()
+{
+    openForm();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    int pages = -1;
+    QPointer<QTimer> preview = whenVisible(QStringLiteral("F_Preview"), [&](QWidget *w) {
+        auto *p = static_cast<TF_Preview *>(w);
+        pages = p->ppViewer1->pageCount();
+        QTest::mouseClick(p->B_Sair, Qt::LeftButton);
+    });
+    MessageScript script;
+    QTest::mouseClick(m_form->B_Visualiza, Qt::LeftButton);
+    QTRY_VERIFY(!preview);
+    QVERIFY(pages > 0);
+    QCOMPARE(script.count(), 0);
+    QVERIFY(m_form->isVisible());
 }
 
 QTEST_MAIN(TestImpressao)
