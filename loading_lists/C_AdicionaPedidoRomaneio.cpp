@@ -6,6 +6,7 @@
 #include "U_ExpedicaoNovoConsultaClienteSefaz.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobalComum.h"
 #include "framework/FuncoesBanco.h"
 #include "orders/OrderSeams.h"
 #include "platform/core/Decimal.h"
@@ -264,9 +265,13 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
 
     // Grid columns.
     const QString frete = plain ? QStringLiteral("CODIGO_MODALIDADE_FRETE") : QStringLiteral("FRETE");
+    // The ordered form shows the delivery before the issue date.
     DBGrid1->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
+    if (!plain)
+        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"));
     DBGrid1->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"));
-    DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"));
+    if (plain)
+        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"));
     DBGrid1->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"));
     DBGrid1->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"));
     DBGrid1->addColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia Cliente"));
@@ -289,10 +294,14 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     DBGrid2->addColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia Cliente"));
     DBGrid2->addColumn(QStringLiteral("LOCAL_ENTREGA"), QStringLiteral("Local de Entrega"));
     DBGrid2->addColumn(frete, QStringLiteral("Frete"));
+    // The plain form shows the shipping forecast before the address.
+    if (plain)
+        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
     DBGrid2->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"));
     DBGrid2->addColumn(QStringLiteral("UF"), QStringLiteral("UF"));
     DBGrid2->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"));
-    DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
+    if (!plain)
+        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
     DBGrid2->addColumn(QStringLiteral("PESO_TOTAL_PEDIDO"), QStringLiteral("Peso Pedido"));
 
     connectGuarded(b_Enviar, &QAbstractButton::clicked, this, [this] { b_EnviarClick(b_Enviar); });
@@ -668,19 +677,16 @@ void TCF_AdicionaPedidoRomaneio::CliqueTitulo(DataGrid *grid, const QString &fie
 {
     if (fieldName.isEmpty())
         return;
+    WaitCursor wait;
     Query *q = grid == DBGrid2 ? Q_Pedido_Romaneio : Q_Pedidos;
     QStringList lines = q->sql().lines();
-    int at = -1;
-    for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (lines.at(i).contains(QLatin1String("/* Clausula ORDER BY */"))) {
-            at = i;
-            break;
-        }
+    const int at = lastLineWith(lines, OrderByMarker);
     if (at > 0)
         lines = lines.mid(0, at);
     else if (at < 0)
-        lines << QStringLiteral("/* Clausula WHERE */");
-    lines << QStringLiteral("/* Clausula ORDER BY */") << QStringLiteral("ORDER BY \"%1\"").arg(fieldName);
+        lines << WhereMarker;
+    lines << OrderByMarker << QStringLiteral("ORDER BY ") + quotedColumn(fieldName);
+    // A list not shown stays closed: opening it would make an empty list current.
     const bool wasOpen = q->isActive();
     q->close();
     q->sql().setLines(lines);
