@@ -1451,6 +1451,9 @@ void TCF_AdicionaPedidoRomaneio::FormClose(QObject *, CloseAction &Action)
 {
     if (!temRomaneioAtual() || Q_Pedido_Romaneio->isEmpty())
         return;
+    // Nothing can be sent or emptied any more: the window is left as it is.
+    if (Q_Pedido_Romaneio->database().isConnectionLost())
+        return;
     if (isOrdered()) {
         Action = CloseAction::None;
         return;

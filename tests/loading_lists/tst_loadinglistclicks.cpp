@@ -113,6 +113,7 @@ private slots:
     void sortByAColumnTitle();
     void ownOrdersOnly();
     void existingListPickedWithTheLookup();
+    void closingWithOrdersOnTheList();
 };
 
 void TestLoadingListClicks::addAndRemoveWithTheButtons_data()
@@ -364,6 +365,45 @@ void TestLoadingListClicks::existingListPickedWithTheLookup()
     QCOMPARE(typed, QString::number(romaneio));
     QCOMPARE(listOf(*m_fx, order), QString::number(romaneio));
     QVERIFY(form->existe_romaneio);
+}
+
+// The window's close box with orders on the list: the plain form asks and
+// "No" empties the list; the ordered form stays open, until its connection
+// is lost and nothing can be done on it any more.
+void TestLoadingListClicks::closingWithOrdersOnTheList()
+{
+    const qint64 order = m_fx->order();
+    {
+        auto form = shownForm(Kind::Plain);
+        QVERIFY(form);
+        form->b_Adiciona_Todos->click();
+        QVERIFY(!listOf(*m_fx, order).isEmpty());
+        m_script->answer(ModalResult::No);
+        form->close();
+        QCOMPARE(m_script->last().text, QString::fromUtf8("Deseja enviar o romaneio gerado para expedição ?"));
+        QVERIFY(listOf(*m_fx, order).isEmpty());
+        QVERIFY(!form->isVisible());
+    }
+    auto form = shownForm(Kind::LoadingOrder);
+    QVERIFY(form);
+    form->b_Adiciona_Todos->click();
+    QVERIFY(!listOf(*m_fx, order).isEmpty());
+    const int boxes = m_script->count();
+    form->close();
+    QVERIFY(form->isVisible());
+    QCOMPARE(m_script->count(), boxes);
+
+    Query session(QStringLiteral("Data_Base"));
+    session.sql().setText(QStringLiteral("SELECT pg_backend_pid()"));
+    session.open();
+    const int pid = session.field(0).asInteger();
+    session.close();
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).toBool(), true);
+    QTRY_COMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)).toInt(), 0);
+    form->b_Remove_Todos->click();
+    QVERIFY(m_script->count() > boxes);
+    form->close();
+    QVERIFY(!form->isVisible());
 }
 
 QTEST_MAIN(TestLoadingListClicks)
