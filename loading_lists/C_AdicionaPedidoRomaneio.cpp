@@ -263,15 +263,16 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     bottom->addStretch(1);
     formLayout()->addLayout(bottom);
 
-    // Grid columns.
+    // Grid columns; a date column holds a whole date.
     const QString frete = plain ? QStringLiteral("CODIGO_MODALIDADE_FRETE") : QStringLiteral("FRETE");
+    const int data = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16;
     // The ordered form shows the delivery before the issue date.
     DBGrid1->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
     if (!plain)
-        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"));
-    DBGrid1->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"));
+        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"), data);
+    DBGrid1->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), data);
     if (plain)
-        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"));
+        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"), data);
     DBGrid1->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"));
     DBGrid1->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"));
     DBGrid1->addColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia Cliente"));
@@ -283,12 +284,12 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"));
     if (plain)
         DBGrid1->addColumn(QStringLiteral("DESCRICAO_COMPOSICAO"), QStringLiteral("Tipo Comissão"));
-    DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
+    DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"), data);
     DBGrid1->addColumn(QStringLiteral("PESO_TOTAL_PEDIDO"), QStringLiteral("Peso Pedido"));
 
     DBGrid2->addColumn(QStringLiteral("ORDEM_CARREGAMENTO"), QStringLiteral("Ord."));
     DBGrid2->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
-    DBGrid2->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"));
+    DBGrid2->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), data);
     DBGrid2->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"));
     DBGrid2->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"));
     DBGrid2->addColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia Cliente"));
@@ -296,12 +297,12 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     DBGrid2->addColumn(frete, QStringLiteral("Frete"));
     // The plain form shows the shipping forecast before the address.
     if (plain)
-        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
+        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"), data);
     DBGrid2->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"));
     DBGrid2->addColumn(QStringLiteral("UF"), QStringLiteral("UF"));
     DBGrid2->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"));
     if (!plain)
-        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
+        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"), data);
     DBGrid2->addColumn(QStringLiteral("PESO_TOTAL_PEDIDO"), QStringLiteral("Peso Pedido"));
 
     connectGuarded(b_Enviar, &QAbstractButton::clicked, this, [this] { b_EnviarClick(b_Enviar); });

@@ -114,6 +114,8 @@ private slots:
     void ownOrdersOnly();
     void existingListPickedWithTheLookup();
     void closingWithOrdersOnTheList();
+    void datesShowWhole_data();
+    void datesShowWhole();
 };
 
 void TestLoadingListClicks::addAndRemoveWithTheButtons_data()
@@ -404,6 +406,40 @@ void TestLoadingListClicks::closingWithOrdersOnTheList()
     QVERIFY(m_script->count() > boxes);
     form->close();
     QVERIFY(!form->isVisible());
+}
+
+void TestLoadingListClicks::datesShowWhole_data()
+{
+    addAndRemoveWithTheButtons_data();
+}
+
+// Every date of both grids shows whole in its column (the cell's margins
+// included), as the user reads it.
+void TestLoadingListClicks::datesShowWhole()
+{
+    QFETCH(Kind, kind);
+    m_fx->order();
+    m_fx->order();
+    auto form = shownForm(kind);
+    QVERIFY(form);
+    QVERIFY(clickOrder(form->DBGrid1, *form->Q_Pedidos, form->pedidosDisponiveis().first()));
+    form->b_Adiciona->click();
+    QStringList cut;
+    int dates = 0;
+    for (DataGrid *grid : {form->DBGrid1, form->DBGrid2}) {
+        QCOMPARE(grid->model()->rowCount(), 1);
+        for (int i = 0; i < grid->model()->columnCount(); ++i) {
+            if (!grid->columnFieldName(i).startsWith(QLatin1String("DATA_")))
+                continue;
+            ++dates;
+            const QString text = grid->model()->index(0, i).data().toString();
+            const int needed = grid->fontMetrics().horizontalAdvance(text) + 8;
+            if (grid->columnWidth(i) < needed)
+                cut << QStringLiteral("%1 %2 (%3 < %4)").arg(grid->objectName(), grid->columnFieldName(i)).arg(grid->columnWidth(i)).arg(needed);
+        }
+    }
+    QCOMPARE(dates, 5);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestLoadingListClicks)
