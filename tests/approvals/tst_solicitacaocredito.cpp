@@ -112,6 +112,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
     QString rotuloVisto;
     bool codigoTravado = false;
     bool novoTravado = false;
+    QString legenda;
     QPointer<QTimer> passo = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
         [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
             for (DBText *t : {d->dbLimiteCreditoC, d->dbTolLimiteCreditoC, d->dbDebitoC, d->dbPedPendenteC, d->dbSaldoC,
@@ -124,6 +125,9 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
             cgcVisto = d->DBE_CGC->text();
             codigoTravado = !d->DBE_Codigo->isEnabled() && !d->B_ProcuraCliente->isEnabled();
             novoTravado = !d->B_Novo->isEnabled() && !d->Novo1->isEnabled();
+            // The caption shows whole beside the frame's icon and three buttons.
+            if (d->width() < d->fontMetrics().horizontalAdvance(d->windowTitle()) + 100)
+                legenda = QStringLiteral("%1 is too narrow for its caption").arg(d->width());
             Query &t = *F_Solicita_Alteracao_Limite_Credito->MainTable;
             t.fieldByName("VALOR_SOLICITADO").setAsDecimal(*Decimal::fromString(u"15000.50"));
             t.fieldByName("MOTIVO").setAsString(QStringLiteral("Compra de fim de ano"));
@@ -137,6 +141,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
     QCOMPARE(cgcVisto, cgc);
     QVERIFY(codigoTravado);
     QVERIFY(novoTravado);
+    QCOMPARE(legenda, QString());
     // The list was released when the detail returned.
     QCOMPARE(F_Solicita_Alteracao_Limite_Credito, nullptr);
     QCOMPARE(m_fx->scalar("SELECT codigo_cliente || '|' || origem || '|' || situacao || '|' || usuario || '|'"
