@@ -275,6 +275,16 @@ void TF_LiberacaoPreco::B_NovoClick(QObject *Sender)
     }
 }
 
+void TF_LiberacaoPreco::B_AlteraClick(QObject *Sender)
+{
+    B_NovoClick(Sender);
+}
+
+void TF_LiberacaoPreco::B_ExcluiClick(QObject *Sender)
+{
+    B_NovoClick(Sender);
+}
+
 void TF_LiberacaoPreco::SpeedButton1Click(QObject *)
 {
     FormPtr<TF_LiberacaoPrecoProduto> planilha(createForm(this, F_LiberacaoPrecoProduto));

@@ -52,6 +52,9 @@ public:
     void FormDestroy(QObject *Sender) override;
     void B_LocalizaClick(QObject *Sender) override;
     void B_PrintClick(QObject *Sender) override;
+    // The change and delete buttons run B_NovoClick, as the new button does.
+    void B_AlteraClick(QObject *Sender) override;
+    void B_ExcluiClick(QObject *Sender) override;
     void MainTableAfterOpen(Query &DataSet) override;
     // Shared by B_Novo, B_Altera, B_Exclui and the grid's double click.
     virtual void B_NovoClick(QObject *Sender);

@@ -14,6 +14,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -81,6 +82,11 @@ TF_Solicita_Alteracao_Limite_Credito_Detalhe::TF_Solicita_Alteracao_Limite_Credi
 {
     setObjectName(QStringLiteral("F_Solicita_Alteracao_Limite_Credito_Detalhe"));
     setWindowTitle(QStringLiteral("Detalhes Solicitação de Limite de Crédito"));
+    // As wide as its caption (in the title bar's bold) beside the frame's
+    // icon and buttons, so that the title bar shows it whole.
+    QFont titulo = font();
+    titulo.setBold(true);
+    setMinimumWidth(QFontMetrics(titulo).horizontalAdvance(windowTitle()) + 120);
 
     Q_Situacao_Cliente = new Query(QStringLiteral("Data_Base"), this);
     Q_Situacao_Cliente->setObjectName(QStringLiteral("Q_Situacao_Cliente"));

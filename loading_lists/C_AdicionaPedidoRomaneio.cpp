@@ -6,6 +6,7 @@
 #include "U_ExpedicaoNovoConsultaClienteSefaz.h"
 
 #include "framework/C_PesquisaGlobal5.h"
+#include "framework/C_PesquisaGlobalComum.h"
 #include "framework/FuncoesBanco.h"
 #include "orders/OrderSeams.h"
 #include "platform/core/Decimal.h"
@@ -262,11 +263,16 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     bottom->addStretch(1);
     formLayout()->addLayout(bottom);
 
-    // Grid columns.
+    // Grid columns; a date column holds a whole date.
     const QString frete = plain ? QStringLiteral("CODIGO_MODALIDADE_FRETE") : QStringLiteral("FRETE");
+    const int data = fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 16;
+    // The ordered form shows the delivery before the issue date.
     DBGrid1->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
-    DBGrid1->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"));
-    DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"));
+    if (!plain)
+        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"), data);
+    DBGrid1->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), data);
+    if (plain)
+        DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Entrega"), data);
     DBGrid1->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"));
     DBGrid1->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"));
     DBGrid1->addColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia Cliente"));
@@ -278,21 +284,25 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     DBGrid1->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"));
     if (plain)
         DBGrid1->addColumn(QStringLiteral("DESCRICAO_COMPOSICAO"), QStringLiteral("Tipo Comissão"));
-    DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
+    DBGrid1->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"), data);
     DBGrid1->addColumn(QStringLiteral("PESO_TOTAL_PEDIDO"), QStringLiteral("Peso Pedido"));
 
     DBGrid2->addColumn(QStringLiteral("ORDEM_CARREGAMENTO"), QStringLiteral("Ord."));
     DBGrid2->addColumn(QStringLiteral("NUMERO_PEDIDO"), QStringLiteral("Pedido"));
-    DBGrid2->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"));
+    DBGrid2->addColumn(QStringLiteral("DATA_EMISSAO"), QStringLiteral("Emissão"), data);
     DBGrid2->addColumn(QStringLiteral("VALOR_TOTAL"), QStringLiteral("Valor"));
     DBGrid2->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"));
     DBGrid2->addColumn(QStringLiteral("FANTASIA"), QStringLiteral("Nome Fantasia Cliente"));
     DBGrid2->addColumn(QStringLiteral("LOCAL_ENTREGA"), QStringLiteral("Local de Entrega"));
     DBGrid2->addColumn(frete, QStringLiteral("Frete"));
+    // The plain form shows the shipping forecast before the address.
+    if (plain)
+        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"), data);
     DBGrid2->addColumn(QStringLiteral("CIDADE"), QStringLiteral("Cidade"));
     DBGrid2->addColumn(QStringLiteral("UF"), QStringLiteral("UF"));
     DBGrid2->addColumn(QStringLiteral("BAIRRO"), QStringLiteral("Bairro"));
-    DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"));
+    if (!plain)
+        DBGrid2->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Previsão Embarque"), data);
     DBGrid2->addColumn(QStringLiteral("PESO_TOTAL_PEDIDO"), QStringLiteral("Peso Pedido"));
 
     connectGuarded(b_Enviar, &QAbstractButton::clicked, this, [this] { b_EnviarClick(b_Enviar); });
@@ -668,19 +678,16 @@ void TCF_AdicionaPedidoRomaneio::CliqueTitulo(DataGrid *grid, const QString &fie
 {
     if (fieldName.isEmpty())
         return;
+    WaitCursor wait;
     Query *q = grid == DBGrid2 ? Q_Pedido_Romaneio : Q_Pedidos;
     QStringList lines = q->sql().lines();
-    int at = -1;
-    for (int i = int(lines.size()) - 1; i >= 0; --i)
-        if (lines.at(i).contains(QLatin1String("/* Clausula ORDER BY */"))) {
-            at = i;
-            break;
-        }
+    const int at = lastLineWith(lines, OrderByMarker);
     if (at > 0)
         lines = lines.mid(0, at);
     else if (at < 0)
-        lines << QStringLiteral("/* Clausula WHERE */");
-    lines << QStringLiteral("/* Clausula ORDER BY */") << QStringLiteral("ORDER BY \"%1\"").arg(fieldName);
+        lines << WhereMarker;
+    lines << OrderByMarker << QStringLiteral("ORDER BY ") + quotedColumn(fieldName);
+    // A list not shown stays closed: opening it would make an empty list current.
     const bool wasOpen = q->isActive();
     q->close();
     q->sql().setLines(lines);
@@ -1444,6 +1451,9 @@ void TCF_AdicionaPedidoRomaneio::b_EnviarClick(QObject *)
 void TCF_AdicionaPedidoRomaneio::FormClose(QObject *, CloseAction &Action)
 {
     if (!temRomaneioAtual() || Q_Pedido_Romaneio->isEmpty())
+        return;
+    // Nothing can be sent or emptied any more: the window is left as it is.
+    if (Q_Pedido_Romaneio->database().isConnectionLost())
         return;
     if (isOrdered()) {
         Action = CloseAction::None;

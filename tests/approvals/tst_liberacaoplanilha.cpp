@@ -84,6 +84,7 @@ private slots:
     void fimDeLinha();
     void menuDoGrupo();
     void dataFinalEEmpresaAtualizam();
+    void botoesDaGrade();
 
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
@@ -611,6 +612,65 @@ void TestLiberacaoPlanilha::dataFinalEEmpresaAtualizam()
     QTest::keyClick(planilha->dblEmpresa, planilha->dblEmpresa->currentIndex() > 0 ? Qt::Key_Up : Qt::Key_Down);
     QVERIFY(planilha->dblEmpresa->keyValue() != antes);
     QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), codigo));
+}
+
+// "Produtos Padrão" clicked: a product added and removed in its dialog with
+// its buttons shows on the sheet and leaves it; "Excluir" clicked deletes the
+// chosen row's release after the question.
+void TestLiberacaoPlanilha::botoesDaGrade()
+{
+    QCOMPARE(m_fx->bands("P:0-10"), QString());
+    DialogoPesquisa dialogo;
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    Query &q = *planilha->Q_Produtos;
+    QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("4010")));
+    MessageScript script;
+    QStringList oferta;
+    QStringList vistos;
+    QPointer<QTimer> pesquisa;
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoProdutoPadrao>([&](TF_LiberacaoPrecoProdutoPadrao *padrao) {
+        pesquisa = escolhe(oferta, QStringLiteral("Código"), 4010);
+        QTest::mouseClick(padrao->B_Adiciona, Qt::LeftButton);
+        QTRY_VERIFY(!pesquisa);
+        vistos << padrao->Q_ProdutosPadrao->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+        QTest::mouseClick(padrao->B_Sair, Qt::LeftButton);
+    });
+    QTest::mouseClick(planilha->b_produtos, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(vistos, QStringList{QStringLiteral("4010")});
+    QVERIFY(q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("4010")));
+
+    // Removed in the dialog (No first keeps it), it leaves the sheet.
+    script.answer(ModalResult::No).answer(ModalResult::Yes);
+    passo = whenModal<TF_LiberacaoPrecoProdutoPadrao>([&](TF_LiberacaoPrecoProdutoPadrao *padrao) {
+        QTest::mouseClick(padrao->B_Exclui, Qt::LeftButton);
+        vistos << QString::number(padrao->Q_ProdutosPadrao->recordCount());
+        QTest::mouseClick(padrao->B_Exclui, Qt::LeftButton);
+        vistos << QString::number(padrao->Q_ProdutosPadrao->recordCount());
+        QTest::mouseClick(padrao->B_Sair, Qt::LeftButton);
+    });
+    QTest::mouseClick(planilha->b_produtos, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(vistos, (QStringList{QStringLiteral("4010"), QStringLiteral("1"), QStringLiteral("0")}));
+    QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("4010")));
+
+    // A stored release's row chosen and deleted with the button.
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento, data_vencimento_final)"
+                         " VALUES (900, 1, 1001, 501, 1, 1, 38.50, 37.90, DATE '2025-03-01', DATE '2025-03-31')"),
+             QString());
+    QTest::mouseClick(planilha->b_execute, Qt::LeftButton);
+    QVERIFY(q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005")));
+    DataGrid &grade = *planilha->DTVProduto;
+    QTest::mouseClick(grade.viewport(), Qt::LeftButton, {}, grade.visualRect(grade.model()->index(q.recNo() - 1, 1)).center());
+    QVERIFY(planilha->B_Exclui->isEnabled());
+    script.answer(ModalResult::Yes);
+    QTest::mouseClick(planilha->B_Exclui, Qt::LeftButton);
+    QCOMPARE(script.last().text, QStringLiteral("Deseja excluir registro?"));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+    QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005")));
 }
 
 QTEST_MAIN(TestLiberacaoPlanilha)

@@ -88,6 +88,7 @@ private slots:
     void codigosDigitados();
     void saidasComTab();
     void listaPelosBotoes();
+    void listaAlteraEExclui();
 
 private:
     std::unique_ptr<ApprovalsFixture> m_fx;
@@ -622,6 +623,63 @@ void TestLiberacaoPreco::listaPelosBotoes()
     for (const ShownMessage &m : script.shown())
         vistos << m.text;
     QCOMPARE(vistos, QStringList({"901 900", "900 901", "novo: ", QString::fromUtf8("Planilha de Liberação"), "1"}));
+}
+
+// A release changed from the list by a double click on its row and by
+// "Altera", and deleted with "Exclui" after the question.
+void TestLiberacaoPreco::listaAlteraEExclui()
+{
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento, comissao, preco_custo_liberado)"
+                         " VALUES (900, 1, 1003, 501, 1, 1, 38.50, 37.90, DATE '2025-07-01', 0, 0),"
+                         " (901, 1, 1001, 501, 1, 2, 13.90, 13.10, DATE '2025-07-02', 0, 0)"),
+             QString());
+    MessageScript script;
+    TF_LiberacaoPreco *lista = createForm(m_dono.get(), F_LiberacaoPreco);
+    lista->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lista));
+    Query &q = *lista->MainTable;
+    QCOMPARE(q.recordCount(), 2);
+    DataGrid *grade = lista->DBGrid1;
+    auto celula = [&](qint64 id) {
+        if (!q.locate(QStringLiteral("ID_LIBERACAO_PRECO"), double(id)))
+            return QPoint(-1, -1);
+        return grade->visualRect(grade->model()->index(q.recNo() - 1, 1)).center();
+    };
+    QStringList vistos;
+    auto abre = [&](const std::function<void()> &acao) {
+        QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+            vistos << QStringLiteral("%1 %2").arg(d->MainTable ? d->MainTable->fieldByName("ID_LIBERACAO_PRECO").asString() : "-",
+                                                   d->DBEdit4->text());
+            QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+        });
+        acao();
+        QTRY_VERIFY(!passo);
+    };
+    // "Altera" opens the row chosen.
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula(901));
+    abre([&] { QTest::mouseClick(lista->B_Altera, Qt::LeftButton); });
+    // The row double-clicked opens that release for change.
+    const QPoint linha = celula(900);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, linha);
+    abre([&] { QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, linha); });
+    QTest::mouseRelease(grade->viewport(), Qt::LeftButton, {}, linha);
+    QCOMPARE(vistos, (QStringList{QStringLiteral("901 13,1000"), QStringLiteral("900 37,9000")}));
+    QCOMPARE(q.state(), DatasetState::Browse);
+    QCOMPARE(script.count(), 0);
+
+    // "Exclui" asks first; No keeps the release, Yes deletes it.
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula(900));
+    script.answer(ModalResult::No).answer(ModalResult::Yes);
+    QTest::mouseClick(lista->B_Exclui, Qt::LeftButton);
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 2);
+    QTest::mouseClick(lista->B_Exclui, Qt::LeftButton);
+    QCOMPARE(script.count(), 2);
+    QCOMPARE(script.last().text, QStringLiteral("Deseja excluir registro?"));
+    QCOMPARE(m_fx->scalar("SELECT string_agg(id_liberacao_preco::text, ' ') FROM kovra_ven.liberacao_preco").toString(),
+             QStringLiteral("901"));
+    QCOMPARE(q.recordCount(), 1);
 }
 
 QTEST_MAIN(TestLiberacaoPreco)

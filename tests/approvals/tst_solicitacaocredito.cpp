@@ -19,6 +19,7 @@
 #include "platform/report/ReportDocument.h"
 #include "platform/report/ReportViewer.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
@@ -43,6 +44,8 @@ private slots:
     void aprovadaNaoMuda();
     void impressaoDaLista();
     void novaPelosBotoes();
+    void alteraEExcluiPelaLista();
+    void clientesDigitadosComTab();
 
 private:
     TF_Solicita_Alteracao_Limite_Credito *lista();
@@ -109,6 +112,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
     QString rotuloVisto;
     bool codigoTravado = false;
     bool novoTravado = false;
+    QString legenda;
     QPointer<QTimer> passo = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
         [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
             for (DBText *t : {d->dbLimiteCreditoC, d->dbTolLimiteCreditoC, d->dbDebitoC, d->dbPedPendenteC, d->dbSaldoC,
@@ -121,6 +125,9 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
             cgcVisto = d->DBE_CGC->text();
             codigoTravado = !d->DBE_Codigo->isEnabled() && !d->B_ProcuraCliente->isEnabled();
             novoTravado = !d->B_Novo->isEnabled() && !d->Novo1->isEnabled();
+            // The caption shows whole beside the frame's icon and three buttons.
+            if (d->width() < d->fontMetrics().horizontalAdvance(d->windowTitle()) + 100)
+                legenda = QStringLiteral("%1 is too narrow for its caption").arg(d->width());
             Query &t = *F_Solicita_Alteracao_Limite_Credito->MainTable;
             t.fieldByName("VALOR_SOLICITADO").setAsDecimal(*Decimal::fromString(u"15000.50"));
             t.fieldByName("MOTIVO").setAsString(QStringLiteral("Compra de fim de ano"));
@@ -134,6 +141,7 @@ void TestSolicitacaoCredito::pedidoAbreSolicitacaoDoCliente()
     QCOMPARE(cgcVisto, cgc);
     QVERIFY(codigoTravado);
     QVERIFY(novoTravado);
+    QCOMPARE(legenda, QString());
     // The list was released when the detail returned.
     QCOMPARE(F_Solicita_Alteracao_Limite_Credito, nullptr);
     QCOMPARE(m_fx->scalar("SELECT codigo_cliente || '|' || origem || '|' || situacao || '|' || usuario || '|'"
@@ -328,6 +336,111 @@ void TestSolicitacaoCredito::novaPelosBotoes()
                  .toString(),
              QStringLiteral("1001|MA|2500|Safra"));
     QCOMPARE(script.count(), 0);
+    l->close();
+}
+
+namespace {
+
+// The right to ask for credit, so that the list stays open once shown.
+QString permiteSolicitar(ApprovalsFixture &fx)
+{
+    return fx.admin("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
+                    "INSERT INTO kovra_ven.permissao_analise_credito VALUES (1, 'VENDEDOR1', 1)");
+}
+
+} // namespace
+
+// A request double-clicked in the list opens for change; "Exclui" deletes
+// the chosen one after the question.
+void TestSolicitacaoCredito::alteraEExcluiPelaLista()
+{
+    QCOMPARE(permiteSolicitar(*m_fx), QString());
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_fin.limite_solicitacao (id_limite_solicitacao, codigo_cliente, data, usuario,"
+                         " situacao, origem, valor_solicitado, motivo) VALUES"
+                         " (7, 1001, now() - interval '1 minute', 'VENDEDOR1', 'P', 'MA', 2000, 'Safra'),"
+                         " (8, 1003, now(), 'VENDEDOR1', 'P', 'PD', 500, 'Reforma')"),
+             QString());
+    MessageScript script;
+    TF_Solicita_Alteracao_Limite_Credito *l = lista();
+    l->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l));
+    Query &q = *l->MainTable;
+    QCOMPARE(q.recordCount(), 2);
+    DataGrid *grade = l->gridManutencaoCreditoDBBandedTableView1;
+    auto celula = [&](int id) {
+        if (!q.locate(QStringLiteral("ID_LIMITE_SOLICITACAO"), id))
+            return QPoint(-1, -1);
+        return grade->visualRect(grade->model()->index(q.recNo() - 1, 3)).center();
+    };
+    QString visto;
+    QPointer<QTimer> passo = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+        [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
+            visto = d->DBE_RazaoSocial->text() + QLatin1Char('|') + d->DBM_Motivo->text() + QLatin1Char('|')
+                    + (d->DBE_Codigo->isEnabled() ? "on" : "off");
+            QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+        });
+    const QPoint linha = celula(8);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, linha);
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, linha);
+    QTest::mouseRelease(grade->viewport(), Qt::LeftButton, {}, linha);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(visto, QString::fromUtf8("João da Silva|Reforma|off"));
+
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula(7));
+    script.answer(ModalResult::No).answer(ModalResult::Yes);
+    QTest::mouseClick(l->B_Exclui, Qt::LeftButton);
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_fin.limite_solicitacao").toInt(), 2);
+    QTest::mouseClick(l->B_Exclui, Qt::LeftButton);
+    QCOMPARE(script.count(), 2);
+    QCOMPARE(script.last().text, QStringLiteral("Deseja excluir registro?"));
+    QCOMPARE(m_fx->scalar("SELECT string_agg(id_limite_solicitacao::text, ' ') FROM kovra_fin.limite_solicitacao").toString(),
+             QStringLiteral("8"));
+    l->close();
+}
+
+// Client codes typed and left with Tab: the list's filter shows the name or
+// refuses an unknown code; the detail's code fills the request's client.
+void TestSolicitacaoCredito::clientesDigitadosComTab()
+{
+    QCOMPARE(permiteSolicitar(*m_fx), QString());
+    MessageScript script;
+    TF_Solicita_Alteracao_Limite_Credito *l = lista();
+    l->show();
+    QVERIFY(QTest::qWaitForWindowExposed(l));
+    l->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(l));
+    auto digita = [](QWidget *edit, const QString &texto) {
+        QVERIFY(QTest::qWaitForWindowActive(edit->window()));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, texto);
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+    digita(l->edtCliente, QStringLiteral("1003"));
+    QCOMPARE(l->lblNomeCliente->text(), QString::fromUtf8("João da Silva"));
+    QCOMPARE(script.count(), 0);
+    digita(l->edtCliente, QStringLiteral("4242"));
+    QCOMPARE(script.last().text, QString::fromUtf8("Cliente não Cadastrado no Sistema!"));
+    QCOMPARE(l->edtCliente->Value(), 0.0);
+    QCOMPARE(l->lblNomeCliente->text(), QStringLiteral("< Todos >"));
+
+    QStringList vistos;
+    QPointer<QTimer> passo = whenModal<TF_Solicita_Alteracao_Limite_Credito_Detalhe>(
+        [&](TF_Solicita_Alteracao_Limite_Credito_Detalhe *d) {
+            digita(d->DBE_Codigo, QStringLiteral("1003"));
+            vistos << d->DBE_CGC->text() << d->DBE_RazaoSocial->text() << d->lblCGC->text();
+            digita(d->DBE_Codigo, QStringLiteral("1001"));
+            vistos << d->DBE_CGC->text() << d->DBE_RazaoSocial->text() << d->lblCGC->text();
+            script.answer(ModalResult::No);
+            QTest::mouseClick(d->B_Sair, Qt::LeftButton);
+        });
+    QTest::mouseClick(l->B_Novo, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(vistos, (QStringList{QStringLiteral("123.456.789-09"), QString::fromUtf8("João da Silva"), QStringLiteral("CPF "),
+                                  QStringLiteral("33.444.555/0002-00"), QStringLiteral("Rede Boa Compra Loja Centro Ltda"),
+                                  QStringLiteral("CNPJ ")}));
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_fin.limite_solicitacao").toInt(), 0);
     l->close();
 }
 
