@@ -30,12 +30,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QWindow>
 #include <QAbstractButton>
@@ -281,8 +284,16 @@ private slots:
     void orderListExportLeavesTheApplicationRunning();
     void hostProgramRoadByKeyboard();
     void refusedSaveOnLeavingAsksOnce();
-    void windowsFitAndLeave_data();
-    void windowsFitAndLeave();
+    // The windows opened from the order list itself, then those opened from
+    // its order detail (two halves of one table, each within a test's time).
+    void windowsFitAndLeave_data() { windowRows(false); }
+    void windowsFitAndLeave() { openAndLeave(); }
+    void detailWindowsFitAndLeave_data() { windowRows(true); }
+    void detailWindowsFitAndLeave() { openAndLeave(); }
+
+private:
+    void windowRows(bool fromTheDetail);
+    void openAndLeave();
 };
 
 // The grid's export of the order list shown as its own window: the file named
@@ -681,6 +692,35 @@ Opener clickOnPage(const char *page, const char *button)
     };
 }
 
+// An item of the window's pop-up menu: the control is clicked with the right
+// button where the user clicks it (the middle of its visible part), and the
+// item in the menu that opens with the left one.
+Opener fromMenu(const char *control, const char *item)
+{
+    return [control, item](QWidget *from) {
+        auto *c = from->findChild<QWidget *>(QLatin1String(control));
+        if (!c)
+            QFAIL(qPrintable(QStringLiteral("%1 has no control %2").arg(from->objectName(), QLatin1String(control))));
+        const QPoint at = c->mapToGlobal(c->rect().center());
+        // Not "--sync": the pointer may stand there already, from the road before.
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+                 QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("3")});
+        QMenu *menu = nullptr;
+        QAction *action = nullptr;
+        (void)QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu)
+                for (QAction *a : menu->actions())
+                    if (a->objectName() == QLatin1String(item))
+                        action = a;
+            return action && menu->isVisible() && !menu->actionGeometry(action).isEmpty();
+        }, 10000);
+        if (!action)
+            QFAIL(qPrintable(QStringLiteral("no pop-up menu with %1 on %2").arg(QLatin1String(item), QLatin1String(control))));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    };
+}
+
 // The message box's button of the role given, clicked as the user clicks it.
 Opener answer(QMessageBox::StandardButton which)
 {
@@ -708,12 +748,13 @@ QSet<QWidget *> shownWindows()
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
-void TestRealWindows::windowsFitAndLeave_data()
+void TestRealWindows::windowRows(bool fromTheDetail)
 {
     QTest::addColumn<QList<Opener>>("road");
     QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
-    QTest::addColumn<QString>("leaveBy");
-    QTest::addColumn<QString>("registers"); // what the road needs beyond the seeded ones
+    QTest::addColumn<QStringList>("leaveBy"); // the key of each window (the last one for those after it)
+    // What the road needs beyond the seeded registers, written once the order is.
+    QTest::addColumn<QString>("registers");
     QTest::addColumn<orderlist::OrderSetup>("order");
     struct Row
     {
@@ -722,12 +763,24 @@ void TestRealWindows::windowsFitAndLeave_data()
         QStringList windows;
         QString registers = {};
         orderlist::OrderSetup order = {};
-        // The key that leaves the windows besides their close button: a
-        // print dialog has no Esc, its "&Sair" is typed instead.
-        const char *exitKey = "Escape";
+        // The keys that leave the windows besides their close button, one
+        // a window (the last for the windows after it): a print dialog has
+        // no Esc, its "&Sair" is typed instead.
+        QStringList exitKeys = {QStringLiteral("Escape")};
     };
     const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
     const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
+    // The item is saved before its criteria, reservations or export references
+    // open: the product's line is the agent's.
+    const QString itemSaves =
+        QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);");
+    const QString expeditionCriteria = QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1;");
+    // An indirect export, whose references already add up to the item's 10 kg
+    // (else the item could not be left).
+    const QString indirectExport = QStringLiteral(
+        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1;"
+        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+        "quantidade_exportada, numero_re) SELECT 1, sequencial_item_pedido, 10, 'RE1' FROM kovra_ven.item_pedido;");
     const QList<Row> rows{
         {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
         {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
@@ -756,21 +809,53 @@ void TestRealWindows::windowsFitAndLeave_data()
          {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
          [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
-        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, "alt+s"},
+        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, {"alt+s"}},
         {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
         {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
+        {"the preview of the printed order", {clickOn("B_Print"), clickOn("B_Visualiza")},
+         {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
+        {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
+         {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
+        // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
+        {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
+        {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
+         {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
+         QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+                        "VALUES (1001, 2, 0)"),
+         [](SeededOrder &o) { o.species(SeedKeys::CardSpecies); }},
+        {"the expedition criterion of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"},
+         itemSaves + expeditionCriteria},
+        {"the pallet reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaPallet")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaPallet"},
+         itemSaves + expeditionCriteria},
+        {"the box reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaCaixa")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaCaixa"},
+         itemSaves + expeditionCriteria},
+        {"the export reference of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheetExport", "btnincluiNEEXP")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoExportacao"},
+         itemSaves + indirectExport},
     };
     for (const Row &row : rows) {
+        if (fromTheDetail != (row.windows.first() == QLatin1String("F_DigitacaoPedidoDetalhe") && row.windows.size() > 1))
+            continue;
         const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
-        const QString exitKey = QLatin1String(row.exitKey);
-        QTest::addRow("%s, %s", row.name, exitKey == QLatin1String("Escape") ? "Esc" : row.exitKey)
-            << row.road << row.windows << exitKey << row.registers << order;
+        QStringList keys = row.exitKeys;
+        keys.replaceInStrings(QRegularExpression(QStringLiteral("^Escape$")), QStringLiteral("Esc"));
+        QTest::addRow("%s, %s", row.name, qPrintable(keys.join(QLatin1String(" and "))))
+            << row.road << row.windows << row.exitKeys << row.registers << order;
         // The window manager's close button sends the window the request
         // that its shortcut sends.
         QTest::addRow("%s, close button", row.name)
-            << row.road << row.windows << QStringLiteral("alt+F4") << row.registers << order;
+            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.registers << order;
     }
 }
 
@@ -779,22 +864,22 @@ void TestRealWindows::windowsFitAndLeave_data()
 // with its whole frame on the screen, centred on the window it was opened
 // from as far as the screen lets it, and is left with Esc or its close
 // button, the last opened first, back to the list.
-void TestRealWindows::windowsFitAndLeave()
+void TestRealWindows::openAndLeave()
 {
     QFETCH(QList<Opener>, road);
     QFETCH(QStringList, windows);
-    QFETCH(QString, leaveBy);
+    QFETCH(QStringList, leaveBy);
     QFETCH(QString, registers);
     QFETCH(orderlist::OrderSetup, order);
     auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
     QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
     QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
-    if (!registers.isEmpty())
-        QCOMPARE(fx->admin(registers), QString());
     QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
                 o.weightItem("10", "38.50");
                 order(o);
             }) > 0);
+    if (!registers.isEmpty())
+        QCOMPARE(fx->admin(registers), QString());
     // The lookup dialog the data module creates for the screens.
     FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
     const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
@@ -852,7 +937,8 @@ void TestRealWindows::windowsFitAndLeave()
         }
         if (!leaving) {
             for (QWidget *w : shownWindows()) {
-                if (known.contains(w) || !w->windowHandle() || !w->windowHandle()->isExposed())
+                // A pop-up menu is no window of the road: the item clicked in it opens one.
+                if (known.contains(w) || qobject_cast<QMenu *>(w) || !w->windowHandle() || !w->windowHandle()->isExposed())
                     continue;
                 // Its frame is awaited a moment; on a loaded machine Qt may
                 // not hear of it for long, and the window is then taken as
@@ -874,10 +960,15 @@ void TestRealWindows::windowsFitAndLeave()
                         from = o.window;
                 if (const QString why = misplaced(w->frameGeometry(), from->frameGeometry()); !why.isEmpty())
                     wrong << QStringLiteral("%1: %2").arg(name, why);
+                // Whole on the screen without scrolling: a window put in a
+                // scroll area for a screen too small shows no scroll bar.
+                if (auto *area = w->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly);
+                    area && (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible()))
+                    wrong << QStringLiteral("%1: its contents (%2) scroll").arg(name, describe(QRect(QPoint(), area->widget()->minimumSizeHint())));
                 opened.append({w, name});
                 sinceLastStep.restart();
                 if (++next < road.size())
-                    QTimer::singleShot(200, w, [&, w] { road.at(next)(w); });
+                    QTimer::singleShot(200, w, [&, w, at = next] { road.at(at)(w); });
                 else
                     leaving = true;
                 return;
@@ -899,10 +990,11 @@ void TestRealWindows::windowsFitAndLeave()
         top.leaving = true;
         const QString id = QString::number(top.window->winId());
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), leaveBy});
-        QTimer::singleShot(3000, &step, [&, window = top.window, name = top.name] {
+        const QString key = leaveBy.at(std::min<qsizetype>(opened.size() - 1, leaveBy.size() - 1));
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+        QTimer::singleShot(3000, &step, [&, window = top.window, name = top.name, key] {
             if (window && window->isVisible()) {
-                wrong << QStringLiteral("%1 stayed after %2").arg(name, leaveBy);
+                wrong << QStringLiteral("%1 stayed after %2").arg(name, key);
                 window->close();
                 if (auto *dialog = qobject_cast<QDialog *>(window.data()); dialog && dialog->isVisible())
                     dialog->reject();
