@@ -785,6 +785,10 @@ void TestRealWindows::windowRows(bool fromTheDetail)
         {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
         {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
+        {"the order detail with its sales team and four observation boxes", {clickOn("B_Altera")},
+         {"F_DigitacaoPedidoDetalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
+                        "ped_exibir_obs_faturamento = 1")},
         {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
         {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
         {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
