@@ -826,6 +826,11 @@ void TestRealWindows::windowRows(bool fromTheDetail)
         {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
         {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
         {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the password confirmation before enabling an order without SEFAZ",
+         {clickOn("B_Altera"), clickOn("btnHabilitaPedido")}, {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1"),
+         [](SeededOrder &o) { o.sefaz('N'); }},
         {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
          {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
          QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
