@@ -382,7 +382,7 @@ void TestRealWindows::orderListExportLeavesTheApplicationRunning()
 // The host program, modeless, on the demo data, driven by keys only: a
 // message first ("&Detalhes" before any search), then a year's search that
 // the server takes seconds over (another session holds the sales table),
-// the chart and the printed summary's preview, "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
+// the chart and the printed summary's preview, "&Detalhes" of the line and its products' chart, "&Pedidos" of the product and "&Detalhes" of an
 // order, each window left again with Esc. Every window and box on the way
 // opens with its whole frame on the screen, centred on the window it was
 // opened from; the program goes on after the message; while the search waits
@@ -500,25 +500,30 @@ void TestRealWindows::hostProgramRoadByKeyboard()
 
     // The chart (titled as the summary) and the printed summary's preview,
     // each left with Esc.
-    keys(summary, QStringLiteral("alt+g"));
-    qulonglong chart = 0;
-    for (int i = 0; i < 50 && !chart; ++i) {
-        for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
-                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (id.toULongLong() != summary)
-                chart = id.toULongLong();
-        if (!chart)
+    // A chart is titled as the summary: the window of that title that is not the summary.
+    auto chartWindow = [&] {
+        for (int i = 0; i < 50; ++i) {
+            for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (id.toULongLong() != summary)
+                    return id.toULongLong();
             QTest::qWait(200);
-    }
+        }
+        return qulonglong(0);
+    };
+    auto chartLeft = [&] {
+        QTest::qWait(1000);
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()
+               == 1;
+    };
+    keys(summary, QStringLiteral("alt+g"));
+    const qulonglong chart = chartWindow();
     ROAD_VERIFY(chart, "the chart did not show");
     check(chart, QStringLiteral("the chart"), summaryFrame);
     keys(chart, QStringLiteral("Escape"));
-    QTest::qWait(1000);
-    ROAD_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                        .size()
-                    == 1,
-                "Esc left the chart open");
+    ROAD_VERIFY(chartLeft(), "Esc left the chart open");
     keys(summary, QStringLiteral("alt+i"));
     const qulonglong preview = waitForWindow(QStringLiteral("^Visualização$"));
     ROAD_VERIFY(preview, "the preview did not show");
@@ -530,6 +535,13 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     const qulonglong products = waitForWindow(productsTitle);
     ROAD_VERIFY(products, "the products of a line did not show");
     const QRect productsFrame = check(products, QStringLiteral("the products of a line"), summaryFrame);
+    // The products' chart, left with Esc.
+    keys(products, QStringLiteral("alt+g"));
+    const qulonglong productsChart = chartWindow();
+    ROAD_VERIFY(productsChart, "the products' chart did not show");
+    check(productsChart, QStringLiteral("the products' chart"), productsFrame);
+    keys(productsChart, QStringLiteral("Escape"));
+    ROAD_VERIFY(chartLeft(), "Esc left the products' chart open");
     keys(products, QStringLiteral("alt+p"));
     const QString ordersTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto  - Pedidos$");
     const qulonglong orders = waitForWindow(ordersTitle);
