@@ -175,8 +175,13 @@ void TCF_AdicionaPedidoRomaneio::buildScreen()
     top->addWidget(EDT_DataInicial);
     top->addWidget(EDT_DataFinal);
     top->addWidget(B_Filtrar);
-    top->addWidget(lblIdentificar);
-    top->addWidget(rdgNomeSocialRazaoSocial);
+    // The caption above its choice: beside it the row would be wider than a
+    // 1024x768 screen.
+    auto *identificar = new QVBoxLayout;
+    identificar->setSpacing(0);
+    identificar->addWidget(lblIdentificar);
+    identificar->addWidget(rdgNomeSocialRazaoSocial);
+    top->addLayout(identificar);
     chkMeusPedidos = nullptr;
     if (plain) {
         chkMeusPedidos = new QCheckBox(QStringLiteral("Visualizar Somente  meus Pedidos"), this);

@@ -42,6 +42,11 @@ namespace {
 const QString kDatabase = QStringLiteral("Data_Base");
 const QColor kReadOnlyFieldColour(0xF0, 0xF0, 0xF0);
 
+// The panels of the header and of the delivery page hold their fields close
+// to their edges, as the designed screen does; the style's wider margins
+// would make the window taller than a 1024x768 screen.
+const QMargins HeaderMargins(4, 1, 4, 1);
+
 QFrame *panel(const QString &name, QWidget *parent)
 {
     auto *frame = new QFrame(parent);
@@ -364,6 +369,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     Panel7 = panel(QStringLiteral("Panel7"), body);
     {
         auto *row = new QHBoxLayout(Panel7);
+        row->setContentsMargins(HeaderMargins);
         row->addWidget(label(QStringLiteral("Pedido"), Panel7));
         DBText *numero = text(QStringLiteral("txtNumeroPedido"), DS_MainTable, QStringLiteral("NUMERO_PEDIDO"), Panel7);
         // Six points above the form's font, whether that font is sized in
@@ -394,16 +400,20 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     // Region, company and dates.
     Panel_Agente_Cliente = panel(QStringLiteral("Panel_Agente_Cliente"), body);
     {
-        auto *row = new QHBoxLayout(Panel_Agente_Cliente);
-        row->addWidget(label(QStringLiteral("Região de Venda"), Panel_Agente_Cliente));
-        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("REGIAO_VENDA"), Panel_Agente_Cliente));
-        row->addWidget(label(QStringLiteral("Empresa"), Panel_Agente_Cliente));
-        row->addWidget(text(QString(), DsQ_Empresa, QStringLiteral("RAZAO_SOCIAL"), Panel_Agente_Cliente));
-        row->addWidget(label(QStringLiteral("Data"), Panel_Agente_Cliente));
-        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("DATA_EMISSAO"), Panel_Agente_Cliente));
-        row->addWidget(label(QStringLiteral("Criação"), Panel_Agente_Cliente));
-        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("CRIACAO"), Panel_Agente_Cliente));
-        row->addStretch(1);
+        // Two lines, region and company over the dates: on one line the
+        // names would not fit beside the client's credit position.
+        auto *row = new QGridLayout(Panel_Agente_Cliente);
+        row->setContentsMargins(HeaderMargins);
+        row->setVerticalSpacing(2);
+        row->addWidget(label(QStringLiteral("Região de Venda"), Panel_Agente_Cliente), 0, 0);
+        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("REGIAO_VENDA"), Panel_Agente_Cliente), 0, 1);
+        row->addWidget(label(QStringLiteral("Empresa"), Panel_Agente_Cliente), 0, 2);
+        row->addWidget(text(QString(), DsQ_Empresa, QStringLiteral("RAZAO_SOCIAL"), Panel_Agente_Cliente), 0, 3);
+        row->addWidget(label(QStringLiteral("Data"), Panel_Agente_Cliente), 1, 0);
+        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("DATA_EMISSAO"), Panel_Agente_Cliente), 1, 1);
+        row->addWidget(label(QStringLiteral("Criação"), Panel_Agente_Cliente), 1, 2);
+        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("CRIACAO"), Panel_Agente_Cliente), 1, 3);
+        row->setColumnStretch(4, 1);
     }
     column->addWidget(Panel_Agente_Cliente);
 
@@ -411,6 +421,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     Panel_Secao = panel(QStringLiteral("Panel_Secao"), body);
     {
         auto *grid = new QGridLayout(Panel_Secao);
+        grid->setContentsMargins(HeaderMargins);
         DBEdit9 = edit(QStringLiteral("DBEdit9"), DS_MainTable, QStringLiteral("ID_SECAO_COMERCIAL"), Panel_Secao, 80);
         b_secao = lookupButton(QStringLiteral("b_secao"), Panel_Secao);
         codeRow(grid, 0, QStringLiteral("Seção"), DBEdit9, b_secao,
@@ -427,6 +438,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         pnlNotaDevolucao = panel(QStringLiteral("pnlNotaDevolucao"), Panel_Categoria_Tabela_Condi_Esp);
         {
             auto *grid = new QGridLayout(pnlNotaDevolucao);
+            grid->setContentsMargins(HeaderMargins);
             DBNotaDevolucao = edit(QStringLiteral("DBNotaDevolucao"), DS_MainTable, QStringLiteral("NOTA_DEVOLUCAO"),
                                    pnlNotaDevolucao, 80);
             b_nota_dev = lookupButton(QStringLiteral("b_nota_dev"), pnlNotaDevolucao);
@@ -440,6 +452,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         pnlDataEntrega = panel(QStringLiteral("pnlDataEntrega"), Panel_Categoria_Tabela_Condi_Esp);
         {
             auto *row = new QHBoxLayout(pnlDataEntrega);
+            row->setContentsMargins(HeaderMargins);
             CheckBox1 = checkBox(QStringLiteral("CheckBox1"), QStringLiteral("Data Entrega"), pnlDataEntrega);
             AdrockDBDateTimeEdit1 = new DBDateEdit(pnlDataEntrega);
             AdrockDBDateTimeEdit1->setObjectName(QStringLiteral("AdrockDBDateTimeEdit1"));
@@ -455,6 +468,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         Panel4 = panel(QStringLiteral("Panel4"), Panel_Categoria_Tabela_Condi_Esp);
         {
             auto *grid = new QGridLayout(Panel4);
+            grid->setContentsMargins(HeaderMargins);
             DBEdit3 = edit(QStringLiteral("DBEdit3"), DS_MainTable, QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), Panel4, 80);
             B_Categoria = lookupButton(QStringLiteral("B_Categoria"), Panel4);
             codeRow(grid, 0, QStringLiteral("Categoria"), DBEdit3, B_Categoria,
@@ -481,6 +495,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     Panel_AgenteCliente = panel(QStringLiteral("Panel_AgenteCliente"), body);
     {
         auto *grid = new QGridLayout(Panel_AgenteCliente);
+        grid->setContentsMargins(HeaderMargins);
         DBEdit4 = edit(QStringLiteral("DBEdit4"), DS_MainTable, QStringLiteral("CODIGO_ENTIDADE_CLIENTE"),
                        Panel_AgenteCliente, 80);
         B_Cliente = lookupButton(QStringLiteral("B_Cliente"), Panel_AgenteCliente);
@@ -499,6 +514,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     Panel_EquipeVenda = panel(QStringLiteral("Panel_EquipeVenda"), body);
     {
         auto *grid = new QGridLayout(Panel_EquipeVenda);
+        grid->setContentsMargins(HeaderMargins);
         dbEquipeVenda = edit(QStringLiteral("dbEquipeVenda"), DS_MainTable, QStringLiteral("CODIGO_EQUIPE_VENDA"),
                              Panel_EquipeVenda, 80);
         b_EquipeVenda = lookupButton(QStringLiteral("b_EquipeVenda"), Panel_EquipeVenda);
@@ -675,6 +691,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         pnlOrdem = panel(QStringLiteral("pnlOrdem"), Tab_LocalEntrega);
         {
             auto *row = new QHBoxLayout(pnlOrdem);
+            row->setContentsMargins(HeaderMargins);
             row->addWidget(label(QStringLiteral("Ordem"), pnlOrdem));
             row->addWidget(edit(QStringLiteral("DBEdit13"), DS_MainTable, QStringLiteral("ORDEM_CARREGAMENTO"), pnlOrdem, 60));
         }
@@ -682,6 +699,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         panelPedidoCliente = panel(QStringLiteral("panelPedidoCliente"), Tab_LocalEntrega);
         {
             auto *row = new QHBoxLayout(panelPedidoCliente);
+            row->setContentsMargins(HeaderMargins);
             row->addWidget(label(QStringLiteral("Pedido Cliente"), panelPedidoCliente));
             DBEdit12 = edit(QStringLiteral("DBEdit12"), DS_MainTable, QStringLiteral("PEDIDO_CLIENTE"), panelPedidoCliente, 120);
             DBEdit12->setMaxLength(15);
@@ -695,14 +713,17 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         pnlNumeroReservado = panel(QStringLiteral("pnlNumeroReservado"), Tab_LocalEntrega);
         {
             auto *row = new QHBoxLayout(pnlNumeroReservado);
+            row->setContentsMargins(HeaderMargins);
             row->addWidget(label(QStringLiteral("Número Nota  Fiscal"), pnlNumeroReservado));
             row->addWidget(text(QString(), DS_MainTable, QStringLiteral("NUMERO_RESERVADO_NOTA"), pnlNumeroReservado));
             row->addWidget(label(QStringLiteral("Série"), pnlNumeroReservado));
             row->addWidget(text(QString(), DS_MainTable, QStringLiteral("SERIE_RESERVADO_NOTA"), pnlNumeroReservado));
         }
-        top->addWidget(pnlNumeroReservado);
         top->addStretch(1);
         stack->addLayout(top);
+        // The reserved invoice number on a line of its own: beside the
+        // order's and client's numbers it would widen the window.
+        stack->addWidget(pnlNumeroReservado, 0, Qt::AlignLeft);
 
         PgC_LocalEntrega = new QTabWidget(Tab_LocalEntrega);
         PgC_LocalEntrega->setObjectName(QStringLiteral("PgC_LocalEntrega"));
@@ -716,7 +737,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
                 checkBox(QStringLiteral("check_enderecoprincipal"), QStringLiteral("Endereço Principal"), TbS_Local);
             check_outro = checkBox(QStringLiteral("check_outro"), QStringLiteral("Outro"), TbS_Local);
             grid->addWidget(check_enderecoprincipal, row, 0);
-            grid->addWidget(check_outro, row++, 1);
+            grid->addWidget(check_outro, row, 1);
             DBLookupComboBox2 = new DBLookupComboBox(TbS_Local);
             DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
             DBLookupComboBox2->setDataSource(DS_MainTable);
@@ -724,15 +745,19 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
             DBLookupComboBox2->setListSource(DS_LocalEntrega);
             DBLookupComboBox2->setKeyField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
             DBLookupComboBox2->setListField(QStringLiteral("ENDERECO_LOCAL_ENTREGA"));
-            grid->addWidget(DBLookupComboBox2, row++, 0, 1, 3);
+            // The delivery place stands beside the client's address, so that
+            // the sheet is no taller than the address.
+            grid->addWidget(DBLookupComboBox2, 0, 3);
             lb_bairro_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_bairro_local_entrega"));
             lb_cidade_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_cidade_local_entrega"));
             lb_cep_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_cep_local_entrega"));
             lb_uf_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_uf_local_entrega"));
+            int place = 1;
             for (QLabel *l : {lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega})
-                grid->addWidget(l, row++, 0, 1, 3);
-            grid->setRowStretch(row, 1);
+                grid->addWidget(l, place++, 3);
+            grid->setRowStretch(row + 1, 1);
             grid->setColumnStretch(2, 1);
+            grid->setColumnStretch(3, 1);
         }
         TbS_HistoricoReentrega =
             page(PgC_LocalEntrega, QStringLiteral("TbS_HistoricoReentrega"), QStringLiteral("Histórico Reentrega"));
@@ -1040,7 +1065,7 @@ void TF_DigitacaoPedidoDetalhe::buildObservations(QWidget *body)
         inner->setContentsMargins(2, 2, 2, 2);
         m = memo(QString::fromLatin1(memoName), DS_Observacoes, QString::fromLatin1(field), group);
         inner->addWidget(m);
-        row->addWidget(group);
+        row->addWidget(group, 1);
     };
     box(gbObservacaoPedido, "gbObservacaoPedido", QStringLiteral(" Observações do Pedido "), DBMemo5, "DBMemo5",
         "OBSERVACAO_PEDIDO");

@@ -168,14 +168,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     ListadeCortesdeProdutos1->setVisible(cortes);
     CortarProduto1->setVisible(cortes);
-    // 13. Observation boxes share the panel's width.
-    const int corpo = parameter(list, QStringLiteral("PED_EXIBIR_OBS_CORPO"));
-    const int faturamento = parameter(list, QStringLiteral("PED_EXIBIR_OBS_FATURAMENTO"));
-    gbObservacaoCorpoNota->setVisible(corpo == 1);
-    gbObservacaoFaturamento->setVisible(faturamento == 1);
-    const int width = pnObervacao->width() / (corpo + faturamento + 2);
-    for (QGroupBox *box : {gbObservacaoPedido, gbObservacaoCorpoNota, gbObservacaoExpedicao, gbObservacaoFaturamento})
-        box->setFixedWidth(width);
+    // 13. Observation boxes share the panel's width: the panel's layout gives
+    // each visible box an equal part of it, as the window is at any size (a
+    // width fixed from the panel as it stood before the window was fitted to
+    // the screen would hold the window wider than the screen).
+    gbObservacaoCorpoNota->setVisible(parameter(list, QStringLiteral("PED_EXIBIR_OBS_CORPO")) == 1);
+    gbObservacaoFaturamento->setVisible(parameter(list, QStringLiteral("PED_EXIBIR_OBS_FATURAMENTO")) == 1);
     // 14. The company's filters.
     const QVariant empresa = column("CODIGO_EMPRESA").value();
     vFiltroCategoriaVenda =

@@ -30,12 +30,15 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QWindow>
 #include <QAbstractButton>
@@ -282,8 +285,16 @@ private slots:
     void hostProgramRoadByKeyboard();
     void refusedSaveOnLeavingAsksOnce();
     void refusedSpeciesStillLetsTheClerkLeave();
-    void windowsFitAndLeave_data();
-    void windowsFitAndLeave();
+    // The windows opened from the order list itself, then those opened from
+    // its order detail (two halves of one table, each within a test's time).
+    void windowsFitAndLeave_data() { windowRows(false); }
+    void windowsFitAndLeave() { openAndLeave(); }
+    void detailWindowsFitAndLeave_data() { windowRows(true); }
+    void detailWindowsFitAndLeave() { openAndLeave(); }
+
+private:
+    void windowRows(bool fromTheDetail);
+    void openAndLeave();
 };
 
 // The grid's export of the order list shown as its own window: the file named
@@ -372,7 +383,7 @@ void TestRealWindows::orderListExportLeavesTheApplicationRunning()
 // The host program, modeless, on the demo data, driven by keys only: a
 // message first ("&Detalhes" before any search), then a year's search that
 // the server takes seconds over (another session holds the sales table),
-// the chart and the printed summary's preview, "&Detalhes" of the line, "&Pedidos" of the product and "&Detalhes" of an
+// the chart and the printed summary's preview, "&Detalhes" of the line and its products' chart, "&Pedidos" of the product and "&Detalhes" of an
 // order, each window left again with Esc. Every window and box on the way
 // opens with its whole frame on the screen, centred on the window it was
 // opened from; the program goes on after the message; while the search waits
@@ -490,25 +501,30 @@ void TestRealWindows::hostProgramRoadByKeyboard()
 
     // The chart (titled as the summary) and the printed summary's preview,
     // each left with Esc.
-    keys(summary, QStringLiteral("alt+g"));
-    qulonglong chart = 0;
-    for (int i = 0; i < 50 && !chart; ++i) {
-        for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
-                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            if (id.toULongLong() != summary)
-                chart = id.toULongLong();
-        if (!chart)
+    // A chart is titled as the summary: the window of that title that is not the summary.
+    auto chartWindow = [&] {
+        for (int i = 0; i < 50; ++i) {
+            for (const QString &id : xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (id.toULongLong() != summary)
+                    return id.toULongLong();
             QTest::qWait(200);
-    }
+        }
+        return qulonglong(0);
+    };
+    auto chartLeft = [&] {
+        QTest::qWait(1000);
+        return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()
+               == 1;
+    };
+    keys(summary, QStringLiteral("alt+g"));
+    const qulonglong chart = chartWindow();
     ROAD_VERIFY(chart, "the chart did not show");
     check(chart, QStringLiteral("the chart"), summaryFrame);
     keys(chart, QStringLiteral("Escape"));
-    QTest::qWait(1000);
-    ROAD_VERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), summaryTitle})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
-                        .size()
-                    == 1,
-                "Esc left the chart open");
+    ROAD_VERIFY(chartLeft(), "Esc left the chart open");
     keys(summary, QStringLiteral("alt+i"));
     const qulonglong preview = waitForWindow(QStringLiteral("^Visualização$"));
     ROAD_VERIFY(preview, "the preview did not show");
@@ -520,6 +536,13 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     const qulonglong products = waitForWindow(productsTitle);
     ROAD_VERIFY(products, "the products of a line did not show");
     const QRect productsFrame = check(products, QStringLiteral("the products of a line"), summaryFrame);
+    // The products' chart, left with Esc.
+    keys(products, QStringLiteral("alt+g"));
+    const qulonglong productsChart = chartWindow();
+    ROAD_VERIFY(productsChart, "the products' chart did not show");
+    check(productsChart, QStringLiteral("the products' chart"), productsFrame);
+    keys(productsChart, QStringLiteral("Escape"));
+    ROAD_VERIFY(chartLeft(), "Esc left the products' chart open");
     keys(products, QStringLiteral("alt+p"));
     const QString ordersTitle = QStringLiteral("^Detalhe do Resumo de Vendas Linha Produto  - Pedidos$");
     const qulonglong orders = waitForWindow(ordersTitle);
@@ -803,6 +826,35 @@ Opener clickOnPage(const char *page, const char *button)
     };
 }
 
+// An item of the window's pop-up menu: the control is clicked with the right
+// button where the user clicks it (the middle of its visible part), and the
+// item in the menu that opens with the left one.
+Opener fromMenu(const char *control, const char *item)
+{
+    return [control, item](QWidget *from) {
+        auto *c = from->findChild<QWidget *>(QLatin1String(control));
+        if (!c)
+            QFAIL(qPrintable(QStringLiteral("%1 has no control %2").arg(from->objectName(), QLatin1String(control))));
+        const QPoint at = c->mapToGlobal(c->rect().center());
+        // Not "--sync": the pointer may stand there already, from the road before.
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("sleep"),
+                 QStringLiteral("0.2"), QStringLiteral("click"), QStringLiteral("3")});
+        QMenu *menu = nullptr;
+        QAction *action = nullptr;
+        (void)QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu)
+                for (QAction *a : menu->actions())
+                    if (a->objectName() == QLatin1String(item))
+                        action = a;
+            return action && menu->isVisible() && !menu->actionGeometry(action).isEmpty();
+        }, 10000);
+        if (!action)
+            QFAIL(qPrintable(QStringLiteral("no pop-up menu with %1 on %2").arg(QLatin1String(item), QLatin1String(control))));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    };
+}
+
 // The message box's button of the role given, clicked as the user clicks it.
 Opener answer(QMessageBox::StandardButton which)
 {
@@ -830,12 +882,13 @@ QSet<QWidget *> shownWindows()
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
-void TestRealWindows::windowsFitAndLeave_data()
+void TestRealWindows::windowRows(bool fromTheDetail)
 {
     QTest::addColumn<QList<Opener>>("road");
     QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
-    QTest::addColumn<QString>("leaveBy");
-    QTest::addColumn<QString>("registers"); // what the road needs beyond the seeded ones
+    QTest::addColumn<QStringList>("leaveBy"); // the key of each window (the last one for those after it)
+    // What the road needs beyond the seeded registers, written once the order is.
+    QTest::addColumn<QString>("registers");
     QTest::addColumn<orderlist::OrderSetup>("order");
     QTest::addColumn<QStringList>("asked"); // the questions leaving asks, each answered No
     struct Row
@@ -845,17 +898,33 @@ void TestRealWindows::windowsFitAndLeave_data()
         QStringList windows;
         QString registers = {};
         orderlist::OrderSetup order = {};
-        // The key that leaves the windows besides their close button: a
-        // print dialog has no Esc, its "&Sair" is typed instead.
-        const char *exitKey = "Escape";
+        // The keys that leave the windows besides their close button, one
+        // a window (the last for the windows after it): a print dialog has
+        // no Esc, its "&Sair" is typed instead.
+        QStringList exitKeys = {QStringLiteral("Escape")};
         QStringList asked = {};
     };
     const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
     const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
+    // The item is saved before its criteria, reservations or export references
+    // open: the product's line is the agent's.
+    const QString itemSaves =
+        QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);");
+    const QString expeditionCriteria = QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1;");
+    // An indirect export, whose references already add up to the item's 10 kg
+    // (else the item could not be left).
+    const QString indirectExport = QStringLiteral(
+        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1;"
+        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+        "quantidade_exportada, numero_re) SELECT 1, sequencial_item_pedido, 10, 'RE1' FROM kovra_ven.item_pedido;");
     const QList<Row> rows{
         {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
         {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
+        {"the order detail with its sales team and four observation boxes", {clickOn("B_Altera")},
+         {"F_DigitacaoPedidoDetalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
+                        "ped_exibir_obs_faturamento = 1")},
         {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
         {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
         {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
@@ -880,29 +949,66 @@ void TestRealWindows::windowsFitAndLeave_data()
          {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
          [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
-        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, "alt+s"},
+        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, {"alt+s"}},
         {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
         {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
+        {"the preview of the printed order", {clickOn("B_Print"), clickOn("B_Visualiza")},
+         {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
+        {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
+         {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
+        // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
+        {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
+        {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the password confirmation before enabling an order without SEFAZ",
+         {clickOn("B_Altera"), clickOn("btnHabilitaPedido")}, {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1"),
+         [](SeededOrder &o) { o.sefaz('N'); }},
+        {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
+         {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
+         QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+                        "VALUES (1001, 2, 0)"),
+         [](SeededOrder &o) { o.species(SeedKeys::CardSpecies); }},
+        {"the expedition criterion of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"},
+         itemSaves + expeditionCriteria},
+        {"the pallet reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaPallet")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaPallet"},
+         itemSaves + expeditionCriteria},
+        {"the box reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaCaixa")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaCaixa"},
+         itemSaves + expeditionCriteria},
+        {"the export reference of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheetExport", "btnincluiNEEXP")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoExportacao"},
+         itemSaves + indirectExport},
         // The item is saved before its criterion is entered; a product line
         // not released for the agent refuses that save with a box, and the
         // item dialog is then left as after any change it holds.
         {"the refused save before an item's shipping criterion",
          {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
          {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "QMessageBox"},
-         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, "Escape",
+         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, {QStringLiteral("Escape")},
          {QStringLiteral("Dados alterados. Deseja gravar o registro?")}},
     };
     for (const Row &row : rows) {
+        if (fromTheDetail != (row.windows.first() == QLatin1String("F_DigitacaoPedidoDetalhe") && row.windows.size() > 1))
+            continue;
         const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
-        const QString exitKey = QLatin1String(row.exitKey);
-        QTest::addRow("%s, %s", row.name, exitKey == QLatin1String("Escape") ? "Esc" : row.exitKey)
-            << row.road << row.windows << exitKey << row.registers << order << row.asked;
+        QStringList keys = row.exitKeys;
+        keys.replaceInStrings(QRegularExpression(QStringLiteral("^Escape$")), QStringLiteral("Esc"));
+        QTest::addRow("%s, %s", row.name, qPrintable(keys.join(QLatin1String(" and "))))
+            << row.road << row.windows << row.exitKeys << row.registers << order << row.asked;
         // The window manager's close button sends the window the request
         // that its shortcut sends.
         QTest::addRow("%s, close button", row.name)
-            << row.road << row.windows << QStringLiteral("alt+F4") << row.registers << order << row.asked;
+            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.registers << order << row.asked;
     }
 }
 
@@ -911,23 +1017,23 @@ void TestRealWindows::windowsFitAndLeave_data()
 // with its whole frame on the screen, centred on the window it was opened
 // from as far as the screen lets it, and is left with Esc or its close
 // button, the last opened first, back to the list.
-void TestRealWindows::windowsFitAndLeave()
+void TestRealWindows::openAndLeave()
 {
     QFETCH(QList<Opener>, road);
     QFETCH(QStringList, windows);
-    QFETCH(QString, leaveBy);
+    QFETCH(QStringList, leaveBy);
     QFETCH(QString, registers);
     QFETCH(orderlist::OrderSetup, order);
     QFETCH(QStringList, asked);
     auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
     QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
     QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
-    if (!registers.isEmpty())
-        QCOMPARE(fx->admin(registers), QString());
     QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
                 o.weightItem("10", "38.50");
                 order(o);
             }) > 0);
+    if (!registers.isEmpty())
+        QCOMPARE(fx->admin(registers), QString());
     // The lookup dialog the data module creates for the screens.
     FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
     const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
@@ -986,7 +1092,8 @@ void TestRealWindows::windowsFitAndLeave()
         }
         if (!leaving) {
             for (QWidget *w : shownWindows()) {
-                if (known.contains(w) || !w->windowHandle() || !w->windowHandle()->isExposed())
+                // A pop-up menu is no window of the road: the item clicked in it opens one.
+                if (known.contains(w) || qobject_cast<QMenu *>(w) || !w->windowHandle() || !w->windowHandle()->isExposed())
                     continue;
                 // Its frame is awaited a moment; on a loaded machine Qt may
                 // not hear of it for long, and the window is then taken as
@@ -1008,10 +1115,15 @@ void TestRealWindows::windowsFitAndLeave()
                         from = o.window;
                 if (const QString why = misplaced(w->frameGeometry(), from->frameGeometry()); !why.isEmpty())
                     wrong << QStringLiteral("%1: %2").arg(name, why);
+                // Whole on the screen without scrolling: a window put in a
+                // scroll area for a screen too small shows no scroll bar.
+                if (auto *area = w->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly);
+                    area && (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible()))
+                    wrong << QStringLiteral("%1: its contents (%2) scroll").arg(name, describe(QRect(QPoint(), area->widget()->minimumSizeHint())));
                 opened.append({w, name});
                 sinceLastStep.restart();
                 if (++next < road.size())
-                    QTimer::singleShot(200, w, [&, w] { road.at(next)(w); });
+                    QTimer::singleShot(200, w, [&, w, at = next] { road.at(at)(w); });
                 else
                     leaving = true;
                 return;
@@ -1043,10 +1155,11 @@ void TestRealWindows::windowsFitAndLeave()
         top.leaving = true;
         const QString id = QString::number(top.window->winId());
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), leaveBy});
-        QTimer::singleShot(3000, &step, [&, window = top.window, name = top.name] {
+        const QString key = leaveBy.at(std::min<qsizetype>(opened.size() - 1, leaveBy.size() - 1));
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+        QTimer::singleShot(3000, &step, [&, window = top.window, name = top.name, key] {
             if (window && window->isVisible()) {
-                wrong << QStringLiteral("%1 stayed after %2").arg(name, leaveBy);
+                wrong << QStringLiteral("%1 stayed after %2").arg(name, key);
                 window->close();
                 if (auto *dialog = qobject_cast<QDialog *>(window.data()); dialog && dialog->isVisible())
                     dialog->reject();
