@@ -35,7 +35,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLayout>
 #include <QPalette>
 #include <QPixmap>
 #include <QTabWidget>
@@ -1512,11 +1511,8 @@ void TF_DigitacaoPedidoDetalhe::AjustaAlturaCabecalho()
         altura = 170;
     Panel_Categoria_Tabela_Condi_Esp->setMinimumHeight(altura);
     // The panels below the edits stack in the form's layout, which sums the
-    // heights of the visible ones itself.
-    if (QLayout *layout = Panel_Categoria_Tabela_Condi_Esp->parentWidget()
-                              ? Panel_Categoria_Tabela_Condi_Esp->parentWidget()->layout()
-                              : nullptr)
-        layout->activate();
+    // heights of the visible ones itself when it next lays the form out
+    // (once, after the show steps or the handler that changed them).
 }
 
 bool TF_DigitacaoPedidoDetalhe::PermiteAlterarPedidoCliente()
