@@ -173,33 +173,45 @@ void TF_DetailGrid5::saveObjects()
     m_savedOnShow = onShow;
     onShow = nullptr;
     SavedObjectsCount = 1;
-    for (QObject *object : findChildren<QObject *>()) {
-        const QString kind = readOnlyClass(object);
-        if (kind.isEmpty())
-            continue;
-        SavedObject saved;
-        saved.SavedObject = object;
-        saved.SavedClass = kind;
-        if (kind == QLatin1String("TSpeedButton")) {
-            if (object == B_Sair)
-                continue;
-            auto *button = static_cast<SpeedButton *>(object);
-            saved.Enabled = button->isEnabled();
-            button->setEnabled(false);
-        } else if (kind == QLatin1String("TMenuItem")) {
-            if (object == Sair1)
-                continue;
-            auto *item = static_cast<QAction *>(object);
-            saved.Enabled = item->isEnabled();
-            item->setEnabled(false);
-        } else {
-            auto *grid = static_cast<DataGrid *>(object);
-            saved.ReadOnly = grid->isReadOnly();
-            grid->setReadOnly(true);
-        }
-        m_savedObjects.push_back(saved);
-        ++SavedObjectsCount;
+    for (QObject *object : findChildren<QObject *>())
+        saveObject(object);
+}
+
+void TF_DetailGrid5::saveObjectsIn(QObject *container)
+{
+    if (SavedObjectsCount <= 0)
+        return;
+    for (QObject *object : container->findChildren<QObject *>())
+        saveObject(object);
+}
+
+void TF_DetailGrid5::saveObject(QObject *object)
+{
+    const QString kind = readOnlyClass(object);
+    if (kind.isEmpty())
+        return;
+    SavedObject saved;
+    saved.SavedObject = object;
+    saved.SavedClass = kind;
+    if (kind == QLatin1String("TSpeedButton")) {
+        if (object == B_Sair)
+            return;
+        auto *button = static_cast<SpeedButton *>(object);
+        saved.Enabled = button->isEnabled();
+        button->setEnabled(false);
+    } else if (kind == QLatin1String("TMenuItem")) {
+        if (object == Sair1)
+            return;
+        auto *item = static_cast<QAction *>(object);
+        saved.Enabled = item->isEnabled();
+        item->setEnabled(false);
+    } else {
+        auto *grid = static_cast<DataGrid *>(object);
+        saved.ReadOnly = grid->isReadOnly();
+        grid->setReadOnly(true);
     }
+    m_savedObjects.push_back(saved);
+    ++SavedObjectsCount;
 }
 
 void TF_DetailGrid5::NovoRegistro(Query &MTable)

@@ -147,6 +147,9 @@ protected:
     void rememberShownRecord();
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    // Controls built after the screen saved its objects (a page built on
+    // first show) are saved and made read-only as they would have been.
+    void saveObjectsIn(QObject *container);
 
 private:
     // What the read-only mode changed on one component, to put it back.
@@ -167,6 +170,7 @@ private:
     void writeChange(const std::function<void()> &change, quint8 commitKind, const std::function<void()> &recover);
     void restoreSavedObjects();
     void saveObjects();
+    void saveObject(QObject *object);
     QVariantList recordValues() const;
 
     QVBoxLayout *m_formLayout;

@@ -140,6 +140,13 @@ void codeRow(QGridLayout *grid, int row, const QString &caption, QWidget *code, 
         grid->addWidget(description, row, 3);
 }
 
+// The controls of a page filled by its DeferredPage.
+template <class... Controls>
+void deferredOn(DeferredPage *page, Controls &...controls)
+{
+    (controls.setPage(page), ...);
+}
+
 Query *query(TF_DigitacaoPedidoDetalhe *form, const QString &name, const QStringList &lines = {})
 {
     auto *q = new Query(kDatabase, form);
@@ -527,6 +534,10 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
 void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 {
+    // Pages that most orders never show are filled when first shown or reached.
+    const auto deferred = [this](QWidget *page, std::function<void()> build) {
+        return new DeferredPage(page, std::move(build), [this](QWidget *built) { prepareBuiltPage(built); });
+    };
     PageControl1 = new QTabWidget(body);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     column->addWidget(PageControl1, 1);
@@ -761,22 +772,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         }
         TbS_HistoricoReentrega =
             page(PgC_LocalEntrega, QStringLiteral("TbS_HistoricoReentrega"), QStringLiteral("Histórico Reentrega"));
-        {
-            auto *inner = new QVBoxLayout(TbS_HistoricoReentrega);
-            grdHistoricoReentrega = new DataGrid(TbS_HistoricoReentrega);
-            grdHistoricoReentrega->setObjectName(QStringLiteral("grdHistoricoReentrega"));
-            grdHistoricoReentrega->setKind(DataGrid::Kind::TableView);
-            grdHistoricoReentrega->setReadOnly(true);
-            grdHistoricoReentrega->addColumn(QStringLiteral("ROMANEIO"), QStringLiteral("Romaneio"), 70);
-            grdHistoricoReentrega->addColumn(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"),
-                                             QStringLiteral("Boletim Ocorrência"), 90);
-            grdHistoricoReentrega->addColumn(QStringLiteral("MOTIVO_OCORRENCIA"), QStringLiteral("Motivo"), 200);
-            grdHistoricoReentrega->addColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 200);
-            grdHistoricoReentrega->addColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90);
-            grdHistoricoReentrega->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 110);
-            grdHistoricoReentrega->setDataSource(DS_HistoricoReentrega);
-            inner->addWidget(grdHistoricoReentrega);
-        }
+        deferredOn(deferred(TbS_HistoricoReentrega, [this] { buildRedeliveryHistory(); }), grdHistoricoReentrega);
         stack->addWidget(PgC_LocalEntrega, 1);
 
         pnlDistribuirPedidoFilho = panel(QStringLiteral("pnlDistribuirPedidoFilho"), Tab_LocalEntrega);
@@ -862,62 +858,84 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
     // "Distribuição Rede".
     tabDistribuicaoRede =
         page(PageControl1, QStringLiteral("tabDistribuicaoRede"), QStringLiteral("Distribuição Rede"));
-    {
-        auto *stack = new QVBoxLayout(tabDistribuicaoRede);
-        auto *row = new QHBoxLayout;
-        btnDestinos = button(QStringLiteral("btnDestinos"), QStringLiteral("Destinos"),
-                             QStringLiteral("Adicionar Clientes Distribuição"), tabDistribuicaoRede);
-        btnEntregas = button(QStringLiteral("btnEntregas"), QStringLiteral("Entregas"),
-                             QStringLiteral("Adicionar Clientes Distribuição"), tabDistribuicaoRede);
-        row->addWidget(btnDestinos);
-        row->addWidget(btnEntregas);
-        row->addStretch(1);
-        stack->addLayout(row);
-        cxGridDistribuicaoRede = new DataGrid(tabDistribuicaoRede);
-        cxGridDistribuicaoRede->setObjectName(QStringLiteral("cxGridDistribuicaoRede"));
-        cxGridDistribuicaoRede->setKind(DataGrid::Kind::BandedView);
-        DataGridBand *fixed = cxGridDistribuicaoRede->addBand(QString());
-        cxGridDistribuicaoRede->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 60, fixed)
-            ->setReadOnly(true);
-        cxGridDistribuicaoRede->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 200, fixed)
-            ->setReadOnly(true);
-        cxGridDistribuicaoRede->addColumn(QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("Qtde"), 60, fixed)
-            ->setReadOnly(true);
-        cxGridDistribuicaoRede->addColumn(QStringLiteral("PESO_ITEM"), QStringLiteral("Peso"), 70, fixed)
-            ->setReadOnly(true);
-        cxGridDistribuicaoRede->addColumn(QStringLiteral("TIPO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 35, fixed)
-            ->setReadOnly(true);
-        cxGridDistribuicaoRede->addColumn(QStringLiteral("TOTAL_DISTRIBUIDO"), QStringLiteral("Total   Distribuido"), 80, fixed)
-            ->setReadOnly(true);
-        DataGridBand *stores = cxGridDistribuicaoRede->addBand(QStringLiteral("Distribuição"));
-        stores->setVisible(false);
-        for (int n = 1; n <= 50; ++n)
-            cxGridDistribuicaoRede->addColumn(QStringLiteral("QUANTIDADE_%1").arg(n), QString(), 80, stores)
-                ->setVisible(false);
-        cxGridDistribuicaoRede->setDataSource(DS_ItemDistribuicaoRede);
-        stack->addWidget(cxGridDistribuicaoRede, 1);
-    }
+    deferredOn(deferred(tabDistribuicaoRede, [this] { buildDistributionPage(); }), btnDestinos, btnEntregas,
+               cxGridDistribuicaoRede);
 
     // "Comissão".
     tabComissao = page(PageControl1, QStringLiteral("tabComissao"), QStringLiteral("Comissão"));
-    {
-        auto *stack = new QVBoxLayout(tabComissao);
-        grdComissao = new DataGrid(tabComissao);
-        grdComissao->setObjectName(QStringLiteral("grdComissao"));
-        grdComissao->setKind(DataGrid::Kind::TableView);
-        grdComissao->setReadOnly(true);
-        grdComissao->addColumn(QStringLiteral("DATA_CRIACAO"), QStringLiteral("Data Criação"), 110);
-        grdComissao->addColumn(QStringLiteral("DATA_LIBERACAO"), QStringLiteral("Data Liberação"), 90);
-        grdComissao->addColumn(QStringLiteral("NOME"), QStringLiteral("Espécie"), 150);
-        grdComissao->addColumn(QStringLiteral("OPERACAO"), QStringLiteral("Operação"), 60);
-        grdComissao->addColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 90);
-        grdComissao->addColumn(QStringLiteral("SEQUENCIAL_TITULO_LIBERACAO"), QStringLiteral("Título Liberação"), 90);
-        grdComissao->addColumn(QStringLiteral("VALOR_BASE"), QStringLiteral("Valor Base"), 90);
-        grdComissao->addColumn(QStringLiteral("ALIQUOTA_COMISSAO"), QStringLiteral("Aliquota (%)"), 70);
-        grdComissao->addColumn(QStringLiteral("VALOR_COMISSAO"), QStringLiteral("Valor Comissão"), 90);
-        grdComissao->setDataSource(DS_ItemComissao);
-        stack->addWidget(grdComissao);
-    }
+    deferredOn(deferred(tabComissao, [this] { buildCommissionPage(); }), grdComissao);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildRedeliveryHistory()
+{
+    auto *inner = new QVBoxLayout(TbS_HistoricoReentrega);
+    grdHistoricoReentrega = new DataGrid(TbS_HistoricoReentrega);
+    grdHistoricoReentrega->setObjectName(QStringLiteral("grdHistoricoReentrega"));
+    grdHistoricoReentrega->setKind(DataGrid::Kind::TableView);
+    grdHistoricoReentrega->setReadOnly(true);
+    grdHistoricoReentrega->addColumn(QStringLiteral("ROMANEIO"), QStringLiteral("Romaneio"), 70);
+    grdHistoricoReentrega->addColumn(QStringLiteral("ID_BOLETIM_OCORRENCIA_DEV"), QStringLiteral("Boletim Ocorrência"),
+                                     90);
+    grdHistoricoReentrega->addColumn(QStringLiteral("MOTIVO_OCORRENCIA"), QStringLiteral("Motivo"), 200);
+    grdHistoricoReentrega->addColumn(QStringLiteral("OBSERVACAO"), QStringLiteral("Observação"), 200);
+    grdHistoricoReentrega->addColumn(QStringLiteral("USUARIO"), QStringLiteral("Usuário"), 90);
+    grdHistoricoReentrega->addColumn(QStringLiteral("DATA"), QStringLiteral("Data"), 110);
+    grdHistoricoReentrega->setDataSource(DS_HistoricoReentrega);
+    inner->addWidget(grdHistoricoReentrega);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildDistributionPage()
+{
+    auto *stack = new QVBoxLayout(tabDistribuicaoRede);
+    auto *row = new QHBoxLayout;
+    btnDestinos = button(QStringLiteral("btnDestinos"), QStringLiteral("Destinos"),
+                         QStringLiteral("Adicionar Clientes Distribuição"), tabDistribuicaoRede);
+    btnEntregas = button(QStringLiteral("btnEntregas"), QStringLiteral("Entregas"),
+                         QStringLiteral("Adicionar Clientes Distribuição"), tabDistribuicaoRede);
+    row->addWidget(btnDestinos);
+    row->addWidget(btnEntregas);
+    row->addStretch(1);
+    stack->addLayout(row);
+    DataGrid *grid = new DataGrid(tabDistribuicaoRede);
+    cxGridDistribuicaoRede = grid;
+    grid->setObjectName(QStringLiteral("cxGridDistribuicaoRede"));
+    grid->setKind(DataGrid::Kind::BandedView);
+    DataGridBand *fixed = grid->addBand(QString());
+    grid->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 60, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 200, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("Qtde"), 60, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("PESO_ITEM"), QStringLiteral("Peso"), 70, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("TIPO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 35, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("TOTAL_DISTRIBUIDO"), QStringLiteral("Total   Distribuido"), 80, fixed)
+        ->setReadOnly(true);
+    DataGridBand *stores = grid->addBand(QStringLiteral("Distribuição"));
+    stores->setVisible(false);
+    for (int n = 1; n <= 50; ++n)
+        grid->addColumn(QStringLiteral("QUANTIDADE_%1").arg(n), QString(), 80, stores)->setVisible(false);
+    grid->setDataSource(DS_ItemDistribuicaoRede);
+    stack->addWidget(grid, 1);
+    PreparaGradeDistribuicaoRede();
+}
+
+void TF_DigitacaoPedidoDetalhe::buildCommissionPage()
+{
+    auto *stack = new QVBoxLayout(tabComissao);
+    DataGrid *grid = new DataGrid(tabComissao);
+    grdComissao = grid;
+    grid->setObjectName(QStringLiteral("grdComissao"));
+    grid->setKind(DataGrid::Kind::TableView);
+    grid->setReadOnly(true);
+    grid->addColumn(QStringLiteral("DATA_CRIACAO"), QStringLiteral("Data Criação"), 110);
+    grid->addColumn(QStringLiteral("DATA_LIBERACAO"), QStringLiteral("Data Liberação"), 90);
+    grid->addColumn(QStringLiteral("NOME"), QStringLiteral("Espécie"), 150);
+    grid->addColumn(QStringLiteral("OPERACAO"), QStringLiteral("Operação"), 60);
+    grid->addColumn(QStringLiteral("DOCUMENTO"), QStringLiteral("Documento"), 90);
+    grid->addColumn(QStringLiteral("SEQUENCIAL_TITULO_LIBERACAO"), QStringLiteral("Título Liberação"), 90);
+    grid->addColumn(QStringLiteral("VALOR_BASE"), QStringLiteral("Valor Base"), 90);
+    grid->addColumn(QStringLiteral("ALIQUOTA_COMISSAO"), QStringLiteral("Aliquota (%)"), 70);
+    grid->addColumn(QStringLiteral("VALOR_COMISSAO"), QStringLiteral("Valor Comissão"), 90);
+    grid->setDataSource(DS_ItemComissao);
+    stack->addWidget(grid);
 }
 
 void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *column)

@@ -28,6 +28,7 @@
 
 #include "framework/C_DetailGrid5.h"
 #include "platform/core/Decimal.h"
+#include "platform/ui/DeferredPage.h"
 
 #include <QString>
 #include <QStringList>
@@ -181,7 +182,9 @@ public:
     QLabel *lb_cidade_local_entrega = nullptr;
     QLabel *lb_cep_local_entrega = nullptr;
     QLabel *lb_uf_local_entrega = nullptr;
-    DataGrid *grdHistoricoReentrega = nullptr;
+    // The redelivery history and the two tabs below are built when first
+    // shown or reached (DeferredPage): most orders never show them.
+    Deferred<DataGrid> grdHistoricoReentrega;
     QWidget *TbS_HistoricoReentrega = nullptr;
     QFrame *pnlDistribuirPedidoFilho = nullptr;
     QCheckBox *ckbDistribuirPedidoFilho = nullptr;
@@ -207,13 +210,13 @@ public:
 
     // Tab "Distribuição Rede".
     QWidget *tabDistribuicaoRede = nullptr;
-    SpeedButton *btnDestinos = nullptr;
-    SpeedButton *btnEntregas = nullptr;
-    DataGrid *cxGridDistribuicaoRede = nullptr;
+    Deferred<SpeedButton> btnDestinos;
+    Deferred<SpeedButton> btnEntregas;
+    Deferred<DataGrid> cxGridDistribuicaoRede;
 
     // Tab "Comissão".
     QWidget *tabComissao = nullptr;
-    DataGrid *grdComissao = nullptr;
+    Deferred<DataGrid> grdComissao;
 
     // The client's credit position ("Situação do Cliente ").
     QGroupBox *gbSituacaoCliente = nullptr;
@@ -393,6 +396,8 @@ public:
     // Gives the distribution tab its statements, events and handlers; the
     // form's construction calls it once, after the screen and datasets exist.
     void PreparaDistribuicaoRede();
+    // The distribution grid's store columns and its page's buttons, once the page is built.
+    void PreparaGradeDistribuicaoRede();
 
     // ---- Life cycle (the base's handlers declared again) ----------------------
     void FormCreate(QObject *Sender) override;
@@ -529,6 +534,18 @@ private:
     void buildSidePanels(QWidget *body, QVBoxLayout *column);
     void buildObservations(QWidget *body);
     void buildItemMenu();
+    // The contents of the pages built on first show (DeferredPage).
+    void buildRedeliveryHistory();
+    void buildDistributionPage();
+    void buildCommissionPage();
+    // A page built after the form's rules ran gets what they gave every
+    // control of the form: enabled or locked, saved read-only.
+    void prepareBuiltPage(QWidget *page);
+    // What the last rule over the whole form made of its controls.
+    enum class FormControls { AsBuilt, Enabled, Locked };
+    FormControls m_formControls = FormControls::AsBuilt;
+    // Enables or disables every control of the form (HabilitaControles) and remembers it.
+    void habilitaFormulario(bool enable);
 
     // ---- Life cycle ----------------------------------------------------------------
     // Reopens the items and the weight for the header's order.

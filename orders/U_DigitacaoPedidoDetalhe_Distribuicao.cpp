@@ -54,21 +54,29 @@ void TF_DigitacaoPedidoDetalhe::PreparaDistribuicaoRede()
     Q_LocalizaColuna->sql().setText(OrderDistribution::sqlLocalizaColuna());
     Q_Entregas->sql().setText(OrderDistribution::sqlEntregas());
 
+    connectGuarded(ckbDistribuicaoRede, &QCheckBox::toggled, this, [this] { ckbDistribuicaoRedeClick(ckbDistribuicaoRede); });
+    connectGuarded(ckbDistribuirPedidoFilho, &QCheckBox::toggled, this,
+                   [this] { ckbDistribuirPedidoFilhoClick(ckbDistribuirPedidoFilho); });
+    // The grid and its buttons are prepared with their page, when it is first shown.
+}
+
+void TF_DigitacaoPedidoDetalhe::PreparaGradeDistribuicaoRede()
+{
+    DataGrid *grid = cxGridDistribuicaoRede;
     for (int n = 1; n <= OrderDistribution::Colunas; ++n) {
-        if (DataGridColumn *c = cxGridDistribuicaoRede->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n))) {
+        if (DataGridColumn *c = grid->columnByFieldName(QStringLiteral("QUANTIDADE_%1").arg(n))) {
             c->setDisplayMask(QStringLiteral(",0.000"));
             c->setAlignment(Qt::AlignCenter);
             c->setColor(QColor(0xFF, 0xFF, 0x80)); // $0080FFFF
         }
     }
-    cxGridDistribuicaoRede->setEnterMovesToNextCell(true);
+    grid->setEnterMovesToNextCell(true);
 
-    connectGuarded(ckbDistribuicaoRede, &QCheckBox::toggled, this, [this] { ckbDistribuicaoRedeClick(ckbDistribuicaoRede); });
-    connectGuarded(ckbDistribuirPedidoFilho, &QCheckBox::toggled, this,
-                   [this] { ckbDistribuirPedidoFilhoClick(ckbDistribuirPedidoFilho); });
-    connectGuarded(btnDestinos, &QAbstractButton::clicked, this, [this] { btnDestinosClick(btnDestinos); });
-    connectGuarded(btnEntregas, &QAbstractButton::clicked, this, [this] { btnEntregasClick(btnEntregas); });
-    controlEvents(cxGridDistribuicaoRede).onExit = [this](QObject *s) { cxGridDistribuicaoRedeExit(s); };
+    SpeedButton *destinos = btnDestinos;
+    SpeedButton *entregas = btnEntregas;
+    connectGuarded(destinos, &QAbstractButton::clicked, this, [this, destinos] { btnDestinosClick(destinos); });
+    connectGuarded(entregas, &QAbstractButton::clicked, this, [this, entregas] { btnEntregasClick(entregas); });
+    controlEvents(grid).onExit = [this](QObject *s) { cxGridDistribuicaoRedeExit(s); };
 }
 
 void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(QObject *)

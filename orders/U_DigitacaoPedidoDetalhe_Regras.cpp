@@ -35,7 +35,6 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QLayout>
 #include <QPalette>
 #include <QPixmap>
 #include <QTabWidget>
@@ -288,7 +287,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
             if (B_FecharPedido)
                 B_FecharPedido->setText(QStringLiteral("&Fechar"));
             if (!childOrder) {
-                HabilitaControles(this, true);
+                habilitaFormulario(true);
                 // Enabling the whole form (a reopened order, a save) must not
                 // hand the credit request to a user without the right.
                 AtualizaBotaoSolicitaCredito();
@@ -372,12 +371,39 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
 
 void TF_DigitacaoPedidoDetalhe::lockForm()
 {
-    HabilitaControles(this, false);
+    habilitaFormulario(false);
     // The grids take no typed value here (the stores' quantities are the
     // only editable cells); enabled, their rows scroll and can be selected.
-    setDistributionColumnsReadOnly(cxGridDistribuicaoRede, true);
-    for (DataGrid *grid : {cxGridItens, cxGridDistribuicaoRede, grdHistoricoReentrega, grdComissao})
+    // A page not built yet is locked when it is (prepareBuiltPage).
+    setDistributionColumnsReadOnly(cxGridDistribuicaoRede.ifBuilt(), true);
+    for (DataGrid *grid :
+         {cxGridItens, cxGridDistribuicaoRede.ifBuilt(), grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()})
         enable(grid, true);
+}
+
+void TF_DigitacaoPedidoDetalhe::habilitaFormulario(bool enable)
+{
+    HabilitaControles(this, enable);
+    m_formControls = enable ? FormControls::Enabled : FormControls::Locked;
+}
+
+void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
+{
+    switch (m_formControls) {
+    case FormControls::AsBuilt:
+        break;
+    case FormControls::Enabled:
+        HabilitaControles(page, true);
+        break;
+    case FormControls::Locked:
+        HabilitaControles(page, false);
+        if (page->isAncestorOf(cxGridDistribuicaoRede.ifBuilt()))
+            setDistributionColumnsReadOnly(cxGridDistribuicaoRede.ifBuilt(), true);
+        for (DataGrid *grid : page->findChildren<DataGrid *>())
+            enable(grid, true);
+        break;
+    }
+    saveObjectsIn(page);
 }
 
 void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido()
@@ -976,7 +1002,7 @@ void TF_DigitacaoPedidoDetalhe::ReabrePedido()
             reopen.exec();
             MainTable->fieldByName(QStringLiteral("FECHADO")).setValue(0);
             if (MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull()) {
-                HabilitaControles(this, true);
+                habilitaFormulario(true);
                 enable(cxGridItens, true);
             } else {
                 enable(pnlDataEntrega, true);
@@ -1485,11 +1511,8 @@ void TF_DigitacaoPedidoDetalhe::AjustaAlturaCabecalho()
         altura = 170;
     Panel_Categoria_Tabela_Condi_Esp->setMinimumHeight(altura);
     // The panels below the edits stack in the form's layout, which sums the
-    // heights of the visible ones itself.
-    if (QLayout *layout = Panel_Categoria_Tabela_Condi_Esp->parentWidget()
-                              ? Panel_Categoria_Tabela_Condi_Esp->parentWidget()->layout()
-                              : nullptr)
-        layout->activate();
+    // heights of the visible ones itself when it next lays the form out
+    // (once, after the show steps or the handler that changed them).
 }
 
 bool TF_DigitacaoPedidoDetalhe::PermiteAlterarPedidoCliente()

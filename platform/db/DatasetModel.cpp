@@ -227,8 +227,9 @@ void DatasetModel::onEvent(const DataEvent &event)
         if (sameShape()) {
             if (const int columns = columnCount(); columns > 0) {
                 emit headerDataChanged(Qt::Horizontal, 0, columns - 1);
+                // The roles tell the records' own values are as they were.
                 if (m_rows > 0)
-                    emit dataChanged(index(0, 0), index(m_rows - 1, columns - 1));
+                    emit dataChanged(index(0, 0), index(m_rows - 1, columns - 1), {Qt::DisplayRole, Qt::TextAlignmentRole});
             }
             break;
         }

@@ -44,7 +44,12 @@ DataGridModel::DataGridModel(DataSource *source, QObject *parent) : DatasetModel
     });
     connect(this, &QAbstractItemModel::rowsInserted, this, &DataGridModel::forgetSummaries);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &DataGridModel::forgetSummaries);
-    connect(this, &QAbstractItemModel::dataChanged, this, &DataGridModel::forgetSummaries);
+    // A caption or a format (only how the values show) keeps them.
+    connect(this, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                if (roles.isEmpty() || roles.contains(Qt::EditRole))
+                    forgetSummaries();
+            });
 }
 
 DataGridModel::~DataGridModel() = default;
@@ -88,7 +93,7 @@ void DataGridModel::setColumn(int index, const Column &column)
     }
     emit headerDataChanged(Qt::Horizontal, index, index);
     if (const int rows = rowCount(); rows > 0)
-        emit dataChanged(this->index(0, index), this->index(rows - 1, index));
+        emit dataChanged(this->index(0, index), this->index(rows - 1, index), {Qt::DisplayRole, Qt::TextAlignmentRole});
 }
 
 void DataGridModel::setReadOnly(bool readOnly)

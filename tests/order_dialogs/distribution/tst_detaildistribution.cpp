@@ -126,7 +126,7 @@ void TestDetailDistribution::tabOnEntering()
         pages.setCurrentIndex(tab);
         QCOMPARE(form.btnEntregas->isVisibleTo(form.tabDistribuicaoRede), childOrders);
         QCOMPARE(form.btnDestinos->isVisibleTo(form.tabDistribuicaoRede), !childOrders);
-        for (SpeedButton *b : {form.btnDestinos, form.btnEntregas})
+        for (SpeedButton *b : {form.btnDestinos.get(), form.btnEntregas.get()})
             QCOMPARE(b->toolTip(), QString::fromUtf8("Adicionar Clientes Distribuição"));
         if (childOrders)
             QCOMPARE(pages.tabText(tab), tabCaption);

@@ -28,6 +28,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -45,6 +46,8 @@ private slots:
     void consultationWritesNothing();
     void untouchedNewOrderLeavesWithoutAQuestion();
     void tabChange();
+    void pagesBuiltOnFirstShow_data();
+    void pagesBuiltOnFirstShow();
     void answersAsOrderDetail();
 
 private:
@@ -222,6 +225,58 @@ void TestOrderDetailLifeCycle::tabChange()
         form.PageControl1->setCurrentWidget(form.tabDistribuicaoRede);
         QVERIFY(!form.btnEntregas->isHidden());
         QVERIFY(form.btnDestinos->isHidden());
+    });
+}
+
+// The commission and distribution pages are filled when first shown: a
+// click on the tab shows them at once, laid out, with the state the form's
+// rules gave every control (a consultation's buttons locked, its grids still
+// scrolling, the stores' quantities read-only).
+void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("consultation") << QStringLiteral("CO") << true;
+    QTest::newRow("order being typed") << QStringLiteral("CA") << false;
+}
+
+void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
+{
+    QFETCH(QString, origem);
+    QFETCH(bool, locked);
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_fin.especie_comissao VALUES (11, 'Comissão de venda', 'C') ON CONFLICT DO NOTHING; "
+                 "INSERT INTO kovra_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido, "
+                 "id_especie_comissao, valor_base, aliquota_comissao, valor) VALUES (1000 + %1, %1, 11, 3989, 2, 79.78); "
+                 "UPDATE kovra_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = %1")
+                             .arg(key)),
+             QString());
+    OrderListStandIn list;
+    list.origemValue = origem;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QVERIFY(!form.grdComissao.ifBuilt());
+        QTabBar *tabs = form.PageControl1->tabBar();
+        const auto clickTab = [&](QWidget *page) {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(form.PageControl1->indexOf(page)).center());
+        };
+        clickTab(form.tabComissao);
+        DataGrid *commissions = form.grdComissao.ifBuilt();
+        QVERIFY(commissions);
+        QVERIFY(commissions->isVisible());
+        QVERIFY(commissions->width() > 100 && commissions->height() > 50);
+        QVERIFY(commissions->isEnabled());
+        QCOMPARE(commissions->rowCount(), 1);
+
+        clickTab(form.tabDistribuicaoRede);
+        DataGrid &stores = *form.cxGridDistribuicaoRede;
+        QVERIFY(stores.isVisible());
+        QVERIFY(stores.isEnabled());
+        QCOMPARE(form.btnDestinos->isEnabled(), !locked);
+        QCOMPARE(stores.columnByFieldName(QStringLiteral("QUANTIDADE_1"))->isReadOnly(), locked);
+        clickTab(form.Tab_Produto);
     });
 }
 
