@@ -41,6 +41,28 @@
 #include <functional>
 #include <memory>
 
+// The lookup dialog the data module creates for the screens, while it lives.
+class ScreensLookup
+{
+public:
+    ScreensLookup() : m_own(!F_PesquisaGlobal5)
+    {
+        if (m_own)
+            createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    }
+    ~ScreensLookup()
+    {
+        if (m_own && F_PesquisaGlobal5) {
+            F_PesquisaGlobal5->free();
+            F_PesquisaGlobal5 = nullptr;
+        }
+    }
+    Q_DISABLE_COPY(ScreensLookup)
+
+private:
+    bool m_own;
+};
+
 class TestItemClicks : public QObject
 {
     Q_OBJECT
@@ -596,15 +618,7 @@ void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs()
     QFETCH(QString, written);
     QFETCH(QString, message);
     lookupRegisters();
-    const bool ownLookup = !F_PesquisaGlobal5;
-    if (ownLookup)
-        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
-    auto freeLookup = qScopeGuard([ownLookup] {
-        if (ownLookup && F_PesquisaGlobal5) {
-            F_PesquisaGlobal5->free();
-            F_PesquisaGlobal5 = nullptr;
-        }
-    });
+    const ScreensLookup lookup;
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
     const qint64 key = order.write();
@@ -658,15 +672,7 @@ void TestItemClicks::lookupsAndExitsOfANewItem()
     QFETCH(QString, written);
     QFETCH(QString, message);
     lookupRegisters();
-    const bool ownLookup = !F_PesquisaGlobal5;
-    if (ownLookup)
-        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
-    auto freeLookup = qScopeGuard([ownLookup] {
-        if (ownLookup && F_PesquisaGlobal5) {
-            F_PesquisaGlobal5->free();
-            F_PesquisaGlobal5 = nullptr;
-        }
-    });
+    const ScreensLookup lookup;
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
     const qint64 key = order.write();
@@ -980,15 +986,7 @@ void TestItemClicks::entryNoteOfAReference()
         QCOMPARE(m_fx->admin(notes), QString());
         m_entryNotes = true;
     }
-    const bool ownLookup = !F_PesquisaGlobal5;
-    if (ownLookup)
-        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
-    auto freeLookup = qScopeGuard([ownLookup] {
-        if (ownLookup && F_PesquisaGlobal5) {
-            F_PesquisaGlobal5->free();
-            F_PesquisaGlobal5 = nullptr;
-        }
-    });
+    const ScreensLookup lookup;
     // The item's quantity is referenced already, so that the dialog may be left.
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
