@@ -23,6 +23,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
@@ -40,6 +41,28 @@
 
 #include <functional>
 #include <memory>
+
+// The lookup dialog the data module creates for the screens, while it lives.
+class ScreensLookup
+{
+public:
+    ScreensLookup() : m_own(!F_PesquisaGlobal5)
+    {
+        if (m_own)
+            createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
+    }
+    ~ScreensLookup()
+    {
+        if (m_own && F_PesquisaGlobal5) {
+            F_PesquisaGlobal5->free();
+            F_PesquisaGlobal5 = nullptr;
+        }
+    }
+    Q_DISABLE_COPY(ScreensLookup)
+
+private:
+    bool m_own;
+};
 
 class TestItemClicks : public QObject
 {
@@ -60,6 +83,7 @@ private slots:
     void lookupsAndExitsOfTheCriteriaTabs();
     void lookupsAndExitsOfANewItem_data();
     void lookupsAndExitsOfANewItem();
+    void priceTableChosenByKeyboard();
     void stockFiguresRefreshedByTheirButtons_data();
     void stockFiguresRefreshedByTheirButtons();
     // Its export rows make the categories indirect-export ones and restore them.
@@ -596,15 +620,7 @@ void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs()
     QFETCH(QString, written);
     QFETCH(QString, message);
     lookupRegisters();
-    const bool ownLookup = !F_PesquisaGlobal5;
-    if (ownLookup)
-        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
-    auto freeLookup = qScopeGuard([ownLookup] {
-        if (ownLookup && F_PesquisaGlobal5) {
-            F_PesquisaGlobal5->free();
-            F_PesquisaGlobal5 = nullptr;
-        }
-    });
+    const ScreensLookup lookup;
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
     const qint64 key = order.write();
@@ -658,15 +674,7 @@ void TestItemClicks::lookupsAndExitsOfANewItem()
     QFETCH(QString, written);
     QFETCH(QString, message);
     lookupRegisters();
-    const bool ownLookup = !F_PesquisaGlobal5;
-    if (ownLookup)
-        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
-    auto freeLookup = qScopeGuard([ownLookup] {
-        if (ownLookup && F_PesquisaGlobal5) {
-            F_PesquisaGlobal5->free();
-            F_PesquisaGlobal5 = nullptr;
-        }
-    });
+    const ScreensLookup lookup;
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
     const qint64 key = order.write();
@@ -768,6 +776,51 @@ void TestItemClicks::priceAndCommissionLeftByTab()
                               .arg(key))
                  .toString(),
              stored);
+}
+
+// With a price table per item, a new item's table is chosen in its selector
+// with the arrow key: the product typed for the other table is cleared and
+// the new table is checked against the order.
+void TestItemClicks::priceTableChosenByKeyboard()
+{
+    // A second table of the client and the agent, of the order's kind.
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 1; "
+                 "INSERT INTO kovra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco, "
+                 "  tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice) VALUES (4, '400', 'Tabela Atacado', 1, 'UN', 'I', 0, 1); "
+                 "INSERT INTO kovra_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco, "
+                 "  preco_minimo, preco_maximo) VALUES (40, 4, 1, 37.90, 35.00, 44.00); "
+                 "INSERT INTO kovra_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante) VALUES (4, 501); "
+                 "INSERT INTO kovra_fin.cliente_tabela_preco (codigo_cliente, sequencial_tabela_preco, padrao) VALUES (1001, 4, 0)")),
+             QString());
+    auto restore = qScopeGuard([&] { m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 0")); });
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QStringList seen;
+    MessageScript leaving;
+    leaving.answer(ModalResult::No);
+    onItemDialog(
+        key,
+        [&](TF_DigitacaoPedidoDetalheProduto &d) {
+            d.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            QVERIFY(d.cmbTabelaPreco->isVisible() && d.cmbTabelaPreco->isEnabled());
+            MessageScript script;
+            QTest::mouseClick(d.Codigo_Produto, Qt::LeftButton);
+            QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+            QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+            seen << d.cmbTabelaPreco->text() + QLatin1Char(' ') + d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
+            d.cmbTabelaPreco->setFocus();
+            QTest::keyClick(d.cmbTabelaPreco, Qt::Key_Down);
+            seen << d.cmbTabelaPreco->text() + QLatin1Char(' ') + d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString()
+                        + QLatin1Char('|') + d.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asString();
+            for (const ShownMessage &m : script.shown())
+                seen << m.text;
+        },
+        Opened::Add);
+    QCOMPARE(seen, QStringList({"Tabela Varejo 1005", "Tabela Atacado |4"}));
 }
 
 void TestItemClicks::stockFiguresRefreshedByTheirButtons_data()
@@ -980,15 +1033,7 @@ void TestItemClicks::entryNoteOfAReference()
         QCOMPARE(m_fx->admin(notes), QString());
         m_entryNotes = true;
     }
-    const bool ownLookup = !F_PesquisaGlobal5;
-    if (ownLookup)
-        createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5);
-    auto freeLookup = qScopeGuard([ownLookup] {
-        if (ownLookup && F_PesquisaGlobal5) {
-            F_PesquisaGlobal5->free();
-            F_PesquisaGlobal5 = nullptr;
-        }
-    });
+    const ScreensLookup lookup;
     // The item's quantity is referenced already, so that the dialog may be left.
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
