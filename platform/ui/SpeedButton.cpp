@@ -1,5 +1,7 @@
 #include "platform/ui/SpeedButton.h"
 
+#include <QEvent>
+
 namespace {
 
 // Room the style keeps on each side of a tool button's caption.
@@ -35,8 +37,19 @@ SpeedButton::SpeedButton(const QString &name, const QString &caption, const QStr
 
 QSize SpeedButton::sizeHint() const
 {
-    QString caption = text();
-    caption.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
-    const int needed = fontMetrics().horizontalAdvance(caption) + 2 * CaptionMargin;
-    return QSize(qMax(DefaultWidth, needed), DefaultHeight);
+    const QString shown = text();
+    if (m_measuredWidth < 0 || shown != m_measuredCaption) {
+        QString caption = shown;
+        caption.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        m_measuredWidth = fontMetrics().horizontalAdvance(caption);
+        m_measuredCaption = shown;
+    }
+    return QSize(qMax(DefaultWidth, m_measuredWidth + 2 * CaptionMargin), DefaultHeight);
+}
+
+void SpeedButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measuredWidth = -1;
+    QToolButton::changeEvent(event);
 }

@@ -21,4 +21,13 @@ public:
     // 65 x 26, or as wide as the caption with its margins when that is wider.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // The caption last measured and its width: layouts ask for the size
+    // again and again, and measuring a caption shapes its text anew.
+    mutable QString m_measuredCaption;
+    mutable int m_measuredWidth = -1;
 };
