@@ -571,12 +571,14 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
             row->addWidget(btnCalcular);
         }
         gbQtdeNegociadaMixProduto->hide();
-        top->addWidget(gbQtdeNegociadaMixProduto);
         ckbDistribuicaoRede = checkBox(QStringLiteral("ckbDistribuicaoRede"), QStringLiteral("Distribuição Rede"),
                                        Tab_Produto);
         top->addWidget(ckbDistribuicaoRede);
         top->addStretch(1);
         stack->addLayout(top);
+        // The negotiated quantity on a line of its own: beside the shipping
+        // date it would widen the window past a 1024x768 screen.
+        stack->addWidget(gbQtdeNegociadaMixProduto, 0, Qt::AlignLeft);
 
         auto *middle = new QHBoxLayout;
         cxGridItens = new DataGrid(Tab_Produto);
