@@ -1102,6 +1102,10 @@ void TestRealWindows::openAndLeave()
                     exposedSince[w].start();
                 if (w->frameGeometry() == w->geometry() && exposedSince[w].elapsed() < 2000)
                     continue;
+                // A box may be exposed before it is laid out (1x1 on a loaded
+                // machine): it is measured once it has its size.
+                if (w->width() <= 1 || w->height() <= 1)
+                    continue;
                 known.insert(w);
                 QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
                 seen << name;
