@@ -771,12 +771,17 @@ void TestRealWindows::refusedSpeciesStillLetsTheClerkLeave()
         list->B_AlteraClick(list->B_Altera);
         QCoreApplication::exit(42);
     });
+    // The deadline ends with the test: a timer left running would end the
+    // event loops of a later test (exit() ends every loop that runs).
     bool timedOut = false;
-    QTimer::singleShot(90000, qApp, [&timedOut] {
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&timedOut] {
         timedOut = true;
         saveScreen(QStringLiteral("refused-species"));
         QCoreApplication::exit(99);
     });
+    deadline.start(90000);
     const int result = QApplication::exec();
     watch.stop();
     user.waitForFinished(5000);
