@@ -386,6 +386,10 @@ void ColumnSearchDialog::fillColumnList(int defaultField)
     for (int i = 0; i < Query->fieldCount(); ++i)
         ComboBox1->addItem(Query->field(i).name());
     ComboBox1->setCurrentIndex(defaultField - 1);
+    // The search box takes the panel's spare width: the column box keeps
+    // what its longest name needs, so that no name is cut.
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox1->setMinimumWidth(ComboBox1->sizeHint().width());
 }
 
 void ColumnSearchDialog::runWordSearch(const QStringList &lines, const QString &extraCondition)

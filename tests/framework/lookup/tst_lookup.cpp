@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -297,10 +298,20 @@ void TestLookup::columnsShowWholeNamesAndTitles()
                     cut << text;
             }
         }
+        // The column to search in (its names come once the dialog shows):
+        // every name it offers shows whole in the box.
+        QTRY_VERIFY(dlg.ComboBox1->count() > 0);
+        QStyleOptionComboBox option;
+        option.initFrom(dlg.ComboBox1);
+        const int textWidth =
+            dlg.ComboBox1->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, dlg.ComboBox1).width();
+        for (int i = 0; i < dlg.ComboBox1->count(); ++i)
+            if (textWidth < dlg.ComboBox1->fontMetrics().horizontalAdvance(dlg.ComboBox1->itemText(i)))
+                cut << dlg.ComboBox1->itemText(i);
         w->close();
     });
-    dlg.Open(QStringLiteral("SELECT CODIGO \"Código Empresa\", NOME \"Nome\" FROM KOVRA.TST_CLIENTE ORDER BY 1"), 1, 1,
-             1, pgSingle, QString());
+    dlg.Open(QStringLiteral("SELECT CODIGO \"Código Empresa\", NOME \"Nome Fantasia\" FROM KOVRA.TST_CLIENTE ORDER BY 1"), 1,
+             2, 1, pgWordSearch, QString());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('|'))));
 }
 
