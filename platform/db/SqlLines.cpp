@@ -15,20 +15,20 @@ QString SqlLines::at(int index) const
 {
     if (index < 0 || index >= count())
         outOfRange(index);
-    return m_lines.at(index);
+    return lineList().at(index);
 }
 
 void SqlLines::set(int index, const QString &line)
 {
     if (index < 0 || index >= count())
         outOfRange(index);
-    m_lines[index] = line;
+    lineList()[index] = line;
     changed();
 }
 
 void SqlLines::add(const QString &line)
 {
-    m_lines.append(line);
+    lineList().append(line);
     changed();
 }
 
@@ -36,7 +36,7 @@ void SqlLines::insert(int index, const QString &line)
 {
     if (index < 0 || index > count())
         outOfRange(index);
-    m_lines.insert(index, line);
+    lineList().insert(index, line);
     changed();
 }
 
@@ -44,17 +44,19 @@ void SqlLines::removeAt(int index)
 {
     if (index < 0 || index >= count())
         outOfRange(index);
-    m_lines.removeAt(index);
+    lineList().removeAt(index);
     changed();
 }
 
 void SqlLines::clear()
 {
     m_lines.clear();
+    m_linesKnown = true;
     changed();
 }
 
-void SqlLines::setText(const QString &text)
+namespace {
+QStringList splitLines(const QString &text)
 {
     // A line ends at CR LF, CR or LF.
     QStringList lines;
@@ -71,12 +73,39 @@ void SqlLines::setText(const QString &text)
     lines << text.mid(start);
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
-    setLines(lines);
+    return lines;
+}
+} // namespace
+
+QStringList &SqlLines::lineList() const
+{
+    if (!m_linesKnown) {
+        m_lines = splitLines(m_text);
+        m_linesKnown = true;
+    }
+    return m_lines;
+}
+
+void SqlLines::setText(const QString &text)
+{
+    // A text whose lines end in LF only, the last without one, is the text
+    // its lines join to: it is kept as it is and cut into lines only if asked.
+    if (!text.contains(QLatin1Char('\r')) && !text.endsWith(QLatin1Char('\n'))) {
+        m_lines.clear();
+        m_linesKnown = false;
+        m_text = text;
+        m_textKnown = true;
+        if (m_changed)
+            m_changed();
+        return;
+    }
+    setLines(splitLines(text));
 }
 
 void SqlLines::setLines(const QStringList &lines)
 {
     m_lines = lines;
+    m_linesKnown = true;
     changed();
 }
 

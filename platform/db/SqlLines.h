@@ -12,7 +12,7 @@ public:
     explicit SqlLines(std::function<void()> changed) : m_changed(std::move(changed)) {}
     Q_DISABLE_COPY(SqlLines)
 
-    int count() const { return int(m_lines.size()); }
+    int count() const { return int(lineList().size()); }
     // The line at index (0-based); throws Error when out of range.
     QString at(int index) const;
     QString operator[](int index) const { return at(index); }
@@ -30,13 +30,17 @@ public:
     QString text() const;
     // Replaces the lines with those of text (split at any line break).
     void setText(const QString &text);
-    const QStringList &lines() const { return m_lines; }
+    const QStringList &lines() const { return lineList(); }
     void setLines(const QStringList &lines);
 
 private:
     void changed();
+    // The lines, cut from the text the first time they are asked for: most
+    // statements are set whole and only ever sent whole.
+    QStringList &lineList() const;
 
-    QStringList m_lines;
+    mutable QStringList m_lines;
+    mutable bool m_linesKnown = true;
     mutable QString m_text;
     mutable bool m_textKnown = false;
     std::function<void()> m_changed;

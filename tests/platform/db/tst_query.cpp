@@ -229,12 +229,30 @@ void TestQuery::sqlTextFollowsEveryEdit()
          QStringLiteral("SELECT 6\nFROM DUAL\n\nWHERE 1 = 1")},
         {"clear", [&] { lines.clear(); }, QString()},
         {"setLines", [&] { lines.setLines({QStringLiteral("SELECT 5")}); }, QStringLiteral("SELECT 5")},
+        {"setText, LF only", [&] { lines.setText(QStringLiteral("SELECT 7\nFROM DUAL")); }, QStringLiteral("SELECT 7\nFROM DUAL")},
+        {"set a line of a text set whole", [&] { lines.set(1, QStringLiteral("FROM T")); }, QStringLiteral("SELECT 7\nFROM T")},
+        {"add to a text set whole",
+         [&] {
+             lines.setText(QStringLiteral("SELECT 8\n\nWHERE 1 = 1"));
+             lines.add(QStringLiteral("AND 2 = 2"));
+         },
+         QStringLiteral("SELECT 8\n\nWHERE 1 = 1\nAND 2 = 2")},
+        {"remove from a text set whole",
+         [&] {
+             lines.setText(QStringLiteral("SELECT 9\nFROM DUAL"));
+             lines.removeAt(0);
+         },
+         QStringLiteral("FROM DUAL")},
+        {"setText, empty", [&] { lines.setText(QString()); }, QString()},
     };
     for (const auto &c : cases) {
         const QString before = lines.text();
         QCOMPARE(lines.text(), before);
         c.apply();
         QVERIFY2(lines.text() == c.text, c.edit);
+        // The lines are the text's, however it was set.
+        QVERIFY2(lines.lines().join(QLatin1Char('\n')) == c.text, c.edit);
+        QVERIFY2(lines.count() == (c.text.isEmpty() ? 0 : int(c.text.count(QLatin1Char('\n'))) + 1), c.edit);
     }
 }
 
