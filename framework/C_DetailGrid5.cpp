@@ -439,11 +439,10 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
         return;
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return;
-    // A new record holds what the screen filled in by itself, and a stored
-    // one what its show step made of it (a stored unit code put in the
-    // group's terms): it has unsaved changes only once somebody changed it
-    // from what was shown.
-    if (!MainTable->updatesPending() && editing(MainTable) && recordValues() == m_shownValues)
+    // A new record holds what the screen filled in by itself: it has unsaved
+    // changes only once somebody changed it from what was shown.
+    if (!MainTable->updatesPending() && MainTable->state() == DatasetState::Insert
+        && recordValues() == m_shownValues)
         return;
     const int answer = showMessage(siLang_F_DetailGrid5.text(QStringLiteral("IDS_1")), QString(),
                                    MessageIcon::Confirmation, MessageButtons::YesNoCancel);

@@ -145,6 +145,8 @@ protected:
     // at the show and first activation, and after each new record the screen
     // starts by itself.
     void rememberShownRecord();
+    // The values of MainTable's current record, field by field.
+    QVariantList recordValues() const;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -167,7 +169,6 @@ private:
     void writeChange(const std::function<void()> &change, quint8 commitKind, const std::function<void()> &recover);
     void restoreSavedObjects();
     void saveObjects();
-    QVariantList recordValues() const;
 
     QVBoxLayout *m_formLayout;
     // Entry 0: the form's show handler; then one entry per changed component.
