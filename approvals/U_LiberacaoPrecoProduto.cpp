@@ -741,6 +741,14 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(Query &DataSet)
         if (!m_carregandoProduto)
             DTVProdutoCODIGO_PRODUTOPropertiesValidate(codigo.asString());
     };
+    // A quantity typed in the weight cell prices the row by its band; the
+    // validation writes the cell back, which must not validate again.
+    DataSet.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO")).onChange = [this](Field &peso) {
+        if (m_validandoPeso)
+            return;
+        const QScopedValueRollback<bool> validando(m_validandoPeso, true);
+        DTVProdutoPESO_MINIMOPropertiesValidate(peso.asString());
+    };
     const bool definido = cabecalhoDefinido();
     B_Adiciona->setEnabled(definido);
     DTVProduto->setEnabled(definido);

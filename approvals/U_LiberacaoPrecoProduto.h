@@ -138,6 +138,7 @@ private:
     // While a product is being loaded into the row: its own writes of the
     // code do not load it again.
     bool m_carregandoProduto = false;
+    bool m_validandoPeso = false;
 };
 
 extern TF_LiberacaoPrecoProduto *F_LiberacaoPrecoProduto;

@@ -145,6 +145,8 @@ protected:
     // at the show and first activation, and after each new record the screen
     // starts by itself.
     void rememberShownRecord();
+    // The values of MainTable's current record, field by field.
+    QVariantList recordValues() const;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Controls built after the screen saved its objects (a page built on
@@ -171,7 +173,6 @@ private:
     void restoreSavedObjects();
     void saveObjects();
     void saveObject(QObject *object);
-    QVariantList recordValues() const;
 
     QVBoxLayout *m_formLayout;
     // Entry 0: the form's show handler; then one entry per changed component.

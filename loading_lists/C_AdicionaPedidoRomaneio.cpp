@@ -405,6 +405,12 @@ void TCF_AdicionaPedidoRomaneio::Q_PedidosBeforeOpen(Query &DataSet)
 {
     if (isOrdered())
         return;
+    // The own-orders right is read here when the order list has not read it.
+    Query &rights = orderList().userRights();
+    if (!rights.isActive()) {
+        rights.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioBanco());
+        rights.open();
+    }
     // The plain form's own-orders filter; a text without it has no such parameter.
     if (DataSet.params().findParam(QStringLiteral("VISUALIZA_PEDIDOS_USUARIO")))
         DataSet.paramByName(QStringLiteral("VISUALIZA_PEDIDOS_USUARIO"))

@@ -11,6 +11,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Param.h"
 #include "platform/db/Query.h"
@@ -1163,6 +1164,7 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(QObject *Sender)
     aplicaPermissaoFormaExpedicao(true);
     if (editando() && DBEdit2->isEnabled() && isVisible())
         setActiveControl(DBEdit2);
+    m_itemMostrado = editando() ? recordValues() : QVariantList();
 }
 
 // ---- Operations for the order detail ---------------------------------------
@@ -1369,7 +1371,16 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click(QObject *Sender)
 void TF_DigitacaoPedidoDetalheProduto::FormClose(QObject *Sender, CloseAction &Action)
 {
     validaQuantidadeExpIndireta();
-    TF_DetailGrid5::FormClose(Sender, Action);
+    Query &registro = item();
+    bool intocado = false;
+    if (editando() && !m_itemMostrado.isEmpty() && !registro.updatesPending()
+        && !registro.database().isConnectionLost()) {
+        // What the focused edit holds is written first, so a typed value counts.
+        ExecutaOnExit();
+        intocado = recordValues() == m_itemMostrado;
+    }
+    if (!intocado)
+        TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == CloseAction::None)
         return;
     Query &linha = item();

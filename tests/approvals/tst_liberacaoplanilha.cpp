@@ -79,6 +79,7 @@ private slots:
     void pesquisasDoCabecalho_data();
     void pesquisasDoCabecalho();
     void pesquisaDoProduto();
+    void celulasDigitadas();
     void dicaDaColuna();
     void fimDeLinha_data();
     void fimDeLinha();
@@ -476,6 +477,79 @@ void TestLiberacaoPlanilha::pesquisaDoProduto()
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Alcatra Bovina"));
     QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("36.00"));
     q.cancel();
+}
+
+// The product code and the quantity are typed in the grid's cells as a
+// clerk does: the editor opened with F2 or by typing, left with Tab. The code loads its product; on table "200", which prices by
+// quantity, the typed quantity prices the row by its band; an unknown code
+// is refused and leaves the row empty.
+void TestLiberacaoPlanilha::celulasDigitadas()
+{
+    // Table "200" sells product 1005 at 37.00, 1 less up to 50 and 2 less up to 200.
+    QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
+                         " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
+             QString());
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    planilha->NumEdit3->setText(QStringLiteral("200"));
+    planilha->NumEdit3Exit(planilha->NumEdit3);
+    planilha->b_executeClick(planilha->b_execute);
+    QCOMPARE(planilha->v_variacao_unidade_vendida, 1);
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    auto coluna = [&grade](const char *campo) {
+        int indice = 0;
+        while (grade.columnFieldName(indice) != QLatin1String(campo))
+            ++indice;
+        return indice;
+    };
+    auto editor = [&grade]() { return grade.indexWidget(grade.currentIndex()); };
+
+    planilha->B_Adiciona->click();
+    grade.setFocus();
+    grade.setCurrentColumn(coluna("CODIGO_PRODUTO"));
+    QTest::keyClick(&grade, Qt::Key_F2);
+    QVERIFY(editor());
+    QTest::keyClicks(editor(), QStringLiteral("1005"));
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QVERIFY(!editor());
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Alcatra Bovina"));
+    QVERIFY(!q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).isNull());
+
+    // Each quantity typed in the weight cell prices the row by its band.
+    auto digitaQuantidade = [&](Qt::Key primeira, const QString &resto) {
+        grade.setCurrentColumn(coluna("PESO_MINIMO_LIBERACAO"));
+        // The first key typed opens the cell's editor with it.
+        QTest::keyClick(&grade, primeira);
+        QWidget *celula = editor();
+        if (!celula)
+            return false;
+        QTest::keyClicks(celula, resto);
+        QTest::keyClick(celula, Qt::Key_Tab);
+        return true;
+    };
+    QVERIFY(digitaQuantidade(Qt::Key_3, QStringLiteral("0")));
+    QCOMPARE(q.state(), DatasetState::Insert);
+    QCOMPARE(q.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO")).asDecimal(), d("30"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("36"));
+    QVERIFY(digitaQuantidade(Qt::Key_1, QStringLiteral("20")));
+    QCOMPARE(q.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO")).asDecimal(), d("120"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("35"));
+    q.cancel();
+
+    planilha->B_Adiciona->click();
+    grade.setFocus();
+    grade.setCurrentColumn(coluna("CODIGO_PRODUTO"));
+    QTest::keyClick(&grade, Qt::Key_9);
+    QVERIFY(editor());
+    QTest::keyClicks(editor(), QStringLiteral("999"));
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QCOMPARE(m_caixas->last().text, QStringLiteral("Produto não encontrado!"));
+    m_caixas = std::make_unique<MessageScript>();
+    QVERIFY(q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).isNull() || q.state() == DatasetState::Browse);
+    QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
+    if (q.state() != DatasetState::Browse)
+        q.cancel();
 }
 
 void TestLiberacaoPlanilha::dicaDaColuna()

@@ -1,5 +1,6 @@
 #include "LoadingListFixture.h"
 
+#include "framework/FuncoesBanco.h"
 #include "loading_lists/U_AdicionaPedidoRomaneio.h"
 #include "loading_lists/U_AdicionaPedidoRomaneioCarregamento.h"
 #include "platform/ui/MessageService.h"
@@ -19,12 +20,13 @@ FakeOrderList::FakeOrderList()
                               QStringLiteral(" WHERE E.CODIGO_EMPRESA = 1")});
     m_parameters.sql().setLines({QStringLiteral("SELECT * FROM KOVRA_VEN.PARAMETROS WHERE CODIGO_EMPRESA = 1")});
     m_rights.sql().setLines({QStringLiteral("SELECT ALTERAR_PEDIDOS, VISUALIZA_PEDIDOS_USUARIO FROM KOVRA_RH.FUNCIONARIO"),
-                             QStringLiteral(" WHERE USERNAME = USER")});
+                             QStringLiteral(" WHERE USERNAME LIKE :USUARIO")});
     reopen();
 }
 
 void FakeOrderList::reopen()
 {
+    m_rights.paramByName(QStringLiteral("USUARIO")).setAsString(UsuarioBanco());
     for (Query *q : {&m_header, &m_company, &m_parameters, &m_rights}) {
         q->close();
         q->open();

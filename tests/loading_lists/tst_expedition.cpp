@@ -381,11 +381,13 @@ void TestExpedition::release()
                 }
             }
         });
-    const QString outcome = runAction([&] { form->b_EnviarClick(form->b_Enviar); });
+    QTest::mouseClick(form->b_Enviar, Qt::LeftButton);
     QTRY_VERIFY(!check);
     if (login)
         QTRY_VERIFY(!login);
-    QCOMPARE(outcome, sent ? QStringLiteral("-") : QString());
+    // A refusal ends the send with its own box only: no error reaches the window.
+    for (const ShownMessage &m : m_script->shown())
+        QVERIFY2(m.icon != MessageIcon::Error || m.text == message, qPrintable(m.text));
     QCOMPARE(m_script->shown().at(0).text,
              QStringLiteral("Existem pedidos que não puderam ser consultados na Sefaz. Deseja Liberar o Romaneio para Expedição?"));
     if (!message.isEmpty())
@@ -443,13 +445,15 @@ void TestExpedition::killedConnectionLeavesTheListAsItWas()
     FormPtr<TF_AdicionaPedidoRomaneio> form(createForm<TF_AdicionaPedidoRomaneio>(nullptr, F_AdicionaPedidoRomaneio));
     openOn(*form, romaneio);
     form->Edit1->setText(QStringLiteral("não deve ficar"));
-    QString outcome;
     {
         SessionKiller killer(m_fx->fx().test());
-        outcome = runAction([&] { form->b_EnviarClick(form->b_Enviar); });
+        QTest::mouseClick(form->b_Enviar, Qt::LeftButton);
         QVERIFY(killer.killed());
     }
-    QVERIFY(outcome != QStringLiteral("-") && !outcome.isEmpty());
+    // The lost connection reaches the user as an error box.
+    QVERIFY(m_script->count() > 0);
+    QCOMPARE(m_script->last().icon, MessageIcon::Error);
+    QVERIFY(!m_script->last().text.isEmpty());
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT expedido || '|' || coalesce(observacoes, '') FROM kovra_ven.romaneio "
                                          "WHERE sequencial_romaneio = %1")
                               .arg(romaneio))

@@ -334,6 +334,16 @@ void TestLoadingListClicks::ownOrdersOnly()
     clickBox(form->chkMeusPedidos);
     QVERIFY(form->chkMeusPedidos->isChecked());
     QCOMPARE(form->pedidosDisponiveis(), QList<qint64>{own});
+    form.reset();
+
+    // An order list that has not read the user's rights yet: the form reads them itself.
+    m_fx->orders().userRights().close();
+    auto unread = shownForm(Kind::Plain);
+    QVERIFY(unread);
+    QVERIFY(m_fx->orders().userRights().isActive());
+    QVERIFY(unread->chkMeusPedidos->isChecked());
+    QVERIFY(!unread->chkMeusPedidos->isEnabled());
+    QCOMPARE(unread->pedidosDisponiveis(), QList<qint64>{own});
 }
 
 // Declining a new list on ">" opens the pick dialog: the list is found with

@@ -46,6 +46,8 @@ private slots:
     void unitChangeClearsTheQuantity();
     void escAsksAboutATypedItem_data();
     void escAsksAboutATypedItem();
+    void escLeavesAnUntouchedStoredItem_data();
+    void escLeavesAnUntouchedStoredItem();
     void lostConnectionInTheItemSaveLeavesBothWindows_data();
     void lostConnectionInTheItemSaveLeavesBothWindows();
 
@@ -352,6 +354,66 @@ void TestItemFromDetail::escAsksAboutATypedItem()
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1").arg(key))
                  .toInt(),
              1);
+}
+
+// A stored item opened with "Altera" and left with Esc, nothing typed,
+// closes without the save question, whether the order can be changed or
+// only looked at; the stored item stays as it was.
+void TestItemFromDetail::escLeavesAnUntouchedStoredItem_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<int>("closed");
+    QTest::addColumn<bool>("typed"); // a quantity typed before Esc: the question, answered No
+    QTest::newRow("pending order") << "CA" << 0 << false;
+    QTest::newRow("closed order") << "CA" << 1 << false;
+    QTest::newRow("consultation") << "CO" << 0 << false;
+    QTest::newRow("pending order, quantity typed") << "CA" << 0 << true;
+}
+
+void TestItemFromDetail::escLeavesAnUntouchedStoredItem()
+{
+    QFETCH(QString, origem);
+    QFETCH(int, closed);
+    QFETCH(bool, typed);
+    SeededOrder order(m_fx->test());
+    order.fechado(closed).weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QString columns = QStringLiteral("quantidade || ' ' || valor_unitario || ' ' || coalesce(tipo_unidade_medida, '-')");
+    const QString before = stored(key, columns);
+
+    OrderInDetail shown;
+    shown.list.origemValue = origem;
+    QVERIFY2(shown.open(key), qPrintable(shown.error()));
+    TF_DigitacaoPedidoDetalhe &form = shown.form();
+    form.Q_Item_Pedido->first();
+    form.B_Altera->setEnabled(true);
+
+    MessageScript script;
+    if (typed)
+        script.answer(ModalResult::No);
+    bool reached = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+        reached = true;
+        if (typed) {
+            TF_DigitacaoPedidoDetalheProduto &d = *F_DigitacaoPedidoDetalheProduto;
+            d.setActiveControl(d.DBEdit2);
+            QTest::keyClick(d.DBEdit2, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d.DBEdit2, QStringLiteral("5"));
+        }
+        // A question left unanswered would keep the dialog: end it so the test ends.
+        QTimer::singleShot(3000, w, [w] { static_cast<QDialog *>(w)->QDialog::done(0); });
+        QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Escape);
+    });
+    click(form.B_Altera);
+    QTRY_VERIFY(!step);
+    QTRY_VERIFY(!F_DigitacaoPedidoDetalheProduto);
+    QVERIFY(reached);
+    QStringList texts;
+    for (const ShownMessage &m : script.shown())
+        texts << m.text;
+    QCOMPARE(texts, typed ? QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")} : QStringList());
+    QCOMPARE(stored(key, columns), before);
 }
 
 void TestItemFromDetail::lostConnectionInTheItemSaveLeavesBothWindows_data()
