@@ -801,6 +801,8 @@ void TestRealWindows::windowRows(bool fromTheDetail)
          {"F_DigitacaoPedidoDetalhe"},
          QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
                         "ped_exibir_obs_faturamento = 1")},
+        {"the order detail of a mix order", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}, {},
+         [](SeededOrder &o) { o.priceTable(SeedKeys::MixTable); }},
         {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
         {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
         {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
