@@ -945,10 +945,18 @@ void TestRealWindows::openAndLeave()
                                       w->frameGeometry() != w->geometry() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(state).captured(1));
-                    if (auto *dialog = qobject_cast<QDialog *>(w))
+                    if (auto *dialog = qobject_cast<QDialog *>(w)) {
                         dialog->reject();
-                    else
+                        // A form whose close handlers refuse would hold its
+                        // modal loop, and this test's wait nested inside it,
+                        // for ever: its showing is ended without them.
+                        QTimer::singleShot(2000, dialog, [dialog] {
+                            if (dialog->isVisible())
+                                dialog->QDialog::done(QDialog::Rejected);
+                        });
+                    } else {
                         w->close();
+                    }
                 }
             wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
                          .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))
