@@ -227,9 +227,16 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
                            - total.rounded(0, Decimal::Rounding::HalfEven);
         if (restante < 0)
             restante = 0;
-        if (MainTable->state() == DatasetState::Browse)
-            MainTable->edit();
-        MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
+        // Written only when it moved: the header's statement gives the
+        // remainder unclamped, and items opened as they were must leave the
+        // header untouched, so that leaving asks nothing.
+        Field &restanteMix = MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"));
+        const Decimal lido = restanteMix.asDecimal();
+        if ((lido < 0 ? Decimal(0) : lido) != restante) {
+            if (MainTable->state() == DatasetState::Browse)
+                MainTable->edit();
+            restanteMix.setAsDecimal(restante);
+        }
     }
     // Items opened anew are priced anew.
     if (m_precoMinimoGrade)

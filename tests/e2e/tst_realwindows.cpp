@@ -930,6 +930,8 @@ void TestRealWindows::windowRows(bool fromTheDetail)
          {"F_DigitacaoPedidoDetalhe"},
          QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
                         "ped_exibir_obs_faturamento = 1")},
+        {"the order detail of a mix order", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}, {},
+         [](SeededOrder &o) { o.priceTable(SeedKeys::MixTable); }},
         {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
         {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
         {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
@@ -1082,10 +1084,18 @@ void TestRealWindows::openAndLeave()
                                       w->frameGeometry() != w->geometry() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(state).captured(1));
-                    if (auto *dialog = qobject_cast<QDialog *>(w))
+                    if (auto *dialog = qobject_cast<QDialog *>(w)) {
                         dialog->reject();
-                    else
+                        // A form whose close handlers refuse would hold its
+                        // modal loop, and this test's wait nested inside it,
+                        // for ever: its showing is ended without them.
+                        QTimer::singleShot(2000, dialog, [dialog] {
+                            if (dialog->isVisible())
+                                dialog->QDialog::done(QDialog::Rejected);
+                        });
+                    } else {
                         w->close();
+                    }
                 }
             wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
                          .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))

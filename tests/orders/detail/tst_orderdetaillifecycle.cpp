@@ -28,6 +28,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
+#include <QGroupBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -45,6 +46,7 @@ private slots:
     void showSteps();
     void consultationWritesNothing();
     void untouchedNewOrderLeavesWithoutAQuestion();
+    void mixOrderLeavesByEsc();
     void tabChange();
     void pagesBuiltOnFirstShow_data();
     void pagesBuiltOnFirstShow();
@@ -196,6 +198,37 @@ void TestOrderDetailLifeCycle::untouchedNewOrderLeavesWithoutAQuestion()
              qPrintable(boxes.join(QLatin1Char('|'))));
     QVERIFY(closed);
     QCOMPARE(orderTables(), before);
+}
+
+// A mix order (negotiated per order) shown as it was is left with Esc like
+// any other: its remainder, worked out again as the items open, is no change
+// of the user's, so the detail closes without the save question.
+void TestOrderDetailLifeCycle::mixOrderLeavesByEsc()
+{
+    SeededOrder order(m_fx->test());
+    order.priceTable(SeedKeys::MixTable).weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(key > 0, qPrintable(order.error()));
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    QStringList boxes;
+    bool closed = false;
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
+        form.activateWindow();
+        QTest::qWaitForWindowActive(&form);
+        QVERIFY(!form.gbQtdeNegociadaMixProduto->isHidden());
+        MessageScript script;
+        script.answerWith([&](const ShownMessage &m) {
+            boxes << m.text;
+            return boxes.size() > 5 ? ModalResult::Cancel : ModalResult::No;
+        });
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QTest::qWait(300);
+        closed = !form.isVisible();
+    });
+    QVERIFY2(closed, qPrintable(boxes.join(QLatin1Char('|'))));
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
 }
 
 void TestOrderDetailLifeCycle::tabChange()
