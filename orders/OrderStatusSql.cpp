@@ -137,8 +137,9 @@ QStringList orderListDerivedColumns()
     columns << QStringLiteral("(SELECT COUNT(*) FROM KOVRA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_PEDIDO = %1.SEQUENCIAL_PEDIDO "
                               "AND IP.MODO_EMBARQUE = 'B') MODO_EMBARQUE")
                    .arg(o)
-            << QStringLiteral("NVL(%1.QUANTIDADE_PREVISTA, 0) - NVL((SELECT SUM(KOVRA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR("
-                              "%1.SEQUENCIAL_TABELA_PRECO, IP.SEQUENCIAL_PRODUTO, %2)) %3), 0) RESTANTE_MIX_PRODUTO")
+            // Never below 0, as the detail works it out again when its items open.
+            << QStringLiteral("GREATEST(NVL(%1.QUANTIDADE_PREVISTA, 0) - NVL((SELECT SUM(KOVRA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR("
+                              "%1.SEQUENCIAL_TABELA_PRECO, IP.SEQUENCIAL_PRODUTO, %2)) %3), 0), 0) RESTANTE_MIX_PRODUTO")
                    .arg(o, mixQuantity, itemsOf(o))
             << QStringLiteral("(SELECT COUNT(*) FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE ECC "
                               "WHERE ECC.CODIGO_CLIENTE = %1.CODIGO_CLIENTE) ESPCOB_CLIENTE")

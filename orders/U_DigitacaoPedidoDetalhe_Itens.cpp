@@ -227,12 +227,10 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
                            - total.rounded(0, Decimal::Rounding::HalfEven);
         if (restante < 0)
             restante = 0;
-        // Written only when it moved: the header's statement gives the
-        // remainder unclamped, and items opened as they were must leave the
-        // header untouched, so that leaving asks nothing.
+        // Written only when it moved: items opened as they were must leave
+        // the header untouched, so that leaving asks nothing.
         Field &restanteMix = MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"));
-        const Decimal lido = restanteMix.asDecimal();
-        if ((lido < 0 ? Decimal(0) : lido) != restante) {
+        if (restanteMix.asDecimal() != restante) {
             if (MainTable->state() == DatasetState::Browse)
                 MainTable->edit();
             restanteMix.setAsDecimal(restante);

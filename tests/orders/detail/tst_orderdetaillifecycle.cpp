@@ -218,6 +218,8 @@ void TestOrderDetailLifeCycle::mixOrderLeavesByEsc()
         form.activateWindow();
         QTest::qWaitForWindowActive(&form);
         QVERIFY(!form.gbQtdeNegociadaMixProduto->isHidden());
+        // No forecast and 100 items: nothing remains, never less than nothing.
+        QCOMPARE(form.MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).asDecimal().toString(), QStringLiteral("0"));
         MessageScript script;
         script.answerWith([&](const ShownMessage &m) {
             boxes << m.text;
