@@ -274,6 +274,30 @@ void saveScreen(const QString &step)
         qWarning("the screen is in %s", qPrintable(file));
 }
 
+// The clerk's first keys in an order shown in the detail, typed by xdotool:
+// the purchase-order number on the delivery tab gets the focus, "PC-9" is
+// typed and left with Tab (an Esc inside it would take the typing back);
+// `then` goes on from there, with `window_named` (waits for a window by its
+// title) and the detail's window in $d.
+void typePurchaseOrderThen(QProcess &user, TF_DigitacaoPedidoDetalhe *detail, const QString &then)
+{
+    QTabBar *tabs = detail->PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(detail->PageControl1->indexOf(detail->Tab_LocalEntrega)).center());
+    detail->DBEdit12->setFocus();
+    detail->DBEdit12->selectAll();
+    user.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"),
+                QStringLiteral("window_named() { for i in $(seq 1 100); do\n"
+                               "  w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | tail -1)\n"
+                               "  [ -n \"$w\" ] && { echo $w; return 0; }; sleep 0.2; done; return 1; }\n"
+                               "set -x\n"
+                               "d=$(window_named '^Detalhe Pedido$') || exit 1\n"
+                               "xdotool windowactivate --sync $d\n"
+                               "sleep 0.5; xdotool type --delay 30 'PC-9'\n"
+                               "sleep 0.3; xdotool key Tab\n")
+                    + then});
+}
+
 } // namespace
 
 class TestRealWindows : public QObject
@@ -606,25 +630,9 @@ void TestRealWindows::refusedSaveOnLeavingAsksOnce()
     bool backInTheOrder = false;
     QStringList boxesAsked;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
-        // The purchase-order number, on the delivery tab, gets the focus; the
-        // clerk types into it.
-        QTabBar *tabs = detail->PageControl1->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(detail->PageControl1->indexOf(detail->Tab_LocalEntrega)).center());
-        detail->DBEdit12->setFocus();
-        detail->DBEdit12->selectAll();
-        user.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral(
-                        "window_named() { for i in $(seq 1 100); do\n"
-                        "  w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | tail -1)\n"
-                        "  [ -n \"$w\" ] && { echo $w; return 0; }; sleep 0.2; done; return 1; }\n"
-                        "set -x\n"
-                        "d=$(window_named '^Detalhe Pedido$') || exit 1\n"
-                        "xdotool windowactivate --sync $d\n"
-                        "sleep 0.5; xdotool type --delay 30 'PC-9'\n"
-                        // Tab leaves the number (an Esc inside it would take the typing back).
-                        "sleep 0.3; xdotool key Tab; sleep 0.3; xdotool key Escape\n"
+        typePurchaseOrderThen(user, F_DigitacaoPedidoDetalhe,
+                              QStringLiteral(
+                        "sleep 0.3; xdotool key Escape\n"
                         "q=$(window_named '^Confirmação$') || exit 2\n"
                         "sleep 0.3; xdotool windowactivate --sync $q key Return\n"
                         "r=$(window_named '^(Aviso|Erro|Informação)$') || exit 3\n"
@@ -635,7 +643,7 @@ void TestRealWindows::refusedSaveOnLeavingAsksOnce()
                         "  b=$(xdotool search --onlyvisible --name '^(Confirmação|Aviso|Erro|Informação)$' 2>/dev/null | tail -1)\n"
                         "  [ -n \"$b\" ] || exit 0\n"
                         "  xdotool windowactivate --sync $b key Escape || true; sleep 0.5\n"
-                        "done\n")});
+                        "done\n"));
         QVERIFY(user.waitForStarted());
         // Keys that never finish are stopped; their exit code fails the test below.
         if (!QTest::qWaitFor([&] { return user.state() == QProcess::NotRunning; }, 60000)) {
@@ -735,22 +743,9 @@ void TestRealWindows::refusedSpeciesStillLetsTheClerkLeave()
 
     QProcess user;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) {
-        TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
-        QTabBar *tabs = detail->PageControl1->tabBar();
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(detail->PageControl1->indexOf(detail->Tab_LocalEntrega)).center());
-        detail->DBEdit12->setFocus();
-        detail->DBEdit12->selectAll();
-        user.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"),
-                    QStringLiteral(
-                        "window_named() { for i in $(seq 1 100); do\n"
-                        "  w=$(xdotool search --onlyvisible --name \"$1\" 2>/dev/null | tail -1)\n"
-                        "  [ -n \"$w\" ] && { echo $w; return 0; }; sleep 0.2; done; return 1; }\n"
-                        "set -x\n"
-                        "d=$(window_named '^Detalhe Pedido$') || exit 1\n"
-                        "xdotool windowactivate --sync $d\n"
-                        "sleep 0.5; xdotool type --delay 30 'PC-9'\n"
-                        "sleep 0.3; xdotool key Tab; sleep 0.3; xdotool key ctrl+s\n"
+        typePurchaseOrderThen(user, F_DigitacaoPedidoDetalhe,
+                              QStringLiteral(
+                        "sleep 0.3; xdotool key ctrl+s\n"
                         "q=$(window_named '^Confirmação$') || exit 2\n"
                         "sleep 0.3; xdotool windowactivate --sync $q key Escape\n"
                         "r=$(window_named '^Erro$') || exit 3\n"
@@ -764,7 +759,7 @@ void TestRealWindows::refusedSpeciesStillLetsTheClerkLeave()
                         "  [ -n \"$b\" ] && xdotool windowactivate --sync $b key Return\n"
                         "  sleep 0.5\n"
                         "done\n"
-                        "exit 4\n")});
+                        "exit 4\n"));
         QVERIFY(user.waitForStarted());
     }, 20000);
     QTimer::singleShot(0, list.get(), [&] {

@@ -5,6 +5,7 @@
 
 #include "OrderListFixture.h"
 
+#include "tests/support/DrawnColour.h"
 #include "tests/support/EnglishTexts.h"
 #include "tests/support/ModalSteps.h"
 
@@ -61,21 +62,6 @@ void leave(QWidget *w)
             static_cast<QDialog *>(window.data())->done(0);
     });
     w->close();
-}
-
-// The colour a control is mostly drawn in (its background).
-QColor mostOftenDrawn(QWidget &w)
-{
-    const QImage image = w.grab().toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(most))
-            most = it.key();
-    return QColor(most);
 }
 
 // Clicks "Adiciona" of the detail and, in the real item dialog, types the

@@ -1,7 +1,6 @@
 #include "platform/ui/ReadOnlyLook.h"
+#include "tests/support/DrawnColour.h"
 
-#include <QHash>
-#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -10,21 +9,6 @@
 namespace {
 
 const QColor kLocked(0xF0, 0xF0, 0xF0);
-
-// The colour an edit is mostly drawn in: its panel.
-QColor mostOftenDrawn(QWidget &w)
-{
-    const QImage image = w.grab().toImage();
-    QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    QRgb most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > counts.value(most))
-            most = it.key();
-    return QColor(most);
-}
 
 } // namespace
 
