@@ -71,6 +71,9 @@ void TF_DigitacaoPedidoDetalhe::PreparaGradeDistribuicaoRede()
         }
     }
     grid->setEnterMovesToNextCell(true);
+    // The grid has no double-click action of its own: a double click opens
+    // the quantity cell's editor, as typing or F2 does.
+    grid->setEditTriggers(grid->editTriggers() | QAbstractItemView::DoubleClicked);
 
     SpeedButton *destinos = btnDestinos;
     SpeedButton *entregas = btnEntregas;

@@ -19,6 +19,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DBMemo.h"
 #include "platform/ui/DataGridColumn.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
@@ -42,6 +43,11 @@ private slots:
     void enteringAlignsTheRows_data();
     void enteringAlignsTheRows();
     void cellsChecked();
+    void quantityTypedInACell_data();
+    void quantityTypedInACell();
+    void leavingTheGridWritesTheRow_data();
+    void leavingTheGridWritesTheRow();
+    void overDistributedRowKeptFromTheDatabase();
     void checkBoxesExcludeEachOther();
     void deliveryDatesFromTheDetail();
     void deliveryDateTypedThenAnother();
@@ -69,6 +75,94 @@ private:
 
     DistributedOrder m_order;
 };
+
+namespace {
+
+// How the user opens a cell's editor.
+enum class Opening { DoubleClick, F2, Typing };
+
+int gridColumn(DataGrid &grid, const QString &field)
+{
+    DataGridColumn *column = grid.columnByFieldName(field);
+    return column ? column->index() : -1;
+}
+
+int gridRow(DataGrid &grid, qint64 item)
+{
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (grid.value(row, QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).toLongLong() == item)
+            return row;
+    return -1;
+}
+
+QLineEdit *cellEditor(DataGrid &grid)
+{
+    return qobject_cast<QLineEdit *>(grid.indexWidget(grid.currentIndex()));
+}
+
+// Clicks the item's cell of store column n, opens its editor as the user
+// does and types text into it (an editor opened by typing takes the first
+// key). Returns the editor, or nullptr when none opened.
+QLineEdit *typeIntoCell(DataGrid &grid, qint64 item, int n, Opening how, const QString &text)
+{
+    const QModelIndex index = grid.model()->index(gridRow(grid, item), gridColumn(grid, QStringLiteral("QUANTIDADE_%1").arg(n)));
+    if (!index.isValid())
+        return nullptr;
+    grid.scrollTo(index);
+    const QPoint at = grid.visualRect(index).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QString rest = text;
+    switch (how) {
+    case Opening::DoubleClick:
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
+        break;
+    case Opening::F2:
+        QTest::keyClick(&grid, Qt::Key_F2);
+        break;
+    case Opening::Typing:
+        QTest::keyClick(&grid, text.at(0).toLatin1());
+        rest = text.mid(1);
+        break;
+    }
+    QLineEdit *editor = cellEditor(grid);
+    if (!editor)
+        return nullptr;
+    if (how != Opening::Typing) {
+        // The whole text is selected: what is typed replaces it.
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Delete);
+    }
+    QTest::keyClicks(editor, rest);
+    return editor;
+}
+
+bool inside(DataGrid &grid)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == &grid || grid.isAncestorOf(focus));
+}
+
+// Makes the tab current with a click on its title, as the user does.
+void clickTab(QTabWidget &pages, QWidget *page)
+{
+    pages.window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(pages.window()));
+    QTabBar *bar = pages.tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages.indexOf(page)).center());
+}
+
+// Presses Tab until the focus leaves the grid (an open cell editor takes
+// its Tab to the next cell); true when it left.
+bool tabOutOf(DataGrid &grid)
+{
+    for (int step = 0; step < 6 && inside(grid); ++step) {
+        QLineEdit *editor = cellEditor(grid);
+        QTest::keyClick(editor ? static_cast<QWidget *>(editor) : &grid, Qt::Key_Tab);
+    }
+    return !inside(grid);
+}
+
+} // namespace
 
 void TestDetailDistribution::init()
 {
@@ -225,6 +319,173 @@ void TestDetailDistribution::cellsChecked()
         QCOMPARE(rows.fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO")).asDecimal(), Decimal(25));
         QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:4 2:1002:21"));
     });
+}
+
+// A quantity typed into a store's cell, committed with Tab, is checked as
+// it leaves the editor: up to the item's quantity it is taken, beyond it the
+// detail shows why and the cell keeps what it had. The row is written with
+// its total once the user moves on.
+void TestDetailDistribution::quantityTypedInACell_data()
+{
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("stored"); // the first item's row once the user has left the grid
+    QTest::addColumn<QString>("total");  // the row's "Total Distribuido" as shown
+
+    const QString over = OrderDistribution::textoExcedeQuantidade();
+    const int dbl = int(Opening::DoubleClick), f2 = int(Opening::F2), typing = int(Opening::Typing);
+    QTest::newRow("double click: 21 makes the 25 kg whole") << dbl << 2 << "21" << "" << "1:1001:4 2:1002:21" << "25,000";
+    QTest::newRow("F2: 21,001 is over the 25 kg") << f2 << 2 << "21,001" << over << "1:1001:4 2:1002:" << "4,000";
+    QTest::newRow("typing: 20,5 with a decimal comma") << typing << 2 << "20,5" << "" << "1:1001:4 2:1002:20.5" << "24,500";
+    QTest::newRow("typing: the 4 replaced by 25") << typing << 1 << "25" << "" << "1:1001:25 2:1002:" << "25,000";
+    QTest::newRow("double click: the 4 replaced by 26") << dbl << 1 << "26" << over << "1:1001:4 2:1002:" << "4,000";
+    QTest::newRow("F2: the cell emptied counts as nothing") << f2 << 1 << "" << "" << "1:1001: 2:1002:" << "0,000";
+    QTest::newRow("F2: a negative quantity")
+        << f2 << 2 << "-1" << "Operação não permitida! A quantidade distribuída não pode ser negativa. Por favor verifique."
+        << "1:1001:4 2:1002:" << "4,000";
+}
+
+void TestDetailDistribution::quantityTypedInACell()
+{
+    QFETCH(int, opening);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, stored);
+    QFETCH(QString, total);
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    const QString quantities = m_order.fx->scalar(QStringLiteral("SELECT string_agg(quantidade::text, ' ' ORDER BY "
+                                                                 "sequencial_item_pedido) FROM kovra_ven.item_pedido"))
+                                   .toString();
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        QCOMPARE(form.PageControl1->currentWidget(), static_cast<QWidget *>(form.tabDistribuicaoRede));
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        const QString field = QStringLiteral("QUANTIDADE_%1").arg(column);
+        const QVariant before = grid.value(gridRow(grid, m_order.items.first()), field);
+        QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), column, Opening(opening), typed);
+        QVERIFY2(editor, "no cell editor opened");
+        QTest::keyClick(editor, Qt::Key_Tab);
+        if (refusal.isEmpty()) {
+            QTest::qWait(20);
+            QCOMPARE(script.count(), 0);
+        } else {
+            QTRY_COMPARE(script.count(), 1);
+            QCOMPARE(script.last().text, refusal);
+            QCOMPARE(script.last().window.data(), static_cast<QWidget *>(&form));
+            QCOMPARE(grid.value(gridRow(grid, m_order.items.first()), field), before);
+        }
+        QVERIFY(tabOutOf(grid));
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Browse);
+        QCOMPARE(grid.displayText(gridRow(grid, m_order.items.first()), gridColumn(grid, QStringLiteral("TOTAL_DISTRIBUIDO"))),
+                 total);
+    });
+    QCOMPARE(m_order.row(m_order.items.first()), stored);
+    QCOMPARE(m_order.row(m_order.items.last()), QStringLiteral("1:1001: 2:1002:"));
+    // Only the distribution is written: the items keep their quantities.
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT string_agg(quantidade::text, ' ' ORDER BY sequencial_item_pedido) "
+                                               "FROM kovra_ven.item_pedido"))
+                 .toString(),
+             quantities);
+    QCOMPARE(script.count(), refusal.isEmpty() ? 0 : 1);
+}
+
+// A quantity typed into the row, then the grid left while the row is still
+// being edited: leaving it writes the row, with Tab or by a click on
+// another control.
+void TestDetailDistribution::leavingTheGridWritesTheRow_data()
+{
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("the row's product clicked, then Tab out of the grid") << false;
+    QTest::newRow("Tab, then a click on the order's observations") << true;
+}
+
+void TestDetailDistribution::leavingTheGridWritesTheRow()
+{
+    QFETCH(bool, byClick);
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), 1, Opening::F2, QStringLiteral("9"));
+        QVERIFY(editor);
+        const int row = gridRow(grid, m_order.items.first());
+        if (byClick) {
+            // Tab takes the 9 and opens store 1002's cell of the same row.
+            QTest::keyClick(editor, Qt::Key_Tab);
+        } else {
+            // The click takes the 9 and leaves the row's product current.
+            const QModelIndex product = grid.model()->index(row, gridColumn(grid, QStringLiteral("CODIGO_PRODUTO")));
+            QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(product).center());
+            QVERIFY(!cellEditor(grid));
+            QCOMPARE(grid.currentIndex(), product);
+        }
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Edit);
+        QCOMPARE(grid.value(row, QStringLiteral("QUANTIDADE_1")).toString(), QStringLiteral("9"));
+        QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:4 2:1002:"));
+        if (byClick) {
+            QWidget *other = form.DBMemo5;
+            QVERIFY(other->isVisible());
+            QTest::mouseClick(other, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), other);
+        } else {
+            QVERIFY(tabOutOf(grid));
+        }
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Browse);
+        QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:9 2:1002:"));
+        QCOMPARE(form.Q_ItemDistribuicaoRede->fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO")).asDecimal(), Decimal(9));
+    });
+    QCOMPARE(script.count(), 0);
+}
+
+// A row stored over its item's quantity (the item lowered after it was
+// distributed): a cell that keeps it over is refused, and leaving the grid
+// with the row still over is refused at its writing, the focus kept in the
+// grid and nothing written; a quantity that brings it down is written.
+void TestDetailDistribution::overDistributedRowKeptFromTheDatabase()
+{
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("20")}, {2, QStringLiteral("10")}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    const QString over = OrderDistribution::textoExcedeQuantidade();
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        const int row = gridRow(grid, m_order.items.first());
+        QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), 2, Opening::F2, QStringLiteral("6"));
+        QVERIFY(editor);
+        // A click on the row's product takes the 6 out of the editor: 26 kg, refused.
+        const QModelIndex product = grid.model()->index(row, gridColumn(grid, QStringLiteral("CODIGO_PRODUTO")));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(product).center());
+        QTRY_COMPARE(script.count(), 1);
+        QCOMPARE(script.last().text, over);
+        QCOMPARE(grid.value(row, QStringLiteral("QUANTIDADE_2")).toString(), QStringLiteral("10"));
+
+        // Tab out of the grid writes the row, still 30 kg of 25: refused, the focus stays.
+        QTest::keyClick(&grid, Qt::Key_Tab);
+        QCOMPARE(script.count(), 2);
+        QCOMPARE(script.last().text, over);
+        QCOMPARE(script.last().icon, MessageIcon::Error);
+        QCOMPARE(script.last().window.data(), static_cast<QWidget *>(&form));
+        QVERIFY(inside(grid));
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Edit);
+        QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:20 2:1002:10"));
+
+        // 5 brings it to 25: written as the user moves on.
+        editor = typeIntoCell(grid, m_order.items.first(), 2, Opening::Typing, QStringLiteral("5"));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QVERIFY(tabOutOf(grid));
+        QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:20 2:1002:5"));
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Browse);
+    });
+    QCOMPARE(script.count(), 2);
 }
 
 // Ticking the network distribution shows its tab and opens its rows; a
