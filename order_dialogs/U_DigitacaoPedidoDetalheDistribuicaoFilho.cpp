@@ -27,9 +27,9 @@ QString dia(const QDate &d)
     return d.toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-void recusa(const QString &texto)
+void recusa(QWidget *dialogo, const QString &texto)
 {
-    showMessage(texto, QString(), MessageIcon::Error);
+    showMessage(texto, QString(), MessageIcon::Error, MessageButtons::Ok, dialogo);
     throw Abort();
 }
 
@@ -144,7 +144,7 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::FormDestroy(QObject *Sender)
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_AdicionaClick(QObject *)
 {
     if (Q_Entregas->recordCount() >= OrderDistribution::Colunas)
-        recusa(QStringLiteral("Atenção! É permitido gerar no máximo 50 entregas por pedido"));
+        recusa(this, QStringLiteral("Atenção! É permitido gerar no máximo 50 entregas por pedido"));
     Q_Entregas->append();
 }
 
@@ -172,10 +172,10 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasBeforePost(Query &Dat
 {
     const Field &data = DataSet.fieldByName(QStringLiteral("DATA_ENTREGA"));
     if (data.isNull())
-        recusa(QStringLiteral("Atenção é obrigatório informar a Data de Entrega"));
+        recusa(this, QStringLiteral("Atenção é obrigatório informar a Data de Entrega"));
     const QDate entrega = data.asDateTime().date();
     if (entrega < DataEmissaoPedidoOrigem)
-        recusa(QStringLiteral("Atenção! A Data de Entrega ") + dia(entrega) + QStringLiteral(" não pode ser menor que a data de Emissão ")
+        recusa(this, QStringLiteral("Atenção! A Data de Entrega ") + dia(entrega) + QStringLiteral(" não pode ser menor que a data de Emissão ")
                + dia(DataEmissaoPedidoOrigem) + QStringLiteral("."));
     Query repetida;
     repetida.setDatabase(&DataSet.database());
@@ -189,7 +189,7 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::Q_EntregasBeforePost(Query &Dat
         .setAsFloat(DataSet.fieldByName(QStringLiteral("ID_PEDIDO_DISTR_REDE_ENTREGA")).asFloat());
     repetida.open();
     if (repetida.fieldByName(QStringLiteral("QTDE")).asInteger() > 0)
-        recusa(QStringLiteral("Atenção! A Data de Entrega ") + dia(entrega)
+        recusa(this, QStringLiteral("Atenção! A Data de Entrega ") + dia(entrega)
                + QStringLiteral(" já foi cadastrada. Por favor verifique."));
 }
 
@@ -217,7 +217,7 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_ExcluiClick(QObject *)
 {
     if (Q_Entregas->isEmpty())
         return;
-    if (showMessage(QStringLiteral("Deseja excluir registro?"), QString(), MessageIcon::Confirmation, MessageButtons::YesNo)
+    if (showMessage(QStringLiteral("Deseja excluir registro?"), QString(), MessageIcon::Confirmation, MessageButtons::YesNo, this)
         != ModalResult::Yes)
         return;
     Q_Entregas->deleteRecord();
@@ -232,7 +232,7 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::B_ConfirmaClick(QObject *)
     if (PossuiDistribuicao
         && showMessage(QStringLiteral("O Pedido já possui quantidades distribução para algumas datas de entregas. Deseja "
                                       "prosseguir? \r\nEste processo irá limpar as quantidades anteriores."),
-                       QString(), MessageIcon::Confirmation, MessageButtons::YesNo)
+                       QString(), MessageIcon::Confirmation, MessageButtons::YesNo, this)
                != ModalResult::Yes) {
         desfazTransacao();
         close();

@@ -142,13 +142,13 @@ void TF_DigitacaoPedidoDetalhesRedeLojas::cxGridRedesLojasDBTVSELECIONADOPropert
     if (SELECIONADO.asInteger() == 1) {
         if (Q_RedesLojas->fieldByName(QStringLiteral("SITUACAO_CLIENTE")).asString() == QLatin1String("B")) {
             showMessage(QStringLiteral("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique."), QString(),
-                        MessageIcon::Error);
+                        MessageIcon::Error, MessageButtons::Ok, this);
             throw Abort();
         }
         if (m_qtdeAdicionada + 1 > OrderDistribution::Colunas) {
             showMessage(QStringLiteral("ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor "
                                        "verifique."),
-                        QString(), MessageIcon::Error);
+                        QString(), MessageIcon::Error, MessageButtons::Ok, this);
             throw Abort();
         }
         ++m_qtdeAdicionada;

@@ -89,7 +89,7 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(QObject *)
     if (ckbDistribuirPedidoFilho->isChecked()) {
         showMessage(QStringLiteral("Operação não permitida! Para ativar a Distribuição de Rede o parâmetro Dividir em "
                                    "pedidos filhos para o mesmo cliente deverá estar desmarcado. Verifique!"),
-                    QString(), MessageIcon::Warning);
+                    QString(), MessageIcon::Warning, MessageButtons::Ok, this);
         throw Abort();
     }
     const bool marcado = ckbDistribuicaoRede->isChecked();
@@ -116,7 +116,7 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuirPedidoFilhoClick(QObject *)
     if (ckbDistribuicaoRede->isChecked()) {
         showMessage(QStringLiteral("Operação não permitida! Para ativar a Dividir em pedidos filhos para o mesmo cliente o "
                                    "parâmetro Distribuição de Rede deverá estar desmarcado. Verifique!"),
-                    QString(), MessageIcon::Warning);
+                    QString(), MessageIcon::Warning, MessageButtons::Ok, this);
         throw Abort();
     }
     const bool marcado = ckbDistribuirPedidoFilho->isChecked();
@@ -191,7 +191,7 @@ void TF_DigitacaoPedidoDetalhe::Q_ItemDistribuicaoRedeBeforePost(Query &DataSet)
     if (negativa || limite < soma) {
         showMessage(negativa ? OrderDistribution::recusaQuantidade(DataSet, QStringLiteral("-1"), 1)
                              : OrderDistribution::textoExcedeQuantidade(),
-                    QString(), MessageIcon::Error);
+                    QString(), MessageIcon::Error, MessageButtons::Ok, this);
         throw Abort();
     }
     DataSet.fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO")).setAsDecimal(soma);

@@ -52,6 +52,7 @@ private slots:
     void deliveryDatesFromTheDetail();
     void deliveryDateTypedThenAnother();
     void storesFromTheDetail();
+    void storesTickedInTheirGrid();
 
 private:
     // Shows the order in the detail for a change and runs look while it shows.
@@ -664,6 +665,77 @@ void TestDetailDistribution::storesFromTheDetail()
     QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1000: 2:1002:4"));
     QCOMPARE(m_order.row(m_order.items.last()), QStringLiteral("1:1000: 2:1002:"));
     QCOMPARE(script.count(), 0);
+}
+
+// "Destinos" clicked; in the store list the user ticks with the mouse on a
+// store's check box and with Space on the current cell, each tick counted
+// and a blocked store's refused; "&Confirmar" gives the ticked stores their
+// columns in the list's order.
+void TestDetailDistribution::storesTickedInTheirGrid()
+{
+    QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, "
+                                              "codigo_cliente, data, tipo) VALUES (1, 1002, TIMESTAMP '2025-02-01 00:00:00', 'B')")),
+             QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    QStringList steps, shown;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        QPointer<QTimer> stores = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhesRedeLojas"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalhesRedeLojas *>(w);
+            DataGrid &grid = *dialog.cxGridRedesLojas;
+            const int check = gridColumn(grid, QStringLiteral("SELECIONADO"));
+            const auto rowOf = [&grid](int store) {
+                for (int row = 0; row < grid.rowCount(); ++row)
+                    if (grid.value(row, QStringLiteral("CODIGO_CLIENTE")).toInt() == store)
+                        return row;
+                return -1;
+            };
+            // What the list holds after each step: the store's tick, the count, the boxes shown.
+            const auto note = [&](const QString &step) {
+                QStringList ticks;
+                for (int row = 0; row < grid.rowCount(); ++row)
+                    ticks << grid.value(row, QStringLiteral("CODIGO_CLIENTE")).toString() + QLatin1Char(':')
+                                 + grid.value(row, QStringLiteral("SELECIONADO")).toString();
+                steps << QStringLiteral("%1 -> %2 (%3) %4")
+                             .arg(step, ticks.join(QLatin1Char(' ')))
+                             .arg(dialog.qtdeAdicionada())
+                             .arg(script.count());
+            };
+            const auto clickCheck = [&](int store) {
+                const QRect cell = grid.visualRect(grid.model()->index(rowOf(store), check));
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+            };
+            clickCheck(1001);
+            note(QStringLiteral("1001 clicked"));
+            clickCheck(1002);
+            note(QStringLiteral("1002 clicked"));
+            if (script.count())
+                QCOMPARE(script.last().window.data(), static_cast<QWidget *>(&dialog));
+            QTest::keyClick(&grid, Qt::Key_Down); // from 1002's check box to 1000's
+            QTest::keyClick(&grid, Qt::Key_Space);
+            note(QStringLiteral("Space on 1000"));
+            QTest::keyClick(&grid, Qt::Key_Space);
+            note(QStringLiteral("Space on 1000 again"));
+            QTest::keyClick(&grid, Qt::Key_Space);
+            note(QStringLiteral("and again"));
+            QTest::mouseClick(dialog.B_Adicionar, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.btnDestinos, Qt::LeftButton);
+        QTRY_VERIFY(!stores);
+        shown = shownColumns(form);
+    });
+    unregisterOrderSideDialogs();
+    QCOMPARE(steps, QStringList({"1001 clicked -> 1001:1 1002:0 1000:0 (1) 0",
+                                 "1002 clicked -> 1001:1 1002:0 1000:0 (1) 1",
+                                 "Space on 1000 -> 1001:1 1002:0 1000:1 (2) 1",
+                                 "Space on 1000 again -> 1001:1 1002:0 1000:0 (1) 1",
+                                 "and again -> 1001:1 1002:0 1000:1 (2) 1"}));
+    QCOMPARE(script.shown().first().text, QStringLiteral("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique."));
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(shown, QStringList({"1=1001\rBoa Compra ", "2=1000\rBoa Compra "}));
+    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1000:"));
 }
 
 QTEST_MAIN(TestDetailDistribution)
