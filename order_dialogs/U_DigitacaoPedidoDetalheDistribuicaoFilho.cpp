@@ -119,9 +119,17 @@ void TF_DigitacaoPedidoDetalheDistribuicaoFilho::desfazTransacao()
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::reabre()
 {
     m_releitura = false;
+    // The list is numbered anew, the user's row still the current one (a
+    // click on another row writes the row left and reads the list again).
+    const QString chave = QStringLiteral("ID_PEDIDO_DISTR_REDE_ENTREGA");
+    QVariant atual;
+    if (Q_Entregas->isActive() && !Q_Entregas->isEmpty())
+        atual = Q_Entregas->fieldByName(chave).value();
     Q_Entregas->close();
     Q_Entregas->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(SequencialPedidoOrigem);
     Q_Entregas->open();
+    if (!atual.isNull() && !Q_Entregas->locate(chave, atual))
+        Q_Entregas->first();
 }
 
 void TF_DigitacaoPedidoDetalheDistribuicaoFilho::FormShow(QObject *Sender)

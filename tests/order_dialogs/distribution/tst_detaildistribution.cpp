@@ -53,6 +53,8 @@ private slots:
     void deliveryDateTypedThenAnother();
     void storesFromTheDetail();
     void storesTickedInTheirGrid();
+    void deliveryDatesByTheUser_data();
+    void deliveryDatesByTheUser();
 
 private:
     // Shows the order in the detail for a change and runs look while it shows.
@@ -736,6 +738,127 @@ void TestDetailDistribution::storesTickedInTheirGrid()
     QCOMPARE(script.count(), 1);
     QCOMPARE(shown, QStringList({"1=1001\rBoa Compra ", "2=1000\rBoa Compra "}));
     QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1000:"));
+}
+
+// "Entregas" clicked; in the delivery dates the user adds dates with "+"
+// and types them, has a repeated and an early date refused, changes one with
+// "~", deletes one with "-" (No first), then leaves: "&Confirma" keeps the
+// dates as the tab's columns, "&Sair" and Esc keep nothing.
+void TestDetailDistribution::deliveryDatesByTheUser_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("stored"); // the first item's distribution row
+    QTest::newRow("Confirma clicked") << "confirma" << QStringList({"1=10/07/2025", "2=25/07/2025"}) << "1:1001: 2:1001:";
+    QTest::newRow("Sair clicked") << "sair" << QStringList() << "";
+    QTest::newRow("Esc") << "esc" << QStringList() << "";
+}
+
+void TestDetailDistribution::deliveryDatesByTheUser()
+{
+    QFETCH(QString, way);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, stored);
+    QCOMPARE(orderColumns(QStringLiteral("distribuir_pedido_filho = 1, data_emissao = DATE '2025-07-01'")), QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    int deletions = 0; // the first "-" answered No, the second Yes
+    script.answerWith([&deletions](const ShownMessage &box) {
+        if (box.buttons != MessageButtons::YesNo)
+            return int(ModalResult::Ok);
+        return int(++deletions == 1 ? ModalResult::No : ModalResult::Yes);
+    });
+    QStringList steps, shown;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        QPointer<QTimer> dates = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalheDistribuicaoFilho *>(w);
+            DataGrid &grid = *dialog.cxGridEntregas;
+            Query &list = *dialog.Q_Entregas;
+            const int dateColumn = gridColumn(grid, QStringLiteral("DATA_ENTREGA"));
+            // Clicks the current row's date and types over it (the first key opens the editor).
+            const auto typeDate = [&](const QString &day) {
+                const QModelIndex cell = grid.model()->index(std::max(grid.currentRow(), 0), dateColumn);
+                QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+                QTest::keyClick(&grid, day.at(0).toLatin1());
+                if (QLineEdit *editor = cellEditor(grid))
+                    QTest::keyClicks(editor, day.mid(1));
+            };
+            const auto clickRowOf = [&](const QString &day) {
+                for (int row = 0; row < grid.rowCount(); ++row)
+                    if (grid.displayText(row, dateColumn) == day) {
+                        const QModelIndex cell = grid.model()->index(row, gridColumn(grid, QStringLiteral("NOME_CLIENTE")));
+                        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+                    }
+            };
+            const auto note = [&](const QString &step) {
+                QStringList rows;
+                for (int row = 0; row < grid.rowCount(); ++row)
+                    rows << grid.displayText(row, gridColumn(grid, QStringLiteral("ORDEM_ENTREGA"))) + QLatin1Char(' ')
+                                + grid.displayText(row, dateColumn);
+                QString box;
+                if (script.count() && script.last().window != &dialog)
+                    box = QStringLiteral(" (box outside the dialog)");
+                steps << QStringLiteral("%1: %2 [%3] %4%5")
+                             .arg(step, rows.join(QStringLiteral(", ")))
+                             .arg(int(list.state()))
+                             .arg(script.count() ? script.last().text : QString(), box);
+            };
+            QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
+            note(QStringLiteral("+"));
+            typeDate(QStringLiteral("20/07/2025"));
+            QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
+            QTest::qWait(20);
+            note(QStringLiteral("20/07 and +"));
+            typeDate(QStringLiteral("20/07/2025"));
+            QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
+            note(QStringLiteral("20/07 again and +"));
+            typeDate(QStringLiteral("30/06/2025"));
+            QTest::mouseClick(dialog.B_Confirma, Qt::LeftButton);
+            note(QStringLiteral("30/06 and Confirma"));
+            typeDate(QStringLiteral("10/07/2025"));
+            QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
+            QTest::qWait(20);
+            typeDate(QStringLiteral("01/07/2025"));
+            clickRowOf(QStringLiteral("20/07/2025")); // writes the issue date on the way
+            QTest::qWait(20);
+            note(QStringLiteral("10/07, +, 01/07, 20/07 clicked"));
+            QTest::mouseClick(dialog.B_Altera, Qt::LeftButton);
+            typeDate(QStringLiteral("25/07/2025"));
+            clickRowOf(QStringLiteral("01/07/2025"));
+            QTest::qWait(20);
+            note(QStringLiteral("~ 25/07, 01/07 clicked"));
+            clickRowOf(QStringLiteral("01/07/2025"));
+            QTest::mouseClick(dialog.B_Exclui, Qt::LeftButton);
+            note(QStringLiteral("- No"));
+            QTest::mouseClick(dialog.B_Exclui, Qt::LeftButton);
+            note(QStringLiteral("- Yes"));
+            if (way == QLatin1String("confirma"))
+                QTest::mouseClick(dialog.B_Confirma, Qt::LeftButton);
+            else if (way == QLatin1String("sair"))
+                QTest::mouseClick(dialog.B_Sair, Qt::LeftButton);
+            else
+                QTest::keyClick(&grid, Qt::Key_Escape);
+        });
+        QTest::mouseClick(form.btnEntregas, Qt::LeftButton);
+        QTRY_VERIFY(!dates);
+        shown = shownColumns(form);
+    });
+    unregisterOrderSideDialogs();
+    const QString early = QStringLiteral("Atenção! A Data de Entrega 30/06/2025 não pode ser menor que a data de Emissão 01/07/2025.");
+    const QString twice = QStringLiteral("Atenção! A Data de Entrega 20/07/2025 já foi cadastrada. Por favor verifique.");
+    QCOMPARE(steps, QStringList({QStringLiteral("+: 1  [3] "),
+                                 QStringLiteral("20/07 and +: 1 20/07/2025, 2  [3] "),
+                                 QStringLiteral("20/07 again and +: 1 20/07/2025, 2 20/07/2025 [3] ") + twice,
+                                 QStringLiteral("30/06 and Confirma: 1 20/07/2025, 2 30/06/2025 [3] ") + early,
+                                 QStringLiteral("10/07, +, 01/07, 20/07 clicked: 1 01/07/2025, 2 10/07/2025, 3 20/07/2025 [1] ") + early,
+                                 QStringLiteral("~ 25/07, 01/07 clicked: 1 01/07/2025, 2 10/07/2025, 3 25/07/2025 [1] ") + early,
+                                 QStringLiteral("- No: 1 01/07/2025, 2 10/07/2025, 3 25/07/2025 [1] Deseja excluir registro?"),
+                                 QStringLiteral("- Yes: 1 10/07/2025, 2 25/07/2025 [1] Deseja excluir registro?")}));
+    QCOMPARE(shown, columns);
+    QCOMPARE(m_order.row(m_order.items.first()), stored);
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distrib_rede_entrega")).toInt(),
+             columns.size());
 }
 
 QTEST_MAIN(TestDetailDistribution)
