@@ -211,6 +211,8 @@ void TF_DigitacaoPedidoDetalhe::cxGridDistribuicaoRedeExit(QObject *)
 
 void TF_DigitacaoPedidoDetalhe::btnDestinosClick(QObject *)
 {
+    // A quantity being typed belongs to the distribution the dialog changes.
+    cxGridDistribuicaoRedeExit(cxGridDistribuicaoRede);
     if (emEdicao(MainTable)) {
         Grava();
         MainTable->edit();
@@ -226,6 +228,7 @@ void TF_DigitacaoPedidoDetalhe::btnDestinosClick(QObject *)
 
 void TF_DigitacaoPedidoDetalhe::btnEntregasClick(QObject *)
 {
+    cxGridDistribuicaoRedeExit(cxGridDistribuicaoRede);
     if (emEdicao(MainTable)) {
         Grava();
         MainTable->edit();
@@ -236,9 +239,14 @@ void TF_DigitacaoPedidoDetalhe::btnEntregasClick(QObject *)
     pedido.NomeClienteOrigem = MainTable->fieldByName(QStringLiteral("NOME_CLIENTE")).asString();
     const Field &emissao = MainTable->fieldByName(QStringLiteral("DATA_EMISSAO"));
     pedido.DataEmissaoPedidoOrigem = emissao.isNull() ? DataHoraServidor().date() : emissao.asDateTime().date();
-    pedido.PossuiDistribuicao = Q_ItemDistribuicaoRede->isActive() && !Q_ItemDistribuicaoRede->isEmpty()
-                                && Q_ItemDistribuicaoRede->fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO_GERAL")).asDecimal()
-                                       > Decimal();
+    // The rows' own totals: the order's total read with the grid does not
+    // count the quantities typed since.
+    pedido.PossuiDistribuicao = false;
+    if (Q_ItemDistribuicaoRede->isActive()) {
+        const int total = Q_ItemDistribuicaoRede->fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO")).index();
+        for (int linha = 0; linha < Q_ItemDistribuicaoRede->recordCount() && !pedido.PossuiDistribuicao; ++linha)
+            pedido.PossuiDistribuicao = Q_ItemDistribuicaoRede->decimalAt(linha, total) > Decimal();
+    }
     try {
         OrderDialogs::deliveryDates()(*this, pedido);
     } catch (...) {

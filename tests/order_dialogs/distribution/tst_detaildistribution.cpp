@@ -49,11 +49,14 @@ private slots:
     void leavingTheGridWritesTheRow();
     void overDistributedRowKeptFromTheDatabase();
     void checkBoxesExcludeEachOther();
+    void checkBoxesClicked();
     void deliveryDatesFromTheDetail();
     void deliveryDateTypedThenAnother();
     void storesFromTheDetail();
     void storesTickedInTheirGrid();
     void deliveryDatesByTheUser_data();
+    void deliveriesAskAboutTypedQuantities_data();
+    void deliveriesAskAboutTypedQuantities();
     void deliveryDatesByTheUser();
 
 private:
@@ -519,6 +522,56 @@ void TestDetailDistribution::checkBoxesExcludeEachOther()
     });
 }
 
+// The two boxes clicked with the mouse on their tabs: each writes its flag
+// and shows the tab with its caption; the network box is refused while the
+// child-order box is ticked.
+void TestDetailDistribution::checkBoxesClicked()
+{
+    QCOMPARE(m_order.fx->admin(QStringLiteral("UPDATE kovra_ven.categoria_pedido SET permite_distribuir_pedido = 1 "
+                                              "WHERE sequencial_categoria_pedido = (SELECT sequencial_categoria_pedido "
+                                              "FROM kovra_ven.pedido WHERE sequencial_pedido = %1)")
+                                   .arg(m_order.order)),
+             QString());
+    MessageScript script;
+    QStringList steps;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        QTabWidget &pages = *form.PageControl1;
+        const int tab = pages.indexOf(form.tabDistribuicaoRede);
+        const auto note = [&](const QString &step) {
+            steps << QStringLiteral("%1: rede %2 filho %3, tab %4, boxes %5")
+                         .arg(step)
+                         .arg(form.MainTable->fieldByName(QStringLiteral("DISTRIBUICAO_REDE")).asInteger())
+                         .arg(form.MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).asInteger())
+                         .arg(pages.isTabVisible(tab) ? pages.tabText(tab) : QStringLiteral("hidden"))
+                         .arg(script.count());
+        };
+        const auto clickBox = [](QCheckBox *box) {
+            QVERIFY(box->isVisible() && box->isEnabled());
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+        };
+        clickTab(pages, form.Tab_Produto);
+        clickBox(form.ckbDistribuicaoRede);
+        note(QStringLiteral("Distribuição Rede ticked"));
+        QVERIFY(form.Q_ItemDistribuicaoRede->isActive());
+        clickBox(form.ckbDistribuicaoRede);
+        note(QStringLiteral("and unticked"));
+        clickTab(pages, form.Tab_LocalEntrega);
+        clickBox(form.ckbDistribuirPedidoFilho);
+        note(QStringLiteral("pedidos filhos ticked"));
+        clickTab(pages, form.Tab_Produto);
+        clickBox(form.ckbDistribuicaoRede);
+        note(QStringLiteral("Distribuição Rede ticked"));
+        if (script.count())
+            QCOMPARE(script.last().window.data(), static_cast<QWidget *>(&form));
+    });
+    QCOMPARE(steps, QStringList({"Distribuição Rede ticked: rede 1 filho 0, tab Distribuição Rede, boxes 0",
+                                 "and unticked: rede 0 filho 0, tab hidden, boxes 0",
+                                 "pedidos filhos ticked: rede 0 filho 1, tab Distribuição Pedido, boxes 0",
+                                 "Distribuição Rede ticked: rede 0 filho 1, tab Distribuição Pedido, boxes 1"}));
+    // (Leaving the detail then asks to save the changed order.)
+    QVERIFY(script.shown().first().text.startsWith(QStringLiteral("Operação não permitida! Para ativar a Distribuição de Rede")));
+}
+
 // "Adicionar Entregas" opens the delivery-dates dialog through the registry;
 // once it confirms, the tab shows one column per date.
 void TestDetailDistribution::deliveryDatesFromTheDetail()
@@ -859,6 +912,63 @@ void TestDetailDistribution::deliveryDatesByTheUser()
     QCOMPARE(m_order.row(m_order.items.first()), stored);
     QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distrib_rede_entrega")).toInt(),
              columns.size());
+}
+
+// Quantities typed into the grid a moment before "Entregas" is clicked are
+// quantities already distributed: confirming new dates asks first, and No
+// keeps them, whether the typed row was written or still being edited.
+void TestDetailDistribution::deliveriesAskAboutTypedQuantities_data()
+{
+    QTest::addColumn<bool>("rowWritten");
+    QTest::newRow("the row written by Tab to the next one") << true;
+    QTest::newRow("the row still being edited") << false;
+}
+
+void TestDetailDistribution::deliveriesAskAboutTypedQuantities()
+{
+    QFETCH(bool, rowWritten);
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1001}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuir_pedido_filho = 1, data_emissao = DATE '2025-07-01'")), QString());
+    QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_ven.pedido_distrib_rede_entrega (id_pedido_distr_rede_entrega, "
+                                              "sequencial_pedido, data_entrega) VALUES (101, %1, DATE '2025-07-05'), "
+                                              "(102, %1, DATE '2025-07-10')")
+                                   .arg(m_order.order)),
+             QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    script.answer(ModalResult::No);
+    QStringList shown;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), rowWritten ? 2 : 1, Opening::F2, QStringLiteral("5"));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), rowWritten ? DatasetState::Browse : DatasetState::Edit);
+        QPointer<QTimer> dates = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheDistribuicaoFilho"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalheDistribuicaoFilho *>(w);
+            DataGrid &list = *dialog.cxGridEntregas;
+            QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
+            const QModelIndex cell = list.model()->index(list.currentRow(), gridColumn(list, QStringLiteral("DATA_ENTREGA")));
+            QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(cell).center());
+            QTest::keyClick(&list, Qt::Key_2);
+            if (QLineEdit *date = cellEditor(list))
+                QTest::keyClicks(date, QStringLiteral("0/07/2025"));
+            QTest::mouseClick(dialog.B_Confirma, Qt::LeftButton);
+            if (dialog.isVisible())
+                QTest::mouseClick(dialog.B_Sair, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.btnEntregas, Qt::LeftButton);
+        QTRY_VERIFY(!dates);
+        shown = shownColumns(form);
+    });
+    unregisterOrderSideDialogs();
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(script.last().text, QStringLiteral("O Pedido já possui quantidades distribução para algumas datas de entregas. "
+                                                "Deseja prosseguir? \r\nEste processo irá limpar as quantidades anteriores."));
+    QCOMPARE(shown, QStringList({"1=05/07/2025", "2=10/07/2025"}));
+    QCOMPARE(m_order.row(m_order.items.first()), rowWritten ? QStringLiteral("1:1001: 2:1001:5") : QStringLiteral("1:1001:5 2:1001:"));
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distrib_rede_entrega")).toInt(), 2);
 }
 
 QTEST_MAIN(TestDetailDistribution)

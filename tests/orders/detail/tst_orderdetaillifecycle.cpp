@@ -23,6 +23,7 @@
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
@@ -304,6 +305,11 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QVERIFY(commissions->width() > 100 && commissions->height() > 50);
         QVERIFY(commissions->isEnabled());
         QCOMPARE(commissions->rowCount(), 1);
+        // The commission's figures as "###,###0.00".
+        for (const auto &[field, shown] : {std::pair{"VALOR_BASE", "3.989,00"}, std::pair{"ALIQUOTA_COMISSAO", "2,00"},
+                                           std::pair{"VALOR_COMISSAO", "79,78"}})
+            QCOMPARE(commissions->displayText(0, commissions->columnByFieldName(QString::fromLatin1(field))->index()),
+                     QString::fromLatin1(shown));
 
         clickTab(form.tabDistribuicaoRede);
         DataGrid &stores = *form.cxGridDistribuicaoRede;
