@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -53,6 +54,7 @@ private slots:
     void deliveryDatesFromTheDetail();
     void deliveryDateTypedThenAnother();
     void storesFromTheDetail();
+    void storesTickedInTheirGrid_data();
     void storesTickedInTheirGrid();
     void deliveryDatesByTheUser_data();
     void deliveriesAskAboutTypedQuantities_data();
@@ -722,12 +724,27 @@ void TestDetailDistribution::storesFromTheDetail()
     QCOMPARE(script.count(), 0);
 }
 
-// "Destinos" clicked; in the store list the user ticks with the mouse on a
-// store's check box and with Space on the current cell, each tick counted
-// and a blocked store's refused; "&Confirmar" gives the ticked stores their
-// columns in the list's order.
+// "Destinos" clicked; in the store list, the blocked store drawn in red,
+// the user ticks with the mouse on a store's check box and with Space on
+// the current cell, each tick counted and a blocked store's refused;
+// "&Confirmar" gives the ticked stores their columns in the list's order,
+// "&Sair" and Esc write nothing.
+void TestDetailDistribution::storesTickedInTheirGrid_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QString>("stored"); // the first item's distribution row
+    QTest::newRow("Confirmar clicked") << "confirmar" << QStringList({"1=1001\rBoa Compra ", "2=1000\rBoa Compra "})
+                                       << "1:1001: 2:1000:";
+    QTest::newRow("Sair clicked") << "sair" << QStringList() << "";
+    QTest::newRow("Esc") << "esc" << QStringList() << "";
+}
+
 void TestDetailDistribution::storesTickedInTheirGrid()
 {
+    QFETCH(QString, way);
+    QFETCH(QStringList, columns);
+    QFETCH(QString, stored);
     QCOMPARE(m_order.fx->admin(QStringLiteral("INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, "
                                               "codigo_cliente, data, tipo) VALUES (1, 1002, TIMESTAMP '2025-02-01 00:00:00', 'B')")),
              QString());
@@ -762,6 +779,20 @@ void TestDetailDistribution::storesTickedInTheirGrid()
                 const QRect cell = grid.visualRect(grid.model()->index(rowOf(store), check));
                 QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
             };
+            // Red text in the blocked store's row, none in the others'.
+            const QImage drawn = grid.viewport()->grab().toImage();
+            QStringList red;
+            for (int row = 0; row < grid.rowCount(); ++row) {
+                const QRect cell = grid.visualRect(grid.model()->index(row, gridColumn(grid, QStringLiteral("NOME_FANTAZIA"))));
+                int reds = 0;
+                for (int y = cell.top(); y <= cell.bottom(); ++y)
+                    for (int x = cell.left(); x <= cell.right(); ++x) {
+                        const QColor c = drawn.pixelColor(x, y);
+                        reds += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                    }
+                red << grid.value(row, QStringLiteral("CODIGO_CLIENTE")).toString() + (reds ? QStringLiteral(" red") : QString());
+            }
+            QCOMPARE(red, QStringList({"1001", "1002 red", "1000"}));
             clickCheck(1001);
             note(QStringLiteral("1001 clicked"));
             clickCheck(1002);
@@ -775,7 +806,12 @@ void TestDetailDistribution::storesTickedInTheirGrid()
             note(QStringLiteral("Space on 1000 again"));
             QTest::keyClick(&grid, Qt::Key_Space);
             note(QStringLiteral("and again"));
-            QTest::mouseClick(dialog.B_Adicionar, Qt::LeftButton);
+            if (way == QLatin1String("confirmar"))
+                QTest::mouseClick(dialog.B_Adicionar, Qt::LeftButton);
+            else if (way == QLatin1String("sair"))
+                QTest::mouseClick(dialog.B_Sair, Qt::LeftButton);
+            else
+                QTest::keyClick(&grid, Qt::Key_Escape);
         });
         QTest::mouseClick(form.btnDestinos, Qt::LeftButton);
         QTRY_VERIFY(!stores);
@@ -789,8 +825,8 @@ void TestDetailDistribution::storesTickedInTheirGrid()
                                  "and again -> 1001:1 1002:0 1000:1 (2) 1"}));
     QCOMPARE(script.shown().first().text, QStringLiteral("ATENÇÃO! O Cliente está Bloqueado. Por favor verifique."));
     QCOMPARE(script.count(), 1);
-    QCOMPARE(shown, QStringList({"1=1001\rBoa Compra ", "2=1000\rBoa Compra "}));
-    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001: 2:1000:"));
+    QCOMPARE(shown, columns);
+    QCOMPARE(m_order.row(m_order.items.first()), stored);
 }
 
 // "Entregas" clicked; in the delivery dates the user adds dates with "+"
@@ -844,21 +880,26 @@ void TestDetailDistribution::deliveryDatesByTheUser()
                         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
                     }
             };
+            // The list, its state and the boxes shown since the last step.
+            int boxes = 0;
             const auto note = [&](const QString &step) {
                 QStringList rows;
                 for (int row = 0; row < grid.rowCount(); ++row)
                     rows << grid.displayText(row, gridColumn(grid, QStringLiteral("ORDEM_ENTREGA"))) + QLatin1Char(' ')
                                 + grid.displayText(row, dateColumn);
-                QString box;
-                if (script.count() && script.last().window != &dialog)
-                    box = QStringLiteral(" (box outside the dialog)");
-                steps << QStringLiteral("%1: %2 [%3] %4%5")
+                QStringList shownNow;
+                for (; boxes < script.count(); ++boxes)
+                    shownNow << script.shown().at(boxes).text
+                                    + (script.shown().at(boxes).window == &dialog ? QString() : QStringLiteral(" (outside the dialog)"));
+                steps << QStringLiteral("%1: %2 [%3] %4")
                              .arg(step, rows.join(QStringLiteral(", ")))
                              .arg(int(list.state()))
-                             .arg(script.count() ? script.last().text : QString(), box);
+                             .arg(shownNow.join(QStringLiteral(" / ")));
             };
             QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
             note(QStringLiteral("+"));
+            QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
+            note(QStringLiteral("+ again"));
             typeDate(QStringLiteral("20/07/2025"));
             QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
             QTest::qWait(20);
@@ -901,11 +942,12 @@ void TestDetailDistribution::deliveryDatesByTheUser()
     const QString early = QStringLiteral("Atenção! A Data de Entrega 30/06/2025 não pode ser menor que a data de Emissão 01/07/2025.");
     const QString twice = QStringLiteral("Atenção! A Data de Entrega 20/07/2025 já foi cadastrada. Por favor verifique.");
     QCOMPARE(steps, QStringList({QStringLiteral("+: 1  [3] "),
+                                 QStringLiteral("+ again: 1  [3] Atenção é obrigatório informar a Data de Entrega"),
                                  QStringLiteral("20/07 and +: 1 20/07/2025, 2  [3] "),
                                  QStringLiteral("20/07 again and +: 1 20/07/2025, 2 20/07/2025 [3] ") + twice,
                                  QStringLiteral("30/06 and Confirma: 1 20/07/2025, 2 30/06/2025 [3] ") + early,
-                                 QStringLiteral("10/07, +, 01/07, 20/07 clicked: 1 01/07/2025, 2 10/07/2025, 3 20/07/2025 [1] ") + early,
-                                 QStringLiteral("~ 25/07, 01/07 clicked: 1 01/07/2025, 2 10/07/2025, 3 25/07/2025 [1] ") + early,
+                                 QStringLiteral("10/07, +, 01/07, 20/07 clicked: 1 01/07/2025, 2 10/07/2025, 3 20/07/2025 [1] "),
+                                 QStringLiteral("~ 25/07, 01/07 clicked: 1 01/07/2025, 2 10/07/2025, 3 25/07/2025 [1] "),
                                  QStringLiteral("- No: 1 01/07/2025, 2 10/07/2025, 3 25/07/2025 [1] Deseja excluir registro?"),
                                  QStringLiteral("- Yes: 1 10/07/2025, 2 25/07/2025 [1] Deseja excluir registro?")}));
     QCOMPARE(shown, columns);
