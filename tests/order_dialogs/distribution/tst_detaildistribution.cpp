@@ -58,6 +58,8 @@ private slots:
     void storesTickedInTheirGrid();
     void deliveryDatesByTheUser_data();
     void deliveriesAskAboutTypedQuantities_data();
+    void closingADistributedOrder_data();
+    void closingADistributedOrder();
     void deliveriesAskAboutTypedQuantities();
     void deliveryDatesByTheUser();
 
@@ -1011,6 +1013,60 @@ void TestDetailDistribution::deliveriesAskAboutTypedQuantities()
     QCOMPARE(shown, QStringList({"1=05/07/2025", "2=10/07/2025"}));
     QCOMPARE(m_order.row(m_order.items.first()), rowWritten ? QStringLiteral("1:1001: 2:1001:5") : QStringLiteral("1:1001:5 2:1001:"));
     QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido_distrib_rede_entrega")).toInt(), 2);
+}
+
+// A quantity typed into the grid and "&Fechar" clicked: the close writes
+// the row first; an approved order then has its distribution generated and
+// is cancelled, one awaiting approval is told it gets it at approval; the
+// detail closes either way.
+void TestDetailDistribution::closingADistributedOrder_data()
+{
+    QTest::addColumn<QString>("situacao");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("generated"); // orders made from the distribution: store 1001's, the only one with quantities
+    QTest::newRow("approved: generated and cancelled")
+        << "A" << "Atenção! A Distribuição Rede foi gerada com sucesso! Este pedido será cancelado." << 1;
+    QTest::newRow("awaiting approval")
+        << "E"
+        << "Atenção! Para gerar a Distribuição o pedido precisa primeiro ser Aprovado, sendo que no momento da aprovação a "
+           "distribuição será gerada automativamente!"
+        << 0;
+}
+
+void TestDetailDistribution::closingADistributedOrder()
+{
+    QFETCH(QString, situacao);
+    QFETCH(QString, message);
+    QFETCH(int, generated);
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1, situacao = '%1'").arg(situacao)), QString());
+    MessageScript script;
+    bool closed = false;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), 1, Opening::F2, QStringLiteral("7"));
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Edit);
+        QVERIFY(form.B_FecharPedido->isVisible());
+        QTest::mouseClick(form.B_FecharPedido, Qt::LeftButton);
+        QTRY_VERIFY(!form.isVisible());
+        closed = true;
+    });
+    QVERIFY(closed);
+    QStringList texts;
+    for (const ShownMessage &m : script.shown())
+        texts << m.text;
+    QVERIFY2(texts.contains(message), qPrintable(texts.join(QStringLiteral(" | "))));
+    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:7 2:1002:"));
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT situacao FROM kovra_ven.pedido WHERE sequencial_pedido = %1").arg(m_order.order))
+                 .toString(),
+             generated ? QStringLiteral("C") : situacao);
+    QCOMPARE(m_order.fx->scalar(QStringLiteral("SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_pedido_origem = %1")
+                                    .arg(m_order.order))
+                 .toInt(),
+             generated);
 }
 
 QTEST_MAIN(TestDetailDistribution)
