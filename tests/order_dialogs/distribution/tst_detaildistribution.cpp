@@ -343,18 +343,22 @@ void TestDetailDistribution::quantityTypedInACell_data()
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("stored"); // the first item's row once the user has left the grid
     QTest::addColumn<QString>("total");  // the row's "Total Distribuido" as shown
+    QTest::addColumn<int>("commit");     // the key that commits the cell: Tab unless told
 
     const QString over = OrderDistribution::textoExcedeQuantidade();
     const int dbl = int(Opening::DoubleClick), f2 = int(Opening::F2), typing = int(Opening::Typing);
-    QTest::newRow("double click: 21 makes the 25 kg whole") << dbl << 2 << "21" << "" << "1:1001:4 2:1002:21" << "25,000";
-    QTest::newRow("F2: 21,001 is over the 25 kg") << f2 << 2 << "21,001" << over << "1:1001:4 2:1002:" << "4,000";
-    QTest::newRow("typing: 20,5 with a decimal comma") << typing << 2 << "20,5" << "" << "1:1001:4 2:1002:20.5" << "24,500";
-    QTest::newRow("typing: the 4 replaced by 25") << typing << 1 << "25" << "" << "1:1001:25 2:1002:" << "25,000";
-    QTest::newRow("double click: the 4 replaced by 26") << dbl << 1 << "26" << over << "1:1001:4 2:1002:" << "4,000";
-    QTest::newRow("F2: the cell emptied counts as nothing") << f2 << 1 << "" << "" << "1:1001: 2:1002:" << "0,000";
+    QTest::newRow("double click: 21 makes the 25 kg whole") << dbl << 2 << "21" << "" << "1:1001:4 2:1002:21" << "25,000" << 0;
+    QTest::newRow("F2: 21,001 is over the 25 kg") << f2 << 2 << "21,001" << over << "1:1001:4 2:1002:" << "4,000" << 0;
+    QTest::newRow("typing: 20,5 with a decimal comma") << typing << 2 << "20,5" << "" << "1:1001:4 2:1002:20.5" << "24,500" << 0;
+    QTest::newRow("typing: the 4 replaced by 25") << typing << 1 << "25" << "" << "1:1001:25 2:1002:" << "25,000" << 0;
+    QTest::newRow("double click: the 4 replaced by 26") << dbl << 1 << "26" << over << "1:1001:4 2:1002:" << "4,000" << 0;
+    QTest::newRow("F2: the cell emptied counts as nothing") << f2 << 1 << "" << "" << "1:1001: 2:1002:" << "0,000" << 0;
     QTest::newRow("F2: a negative quantity")
         << f2 << 2 << "-1" << "Operação não permitida! A quantidade distribuída não pode ser negativa. Por favor verifique."
-        << "1:1001:4 2:1002:" << "4,000";
+        << "1:1001:4 2:1002:" << "4,000" << 0;
+    const int enter = int(Qt::Key_Return);
+    QTest::newRow("F2, Enter: 21 makes the 25 kg whole") << f2 << 2 << "21" << "" << "1:1001:4 2:1002:21" << "25,000" << enter;
+    QTest::newRow("typing, Enter: the 4 replaced by 26") << typing << 1 << "26" << over << "1:1001:4 2:1002:" << "4,000" << enter;
 }
 
 void TestDetailDistribution::quantityTypedInACell()
@@ -365,6 +369,7 @@ void TestDetailDistribution::quantityTypedInACell()
     QFETCH(QString, refusal);
     QFETCH(QString, stored);
     QFETCH(QString, total);
+    QFETCH(int, commit);
     QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
     QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
     const QString quantities = m_order.fx->scalar(QStringLiteral("SELECT string_agg(quantidade::text, ' ' ORDER BY "
@@ -379,7 +384,9 @@ void TestDetailDistribution::quantityTypedInACell()
         const QVariant before = grid.value(gridRow(grid, m_order.items.first()), field);
         QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), column, Opening(opening), typed);
         QVERIFY2(editor, "no cell editor opened");
-        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClick(editor, commit ? Qt::Key(commit) : Qt::Key_Tab);
+        if (commit)
+            QVERIFY(!cellEditor(grid));
         if (refusal.isEmpty()) {
             QTest::qWait(20);
             QCOMPARE(script.count(), 0);
