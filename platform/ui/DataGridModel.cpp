@@ -269,7 +269,11 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
-    return caption(section);
+    // A carriage return in a caption breaks its line, as the system's grids show it.
+    QString text = caption(section);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
 }
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex &index) const

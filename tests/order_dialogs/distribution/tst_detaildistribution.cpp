@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -242,6 +243,13 @@ void TestDetailDistribution::tabOnEntering()
             if (n <= 2)
                 QCOMPARE(column->ownCaption(), captions.at(n - 1));
         }
+        // A store's caption shows its code over its name.
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        const int first = grid.columnByFieldName(QStringLiteral("QUANTIDADE_1"))->index();
+        const QString shown = grid.model()->headerData(first, Qt::Horizontal).toString();
+        QCOMPARE(shown, QString(captions.first()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+        if (!childOrders)
+            QVERIFY(grid.horizontalHeader()->height() >= 2 * grid.horizontalHeader()->fontMetrics().height());
     });
 }
 
