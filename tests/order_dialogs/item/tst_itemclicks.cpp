@@ -29,6 +29,7 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -83,7 +84,8 @@ private slots:
     void lookupsAndExitsOfTheCriteriaTabs();
     void lookupsAndExitsOfANewItem_data();
     void lookupsAndExitsOfANewItem();
-    void priceTableChosenByKeyboard();
+    void priceTableChosenInItsSelector_data();
+    void priceTableChosenInItsSelector();
     void stockFiguresRefreshedByTheirButtons_data();
     void stockFiguresRefreshedByTheirButtons();
     // Its export rows make the categories indirect-export ones and restore them.
@@ -115,6 +117,7 @@ private:
     std::unique_ptr<HostSessionFixture> m_fx;
     bool m_lookupRegisters = false;
     bool m_entryNotes = false;
+    bool m_priceTables = false;
 };
 
 void TestItemClicks::initTestCase()
@@ -778,26 +781,63 @@ void TestItemClicks::priceAndCommissionLeftByTab()
              stored);
 }
 
-// With a price table per item, a new item's table is chosen in its selector
-// with the arrow key: the product typed for the other table is cleared and
-// the new table is checked against the order.
-void TestItemClicks::priceTableChosenByKeyboard()
+void TestItemClicks::priceTableChosenInItsSelector_data()
 {
-    // A second table of the client and the agent, of the order's kind.
-    QCOMPARE(m_fx->admin(QStringLiteral(
-                 "UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 1; "
-                 "INSERT INTO kovra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco, "
-                 "  tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice) VALUES (4, '400', 'Tabela Atacado', 1, 'UN', 'I', 0, 1); "
-                 "INSERT INTO kovra_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco, "
-                 "  preco_minimo, preco_maximo) VALUES (40, 4, 1, 37.90, 35.00, 44.00); "
-                 "INSERT INTO kovra_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante) VALUES (4, 501); "
-                 "INSERT INTO kovra_fin.cliente_tabela_preco (codigo_cliente, sequencial_tabela_preco, padrao) VALUES (1001, 4, 0)")),
-             QString());
+    QTest::addColumn<QString>("how");        // "keys": arrow keys on the closed selector; "list": a click in its drop-down list
+    QTest::addColumn<int>("row");            // the table's row in the list (the order's own is the first)
+    QTest::addColumn<QString>("chosen");     // table shown and product typed, right after the choice
+    QTest::addColumn<QString>("left");       // table shown, product, the item's table and the focused control, after Tab
+    QTest::addColumn<QStringList>("boxes");  // when each box came ("choice" or "Tab"), its text
+
+    const QString bloqueada = QString::fromUtf8("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+    QTest::newRow("a table of the client by the arrow key")
+        << "keys" << 1 << "Tabela Atacado 1005" << "Tabela Atacado || 4 | Codigo_Produto" << QStringList();
+    QTest::newRow("a blocked table by the arrow keys: refused when left, the selector keeps the focus")
+        << "keys" << 2 << "Tabela Bloqueada 1005" << "Tabela Bloqueada || 5 | cmbTabelaPreco"
+        << QStringList({"Tab: " + bloqueada});
+    QTest::newRow("a blocked table clicked in the list: refused as it closes up, Tab leaves")
+        << "list" << 2 << "Tabela Bloqueada " << "Tabela Bloqueada || 5 | Codigo_Produto"
+        << QStringList({"choice: " + bloqueada});
+}
+
+// With a price table per item, a new item's table is chosen in its selector:
+// the product typed for the other table is cleared and the new table is
+// checked against the order, when its list closes up or, for a table chosen
+// with the arrow keys, when the selector is left. A refusal when it is left
+// keeps the focus in the selector; the table chosen stays the item's.
+void TestItemClicks::priceTableChosenInItsSelector()
+{
+    QFETCH(QString, how);
+    QFETCH(int, row);
+    QFETCH(QString, chosen);
+    QFETCH(QString, left);
+    QFETCH(QStringList, boxes);
+    if (!m_priceTables) {
+        // Two more tables of the client and the agent, of the order's kind;
+        // the second is blocked.
+        QCOMPARE(m_fx->admin(QStringLiteral(
+                     "INSERT INTO kovra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, "
+                     "  tipo_preco, tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice) VALUES "
+                     "  (4, '400', 'Tabela Atacado', 1, 'UN', 'I', 0, 1), (5, '500', 'Tabela Bloqueada', 1, 'UN', 'I', 0, 1); "
+                     "INSERT INTO kovra_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco, "
+                     "  preco_minimo, preco_maximo) VALUES (40, 4, 1, 37.90, 35.00, 44.00), (50, 5, 1, 37.90, 35.00, 44.00); "
+                     "INSERT INTO kovra_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante) "
+                     "  VALUES (4, 501), (5, 501); "
+                     "INSERT INTO kovra_fin.cliente_tabela_preco (codigo_cliente, sequencial_tabela_preco, padrao) "
+                     "  VALUES (1001, 4, 0), (1001, 5, 0); "
+                     "INSERT INTO kovra_ven.ocorrencia_tabela_preco (id_ocorrencia_tabela_preco, sequencial_tabela_preco, data, "
+                     "  situacao) VALUES (1, 5, TIMESTAMP '2025-01-01 00:00:00', 'L'), (2, 5, TIMESTAMP '2025-06-01 00:00:00', 'B')")),
+                 QString());
+        m_priceTables = true;
+    }
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 1")), QString());
     auto restore = qScopeGuard([&] { m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 0")); });
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
     const qint64 key = order.write();
     QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QString afterChoice;
+    QString afterTab;
     QStringList seen;
     MessageScript leaving;
     leaving.answer(ModalResult::No);
@@ -806,21 +846,53 @@ void TestItemClicks::priceTableChosenByKeyboard()
         [&](TF_DigitacaoPedidoDetalheProduto &d) {
             d.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&d));
-            QVERIFY(d.cmbTabelaPreco->isVisible() && d.cmbTabelaPreco->isEnabled());
-            MessageScript script;
+            DBLookupComboBox &selector = *d.cmbTabelaPreco;
+            QVERIFY(selector.isVisible() && selector.isEnabled());
+            QCOMPARE(selector.text(), QStringLiteral("Tabela Varejo"));
             QTest::mouseClick(d.Codigo_Produto, Qt::LeftButton);
             QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
             QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
-            seen << d.cmbTabelaPreco->text() + QLatin1Char(' ') + d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
-            d.cmbTabelaPreco->setFocus();
-            QTest::keyClick(d.cmbTabelaPreco, Qt::Key_Down);
-            seen << d.cmbTabelaPreco->text() + QLatin1Char(' ') + d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString()
-                        + QLatin1Char('|') + d.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asString();
-            for (const ShownMessage &m : script.shown())
-                seen << m.text;
+            auto product = [&] { return d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(); };
+            QCOMPARE(product(), QStringLiteral("1005"));
+            MessageScript script;
+            auto boxesSince = [&](const QString &when, int from) {
+                for (int i = from; i < script.shown().size(); ++i) {
+                    const ShownMessage &m = script.shown().at(i);
+                    seen << when + QStringLiteral(": ") + m.text
+                                + (m.window == &d ? QString() : QStringLiteral(" (not in the item dialog)"));
+                }
+            };
+            selector.setFocus();
+            QTRY_VERIFY(selector.hasFocus());
+            if (how == QLatin1String("keys")) {
+                for (int i = 0; i < row; ++i)
+                    QTest::keyClick(&selector, Qt::Key_Down);
+            } else {
+                QTest::mouseClick(&selector, Qt::LeftButton);
+                QAbstractItemView *list = selector.view();
+                QTRY_VERIFY(list->isVisible());
+                // A release right after the press that dropped the list down is not a choice.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                const QRect item = list->visualRect(list->model()->index(row, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                QTRY_VERIFY(!list->isVisible());
+            }
+            QTest::qWait(20);
+            afterChoice = selector.text() + QLatin1Char(' ') + product();
+            boxesSince(QStringLiteral("choice"), 0);
+            const int before = script.count();
+            QTest::keyClick(&selector, Qt::Key_Tab);
+            QTest::qWait(20);
+            QWidget *focus = QApplication::focusWidget();
+            afterTab = selector.text() + QStringLiteral(" |") + product() + QStringLiteral("| ")
+                       + d.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asString() + QStringLiteral(" | ")
+                       + (focus ? focus->objectName() : QStringLiteral("(none)"));
+            boxesSince(QStringLiteral("Tab"), before);
         },
         Opened::Add);
-    QCOMPARE(seen, QStringList({"Tabela Varejo 1005", "Tabela Atacado |4"}));
+    QCOMPARE(afterChoice, chosen);
+    QCOMPARE(seen, boxes);
+    QCOMPARE(afterTab, left);
 }
 
 void TestItemClicks::stockFiguresRefreshedByTheirButtons_data()
