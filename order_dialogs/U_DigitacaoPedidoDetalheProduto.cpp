@@ -692,8 +692,10 @@ void TF_DigitacaoPedidoDetalheProduto::bindEvents()
         Codigo_Produto->setEnabled(true);
         AvancaProximoItem();
     };
+    // A table chosen with the arrow keys, without dropping the list down, is
+    // taken over when the selector is left.
     controlEvents(cmbTabelaPreco).onExit = [this](QObject *) { cmbTabelaPrecoTroca(false); };
-    connectGuarded(cmbTabelaPreco, &DBLookupComboBox::keyValueChanged, this, [this] { cmbTabelaPrecoTroca(true); });
+    connectGuarded(cmbTabelaPreco, &DBLookupComboBox::closedUp, this, [this] { cmbTabelaPrecoTroca(true); });
     connectGuarded(B_Adiciona, &SpeedButton::clicked, this, [this] { b_adicionaClick(B_Adiciona); });
     connectGuarded(B_Altera, &SpeedButton::clicked, this, [this] { b_alteraClick(B_Altera); });
     connectGuarded(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { b_alteraClick(DBGrid1); });

@@ -57,10 +57,16 @@ void TF_DigitacaoPedidoDetalheProduto::ConfiguraExportacao()
     if (valorDecimal(categoria.fieldByName(QStringLiteral("VENDA_EXPORTACAO_INDIRETA"))) != Decimal(1))
         return;
     GroupBoxExp->show();
-    Q_ItemPedidoExportacao->close();
-    Q_ItemPedidoExportacao->paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
-        .setValue(item().fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).value());
-    Q_ItemPedidoExportacao->open();
+    // The dialog may be activated while its reference sub-dialog shows (the
+    // activation of its own showing can come late): a reference being typed
+    // there keeps its row, which reloading would drop and leave the typing to
+    // another reference.
+    if (!emEdicao(*Q_ItemPedidoExportacao)) {
+        Q_ItemPedidoExportacao->close();
+        Q_ItemPedidoExportacao->paramByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"))
+            .setValue(item().fieldByName(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")).value());
+        Q_ItemPedidoExportacao->open();
+    }
     Query &linha = item();
     if (emEdicao(linha) && linha.fieldByName(QStringLiteral("MODO_EMBARQUE")).asString() != QLatin1String("B"))
         linha.fieldByName(QStringLiteral("MODO_EMBARQUE")).setValue(QStringLiteral("B"));

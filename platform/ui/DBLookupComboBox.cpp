@@ -9,6 +9,8 @@
 
 #include <QStandardItemModel>
 
+#include <utility>
+
 DBLookupComboBox::DBLookupComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(false);
@@ -124,4 +126,31 @@ void DBLookupComboBox::userChose(int index)
     showKey();
     if (chosen)
         emit keyValueChanged(m_keyValue);
+    if (std::exchange(m_closingUp, false))
+        emit closedUp();
+}
+
+void DBLookupComboBox::showPopup()
+{
+    m_droppedDown = true;
+    QComboBox::showPopup();
+}
+
+void DBLookupComboBox::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (!std::exchange(m_droppedDown, false))
+        return;
+    // The record chosen in the list reaches the control only after the list
+    // has closed (as its choice, see userChose), and the close-up comes after
+    // it; a list left without a choice closes up once the events of its
+    // closing have run.
+    m_closingUp = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (std::exchange(m_closingUp, false))
+                emit closedUp();
+        },
+        Qt::QueuedConnection);
 }

@@ -47,9 +47,17 @@ public:
     // The list field's text of the chosen record ("" when none).
     QString text() const { return currentText(); }
 
+    void showPopup() override;
+    void hidePopup() override;
+
 signals:
-    // The user chose a record (after the field, if any, was written).
+    // The user chose a record (after the field, if any, was written), in the
+    // drop-down list or with the arrow keys on the closed control.
     void keyValueChanged(const QVariant &value);
+    // The drop-down list closed up, whether a record was chosen in it or not;
+    // a record chosen in it is written before. Arrow keys on the closed
+    // control change the record without a close-up.
+    void closedUp();
 
 private:
     void listEvent();
@@ -63,4 +71,6 @@ private:
     QString m_listField;
     QVariant m_keyValue;
     bool m_showing = false;
+    bool m_droppedDown = false;
+    bool m_closingUp = false;
 };

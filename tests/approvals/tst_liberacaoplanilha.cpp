@@ -86,6 +86,7 @@ private slots:
     void menuDoGrupo();
     void dataFinalEEmpresaAtualizam();
     void botoesDaGrade();
+    void enterNasCelulas();
 
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
@@ -745,6 +746,60 @@ void TestLiberacaoPlanilha::botoesDaGrade()
     QCOMPARE(script.last().text, QStringLiteral("Deseja excluir registro?"));
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
     QVERIFY(!q.locate(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("1005")));
+}
+
+
+// Enter in the code, weight and price cells' editors gives the cell what was
+// typed, as Tab does, and the cell's validation runs: the product loads, the
+// weight prices the row by its band. The editor hands its text over once the
+// key has gone through it (the event loop runs, as it does between a user's
+// keys), and the focus stays in the cell.
+void TestLiberacaoPlanilha::enterNasCelulas()
+{
+    // Table "200" sells product 1005 at 37.00, 1 less up to 50 and 2 less up to 200.
+    QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
+                         " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
+             QString());
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    planilha->NumEdit3->setText(QStringLiteral("200"));
+    planilha->NumEdit3Exit(planilha->NumEdit3);
+    planilha->b_executeClick(planilha->b_execute);
+    planilha->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(planilha));
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    auto editor = [&grade]() { return grade.indexWidget(grade.currentIndex()); };
+    // The cell's editor opened with F2, the text typed and Enter pressed;
+    // gives the column focused afterwards.
+    auto digita = [&](const char *campo, const QString &texto) {
+        int coluna = 0;
+        while (grade.columnFieldName(coluna) != QLatin1String(campo))
+            ++coluna;
+        grade.setCurrentColumn(coluna);
+        QTest::keyClick(&grade, Qt::Key_F2);
+        QWidget *celula = editor();
+        if (!celula)
+            return QStringLiteral("no editor");
+        QTest::keyClick(celula, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(celula, texto);
+        QTest::keyClick(celula, Qt::Key_Return);
+        if (!QTest::qWaitFor([&] { return !editor(); }, 1000))
+            return QStringLiteral("the editor stayed open");
+        return grade.columnFieldName(grade.currentColumn());
+    };
+
+    planilha->B_Adiciona->click();
+    grade.setFocus();
+    QCOMPARE(digita("CODIGO_PRODUTO", QStringLiteral("1005")), QStringLiteral("CODIGO_PRODUTO"));
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("Alcatra Bovina"));
+    QCOMPARE(digita("PESO_MINIMO_LIBERACAO", QStringLiteral("30")), QStringLiteral("PESO_MINIMO_LIBERACAO"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO")).asDecimal(), d("30"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("36"));
+    QCOMPARE(digita("PRECO_LIBERADO", QStringLiteral("37,50")), QStringLiteral("PRECO_LIBERADO"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PRECO_LIBERADO")).asDecimal(), d("37.50"));
+    QCOMPARE(q.state(), DatasetState::Insert);
+    q.cancel();
 }
 
 QTEST_MAIN(TestLiberacaoPlanilha)

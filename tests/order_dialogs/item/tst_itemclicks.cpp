@@ -29,6 +29,7 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -75,6 +76,8 @@ private slots:
     void priceAndCommissionLeftByTab_data();
     void priceAndCommissionLeftByTab();
     void criterionAddedChangedDeleted();
+    void criterionSavedByItsButton_data();
+    void criterionSavedByItsButton();
     void boxesReservedAndReleased();
     void keyboardOfTheDialog();
     void criterionByValidityAndOrderSwitch();
@@ -83,13 +86,16 @@ private slots:
     void lookupsAndExitsOfTheCriteriaTabs();
     void lookupsAndExitsOfANewItem_data();
     void lookupsAndExitsOfANewItem();
-    void priceTableChosenByKeyboard();
+    void priceTableChosenInItsSelector_data();
+    void priceTableChosenInItsSelector();
     void stockFiguresRefreshedByTheirButtons_data();
     void stockFiguresRefreshedByTheirButtons();
     // Its export rows make the categories indirect-export ones and restore them.
     void refusedItemSaveKeepsTheDialog_data();
     void refusedItemSaveKeepsTheDialog();
     void exportReferencesByButtons();
+    void referenceRefusedByItsButton_data();
+    void referenceRefusedByItsButton();
     // After it: the order's category is an indirect-export one.
     void entryNoteOfAReference_data();
     void entryNoteOfAReference();
@@ -103,18 +109,27 @@ private:
     void onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act,
                       Opened how = Opened::Change);
     QString item(qint64 order) const;
+    // An order of one kilo item whose whole quantity is referenced already
+    // ("RE1"), so that its item dialog may be left; 0 when it failed.
+    qint64 referencedOrder(const QString &kilograms) const;
     // The lookup registers and the criteria tabs' settings, once for the suite.
     void lookupRegisters();
     // In the dialog: control's lookup opened by "click" on it or "F3" in it
     // (the row whose first column is value chosen), or the values typed into
     // the controls (";" between them) and each left with "Tab". Gives the
     // item's column afterwards and the text of the last box shown.
+    // In a sub-dialog: each "control=text" (";" between them) clicked, its
+    // text replaced by what is typed; then its "&Grava" clicked. Gives the
+    // boxes the save showed ("text [window] focused control"), the dialog
+    // left open after a refusal (leaving it answered No).
+    static QStringList typedAndSaved(TF_DetailGrid5 &dialog, const QString &typed);
     static QPair<QString, QString> lookupOrExit(TF_DigitacaoPedidoDetalheProduto &d, const QString &control,
                                                 const QString &act, const QString &value, const QString &column);
 
     std::unique_ptr<HostSessionFixture> m_fx;
     bool m_lookupRegisters = false;
     bool m_entryNotes = false;
+    bool m_priceTables = false;
 };
 
 void TestItemClicks::initTestCase()
@@ -141,6 +156,20 @@ QString TestItemClicks::item(qint64 order) const
     return m_fx->scalar(QStringLiteral("SELECT min(sequencial_item_pedido) FROM kovra_ven.item_pedido WHERE sequencial_pedido = %1")
                             .arg(order))
         .toString();
+}
+
+qint64 TestItemClicks::referencedOrder(const QString &kilograms) const
+{
+    SeededOrder order(m_fx->test());
+    order.weightItem(kilograms, QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    if (!order.error().isEmpty())
+        return 0;
+    const QString written = m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, "
+                                                       "sequencial_item_pedido, quantidade_exportada, numero_re) "
+                                                       "VALUES (%1, %1, %2, 'RE1')")
+                                            .arg(item(key), kilograms));
+    return written.isEmpty() ? key : 0;
 }
 
 void TestItemClicks::onItemDialog(qint64 order, const std::function<void(TF_DigitacaoPedidoDetalheProduto &)> &act,
@@ -234,6 +263,136 @@ void TestItemClicks::criterionAddedChangedDeleted()
     });
     // A production-date criterion, as "Data de Produção" is checked in the form.
     QCOMPARE(seen, QStringList({"4P", "6P", "8P", ""}));
+}
+
+QStringList TestItemClicks::typedAndSaved(TF_DetailGrid5 &dialog, const QString &typed)
+{
+    dialog.activateWindow();
+    if (!QTest::qWaitForWindowActive(&dialog))
+        return {QStringLiteral("the sub-dialog never became active")};
+    for (const QString &pair : typed.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        auto *control = dialog.findChild<QWidget *>(pair.section(QLatin1Char('='), 0, 0));
+        if (!control)
+            return {QStringLiteral("no control ") + pair};
+        QTest::mouseClick(control, Qt::LeftButton);
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, pair.section(QLatin1Char('='), 1));
+    }
+    QStringList seen;
+    MessageScript script;
+    QTest::mouseClick(dialog.B_Grava, Qt::LeftButton);
+    QTest::qWait(50);
+    for (const ShownMessage &m : script.shown()) {
+        QWidget *focus = QApplication::focusWidget();
+        seen << m.text + QStringLiteral(" [") + (m.window ? m.window->objectName() : QStringLiteral("no window"))
+                    + QStringLiteral("] ") + (focus ? focus->objectName() : QStringLiteral("(none)"));
+    }
+    if (dialog.isVisible()) {
+        seen << QStringLiteral("still open");
+        MessageScript leave;
+        leave.answer(ModalResult::No);
+        QTest::mouseClick(dialog.B_Sair, Qt::LeftButton);
+        if (dialog.isVisible())
+            dialog.done(0);
+    }
+    return seen;
+}
+
+void TestItemClicks::criterionSavedByItsButton_data()
+{
+    QTest::addColumn<QString>("setup");     // administrator SQL with %1 the item's key, and its undoing
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<bool>("unitItem");     // 10 units, else 10 kg
+    QTest::addColumn<int>("row");           // the stored criterion "&Altera" changes, -1: "Adiciona"
+    QTest::addColumn<QString>("typed");     // into the criterion's sub-dialog
+    QTest::addColumn<QStringList>("boxes"); // what the save showed, and "still open" after a refusal
+    QTest::addColumn<QString>("stored");    // the item's criteria afterwards
+
+    const QString fourAndFive = QStringLiteral(
+        "INSERT INTO kovra_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, quantidade, criterio, "
+        "data_inicial, data_final) VALUES (900000 + %1 * 10 + 1, %1, 4, 'P', DATE '2025-07-01', DATE '2025-07-02'), "
+        "(900000 + %1 * 10 + 2, %1, 5, 'P', DATE '2025-07-01', DATE '2025-07-02')");
+    const QString composed = QStringLiteral("INSERT INTO kovra_ven.composicao VALUES (1, 2, 2), (2, 2, 2)");
+    const QString undoComposed = QStringLiteral("DELETE FROM kovra_ven.composicao WHERE sequencial_produto = 2");
+    auto over = [](int total, int ordered) {
+        return QString::fromUtf8("Quantidade do critério(%1) deve ser menor ou igual a quantidade do Pedido(%2)!!\r\r"
+                                 "Obs: Aqui é considerado a quantidade da composição do produto. "
+                                 "[F_DigitacaoPedidoDetalheProdutoCriterioExpedicao] DBEdit4")
+            .arg(total)
+            .arg(ordered);
+    };
+    const QString dates = QStringLiteral("AdrockDBDateTimeEdit1=01072025;AdrockDBDateTimeEdit2=02072025;");
+    QTest::newRow("10 units, 4 and 5 stored: 1 more fits")
+        << fourAndFive << QString() << true << -1 << dates + "DBEdit4=1" << QStringList() << "1P 4P 5P";
+    QTest::newRow("10 units, 4 and 5 stored: 2 more do not")
+        << fourAndFive << QString() << true << -1 << dates + "DBEdit4=2" << QStringList({over(11, 10), "still open"}) << "4P 5P";
+    QTest::newRow("10 units, 4 and 5 stored: the 5 becomes 6")
+        << fourAndFive << QString() << true << 1 << "DBEdit4=6" << QStringList() << "4P 6P";
+    QTest::newRow("10 units, 4 and 5 stored: the 5 becomes 7")
+        << fourAndFive << QString() << true << 1 << "DBEdit4=7" << QStringList({over(11, 10), "still open"}) << "4P 5P";
+    QTest::newRow("a composition of two rows of 2: 40 fit")
+        << composed << undoComposed << true << -1 << dates + "DBEdit4=40" << QStringList() << "40P";
+    QTest::newRow("a composition of two rows of 2: 41 do not")
+        << composed << undoComposed << true << -1 << dates + "DBEdit4=41" << QStringList({over(41, 40), "still open"}) << "";
+    QTest::newRow("a kilo item takes any quantity")
+        << QString() << QString() << false << -1 << dates + "DBEdit4=5000" << QStringList() << "5000P";
+    QTest::newRow("a final date before the initial one")
+        << QString() << QString() << false << -1
+        << "AdrockDBDateTimeEdit1=10072025;AdrockDBDateTimeEdit2=01072025;DBEdit4=1"
+        << QStringList({"Data Inicial Deve Ser Menor Que a Data Final [F_DigitacaoPedidoDetalheProdutoCriterioExpedicao] "
+                        "AdrockDBDateTimeEdit1",
+                        "still open"})
+        << "";
+}
+
+// A shipping criterion typed into the sub-dialog that "Adiciona" or
+// "Altera" opens and saved with its "&Grava": a quantity beyond the item's
+// ordered units (those of its composition) and a date window that ends
+// before it starts are refused in the sub-dialog, with the focus on what to
+// correct, and nothing is written.
+void TestItemClicks::criterionSavedByItsButton()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, undo);
+    QFETCH(bool, unitItem);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, stored);
+    SeededOrder order(m_fx->test());
+    if (unitItem)
+        order.unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
+    else
+        order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    if (!setup.isEmpty())
+        QCOMPARE(m_fx->admin(setup.arg(item(key))), QString());
+    auto restore = qScopeGuard([&] {
+        if (!undo.isEmpty())
+            m_fx->admin(undo);
+    });
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        QPointer<QTimer> entry = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"), [&](QWidget *w) {
+            seen = typedAndSaved(*static_cast<TF_DetailGrid5 *>(w), typed);
+        });
+        if (row < 0) {
+            QTest::mouseClick(d.B_Adiciona, Qt::LeftButton);
+        } else {
+            const QRect cell = d.DBGrid1->visualRect(d.DBGrid1->model()->index(row, 0));
+            QTest::mouseClick(d.DBGrid1->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseClick(d.B_Altera, Qt::LeftButton);
+        }
+        QTRY_VERIFY(!entry);
+    });
+    QCOMPARE(seen, boxes);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT coalesce(string_agg(trim_scale(quantidade)::text || criterio, ' ' "
+                                         "ORDER BY quantidade), '') FROM kovra_ven.criterio_expedicao "
+                                         "WHERE sequencial_item_pedido = %1")
+                              .arg(item(key)))
+                 .toString(),
+             stored);
 }
 
 // "Inclui Itens Pedido" opens the box picker: a box number typed and Enter
@@ -496,6 +655,49 @@ void TestItemClicks::exportReferencesByButtons()
             seen << m.text;
     });
     QCOMPARE(seen, QStringList({"1000 Quilos", "RE1:1000", "", "RE9:1000", "Deseja excluir registro?"}));
+}
+
+void TestItemClicks::referenceRefusedByItsButton_data()
+{
+    QTest::addColumn<QString>("typed");     // into the reference's sub-dialog
+    QTest::addColumn<QStringList>("boxes");
+
+    QTest::newRow("an R.E. without a quantity")
+        << "DBEditRE=RE9;DBEditqtd=0"
+        << QStringList({QString::fromUtf8("Atenção! A quantidade exportada deve ser maior que zero! Por favor verifique! "
+                          "[F_DigitacaoPedidoDetalheProdutoExportacao] DBEditqtd"),
+                        "still open"});
+    QTest::newRow("a quantity without an R.E.")
+        << "DBEditqtd=500"
+        << QStringList({QString::fromUtf8("Atenção! É obrigatório informar o Número Registro de Exportação (R.E.)! Por favor verifique! "
+                          "[F_DigitacaoPedidoDetalheProdutoExportacao] DBEditRE"),
+                        "still open"});
+}
+
+// A new export reference typed into the sub-dialog that "Inclui Nota
+// Referenciada" opens and saved with its "&Grava": the refusals show in the
+// sub-dialog with the focus on what to correct, and nothing is written.
+void TestItemClicks::referenceRefusedByItsButton()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, boxes);
+    const qint64 key = referencedOrder(QStringLiteral("1000"));
+    QVERIFY(key);
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.PageControl1->setCurrentWidget(d.TabSheetExport);
+        QPointer<QTimer> entry = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProdutoExportacao"), [&](QWidget *w) {
+            seen = typedAndSaved(*static_cast<TF_DetailGrid5 *>(w), typed);
+        });
+        QTest::mouseClick(d.btnincluiNEEXP, Qt::LeftButton);
+        QTRY_VERIFY(!entry);
+    });
+    QCOMPARE(seen, boxes);
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT string_agg(numero_re || ':' || trim_scale(quantidade_exportada)::text, ' ') "
+                                         "FROM kovra_ven.item_pedido_exportacao WHERE sequencial_item_pedido = %1")
+                              .arg(item(key)))
+                 .toString(),
+             QStringLiteral("RE1:1000"));
 }
 
 void TestItemClicks::lookupsAndExitsOfTheCriteriaTabs_data()
@@ -778,26 +980,63 @@ void TestItemClicks::priceAndCommissionLeftByTab()
              stored);
 }
 
-// With a price table per item, a new item's table is chosen in its selector
-// with the arrow key: the product typed for the other table is cleared and
-// the new table is checked against the order.
-void TestItemClicks::priceTableChosenByKeyboard()
+void TestItemClicks::priceTableChosenInItsSelector_data()
 {
-    // A second table of the client and the agent, of the order's kind.
-    QCOMPARE(m_fx->admin(QStringLiteral(
-                 "UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 1; "
-                 "INSERT INTO kovra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, tipo_preco, "
-                 "  tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice) VALUES (4, '400', 'Tabela Atacado', 1, 'UN', 'I', 0, 1); "
-                 "INSERT INTO kovra_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco, "
-                 "  preco_minimo, preco_maximo) VALUES (40, 4, 1, 37.90, 35.00, 44.00); "
-                 "INSERT INTO kovra_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante) VALUES (4, 501); "
-                 "INSERT INTO kovra_fin.cliente_tabela_preco (codigo_cliente, sequencial_tabela_preco, padrao) VALUES (1001, 4, 0)")),
-             QString());
+    QTest::addColumn<QString>("how");        // "keys": arrow keys on the closed selector; "list": a click in its drop-down list
+    QTest::addColumn<int>("row");            // the table's row in the list (the order's own is the first)
+    QTest::addColumn<QString>("chosen");     // table shown and product typed, right after the choice
+    QTest::addColumn<QString>("left");       // table shown, product, the item's table and the focused control, after Tab
+    QTest::addColumn<QStringList>("boxes");  // when each box came ("choice" or "Tab"), its text
+
+    const QString bloqueada = QString::fromUtf8("Não é possível realizar esta operação com uma Tabela Bloqueada!");
+    QTest::newRow("a table of the client by the arrow key")
+        << "keys" << 1 << "Tabela Atacado 1005" << "Tabela Atacado || 4 | Codigo_Produto" << QStringList();
+    QTest::newRow("a blocked table by the arrow keys: refused when left, the selector keeps the focus")
+        << "keys" << 2 << "Tabela Bloqueada 1005" << "Tabela Bloqueada || 5 | cmbTabelaPreco"
+        << QStringList({"Tab: " + bloqueada});
+    QTest::newRow("a blocked table clicked in the list: refused as it closes up, Tab leaves")
+        << "list" << 2 << "Tabela Bloqueada " << "Tabela Bloqueada || 5 | Codigo_Produto"
+        << QStringList({"choice: " + bloqueada});
+}
+
+// With a price table per item, a new item's table is chosen in its selector:
+// the product typed for the other table is cleared and the new table is
+// checked against the order, when its list closes up or, for a table chosen
+// with the arrow keys, when the selector is left. A refusal when it is left
+// keeps the focus in the selector; the table chosen stays the item's.
+void TestItemClicks::priceTableChosenInItsSelector()
+{
+    QFETCH(QString, how);
+    QFETCH(int, row);
+    QFETCH(QString, chosen);
+    QFETCH(QString, left);
+    QFETCH(QStringList, boxes);
+    if (!m_priceTables) {
+        // Two more tables of the client and the agent, of the order's kind;
+        // the second is blocked.
+        QCOMPARE(m_fx->admin(QStringLiteral(
+                     "INSERT INTO kovra_ven.tabela_preco (sequencial_tabela_preco, numero_tabela, descricao, codigo_empresa, "
+                     "  tipo_preco, tipo_qtde_negociada, variacao_unidade_vendida, codigo_indice) VALUES "
+                     "  (4, '400', 'Tabela Atacado', 1, 'UN', 'I', 0, 1), (5, '500', 'Tabela Bloqueada', 1, 'UN', 'I', 0, 1); "
+                     "INSERT INTO kovra_ven.item_preco (sequencial_item_preco, sequencial_tabela_preco, sequencial_produto, preco, "
+                     "  preco_minimo, preco_maximo) VALUES (40, 4, 1, 37.90, 35.00, 44.00), (50, 5, 1, 37.90, 35.00, 44.00); "
+                     "INSERT INTO kovra_ven.tabela_preco_representante (sequencial_tabela_preco, codigo_representante) "
+                     "  VALUES (4, 501), (5, 501); "
+                     "INSERT INTO kovra_fin.cliente_tabela_preco (codigo_cliente, sequencial_tabela_preco, padrao) "
+                     "  VALUES (1001, 4, 0), (1001, 5, 0); "
+                     "INSERT INTO kovra_ven.ocorrencia_tabela_preco (id_ocorrencia_tabela_preco, sequencial_tabela_preco, data, "
+                     "  situacao) VALUES (1, 5, TIMESTAMP '2025-01-01 00:00:00', 'L'), (2, 5, TIMESTAMP '2025-06-01 00:00:00', 'B')")),
+                 QString());
+        m_priceTables = true;
+    }
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 1")), QString());
     auto restore = qScopeGuard([&] { m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET multi_tabela_app_pedido = 0")); });
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
     const qint64 key = order.write();
     QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QString afterChoice;
+    QString afterTab;
     QStringList seen;
     MessageScript leaving;
     leaving.answer(ModalResult::No);
@@ -806,21 +1045,53 @@ void TestItemClicks::priceTableChosenByKeyboard()
         [&](TF_DigitacaoPedidoDetalheProduto &d) {
             d.activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(&d));
-            QVERIFY(d.cmbTabelaPreco->isVisible() && d.cmbTabelaPreco->isEnabled());
-            MessageScript script;
+            DBLookupComboBox &selector = *d.cmbTabelaPreco;
+            QVERIFY(selector.isVisible() && selector.isEnabled());
+            QCOMPARE(selector.text(), QStringLiteral("Tabela Varejo"));
             QTest::mouseClick(d.Codigo_Produto, Qt::LeftButton);
             QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
             QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
-            seen << d.cmbTabelaPreco->text() + QLatin1Char(' ') + d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString();
-            d.cmbTabelaPreco->setFocus();
-            QTest::keyClick(d.cmbTabelaPreco, Qt::Key_Down);
-            seen << d.cmbTabelaPreco->text() + QLatin1Char(' ') + d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString()
-                        + QLatin1Char('|') + d.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asString();
-            for (const ShownMessage &m : script.shown())
-                seen << m.text;
+            auto product = [&] { return d.MainTable->fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(); };
+            QCOMPARE(product(), QStringLiteral("1005"));
+            MessageScript script;
+            auto boxesSince = [&](const QString &when, int from) {
+                for (int i = from; i < script.shown().size(); ++i) {
+                    const ShownMessage &m = script.shown().at(i);
+                    seen << when + QStringLiteral(": ") + m.text
+                                + (m.window == &d ? QString() : QStringLiteral(" (not in the item dialog)"));
+                }
+            };
+            selector.setFocus();
+            QTRY_VERIFY(selector.hasFocus());
+            if (how == QLatin1String("keys")) {
+                for (int i = 0; i < row; ++i)
+                    QTest::keyClick(&selector, Qt::Key_Down);
+            } else {
+                QTest::mouseClick(&selector, Qt::LeftButton);
+                QAbstractItemView *list = selector.view();
+                QTRY_VERIFY(list->isVisible());
+                // A release right after the press that dropped the list down is not a choice.
+                QTest::qWait(QApplication::doubleClickInterval() + 50);
+                const QRect item = list->visualRect(list->model()->index(row, 0));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                QTRY_VERIFY(!list->isVisible());
+            }
+            QTest::qWait(20);
+            afterChoice = selector.text() + QLatin1Char(' ') + product();
+            boxesSince(QStringLiteral("choice"), 0);
+            const int before = script.count();
+            QTest::keyClick(&selector, Qt::Key_Tab);
+            QTest::qWait(20);
+            QWidget *focus = QApplication::focusWidget();
+            afterTab = selector.text() + QStringLiteral(" |") + product() + QStringLiteral("| ")
+                       + d.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_TABELA_PRECO")).asString() + QStringLiteral(" | ")
+                       + (focus ? focus->objectName() : QStringLiteral("(none)"));
+            boxesSince(QStringLiteral("Tab"), before);
         },
         Opened::Add);
-    QCOMPARE(seen, QStringList({"Tabela Varejo 1005", "Tabela Atacado |4"}));
+    QCOMPARE(afterChoice, chosen);
+    QCOMPARE(seen, boxes);
+    QCOMPARE(afterTab, left);
 }
 
 void TestItemClicks::stockFiguresRefreshedByTheirButtons_data()
@@ -1034,15 +1305,8 @@ void TestItemClicks::entryNoteOfAReference()
         m_entryNotes = true;
     }
     const ScreensLookup lookup;
-    // The item's quantity is referenced already, so that the dialog may be left.
-    SeededOrder order(m_fx->test());
-    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
-    const qint64 key = order.write();
-    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
-    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, "
-                                        "sequencial_item_pedido, quantidade_exportada, numero_re) VALUES (%1, %1, 10, 'RE1')")
-                             .arg(item(key))),
-             QString());
+    const qint64 key = referencedOrder(QStringLiteral("10"));
+    QVERIFY(key);
     QString row;
     QStringList shown;
     onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {

@@ -1,6 +1,7 @@
-// What hangs on an item in the item dialog: shipping-criterion sums, indirect
-// export quantities, box and pallet reservations; and "Novo" / "Sair" through
-// the registry's entry.
+// What hangs on an item in the item dialog: indirect export quantities, box
+// and pallet reservations; and "Novo" / "Sair" through the registry's entry.
+// The shipping-criterion sums are typed and saved in the real sub-dialog
+// (tst_itemclicks).
 
 #include "ItemOrder.h"
 
@@ -32,8 +33,6 @@ class TestItemReferences : public QObject, protected ItemDialogFixture
 private slots:
     void init() { fixtureInit(); }
     void cleanup() { fixtureCleanup(); }
-    void criterionSums_data();
-    void criterionSums();
     void exportQuantities_data();
     void exportQuantities();
     void exportLabels_data();
@@ -51,89 +50,6 @@ private slots:
     void enterInTheDiscount_data();
     void enterInTheDiscount();
 };
-
-// ---- Shipping criteria ----------------------------------------------------------
-
-void TestItemReferences::criterionSums_data()
-{
-    QTest::addColumn<QString>("setup");      // %1: the item's key
-    QTest::addColumn<bool>("unitItem");
-    QTest::addColumn<bool>("change");       // change the last stored criterion instead of adding one
-    QTest::addColumn<QString>("quantity");
-    QTest::addColumn<QString>("message");   // empty: posted
-
-    const QString fourAndFive = QStringLiteral(
-        "INSERT INTO kovra_ven.criterio_expedicao (id_criterio_expedicao, sequencial_item_pedido, quantidade, criterio) "
-        "VALUES (901, %1, 4, 'P'), (902, %1, 5, 'P')");
-    QTest::newRow("10 units, 4 and 5 stored: 1 more fits") << fourAndFive << true << false << "1" << QString();
-    QTest::newRow("10 units, 4 and 5 stored: 2 more do not")
-        << fourAndFive << true << false << "2"
-        << S("Quantidade do critério(11) deve ser menor ou igual a quantidade do Pedido(10)!!\r\r"
-             "Obs: Aqui é considerado a quantidade da composição do produto.");
-    QTest::newRow("10 units, 4 and 5 stored: the 5 becomes 6") << fourAndFive << true << true << "6" << QString();
-    QTest::newRow("10 units, 4 and 5 stored: the 5 becomes 7")
-        << fourAndFive << true << true << "7"
-        << S("Quantidade do critério(11) deve ser menor ou igual a quantidade do Pedido(10)!!\r\r"
-             "Obs: Aqui é considerado a quantidade da composição do produto.");
-    const QString composed =
-        QStringLiteral("INSERT INTO kovra_ven.composicao VALUES (1, 2, 2), (2, 2, 2)");
-    QTest::newRow("a composition of two rows of 2: 40 fit") << composed << true << false << "40" << QString();
-    QTest::newRow("a composition of two rows of 2: 41 do not")
-        << composed << true << false << "41"
-        << S("Quantidade do critério(41) deve ser menor ou igual a quantidade do Pedido(40)!!\r\r"
-             "Obs: Aqui é considerado a quantidade da composição do produto.");
-    QTest::newRow("a kilo item takes any quantity") << QString() << false << false << "5000" << QString();
-}
-
-void TestItemReferences::criterionSums()
-{
-    QFETCH(QString, setup);
-    QFETCH(bool, unitItem);
-    QFETCH(bool, change);
-    QFETCH(QString, quantity);
-    QFETCH(QString, message);
-    SeededOrder order(m_fx->test());
-    if (unitItem)
-        order.unitItem(QStringLiteral("10"), QStringLiteral("13.90"));
-    else
-        order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
-    m_key = order.write();
-    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
-    const QString item = firstItem();
-    if (!setup.isEmpty())
-        admin(setup.arg(item));
-    openOn();
-
-    Query &criteria = *m_dialog->Q_CriterioExpedicao;
-    m_dialog->quantidade_pedido = m_dialog->QuantidadePedidoCriterio();
-    if (change) {
-        criteria.last();
-        m_dialog->peso_anterior = criteria.fieldByName(QStringLiteral("QUANTIDADE")).asDecimal();
-        m_dialog->situacao_alteracao = 1;
-        criteria.edit();
-    } else {
-        m_dialog->situacao_alteracao = 0;
-        criteria.append();
-    }
-    criteria.fieldByName(QStringLiteral("QUANTIDADE")).setAsDecimal(dec(quantity.toLatin1()));
-    MessageScript script;
-    bool posted = true;
-    try {
-        criteria.post();
-    } catch (const Abort &) {
-        posted = false;
-    }
-    QCOMPARE(posted, message.isEmpty());
-    QCOMPARE(script.last().text, message);
-    if (posted) {
-        criteria.applyUpdates();
-        criteria.commitUpdates();
-        QCOMPARE(scalar(QStringLiteral("SELECT criterio || ' ' || usuario_criacao FROM kovra_ven.criterio_expedicao "
-                                       "WHERE quantidade = %1 AND sequencial_item_pedido = %2")
-                            .arg(quantity, item)),
-                 QStringLiteral("P VENDEDOR1"));
-    }
-}
 
 // ---- Indirect export ------------------------------------------------------------
 

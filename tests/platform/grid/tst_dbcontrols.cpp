@@ -15,6 +15,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -103,6 +104,7 @@ private slots:
     void refusedValueKeepsTheFocus();
     void dateEditWritesDatesAndNull();
     void lookupComboShowsTheListFieldForTheKey();
+    void lookupComboClosesUpAfterTheChoice();
     void checkBoxValues_data();
     void checkBoxValues();
     void radioGroupWritesTheItemValue();
@@ -474,6 +476,44 @@ void TestDbControls::lookupComboShowsTheListFieldForTheKey()
     unbound.setKeyValue("X");
     QCOMPARE(unbound.text(), QString());
     QCOMPARE(unbound.count(), 3);
+}
+
+// The drop-down list closes up after the record chosen in it is written, and
+// also when it is left without a choice; the arrow keys on the closed control
+// choose a record without a close-up.
+void TestDbControls::lookupComboClosesUpAfterTheChoice()
+{
+    Screen &s = *m_screen;
+    m_orders->setRecNo(1);
+    QStringList heard;
+    connect(s.combo, &DBLookupComboBox::keyValueChanged, this,
+            [&](const QVariant &key) { heard << QStringLiteral("chose ") + key.toString(); });
+    connect(s.combo, &DBLookupComboBox::closedUp, this,
+            [&] { heard << QStringLiteral("closed up on ") + field("SITUACAO").asString(); });
+    focus(s.combo);
+    QTest::keyClick(s.combo, Qt::Key_Down);
+    QTest::qWait(20);
+    QCOMPARE(heard, QStringList({"chose C"}));
+
+    heard.clear();
+    s.combo->showPopup();
+    QAbstractItemView *list = s.combo->view();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!list->isVisible());
+    QTest::qWait(20);
+    QCOMPARE(heard, QStringList({"chose F", "closed up on F"}));
+
+    heard.clear();
+    s.combo->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+    QTRY_COMPARE(heard, QStringList({"closed up on F"}));
+    QTest::qWait(20);
+    QCOMPARE(heard.size(), 1);
+    m_orders->cancel();
 }
 
 void TestDbControls::checkBoxValues_data()
