@@ -8,16 +8,19 @@
 // (exit code 77); with them it always runs.
 
 #include "tests/orders/list/OrderListFixture.h"
+#include "tests/sales_summary/SummaryFixture.h"
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "host/LibraryEntry.h"
 #include "loading_lists/LoadingListsInstall.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales_summary/U_ResumoVendasLinhaProduto.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "tests/support/ModalSteps.h"
@@ -30,6 +33,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -315,6 +320,8 @@ private slots:
     void windowsFitAndLeave() { openAndLeave(); }
     void detailWindowsFitAndLeave_data() { windowRows(true); }
     void detailWindowsFitAndLeave() { openAndLeave(); }
+    void summaryWindowsFitAndLeave_data();
+    void summaryWindowsFitAndLeave();
 
 private:
     void windowRows(bool fromTheDetail);
@@ -867,6 +874,50 @@ Opener answer(QMessageBox::StandardButton which)
     };
 }
 
+// The grid's first row clicked as the user picks it, then the button.
+Opener pickFirstRowThen(const char *grid, const char *button)
+{
+    return [grid, button](QWidget *from) {
+        auto *g = from->findChild<QAbstractItemView *>(QLatin1String(grid));
+        const QRect cell = g && g->model() ? g->visualRect(g->model()->index(0, 0)) : QRect();
+        if (!cell.isValid())
+            QFAIL(qPrintable(QStringLiteral("%1 lists no row in %2").arg(from->objectName(), QLatin1String(grid))));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        clickOn(button)(from);
+    };
+}
+
+// The user name and password typed into their fields of the window, Enter in
+// the password.
+Opener logInAs(const QString &user, const QString &password)
+{
+    return [user, password](QWidget *from) {
+        auto *name = from->findChild<QLineEdit *>(QStringLiteral("Usuario"));
+        auto *secret = from->findChild<QLineEdit *>(QStringLiteral("Senha"));
+        if (!name || !secret)
+            QFAIL(qPrintable(QStringLiteral("%1 asks for no user and password").arg(from->objectName())));
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, user);
+        QTest::mouseClick(secret, Qt::LeftButton);
+        QTest::keyClicks(secret, password);
+        QTest::keyClick(secret, Qt::Key_Return);
+    };
+}
+
+// A key typed by the user (xdotool) into the window's control, which the user
+// first clicks; a tick box clicked gives the focus to the field it enables.
+Opener pressIn(const char *control, const QString &key)
+{
+    return [control, key](QWidget *from) {
+        auto *c = from->findChild<QWidget *>(QLatin1String(control));
+        if (!c)
+            QFAIL(qPrintable(QStringLiteral("%1 has no control %2").arg(from->objectName(), QLatin1String(control))));
+        QTest::mouseClick(c, Qt::LeftButton, {}, qobject_cast<QAbstractButton *>(c) ? QPoint(4, c->height() / 2) : c->rect().center());
+        keys(from->winId(), key);
+    };
+}
+
 // The visible top-level windows now.
 QSet<QWidget *> shownWindows()
 {
@@ -880,173 +931,28 @@ QSet<QWidget *> shownWindows()
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
-Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
-void TestRealWindows::windowRows(bool fromTheDetail)
+namespace {
+
+// What a road through the windows met: the windows in the order they showed,
+// the questions leaving asked, and what was wrong on the way.
+struct Walked
 {
-    QTest::addColumn<QList<Opener>>("road");
-    QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
-    QTest::addColumn<QStringList>("leaveBy"); // the key of each window (the last one for those after it)
-    // What the road needs beyond the seeded registers, written once the order is.
-    QTest::addColumn<QString>("registers");
-    QTest::addColumn<orderlist::OrderSetup>("order");
-    QTest::addColumn<QStringList>("asked"); // the questions leaving asks, each answered No
-    struct Row
-    {
-        const char *name;
-        QList<Opener> road;
-        QStringList windows;
-        QString registers = {};
-        orderlist::OrderSetup order = {};
-        // The keys that leave the windows besides their close button, one
-        // a window (the last for the windows after it): a print dialog has
-        // no Esc, its "&Sair" is typed instead.
-        QStringList exitKeys = {QStringLiteral("Escape")};
-        QStringList asked = {};
-    };
-    const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
-    const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
-    // The item is saved before its criteria, reservations or export references
-    // open: the product's line is the agent's.
-    const QString itemSaves =
-        QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);");
-    const QString expeditionCriteria = QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1;");
-    // An indirect export, whose references already add up to the item's 10 kg
-    // (else the item could not be left).
-    const QString indirectExport = QStringLiteral(
-        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1;"
-        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
-        "quantidade_exportada, numero_re) SELECT 1, sequencial_item_pedido, 10, 'RE1' FROM kovra_ven.item_pedido;");
-    const QList<Row> rows{
-        {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
-        {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
-        {"the order detail with its sales team and four observation boxes", {clickOn("B_Altera")},
-         {"F_DigitacaoPedidoDetalhe"},
-         QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
-                        "ped_exibir_obs_faturamento = 1")},
-        {"the order detail of a mix order", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}, {},
-         [](SeededOrder &o) { o.priceTable(SeedKeys::MixTable); }},
-        {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
-        {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
-        {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
-        {"the loading list", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneio"}, loadingRight, {}},
-        {"the loading list by loading order", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneioCarregamento"},
-         loadingRight + QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_carregamento = 1"), {}},
-        {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
-        {"the cancellation of a closed order", {clickOn("B_Cancela"), answer(QMessageBox::Yes)},
-         {"QMessageBox", "F_DigitacaoPedidoCancelamento"}, {}, closed},
-        {"the price release of an item", {clickOn("B_Altera"), clickOn("btnLiberarPrecoVenda")},
-         {"F_DigitacaoPedidoDetalhe", "F_LiberacaoPrecoDetalhe"},
-         QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1")},
-        {"the credit request", {clickOn("B_Altera"), clickOn("B_SolicitaCredito")},
-         {"F_DigitacaoPedidoDetalhe", "F_Solicita_Alteracao_Limite_Credito_Detalhe"},
-         QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
-                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
-                        " VALUES (1, 'VENDEDOR1', 1)")},
-        {"the stores of a network distribution", {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnDestinos")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalhesRedeLojas"}, {},
-         [](SeededOrder &o) { o.column(QStringLiteral("distribuicao_rede"), QStringLiteral("1")); }},
-        {"the deliveries of a distribution to child orders",
-         {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
-         [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
-        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, {"alt+s"}},
-        {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
-        {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
-        {"the preview of the printed order", {clickOn("B_Print"), clickOn("B_Visualiza")},
-         {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
-        {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
-         {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
-        // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
-        {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
-        {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
-        {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
-        {"the password confirmation before enabling an order without SEFAZ",
-         {clickOn("B_Altera"), clickOn("btnHabilitaPedido")}, {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao"},
-         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
-                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1"),
-         [](SeededOrder &o) { o.sefaz('N'); }},
-        {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
-         {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
-         QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
-                        "VALUES (1001, 2, 0)"),
-         [](SeededOrder &o) { o.species(SeedKeys::CardSpecies); }},
-        {"the expedition criterion of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"},
-         itemSaves + expeditionCriteria},
-        {"the pallet reservation of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaPallet")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaPallet"},
-         itemSaves + expeditionCriteria},
-        {"the box reservation of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaCaixa")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaCaixa"},
-         itemSaves + expeditionCriteria},
-        {"the export reference of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheetExport", "btnincluiNEEXP")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoExportacao"},
-         itemSaves + indirectExport},
-        // The item is saved before its criterion is entered; a product line
-        // not released for the agent refuses that save with a box, and the
-        // item dialog is then left as after any change it holds.
-        {"the refused save before an item's shipping criterion",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "QMessageBox"},
-         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, {QStringLiteral("Escape")},
-         {QStringLiteral("Dados alterados. Deseja gravar o registro?")}},
-    };
-    for (const Row &row : rows) {
-        if (fromTheDetail != (row.windows.first() == QLatin1String("F_DigitacaoPedidoDetalhe") && row.windows.size() > 1))
-            continue;
-        const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
-        QStringList keys = row.exitKeys;
-        keys.replaceInStrings(QRegularExpression(QStringLiteral("^Escape$")), QStringLiteral("Esc"));
-        QTest::addRow("%s, %s", row.name, qPrintable(keys.join(QLatin1String(" and "))))
-            << row.road << row.windows << row.exitKeys << row.registers << order << row.asked;
-        // The window manager's close button sends the window the request
-        // that its shortcut sends.
-        QTest::addRow("%s, close button", row.name)
-            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.registers << order << row.asked;
-    }
-}
+    QStringList seen;
+    QStringList questions;
+    QStringList wrong;
+};
 
-// The order list shown on the 1024x768 screen with a seeded order, and from
-// it the windows a user opens (each with its real button): every one opens
-// with its whole frame on the screen, centred on the window it was opened
-// from as far as the screen lets it, and is left with Esc or its close
-// button, the last opened first, back to the list.
-void TestRealWindows::openAndLeave()
+// Walks a road from the window start: each window the road opens (with the
+// real control, one opener a window) is checked once shown, whole on the
+// screen and centred on the window it was opened from (on the screen for the
+// first when start is null: a window whose owner shows none), then every window is
+// left with its key (leaveBy: one a window, the last for those after it), the
+// last opened first, back to start; a question that leaving asks is answered
+// No. A message box is named with its buttons' texts as they stand, left to
+// right ("QMessageBox [Sim|Não]").
+void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leaveBy, Walked &out)
 {
-    QFETCH(QList<Opener>, road);
-    QFETCH(QStringList, windows);
-    QFETCH(QStringList, leaveBy);
-    QFETCH(QString, registers);
-    QFETCH(orderlist::OrderSetup, order);
-    QFETCH(QStringList, asked);
-    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
-    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
-    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
-    QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
-                o.weightItem("10", "38.50");
-                order(o);
-            }) > 0);
-    if (!registers.isEmpty())
-        QCOMPARE(fx->admin(registers), QString());
-    // The lookup dialog the data module creates for the screens.
-    FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
-    const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
-    orderlist::ListPtr list = orderlist::createdList();
-    list->show();
-    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-    orderlist::search(*list);
-    QVERIFY(list->MainTable->recordCount() > 0);
-    QTRY_VERIFY(list->frameGeometry() != list->geometry());
-    QCOMPARE(misplaced(list->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
-
     struct Opened
     {
         QPointer<QWidget> window;
@@ -1054,9 +960,9 @@ void TestRealWindows::openAndLeave()
         bool leaving = false;
     };
     QList<Opened> opened;
-    QStringList seen;
-    QStringList questions;
-    QStringList wrong;
+    QStringList &seen = out.seen;
+    QStringList &questions = out.questions;
+    QStringList &wrong = out.wrong;
     const QSet<QWidget *> before = shownWindows();
     QSet<QWidget *> known = before;
     int next = 0;
@@ -1114,20 +1020,34 @@ void TestRealWindows::openAndLeave()
                     continue;
                 // A box may be exposed before it is laid out (1x1 on a loaded
                 // machine): it is measured once it has its size.
-                if (w->width() <= 1 || w->height() <= 1)
+                // The frame the window manager reports may lag behind (1x1 too).
+                if (w->width() <= 1 || w->height() <= 1 || w->frameGeometry().width() <= 1 || w->frameGeometry().height() <= 1)
                     continue;
                 known.insert(w);
                 QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-                seen << name;
-                if (auto *box = qobject_cast<QMessageBox *>(w))
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    QList<QAbstractButton *> buttons = box->buttons();
+                    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+                        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+                    });
+                    QStringList texts;
+                    for (QAbstractButton *b : buttons)
+                        if (b->isVisible())
+                            texts << b->text().remove(QLatin1Char('&'));
+                    name += QStringLiteral(" [%1]").arg(texts.join(QLatin1Char('|')));
+                    seen << name;
                     name += QStringLiteral(" \"%1\"").arg(box->text());
+                } else {
+                    seen << name;
+                }
                 // Centred on the window it was opened from: the last one
                 // still shown (a box answered has gone before its window shows).
-                QWidget *from = list.get();
+                QWidget *from = start;
                 for (const Opened &o : opened)
                     if (o.window && o.window->isVisible())
                         from = o.window;
-                if (const QString why = misplaced(w->frameGeometry(), from->frameGeometry()); !why.isEmpty())
+                const QRect around = from ? from->frameGeometry() : QRect(QPoint(0, 0), ScreenSize);
+                if (const QString why = misplaced(w->frameGeometry(), around); !why.isEmpty())
                     wrong << QStringLiteral("%1: %2").arg(name, why);
                 // Whole on the screen without scrolling: a window put in a
                 // scroll area for a screen too small shows no scroll bar.
@@ -1181,12 +1101,277 @@ void TestRealWindows::openAndLeave()
         });
     });
     step.start(100);
-    QTimer::singleShot(0, list.get(), [&] { road.first()(list.get()); });
+    QTimer::singleShot(0, &step, [&] { road.first()(start); });
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
-    QCOMPARE(seen, windows);
-    QCOMPARE(questions, asked);
+}
+
+} // namespace
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
+
+void TestRealWindows::windowRows(bool fromTheDetail)
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
+    QTest::addColumn<QStringList>("leaveBy"); // the key of each window (the last one for those after it)
+    // What the road needs beyond the seeded registers, written once the order is.
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<orderlist::OrderSetup>("order");
+    QTest::addColumn<QStringList>("asked"); // the questions leaving asks, each answered No
+    struct Row
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+        QString registers = {};
+        orderlist::OrderSetup order = {};
+        // The keys that leave the windows besides their close button, one
+        // a window (the last for the windows after it): a print dialog has
+        // no Esc, its "&Sair" is typed instead.
+        QStringList exitKeys = {QStringLiteral("Escape")};
+        QStringList asked = {};
+    };
+    const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
+    const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
+    // The item is saved before its criteria, reservations or export references
+    // open: the product's line is the agent's.
+    const QString itemSaves =
+        QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);");
+    const QString expeditionCriteria = QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1;");
+    // An indirect export, whose references already add up to the item's 10 kg
+    // (else the item could not be left).
+    const QString indirectExport = QStringLiteral(
+        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1;"
+        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+        "quantidade_exportada, numero_re) SELECT 1, sequencial_item_pedido, 10, 'RE1' FROM kovra_ven.item_pedido;");
+    // A user of the cluster, besides the session's, who may release an order
+    // without SEFAZ.
+    const QString confirmer = QStringLiteral("CONFIRMA_JANELA");
+    const QString confirmerPassword = QStringLiteral("Confirma-Senha5j");
+    const QList<Row> rows{
+        {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
+        {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
+        {"the order detail with its sales team and four observation boxes", {clickOn("B_Altera")},
+         {"F_DigitacaoPedidoDetalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
+                        "ped_exibir_obs_faturamento = 1")},
+        {"the order detail of a mix order", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}, {},
+         [](SeededOrder &o) { o.priceTable(SeedKeys::MixTable); }},
+        {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
+        {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox [OK]"}},
+        // Qt's own buttons read in Portuguese, as the host program installs
+        // Qt's translation.
+        {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox [Sim|Não]"}},
+        {"the loading list", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneio"}, loadingRight, {}},
+        // Declined, a new loading list gives way to the pick of an existing
+        // one, and that to its lookup.
+        {"the pick of an existing loading list",
+         {clickOn("B_Carregamento"), pickFirstRowThen("DBGrid1", "b_Adiciona"), answer(QMessageBox::No),
+          clickOn("SpeedButton1")},
+         {"F_AdicionaPedidoRomaneio", "QMessageBox [Sim|Não]", "F_DigitacaoPedidoSelecionaRomaneio", "F_PesquisaGlobal5"},
+         loadingRight + QStringLiteral("UPDATE kovra_rh.funcionario SET alterar_pedidos = 1"), closed,
+         // The pick, as its design has it, takes no Esc: "&Cancela" leaves it.
+         {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("alt+c"), QStringLiteral("Escape")}},
+        {"the loading list by loading order", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneioCarregamento"},
+         loadingRight + QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_carregamento = 1"), {}},
+        {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
+        {"the cancellation of a closed order", {clickOn("B_Cancela"), answer(QMessageBox::Yes)},
+         {"QMessageBox [Sim|Não]", "F_DigitacaoPedidoCancelamento"}, {}, closed},
+        {"the price release of an item", {clickOn("B_Altera"), clickOn("btnLiberarPrecoVenda")},
+         {"F_DigitacaoPedidoDetalhe", "F_LiberacaoPrecoDetalhe"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1")},
+        {"the credit request", {clickOn("B_Altera"), clickOn("B_SolicitaCredito")},
+         {"F_DigitacaoPedidoDetalhe", "F_Solicita_Alteracao_Limite_Credito_Detalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
+                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
+                        " VALUES (1, 'VENDEDOR1', 1)")},
+        {"the stores of a network distribution", {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnDestinos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalhesRedeLojas"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuicao_rede"), QStringLiteral("1")); }},
+        {"the deliveries of a distribution to child orders",
+         {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
+        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, {"alt+s"}},
+        {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
+        {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
+        {"the preview of the printed order", {clickOn("B_Print"), clickOn("B_Visualiza")},
+         {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
+        {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
+         {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
+        // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
+        {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
+        {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the password confirmation before enabling an order without SEFAZ",
+         {clickOn("B_Altera"), clickOn("btnHabilitaPedido")}, {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1"),
+         [](SeededOrder &o) { o.sefaz('N'); }},
+        // Another user who may release it confirms with a password; the
+        // reason is asked next.
+        {"the reason for enabling an order without SEFAZ",
+         {clickOn("B_Altera"), clickOn("btnHabilitaPedido"), logInAs(confirmer, confirmerPassword)},
+         {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao", "F_MotivoSintegra"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1;"
+                        "DO $$ BEGIN"
+                        "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN"
+                        "    CREATE ROLE \"%1\" LOGIN PASSWORD '%2' IN ROLE \"KOVRA_USER\";"
+                        "  ELSE"
+                        "    ALTER ROLE \"%1\" PASSWORD '%2';"
+                        "  END IF;"
+                        " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;"
+                        " END $$;"
+                        "INSERT INTO kovra_rh.funcionario (id_funcionario, username, codigo_empresa, "
+                        "libera_pedido_sem_sintegra) VALUES (901, '%1', 1, 1)")
+             .arg(confirmer, confirmerPassword),
+         [](SeededOrder &o) { o.sefaz('N'); },
+         // Esc on the reason, as its design has it, is its "&Ok", which asks
+         // for a reason: "&Cancelar" leaves it.
+         {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("alt+c")}},
+        {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
+         {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
+         QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+                        "VALUES (1001, 2, 0)"),
+         [](SeededOrder &o) { o.species(SeedKeys::CardSpecies); }},
+        {"the expedition criterion of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"},
+         itemSaves + expeditionCriteria},
+        {"the pallet reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaPallet")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaPallet"},
+         itemSaves + expeditionCriteria},
+        {"the box reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaCaixa")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaCaixa"},
+         itemSaves + expeditionCriteria},
+        {"the export reference of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheetExport", "btnincluiNEEXP")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoExportacao"},
+         itemSaves + indirectExport},
+        // The item is saved before its criterion is entered; a product line
+        // not released for the agent refuses that save with a box, and the
+        // item dialog is then left as after any change it holds.
+        {"the refused save before an item's shipping criterion",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "QMessageBox [OK]"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, {QStringLiteral("Escape")},
+         {QStringLiteral("Dados alterados. Deseja gravar o registro?")}},
+    };
+    for (const Row &row : rows) {
+        if (fromTheDetail != (row.windows.first() == QLatin1String("F_DigitacaoPedidoDetalhe") && row.windows.size() > 1))
+            continue;
+        const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
+        QStringList keys = row.exitKeys;
+        keys.replaceInStrings(QRegularExpression(QStringLiteral("^Escape$")), QStringLiteral("Esc"));
+        QTest::addRow("%s, %s", row.name, qPrintable(keys.join(QLatin1String(" and "))))
+            << row.road << row.windows << row.exitKeys << row.registers << order << row.asked;
+        // The window manager's close button sends the window the request
+        // that its shortcut sends.
+        QTest::addRow("%s, close button", row.name)
+            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.registers << order << row.asked;
+    }
+}
+
+// The order list shown on the 1024x768 screen with a seeded order, and from
+// it the windows a user opens (each with its real button): every one opens
+// with its whole frame on the screen, centred on the window it was opened
+// from as far as the screen lets it, and is left with Esc or its close
+// button, the last opened first, back to the list.
+void TestRealWindows::openAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, leaveBy);
+    QFETCH(QString, registers);
+    QFETCH(orderlist::OrderSetup, order);
+    QFETCH(QStringList, asked);
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
+    QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
+                o.weightItem("10", "38.50");
+                order(o);
+            }) > 0);
+    if (!registers.isEmpty())
+        QCOMPARE(fx->admin(registers), QString());
+    // The connection profile a password confirmation connects with.
+    fx->db().setParams({QStringLiteral("SERVER NAME=%1:%2/%3").arg(TestDatabase::host()).arg(TestDatabase::port()).arg(fx->test().name()),
+                        QStringLiteral("USER NAME=VENDEDOR1"), QStringLiteral("PASSWORD=vendedor1"),
+                        QStringLiteral("LANGUAGE=1")});
+    // The lookup dialog the data module creates for the screens.
+    FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
+    const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
+    orderlist::ListPtr list = orderlist::createdList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    orderlist::search(*list);
+    QVERIFY(list->MainTable->recordCount() > 0);
+    QTRY_VERIFY(list->frameGeometry() != list->geometry());
+    QCOMPARE(misplaced(list->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+
+    Walked walked;
+    walkRoad(list.get(), road, leaveBy, walked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(walked.wrong.isEmpty(), qPrintable(walked.wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(walked.seen, windows);
+    QCOMPARE(walked.questions, asked);
     QVERIFY(list->isVisible());
+}
+
+void TestRealWindows::summaryWindowsFitAndLeave_data()
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QStringList>("leaveBy");
+    const struct
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+    } rows[] = {
+        {"the sales groups by F3 in their field", {pressIn("dbeGrupoVenda", QStringLiteral("F3"))},
+         {"F_ResumoVendasLinhaProdutoConsultaLinha"}},
+        {"the lines by F3 once only these lines are ticked", {pressIn("CheckBox2", QStringLiteral("F3"))},
+         {"F_ResumoVendasLinhaProdutoConsultaLinha"}},
+        {"the categories by F3 once these categories are ticked", {pressIn("CheckBox1", QStringLiteral("F3"))},
+         {"F_ResumoVendasLinhaProdutoConsultaLinha"}},
+        {"the region lookup by F3 in its field", {pressIn("NumEdit1", QStringLiteral("F3"))}, {"F_PesquisaGlobal5"}},
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringList{QStringLiteral("Escape")};
+        QTest::addRow("%s, close button", row.name) << row.road << row.windows << QStringList{QStringLiteral("alt+F4")};
+    }
+}
+
+// The sales summary shown on the 1024x768 screen, and from it the lookups a
+// user opens with F3 in their fields: each fits, centred on the summary, and
+// is left with Esc or its close button.
+void TestRealWindows::summaryWindowsFitAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, leaveBy);
+    SummaryFixture fx;
+    QVERIFY2(fx.error().isEmpty(), qPrintable(fx.error()));
+    FormPtr<TF_ResumoVendasLinhaProduto> summary(createForm(nullptr, F_ResumoVendasLinhaProduto));
+    summary->show();
+    QVERIFY(QTest::qWaitForWindowExposed(summary.get()));
+    QTRY_VERIFY(summary->frameGeometry() != summary->geometry());
+    QCOMPARE(misplaced(summary->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+    Walked walked;
+    walkRoad(summary.get(), road, leaveBy, walked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(walked.wrong.isEmpty(), qPrintable(walked.wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(walked.seen, windows);
+    QCOMPARE(walked.questions, QStringList());
+    QVERIFY(summary->isVisible());
 }
 
 int main(int argc, char *argv[])
@@ -1211,6 +1396,8 @@ int main(int argc, char *argv[])
         if (!screen.startWindowManager()) {
             std::fprintf(stderr, "openbox did not start on %s\n", qPrintable(display));
         } else {
+            // Qt's own texts in Portuguese, as the library's start installs them.
+            useQtTranslations(1, &app);
             // The dialogs the order screens open, as the plug-in installs them.
             OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
             registerOrderSideDialogs();
