@@ -14,9 +14,19 @@
 #include "approvals/ApprovalsDialogs.h"
 #include "framework/C_PesquisaGlobal5.h"
 #include "host/LibraryEntry.h"
+#include "host/U_Erro.h"
+#include "approvals/U_LiberacaoPreco.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5Report.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Query.h"
+#include "services/U_CEP.h"
+#include "services/U_SEFAZ.h"
 #include "loading_lists/LoadingListsInstall.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
@@ -95,14 +105,12 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(n);
-            qint64 pid = 0;
-            if (!QProcess::startDetached(QStringLiteral("Xvfb"),
-                                         {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                                         QString(), &pid))
+            if (!startQuietly(QStringLiteral("Xvfb"),
+                              {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                              m_server))
                 return QString();
-            m_server = pid;
             const QDeadlineTimer deadline(15000);
             while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !deadline.hasExpired())
                 QThread::msleep(50);
@@ -117,11 +125,16 @@ public:
     // Starts the window manager and waits until it manages the screen.
     bool startWindowManager()
     {
-        QProcess wm;
-        wm.setProgram(QStringLiteral("openbox"));
-        wm.setArguments({QStringLiteral("--sm-disable")});
-        if (!wm.startDetached(&m_windowManager))
+        if (!startQuietly(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, m_windowManager))
             return false;
+        // However this process ends (killed at the end of its time included),
+        // the server and the window manager end with it: a shell watches it.
+        startQuietly(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; kill %2 %3 2>/dev/null")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(m_windowManager)
+                                                .arg(m_server)},
+                     m_watcher);
         const QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
             QProcess probe;
@@ -136,6 +149,10 @@ public:
 
     void stop()
     {
+        // The watcher first: it must not outlive the processes it would end.
+        if (m_watcher > 0)
+            ::kill(pid_t(m_watcher), SIGTERM);
+        m_watcher = 0;
         if (m_windowManager > 0)
             ::kill(pid_t(m_windowManager), SIGTERM);
         if (m_server > 0)
@@ -144,8 +161,22 @@ public:
     }
 
 private:
+    // Starts the program detached, its output going nowhere: a process
+    // reading this suite's output (CTest, a pipe) is not held open by it.
+    static bool startQuietly(const QString &program, const QStringList &args, qint64 &pid)
+    {
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        return p.startDetached(&pid);
+    }
+
     qint64 m_server = 0;
     qint64 m_windowManager = 0;
+    qint64 m_watcher = 0;
     QString m_display;
 };
 
@@ -322,6 +353,8 @@ private slots:
     void detailWindowsFitAndLeave() { openAndLeave(); }
     void summaryWindowsFitAndLeave_data();
     void summaryWindowsFitAndLeave();
+    void ownersWindowsFitAndLeave_data();
+    void ownersWindowsFitAndLeave();
 
 private:
     void windowRows(bool fromTheDetail);
@@ -1201,6 +1234,19 @@ void TestRealWindows::windowRows(bool fromTheDetail)
          {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
         {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
          {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
+        // No screen exports through the print form's dialog: it is opened as
+        // the print base opens it, over the printed order's rows; its file
+        // choice by its button.
+        {"the export of a printed report and its file choice",
+         {clickOn("B_Print"),
+          [](QWidget *from) {
+              auto *print = qobject_cast<TF_DigitacaoPedidoParametroRelatorio *>(from);
+              if (!print)
+                  QFAIL("the printing of the order is no print form");
+              print->exportar_relatorio(print->Q_Pedidos, nullptr, print->Q_Pedidos->fieldCount());
+          },
+          clickOn("b_arquivo")},
+         {"F_DigitacaoPedidoParametroRelatorio", "F_RelatorioExportar", "SaveDialog1"}, {}, {}, {"alt+s", "Escape"}},
         // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
         {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
         {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
@@ -1372,6 +1418,124 @@ void TestRealWindows::summaryWindowsFitAndLeave()
     QCOMPARE(walked.seen, windows);
     QCOMPARE(walked.questions, QStringList());
     QVERIFY(summary->isVisible());
+}
+
+// The windows no screen of these roads shows, opened the way the code that
+// owns them opens them (with the call that shows them), each from a window of
+// its own or from none: whole on the screen, centred (on the screen when they
+// have no owner shown), and left with Esc or the close button.
+void TestRealWindows::ownersWindowsFitAndLeave_data()
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QStringList>("leaveBy");
+    QTest::addColumn<bool>("fromTheReleases"); // from the price-release list shown as its own window
+    const QString clients = QStringLiteral("SELECT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA \"Nome\" FROM KOVRA_FIN.CLIENTE");
+    const struct
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+        bool fromTheReleases = false;
+        bool byEsc = true; // else, as its design has it, by the close button only
+    } rows[] = {
+        {"the oldest lookup",
+         {[clients](QWidget *) {
+             F_PesquisaGlobal->Query->sql().setLines(
+                 {clients, QStringLiteral("WHERE UPPER(NOME_FANTAZIA) LIKE :WordSearch"), QStringLiteral("ORDER BY 1")});
+             F_PesquisaGlobal->ResultField = 1;
+             F_PesquisaGlobal->Open();
+         }},
+         {"F_PesquisaGlobal"}},
+        {"the second lookup", {[clients](QWidget *) { F_PesquisaGlobal2->Open(clients, 1, 2, 1, pgWordSearch); }},
+         {"F_PesquisaGlobal2"}},
+        {"the multi-selection lookup",
+         {[](QWidget *) {
+             TF_PesquisaGlobal5Report &lookup = *F_PesquisaGlobal5Report;
+             lookup.InicializaParametros();
+             lookup.parametrosPesquisa.Sql = QStringLiteral(
+                 "SELECT 0 SEL, CODIGO_CLIENTE \"Código\", NOME_FANTAZIA \"Nome\" FROM KOVRA_FIN.CLIENTE ORDER BY 2");
+             lookup.parametrosPesquisa.utilizaMultiplasSelecao = true;
+             lookup.Open();
+         }},
+         {"F_PesquisaGlobal5Report"}},
+        {"the registry consultation of a new tax number",
+         {[](QWidget *) {
+             FormPtr<TF_SEFAZ> sefaz(createForm<TF_SEFAZ>());
+             sefaz->ConsultaNovoCNPJ(1, QStringLiteral("33.444.555/0002-00"));
+         }},
+         {"F_SEFAZ"}, false, false},
+        {"the postcode search",
+         {[](QWidget *) {
+             FormPtr<TF_CEP> postcodes(createForm<TF_CEP>());
+             postcodes->Pesquisa();
+         }},
+         {"F_CEP"}},
+        // The error window lists what the on-line accounting found when the
+        // database says so.
+        {"the accounting inconsistencies",
+         {[](QWidget *) {
+             Query pending(QStringLiteral("Data_Base"));
+             pending.sql().setText(QStringLiteral(
+                 "INSERT INTO KOVRA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+                 "DESCRICAO_ERRO) VALUES (1, CURRENT_DATE, 'CH1', 'NFE', 'DOC1', 'Conta contábil não informada para o produto')"));
+             pending.execSql();
+             FormPtr<TF_Erro> errors(createForm<TF_Erro>(nullptr, F_Erro));
+             const auto forget = qScopeGuard([] { F_Erro = nullptr; });
+             errors->Translate(nullptr, DatabaseError(QStringLiteral("ORA-20100: CTB_ONLINE: documento sem contabilização")));
+         }},
+         {"F_ProcessarContabilizacaoInconsistencia"}},
+        {"the price-release sheet and its default products",
+         {clickOn("SpeedButton1"), clickOn("b_produtos")},
+         {"F_LiberacaoPrecoProduto", "F_LiberacaoPrecoProdutoPadrao"},
+         true},
+    };
+    for (const auto &row : rows) {
+        if (row.byEsc)
+            QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringList{QStringLiteral("Escape")} << row.fromTheReleases;
+        QTest::addRow("%s, close button", row.name)
+            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.fromTheReleases;
+    }
+}
+
+void TestRealWindows::ownersWindowsFitAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, leaveBy);
+    QFETCH(bool, fromTheReleases);
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
+    // The lookups the library creates at its start.
+    FormPtr<TF_PesquisaGlobal> lookup(createForm<TF_PesquisaGlobal>(nullptr, F_PesquisaGlobal));
+    FormPtr<TF_PesquisaGlobal2> lookup2(createForm<TF_PesquisaGlobal2>(nullptr, F_PesquisaGlobal2));
+    FormPtr<TF_PesquisaGlobal5> lookup5(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
+    FormPtr<TF_PesquisaGlobal5Report> lookupReport(createForm<TF_PesquisaGlobal5Report>(nullptr, F_PesquisaGlobal5Report));
+    const auto forgetLookups = qScopeGuard([] {
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal2 = nullptr;
+        F_PesquisaGlobal5 = nullptr;
+        F_PesquisaGlobal5Report = nullptr;
+    });
+    // The price-release list, which the order detail keeps hidden, shown as
+    // its own window as a host shows it.
+    FormPtr<TF_LiberacaoPreco> releases;
+    const auto forgetReleases = qScopeGuard([] { F_LiberacaoPreco = nullptr; });
+    if (fromTheReleases) {
+        releases.reset(createForm<TF_LiberacaoPreco>(nullptr, F_LiberacaoPreco));
+        releases->show();
+        QVERIFY(QTest::qWaitForWindowExposed(releases.get()));
+        QTRY_VERIFY(releases->frameGeometry() != releases->geometry());
+        QCOMPARE(misplaced(releases->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+    }
+    Walked walked;
+    walkRoad(releases.get(), road, leaveBy, walked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(walked.wrong.isEmpty(), qPrintable(walked.wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(walked.seen, windows);
+    QCOMPARE(walked.questions, QStringList());
 }
 
 int main(int argc, char *argv[])
