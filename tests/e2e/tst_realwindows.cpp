@@ -9,6 +9,7 @@
 
 #include "tests/orders/list/OrderListFixture.h"
 #include "tests/sales_summary/SummaryFixture.h"
+#include "tests/platform/http/LoopbackHttpServer.h"
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
@@ -24,6 +25,7 @@
 #include "services/U_CEP.h"
 #include "services/U_SEFAZ.h"
 #include "loading_lists/LoadingListsInstall.h"
+#include "loading_lists/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
@@ -951,6 +953,37 @@ Opener pressIn(const char *control, const QString &key)
     };
 }
 
+// The SEFAZ check of a loading list's clients, closed with Esc by the user
+// once its table is complete. Polled, never waited for: the check runs its
+// lookups in event loops of its own, which a wait here would hold.
+Opener escWhenChecked()
+{
+    return [](QWidget *from) {
+        auto *check = qobject_cast<TF_ExpedicaoNovoConsultaClienteSefaz *>(from);
+        if (!check)
+            QFAIL(qPrintable(QStringLiteral("%1 is not the SEFAZ check").arg(from->objectName())));
+        auto *poll = new QTimer(check);
+        QObject::connect(poll, &QTimer::timeout, check, [check, poll] {
+            const QStringList lines = check->linhasResultado();
+            if (lines.size() < 5 || !lines.last().startsWith(QLatin1Char('+')))
+                return;
+            poll->stop();
+            keys(check->winId(), QStringLiteral("Escape"));
+        });
+        poll->start(100);
+    };
+}
+
+// Two steps of the user in one window, the first opening none.
+Opener andThen(const Opener &first, const Opener &second)
+{
+    return [first, second](QWidget *from) {
+        first(from);
+        if (!QTest::currentTestFailed())
+            second(from);
+    };
+}
+
 // The visible top-level windows now.
 QSet<QWidget *> shownWindows()
 {
@@ -1001,6 +1034,8 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
     int next = 0;
     bool leaving = false;
     bool done = false;
+    bool bailingOut = false;
+    QList<QPointer<QWidget>> ended;
     QElapsedTimer sinceLastStep;
     sinceLastStep.start();
     QHash<QWidget *, QElapsedTimer> exposedSince;
@@ -1008,7 +1043,33 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
     QObject::connect(&step, &QTimer::timeout, [&] {
         // A window that never comes or never goes: what is shown is noted and
         // closed, so that the test ends instead of waiting in its loop.
-        if (sinceLastStep.elapsed() > 15000) {
+        // A window that never comes or never goes, or an opener that failed:
+        // what is shown is noted and closed, and so is whatever the road shows
+        // after it, so that the test ends instead of waiting in a modal loop.
+        auto endWindows = [&] {
+            for (QWidget *w : shownWindows()) {
+                if (before.contains(w) || std::any_of(ended.cbegin(), ended.cend(), [w](const QPointer<QWidget> &e) { return e == w; }))
+                    continue;
+                ended << w;
+                if (auto *dialog = qobject_cast<QDialog *>(w)) {
+                    dialog->reject();
+                    // A form whose close handlers refuse would hold its
+                    // modal loop, and this test's wait nested inside it,
+                    // for ever: its showing is ended without them.
+                    QTimer::singleShot(2000, dialog, [dialog] {
+                        if (dialog->isVisible())
+                            dialog->QDialog::done(QDialog::Rejected);
+                    });
+                } else {
+                    w->close();
+                }
+            }
+        };
+        if (bailingOut) {
+            endWindows();
+            return;
+        }
+        if (sinceLastStep.elapsed() > 15000 || QTest::currentTestFailed()) {
             QStringList shown;
             for (QWidget *w : shownWindows())
                 if (!before.contains(w)) {
@@ -1018,25 +1079,15 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
                                       w->frameGeometry() != w->geometry() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(state).captured(1));
-                    if (auto *dialog = qobject_cast<QDialog *>(w)) {
-                        dialog->reject();
-                        // A form whose close handlers refuse would hold its
-                        // modal loop, and this test's wait nested inside it,
-                        // for ever: its showing is ended without them.
-                        QTimer::singleShot(2000, dialog, [dialog] {
-                            if (dialog->isVisible())
-                                dialog->QDialog::done(QDialog::Rejected);
-                        });
-                    } else {
-                        w->close();
-                    }
                 }
-            wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
-                         .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))
-                         .arg(seen.size())
-                         .arg(shown.join(QStringLiteral(", ")));
+            endWindows();
+            if (!QTest::currentTestFailed())
+                wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
+                             .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))
+                             .arg(seen.size())
+                             .arg(shown.join(QStringLiteral(", ")));
             done = true;
-            step.stop();
+            bailingOut = true;
             return;
         }
         if (!leaving) {
@@ -1205,6 +1256,25 @@ void TestRealWindows::windowRows(bool fromTheDetail)
          loadingRight + QStringLiteral("UPDATE kovra_rh.funcionario SET alterar_pedidos = 1"), closed,
          // The pick, as its design has it, takes no Esc: "&Cancela" leaves it.
          {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("alt+c"), QStringLiteral("Escape")}},
+        // Sent to expedition, the list's clients are checked with SEFAZ; the
+        // registry does not answer (the suite's stand-in answers 503), so the
+        // list is released only by a password.
+        {"the SEFAZ check of a loading list sent to expedition and the password that releases it",
+         {clickOn("B_Carregamento"), andThen(pickFirstRowThen("DBGrid1", "b_Adiciona"), clickOn("b_enviar")), escWhenChecked(),
+          answer(QMessageBox::Yes)},
+         {"F_AdicionaPedidoRomaneio", "F_ExpedicaoNovoConsultaClienteSefaz", "QMessageBox [Sim|Não]", "F_ExpedicaoLogin"},
+         loadingRight
+             + QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_romaneio = 1;"
+                              "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 1;"
+                              // A user who may not change orders makes a new list at once.
+                              "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1, alterar_pedidos = 0;"
+                              "INSERT INTO kovra_nfe.parametros (codigo_empresa, edoc_grupo, edoc_usuario, edoc_senha, mensageiro, "
+                              "edoc_host, edoc_porta) VALUES (1, 'grupo1', 'edoc-usuario', 'edoc-senha', 'M', '127.0.0.1', "
+                              "'$REGISTRY_PORT')"),
+         // A list made current takes no "&Sair" (nor its Esc) as its design
+         // has it: its window's close button asks what to do with it.
+         closed, {QStringLiteral("alt+F4"), QStringLiteral("Escape")},
+         {QString::fromUtf8("Deseja enviar o romaneio gerado para expedição ?")}},
         {"the loading list by loading order", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneioCarregamento"},
          loadingRight + QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_carregamento = 1"), {}},
         {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
@@ -1343,8 +1413,15 @@ void TestRealWindows::openAndLeave()
                 o.weightItem("10", "38.50");
                 order(o);
             }) > 0);
+    // The SEFAZ registry's manager, in this process: it does not answer.
+    LoopbackHttpServer registry;
+    QVERIFY(registry.start());
+    CannedAnswer unavailable = LoopbackHttpServer::ok(QByteArray());
+    unavailable.status = 503;
+    registry.answer(unavailable);
     if (!registers.isEmpty())
-        QCOMPARE(fx->admin(registers), QString());
+        QCOMPARE(fx->admin(QString(registers).replace(QStringLiteral("$REGISTRY_PORT"), QString::number(registry.url().port()))),
+                 QString());
     // The connection profile a password confirmation connects with.
     fx->db().setParams({QStringLiteral("SERVER NAME=%1:%2/%3").arg(TestDatabase::host()).arg(TestDatabase::port()).arg(fx->test().name()),
                         QStringLiteral("USER NAME=VENDEDOR1"), QStringLiteral("PASSWORD=vendedor1"),
