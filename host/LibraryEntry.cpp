@@ -54,35 +54,6 @@ public:
     bool isEmpty() const override { return false; }
 };
 
-// Qt's own texts (the standard buttons Sim/Não/Cancelar, the file and print
-// dialogs, the key names of shortcuts) in the active language, from the
-// translations the system ships. The translators belong to the library's
-// application object and leave the application with it.
-void useQtTranslations(int language)
-{
-    static QPointer<QTranslator> installed;
-    static QPointer<QTranslator> keyNames;
-    delete installed.data();
-    delete keyNames.data();
-    const QString file = language == 1 ? QStringLiteral("qtbase_pt_BR")
-                         : language == 2 ? QStringLiteral("qtbase_es")
-                                         : QString();
-    if (file.isEmpty() || !LibraryApplication::instance())
-        return;
-    auto *translator = new QTranslator(LibraryApplication::instance());
-    if (!translator->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-    } else {
-        QCoreApplication::installTranslator(translator);
-        installed = translator;
-    }
-    if (language == 1) {
-        // Installed last, so it is asked first.
-        keyNames = new PortugueseKeyNames(LibraryApplication::instance());
-        QCoreApplication::installTranslator(keyNames);
-    }
-}
-
 template <class T>
 void freeForm(T *&global)
 {
@@ -93,6 +64,31 @@ void freeForm(T *&global)
 }
 
 } // namespace
+
+void useQtTranslations(int language, QObject *owner)
+{
+    static QPointer<QTranslator> installed;
+    static QPointer<QTranslator> keyNames;
+    delete installed.data();
+    delete keyNames.data();
+    const QString file = language == 1 ? QStringLiteral("qtbase_pt_BR")
+                         : language == 2 ? QStringLiteral("qtbase_es")
+                                         : QString();
+    if (file.isEmpty() || !owner)
+        return;
+    auto *translator = new QTranslator(owner);
+    if (!translator->load(file, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+    } else {
+        QCoreApplication::installTranslator(translator);
+        installed = translator;
+    }
+    if (language == 1) {
+        // Installed last, so it is asked first.
+        keyNames = new PortugueseKeyNames(owner);
+        QCoreApplication::installTranslator(keyNames);
+    }
+}
 
 void libraryStartup()
 {
@@ -127,7 +123,7 @@ void libraryDbSync(const QString &hostConnection)
     if (!ok)
         language = 1;
     DataModule_Library->siLangDispatcher_Main->setActiveLanguage(language);
-    useQtTranslations(language);
+    useQtTranslations(language, LibraryApplication::instance());
 }
 
 QStringList LeParametrosSessaoBDE()

@@ -27,6 +27,13 @@ void libraryStartup();
 // connection with its previous parameter list, and propagates.
 void libraryDbSync(const QString &hostConnection);
 
+// Qt's own texts (the standard buttons Sim/Não/Cancelar, the file and print
+// dialogs, the key names of shortcuts) in the language given (1 Portuguese,
+// 2 Spanish, else Qt's English), from the translations the system ships; the
+// ones installed before are taken out. The translators belong to owner
+// (DBSync: the library's application object) and leave with it.
+void useQtTranslations(int language, QObject *owner);
+
 // The profile lines ("NAME=value", the NAME without "*BDE*") of the hand-over
 // rows of kovra.kovra_session in N_VALUE order; deletes those rows.
 QStringList LeParametrosSessaoBDE();

@@ -143,8 +143,12 @@ void TF_SEFAZ::FormShow(QObject *)
 {
     LTipoDocumento->setText(NomeDocumento());
     edDocumento->setText(_Documento);
+    // Placed on the screen at its designed height, the window keeps its
+    // centre where it was placed when it shrinks.
+    const int designed = height();
     resize(width(), v_Height - Panel1->height());
     Panel1->setVisible(false);
+    move(pos() + QPoint(0, (designed - height()) / 2));
 }
 
 void TF_SEFAZ::cmbUFKeyPress(QObject *, QChar &Key)

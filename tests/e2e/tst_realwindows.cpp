@@ -8,16 +8,31 @@
 // (exit code 77); with them it always runs.
 
 #include "tests/orders/list/OrderListFixture.h"
+#include "tests/sales_summary/SummaryFixture.h"
+#include "tests/platform/http/LoopbackHttpServer.h"
 #include "tests/support/TestDatabase.h"
 
 #include "approvals/ApprovalsDialogs.h"
 #include "framework/C_PesquisaGlobal5.h"
+#include "host/LibraryEntry.h"
+#include "host/U_Erro.h"
+#include "approvals/U_LiberacaoPreco.h"
+#include "framework/C_PesquisaGlobal.h"
+#include "framework/C_PesquisaGlobal2.h"
+#include "framework/C_PesquisaGlobal5Report.h"
+#include "platform/core/Errors.h"
+#include "platform/db/Query.h"
+#include "services/U_CEP.h"
+#include "services/U_SEFAZ.h"
 #include "loading_lists/LoadingListsInstall.h"
+#include "loading_lists/U_ExpedicaoNovoConsultaClienteSefaz.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "order_dialogs/U_DigitacaoPedidoParametroRelatorio.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedido.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "sales_summary/U_ResumoVendasLinhaProduto.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/SpeedButton.h"
 #include "tests/support/ModalSteps.h"
@@ -30,6 +45,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -90,14 +107,12 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(n);
-            qint64 pid = 0;
-            if (!QProcess::startDetached(QStringLiteral("Xvfb"),
-                                         {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
-                                          QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                                         QString(), &pid))
+            if (!startQuietly(QStringLiteral("Xvfb"),
+                              {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                               QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
+                               QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                              m_server))
                 return QString();
-            m_server = pid;
             const QDeadlineTimer deadline(15000);
             while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !deadline.hasExpired())
                 QThread::msleep(50);
@@ -112,11 +127,16 @@ public:
     // Starts the window manager and waits until it manages the screen.
     bool startWindowManager()
     {
-        QProcess wm;
-        wm.setProgram(QStringLiteral("openbox"));
-        wm.setArguments({QStringLiteral("--sm-disable")});
-        if (!wm.startDetached(&m_windowManager))
+        if (!startQuietly(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, m_windowManager))
             return false;
+        // However this process ends (killed at the end of its time included),
+        // the server and the window manager end with it: a shell watches it.
+        startQuietly(QStringLiteral("sh"),
+                     {QStringLiteral("-c"), QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; kill %2 %3 2>/dev/null")
+                                                .arg(QCoreApplication::applicationPid())
+                                                .arg(m_windowManager)
+                                                .arg(m_server)},
+                     m_watcher);
         const QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
             QProcess probe;
@@ -131,6 +151,10 @@ public:
 
     void stop()
     {
+        // The watcher first: it must not outlive the processes it would end.
+        if (m_watcher > 0)
+            ::kill(pid_t(m_watcher), SIGTERM);
+        m_watcher = 0;
         if (m_windowManager > 0)
             ::kill(pid_t(m_windowManager), SIGTERM);
         if (m_server > 0)
@@ -139,8 +163,22 @@ public:
     }
 
 private:
+    // Starts the program detached, its output going nowhere: a process
+    // reading this suite's output (CTest, a pipe) is not held open by it.
+    static bool startQuietly(const QString &program, const QStringList &args, qint64 &pid)
+    {
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        return p.startDetached(&pid);
+    }
+
     qint64 m_server = 0;
     qint64 m_windowManager = 0;
+    qint64 m_watcher = 0;
     QString m_display;
 };
 
@@ -315,6 +353,10 @@ private slots:
     void windowsFitAndLeave() { openAndLeave(); }
     void detailWindowsFitAndLeave_data() { windowRows(true); }
     void detailWindowsFitAndLeave() { openAndLeave(); }
+    void summaryWindowsFitAndLeave_data();
+    void summaryWindowsFitAndLeave();
+    void ownersWindowsFitAndLeave_data();
+    void ownersWindowsFitAndLeave();
 
 private:
     void windowRows(bool fromTheDetail);
@@ -867,6 +909,81 @@ Opener answer(QMessageBox::StandardButton which)
     };
 }
 
+// The grid's first row clicked as the user picks it, then the button.
+Opener pickFirstRowThen(const char *grid, const char *button)
+{
+    return [grid, button](QWidget *from) {
+        auto *g = from->findChild<QAbstractItemView *>(QLatin1String(grid));
+        const QRect cell = g && g->model() ? g->visualRect(g->model()->index(0, 0)) : QRect();
+        if (!cell.isValid())
+            QFAIL(qPrintable(QStringLiteral("%1 lists no row in %2").arg(from->objectName(), QLatin1String(grid))));
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        clickOn(button)(from);
+    };
+}
+
+// The user name and password typed into their fields of the window, Enter in
+// the password.
+Opener logInAs(const QString &user, const QString &password)
+{
+    return [user, password](QWidget *from) {
+        auto *name = from->findChild<QLineEdit *>(QStringLiteral("Usuario"));
+        auto *secret = from->findChild<QLineEdit *>(QStringLiteral("Senha"));
+        if (!name || !secret)
+            QFAIL(qPrintable(QStringLiteral("%1 asks for no user and password").arg(from->objectName())));
+        QTest::mouseClick(name, Qt::LeftButton);
+        name->selectAll();
+        QTest::keyClicks(name, user);
+        QTest::mouseClick(secret, Qt::LeftButton);
+        QTest::keyClicks(secret, password);
+        QTest::keyClick(secret, Qt::Key_Return);
+    };
+}
+
+// A key typed by the user (xdotool) into the window's control, which the user
+// first clicks; a tick box clicked gives the focus to the field it enables.
+Opener pressIn(const char *control, const QString &key)
+{
+    return [control, key](QWidget *from) {
+        auto *c = from->findChild<QWidget *>(QLatin1String(control));
+        if (!c)
+            QFAIL(qPrintable(QStringLiteral("%1 has no control %2").arg(from->objectName(), QLatin1String(control))));
+        QTest::mouseClick(c, Qt::LeftButton, {}, qobject_cast<QAbstractButton *>(c) ? QPoint(4, c->height() / 2) : c->rect().center());
+        keys(from->winId(), key);
+    };
+}
+
+// The SEFAZ check of a loading list's clients, closed with Esc by the user
+// once its table is complete. Polled, never waited for: the check runs its
+// lookups in event loops of its own, which a wait here would hold.
+Opener escWhenChecked()
+{
+    return [](QWidget *from) {
+        auto *check = qobject_cast<TF_ExpedicaoNovoConsultaClienteSefaz *>(from);
+        if (!check)
+            QFAIL(qPrintable(QStringLiteral("%1 is not the SEFAZ check").arg(from->objectName())));
+        auto *poll = new QTimer(check);
+        QObject::connect(poll, &QTimer::timeout, check, [check, poll] {
+            const QStringList lines = check->linhasResultado();
+            if (lines.size() < 5 || !lines.last().startsWith(QLatin1Char('+')))
+                return;
+            poll->stop();
+            keys(check->winId(), QStringLiteral("Escape"));
+        });
+        poll->start(100);
+    };
+}
+
+// Two steps of the user in one window, the first opening none.
+Opener andThen(const Opener &first, const Opener &second)
+{
+    return [first, second](QWidget *from) {
+        first(from);
+        if (!QTest::currentTestFailed())
+            second(from);
+    };
+}
+
 // The visible top-level windows now.
 QSet<QWidget *> shownWindows()
 {
@@ -880,173 +997,28 @@ QSet<QWidget *> shownWindows()
 } // namespace
 
 Q_DECLARE_METATYPE(Opener)
-Q_DECLARE_METATYPE(orderlist::OrderSetup)
 
-void TestRealWindows::windowRows(bool fromTheDetail)
+namespace {
+
+// What a road through the windows met: the windows in the order they showed,
+// the questions leaving asked, and what was wrong on the way.
+struct Walked
 {
-    QTest::addColumn<QList<Opener>>("road");
-    QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
-    QTest::addColumn<QStringList>("leaveBy"); // the key of each window (the last one for those after it)
-    // What the road needs beyond the seeded registers, written once the order is.
-    QTest::addColumn<QString>("registers");
-    QTest::addColumn<orderlist::OrderSetup>("order");
-    QTest::addColumn<QStringList>("asked"); // the questions leaving asks, each answered No
-    struct Row
-    {
-        const char *name;
-        QList<Opener> road;
-        QStringList windows;
-        QString registers = {};
-        orderlist::OrderSetup order = {};
-        // The keys that leave the windows besides their close button, one
-        // a window (the last for the windows after it): a print dialog has
-        // no Esc, its "&Sair" is typed instead.
-        QStringList exitKeys = {QStringLiteral("Escape")};
-        QStringList asked = {};
-    };
-    const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
-    const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
-    // The item is saved before its criteria, reservations or export references
-    // open: the product's line is the agent's.
-    const QString itemSaves =
-        QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);");
-    const QString expeditionCriteria = QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1;");
-    // An indirect export, whose references already add up to the item's 10 kg
-    // (else the item could not be left).
-    const QString indirectExport = QStringLiteral(
-        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1;"
-        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
-        "quantidade_exportada, numero_re) SELECT 1, sequencial_item_pedido, 10, 'RE1' FROM kovra_ven.item_pedido;");
-    const QList<Row> rows{
-        {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
-        {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
-        {"the order detail with its sales team and four observation boxes", {clickOn("B_Altera")},
-         {"F_DigitacaoPedidoDetalhe"},
-         QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
-                        "ped_exibir_obs_faturamento = 1")},
-        {"the order detail of a mix order", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}, {},
-         [](SeededOrder &o) { o.priceTable(SeedKeys::MixTable); }},
-        {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
-        {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox"}},
-        {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox"}},
-        {"the loading list", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneio"}, loadingRight, {}},
-        {"the loading list by loading order", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneioCarregamento"},
-         loadingRight + QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_carregamento = 1"), {}},
-        {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
-        {"the cancellation of a closed order", {clickOn("B_Cancela"), answer(QMessageBox::Yes)},
-         {"QMessageBox", "F_DigitacaoPedidoCancelamento"}, {}, closed},
-        {"the price release of an item", {clickOn("B_Altera"), clickOn("btnLiberarPrecoVenda")},
-         {"F_DigitacaoPedidoDetalhe", "F_LiberacaoPrecoDetalhe"},
-         QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1")},
-        {"the credit request", {clickOn("B_Altera"), clickOn("B_SolicitaCredito")},
-         {"F_DigitacaoPedidoDetalhe", "F_Solicita_Alteracao_Limite_Credito_Detalhe"},
-         QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
-                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
-                        " VALUES (1, 'VENDEDOR1', 1)")},
-        {"the stores of a network distribution", {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnDestinos")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalhesRedeLojas"}, {},
-         [](SeededOrder &o) { o.column(QStringLiteral("distribuicao_rede"), QStringLiteral("1")); }},
-        {"the deliveries of a distribution to child orders",
-         {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
-         [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
-        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, {"alt+s"}},
-        {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
-        {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
-        {"the preview of the printed order", {clickOn("B_Print"), clickOn("B_Visualiza")},
-         {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
-        {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
-         {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
-        // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
-        {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
-        {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
-        {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
-        {"the password confirmation before enabling an order without SEFAZ",
-         {clickOn("B_Altera"), clickOn("btnHabilitaPedido")}, {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao"},
-         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
-                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1"),
-         [](SeededOrder &o) { o.sefaz('N'); }},
-        {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
-         {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
-         QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
-                        "VALUES (1001, 2, 0)"),
-         [](SeededOrder &o) { o.species(SeedKeys::CardSpecies); }},
-        {"the expedition criterion of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"},
-         itemSaves + expeditionCriteria},
-        {"the pallet reservation of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaPallet")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaPallet"},
-         itemSaves + expeditionCriteria},
-        {"the box reservation of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaCaixa")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaCaixa"},
-         itemSaves + expeditionCriteria},
-        {"the export reference of an item",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheetExport", "btnincluiNEEXP")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoExportacao"},
-         itemSaves + indirectExport},
-        // The item is saved before its criterion is entered; a product line
-        // not released for the agent refuses that save with a box, and the
-        // item dialog is then left as after any change it holds.
-        {"the refused save before an item's shipping criterion",
-         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
-         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "QMessageBox"},
-         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, {QStringLiteral("Escape")},
-         {QStringLiteral("Dados alterados. Deseja gravar o registro?")}},
-    };
-    for (const Row &row : rows) {
-        if (fromTheDetail != (row.windows.first() == QLatin1String("F_DigitacaoPedidoDetalhe") && row.windows.size() > 1))
-            continue;
-        const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
-        QStringList keys = row.exitKeys;
-        keys.replaceInStrings(QRegularExpression(QStringLiteral("^Escape$")), QStringLiteral("Esc"));
-        QTest::addRow("%s, %s", row.name, qPrintable(keys.join(QLatin1String(" and "))))
-            << row.road << row.windows << row.exitKeys << row.registers << order << row.asked;
-        // The window manager's close button sends the window the request
-        // that its shortcut sends.
-        QTest::addRow("%s, close button", row.name)
-            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.registers << order << row.asked;
-    }
-}
+    QStringList seen;
+    QStringList questions;
+    QStringList wrong;
+};
 
-// The order list shown on the 1024x768 screen with a seeded order, and from
-// it the windows a user opens (each with its real button): every one opens
-// with its whole frame on the screen, centred on the window it was opened
-// from as far as the screen lets it, and is left with Esc or its close
-// button, the last opened first, back to the list.
-void TestRealWindows::openAndLeave()
+// Walks a road from the window start: each window the road opens (with the
+// real control, one opener a window) is checked once shown, whole on the
+// screen and centred on the window it was opened from (on the screen for the
+// first when start is null: a window whose owner shows none), then every window is
+// left with its key (leaveBy: one a window, the last for those after it), the
+// last opened first, back to start; a question that leaving asks is answered
+// No. A message box is named with its buttons' texts as they stand, left to
+// right ("QMessageBox [Sim|Não]").
+void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leaveBy, Walked &out)
 {
-    QFETCH(QList<Opener>, road);
-    QFETCH(QStringList, windows);
-    QFETCH(QStringList, leaveBy);
-    QFETCH(QString, registers);
-    QFETCH(orderlist::OrderSetup, order);
-    QFETCH(QStringList, asked);
-    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
-    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
-    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
-    QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
-                o.weightItem("10", "38.50");
-                order(o);
-            }) > 0);
-    if (!registers.isEmpty())
-        QCOMPARE(fx->admin(registers), QString());
-    // The lookup dialog the data module creates for the screens.
-    FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
-    const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
-    orderlist::ListPtr list = orderlist::createdList();
-    list->show();
-    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
-    orderlist::search(*list);
-    QVERIFY(list->MainTable->recordCount() > 0);
-    QTRY_VERIFY(list->frameGeometry() != list->geometry());
-    QCOMPARE(misplaced(list->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
-
     struct Opened
     {
         QPointer<QWidget> window;
@@ -1054,14 +1026,16 @@ void TestRealWindows::openAndLeave()
         bool leaving = false;
     };
     QList<Opened> opened;
-    QStringList seen;
-    QStringList questions;
-    QStringList wrong;
+    QStringList &seen = out.seen;
+    QStringList &questions = out.questions;
+    QStringList &wrong = out.wrong;
     const QSet<QWidget *> before = shownWindows();
     QSet<QWidget *> known = before;
     int next = 0;
     bool leaving = false;
     bool done = false;
+    bool bailingOut = false;
+    QList<QPointer<QWidget>> ended;
     QElapsedTimer sinceLastStep;
     sinceLastStep.start();
     QHash<QWidget *, QElapsedTimer> exposedSince;
@@ -1069,7 +1043,33 @@ void TestRealWindows::openAndLeave()
     QObject::connect(&step, &QTimer::timeout, [&] {
         // A window that never comes or never goes: what is shown is noted and
         // closed, so that the test ends instead of waiting in its loop.
-        if (sinceLastStep.elapsed() > 15000) {
+        // A window that never comes or never goes, or an opener that failed:
+        // what is shown is noted and closed, and so is whatever the road shows
+        // after it, so that the test ends instead of waiting in a modal loop.
+        auto endWindows = [&] {
+            for (QWidget *w : shownWindows()) {
+                if (before.contains(w) || std::any_of(ended.cbegin(), ended.cend(), [w](const QPointer<QWidget> &e) { return e == w; }))
+                    continue;
+                ended << w;
+                if (auto *dialog = qobject_cast<QDialog *>(w)) {
+                    dialog->reject();
+                    // A form whose close handlers refuse would hold its
+                    // modal loop, and this test's wait nested inside it,
+                    // for ever: its showing is ended without them.
+                    QTimer::singleShot(2000, dialog, [dialog] {
+                        if (dialog->isVisible())
+                            dialog->QDialog::done(QDialog::Rejected);
+                    });
+                } else {
+                    w->close();
+                }
+            }
+        };
+        if (bailingOut) {
+            endWindows();
+            return;
+        }
+        if (sinceLastStep.elapsed() > 15000 || QTest::currentTestFailed()) {
             QStringList shown;
             for (QWidget *w : shownWindows())
                 if (!before.contains(w)) {
@@ -1079,25 +1079,15 @@ void TestRealWindows::openAndLeave()
                                       w->frameGeometry() != w->geometry() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(state).captured(1));
-                    if (auto *dialog = qobject_cast<QDialog *>(w)) {
-                        dialog->reject();
-                        // A form whose close handlers refuse would hold its
-                        // modal loop, and this test's wait nested inside it,
-                        // for ever: its showing is ended without them.
-                        QTimer::singleShot(2000, dialog, [dialog] {
-                            if (dialog->isVisible())
-                                dialog->QDialog::done(QDialog::Rejected);
-                        });
-                    } else {
-                        w->close();
-                    }
                 }
-            wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
-                         .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))
-                         .arg(seen.size())
-                         .arg(shown.join(QStringLiteral(", ")));
+            endWindows();
+            if (!QTest::currentTestFailed())
+                wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
+                             .arg(leaving ? QStringLiteral("leaving") : QStringLiteral("opening"))
+                             .arg(seen.size())
+                             .arg(shown.join(QStringLiteral(", ")));
             done = true;
-            step.stop();
+            bailingOut = true;
             return;
         }
         if (!leaving) {
@@ -1114,20 +1104,34 @@ void TestRealWindows::openAndLeave()
                     continue;
                 // A box may be exposed before it is laid out (1x1 on a loaded
                 // machine): it is measured once it has its size.
-                if (w->width() <= 1 || w->height() <= 1)
+                // The frame the window manager reports may lag behind (1x1 too).
+                if (w->width() <= 1 || w->height() <= 1 || w->frameGeometry().width() <= 1 || w->frameGeometry().height() <= 1)
                     continue;
                 known.insert(w);
                 QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-                seen << name;
-                if (auto *box = qobject_cast<QMessageBox *>(w))
+                if (auto *box = qobject_cast<QMessageBox *>(w)) {
+                    QList<QAbstractButton *> buttons = box->buttons();
+                    std::sort(buttons.begin(), buttons.end(), [](QAbstractButton *a, QAbstractButton *b) {
+                        return a->mapToGlobal(QPoint()).x() < b->mapToGlobal(QPoint()).x();
+                    });
+                    QStringList texts;
+                    for (QAbstractButton *b : buttons)
+                        if (b->isVisible())
+                            texts << b->text().remove(QLatin1Char('&'));
+                    name += QStringLiteral(" [%1]").arg(texts.join(QLatin1Char('|')));
+                    seen << name;
                     name += QStringLiteral(" \"%1\"").arg(box->text());
+                } else {
+                    seen << name;
+                }
                 // Centred on the window it was opened from: the last one
                 // still shown (a box answered has gone before its window shows).
-                QWidget *from = list.get();
+                QWidget *from = start;
                 for (const Opened &o : opened)
                     if (o.window && o.window->isVisible())
                         from = o.window;
-                if (const QString why = misplaced(w->frameGeometry(), from->frameGeometry()); !why.isEmpty())
+                const QRect around = from ? from->frameGeometry() : QRect(QPoint(0, 0), ScreenSize);
+                if (const QString why = misplaced(w->frameGeometry(), around); !why.isEmpty())
                     wrong << QStringLiteral("%1: %2").arg(name, why);
                 // Whole on the screen without scrolling: a window put in a
                 // scroll area for a screen too small shows no scroll bar.
@@ -1181,12 +1185,434 @@ void TestRealWindows::openAndLeave()
         });
     });
     step.start(100);
-    QTimer::singleShot(0, list.get(), [&] { road.first()(list.get()); });
+    QTimer::singleShot(0, &step, [&] { road.first()(start); });
     QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
-    QCOMPARE(seen, windows);
-    QCOMPARE(questions, asked);
+}
+
+} // namespace
+Q_DECLARE_METATYPE(orderlist::OrderSetup)
+
+void TestRealWindows::windowRows(bool fromTheDetail)
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows"); // each window the road opens, by its name or class
+    QTest::addColumn<QStringList>("leaveBy"); // the key of each window (the last one for those after it)
+    // What the road needs beyond the seeded registers, written once the order is.
+    QTest::addColumn<QString>("registers");
+    QTest::addColumn<orderlist::OrderSetup>("order");
+    QTest::addColumn<QStringList>("asked"); // the questions leaving asks, each answered No
+    struct Row
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+        QString registers = {};
+        orderlist::OrderSetup order = {};
+        // The keys that leave the windows besides their close button, one
+        // a window (the last for the windows after it): a print dialog has
+        // no Esc, its "&Sair" is typed instead.
+        QStringList exitKeys = {QStringLiteral("Escape")};
+        QStringList asked = {};
+    };
+    const orderlist::OrderSetup closed = [](SeededOrder &o) { o.fechado(1); };
+    const QString loadingRight = QStringLiteral("UPDATE kovra_rh.funcionario SET permite_gerar_rom_tela_pedido = 1;");
+    // The item is saved before its criteria, reservations or export references
+    // open: the product's line is the agent's.
+    const QString itemSaves =
+        QStringLiteral("INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);");
+    const QString expeditionCriteria = QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1;");
+    // An indirect export, whose references already add up to the item's 10 kg
+    // (else the item could not be left).
+    const QString indirectExport = QStringLiteral(
+        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', venda_exportacao_indireta = 1;"
+        "INSERT INTO kovra_ven.item_pedido_exportacao (id_item_pedido_exportacao, sequencial_item_pedido, "
+        "quantidade_exportada, numero_re) SELECT 1, sequencial_item_pedido, 10, 'RE1' FROM kovra_ven.item_pedido;");
+    // A user of the cluster, besides the session's, who may release an order
+    // without SEFAZ.
+    const QString confirmer = QStringLiteral("CONFIRMA_JANELA");
+    const QString confirmerPassword = QStringLiteral("Confirma-Senha5j");
+    const QList<Row> rows{
+        {"the order detail", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}},
+        {"the item dialog", {clickOn("B_Altera"), clickOn("B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto"}},
+        {"the order detail with its sales team and four observation boxes", {clickOn("B_Altera")},
+         {"F_DigitacaoPedidoDetalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET filtro_digitacao_pedido = 'E', ped_exibir_obs_corpo = 1, "
+                        "ped_exibir_obs_faturamento = 1")},
+        {"the order detail of a mix order", {clickOn("B_Altera")}, {"F_DigitacaoPedidoDetalhe"}, {},
+         [](SeededOrder &o) { o.priceTable(SeedKeys::MixTable); }},
+        {"the client lookup", {clickOn("B_PesquisaCliente")}, {"F_PesquisaGlobal5"}},
+        {"the refusal to move an open order", {clickOn("B_MoverPedido")}, {"QMessageBox [OK]"}},
+        // Qt's own buttons read in Portuguese, as the host program installs
+        // Qt's translation.
+        {"the question before cancelling an order", {clickOn("B_Cancela")}, {"QMessageBox [Sim|Não]"}},
+        {"the loading list", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneio"}, loadingRight, {}},
+        // Declined, a new loading list gives way to the pick of an existing
+        // one, and that to its lookup.
+        {"the pick of an existing loading list",
+         {clickOn("B_Carregamento"), pickFirstRowThen("DBGrid1", "b_Adiciona"), answer(QMessageBox::No),
+          clickOn("SpeedButton1")},
+         {"F_AdicionaPedidoRomaneio", "QMessageBox [Sim|Não]", "F_DigitacaoPedidoSelecionaRomaneio", "F_PesquisaGlobal5"},
+         loadingRight + QStringLiteral("UPDATE kovra_rh.funcionario SET alterar_pedidos = 1"), closed,
+         // The pick, as its design has it, takes no Esc: "&Cancela" leaves it.
+         {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("alt+c"), QStringLiteral("Escape")}},
+        // Sent to expedition, the list's clients are checked with SEFAZ; the
+        // registry does not answer (the suite's stand-in answers 503), so the
+        // list is released only by a password.
+        {"the SEFAZ check of a loading list sent to expedition and the password that releases it",
+         {clickOn("B_Carregamento"), andThen(pickFirstRowThen("DBGrid1", "b_Adiciona"), clickOn("b_enviar")), escWhenChecked(),
+          answer(QMessageBox::Yes)},
+         {"F_AdicionaPedidoRomaneio", "F_ExpedicaoNovoConsultaClienteSefaz", "QMessageBox [Sim|Não]", "F_ExpedicaoLogin"},
+         loadingRight
+             + QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_romaneio = 1;"
+                              "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 1;"
+                              // A user who may not change orders makes a new list at once.
+                              "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1, alterar_pedidos = 0;"
+                              "INSERT INTO kovra_nfe.parametros (codigo_empresa, edoc_grupo, edoc_usuario, edoc_senha, mensageiro, "
+                              "edoc_host, edoc_porta) VALUES (1, 'grupo1', 'edoc-usuario', 'edoc-senha', 'M', '127.0.0.1', "
+                              "'$REGISTRY_PORT')"),
+         // A list made current takes no "&Sair" (nor its Esc) as its design
+         // has it: its window's close button asks what to do with it.
+         closed, {QStringLiteral("alt+F4"), QStringLiteral("Escape")},
+         {QString::fromUtf8("Deseja enviar o romaneio gerado para expedição ?")}},
+        {"the loading list by loading order", {clickOn("B_Carregamento")}, {"F_AdicionaPedidoRomaneioCarregamento"},
+         loadingRight + QStringLiteral("UPDATE kovra_ven.parametros SET utiliza_ordem_carregamento = 1"), {}},
+        {"the move of a closed order", {clickOn("B_MoverPedido")}, {"F_DigitacaoPedidoMover"}, {}, closed},
+        {"the cancellation of a closed order", {clickOn("B_Cancela"), answer(QMessageBox::Yes)},
+         {"QMessageBox [Sim|Não]", "F_DigitacaoPedidoCancelamento"}, {}, closed},
+        {"the price release of an item", {clickOn("B_Altera"), clickOn("btnLiberarPrecoVenda")},
+         {"F_DigitacaoPedidoDetalhe", "F_LiberacaoPrecoDetalhe"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET permite_liberar_preco_venda = 1")},
+        {"the credit request", {clickOn("B_Altera"), clickOn("B_SolicitaCredito")},
+         {"F_DigitacaoPedidoDetalhe", "F_Solicita_Alteracao_Limite_Credito_Detalhe"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1;"
+                        "INSERT INTO kovra_ven.permissao_analise_credito (codigo_empresa, usuario, solicitar_credito)"
+                        " VALUES (1, 'VENDEDOR1', 1)")},
+        {"the stores of a network distribution", {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnDestinos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalhesRedeLojas"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuicao_rede"), QStringLiteral("1")); }},
+        {"the deliveries of a distribution to child orders",
+         {clickOn("B_Altera"), clickOnPage("tabDistribuicaoRede", "btnEntregas")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheDistribuicaoFilho"}, {},
+         [](SeededOrder &o) { o.column(QStringLiteral("distribuir_pedido_filho"), QStringLiteral("1")); }},
+        {"the printing of the order", {clickOn("B_Print")}, {"F_DigitacaoPedidoParametroRelatorio"}, {}, {}, {"alt+s"}},
+        {"the cut of an item", {clickOn("B_Altera"), clickOn("btnCortarProdutoPedido")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoCorteProduto"}},
+        {"the list of cuts", {clickOn("B_Altera"), clickOn("btnListaCortesProdutos")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoListaCortesProdutos"}},
+        {"the preview of the printed order", {clickOn("B_Print"), clickOn("B_Visualiza")},
+         {"F_DigitacaoPedidoParametroRelatorio", "F_Preview"}, {}, {}, {"alt+s", "Escape"}},
+        {"the printer choice of the printed order", {clickOn("B_Print"), clickOn("B_Imprime")},
+         {"F_DigitacaoPedidoParametroRelatorio", "QPrintDialog"}, {}, {}, {"alt+s", "Escape"}},
+        // No screen exports through the print form's dialog: it is opened as
+        // the print base opens it, over the printed order's rows; its file
+        // choice by its button.
+        {"the export of a printed report and its file choice",
+         {clickOn("B_Print"),
+          [](QWidget *from) {
+              auto *print = qobject_cast<TF_DigitacaoPedidoParametroRelatorio *>(from);
+              if (!print)
+                  QFAIL("the printing of the order is no print form");
+              print->exportar_relatorio(print->Q_Pedidos, nullptr, print->Q_Pedidos->fieldCount());
+          },
+          clickOn("b_arquivo")},
+         {"F_DigitacaoPedidoParametroRelatorio", "F_RelatorioExportar", "SaveDialog1"}, {}, {}, {"alt+s", "Escape"}},
+        // The filter, as its design has it, takes no Esc: "&Cancela" leaves it.
+        {"the filter of the list", {clickOn("B_Filtro")}, {"F_FiltroGlobal2"}, {}, {}, {"alt+c"}},
+        {"the stock balance", {clickOn("B_Pesquisa_Principal")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the stock balance from the pop-up menu", {fromMenu("grd_Pedido", "Estoque1")}, {"F_DigitacaoPedidoConsultaSaldo"}},
+        {"the password confirmation before enabling an order without SEFAZ",
+         {clickOn("B_Altera"), clickOn("btnHabilitaPedido")}, {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1"),
+         [](SeededOrder &o) { o.sefaz('N'); }},
+        // Another user who may release it confirms with a password; the
+        // reason is asked next.
+        {"the reason for enabling an order without SEFAZ",
+         {clickOn("B_Altera"), clickOn("btnHabilitaPedido"), logInAs(confirmer, confirmerPassword)},
+         {"F_DigitacaoPedidoDetalhe", "F_Login_Confirmacao", "F_MotivoSintegra"},
+         QStringLiteral("UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 1;"
+                        "UPDATE kovra_rh.funcionario SET libera_pedido_sem_sintegra = 1;"
+                        "DO $$ BEGIN"
+                        "  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '%1') THEN"
+                        "    CREATE ROLE \"%1\" LOGIN PASSWORD '%2' IN ROLE \"KOVRA_USER\";"
+                        "  ELSE"
+                        "    ALTER ROLE \"%1\" PASSWORD '%2';"
+                        "  END IF;"
+                        " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL;"
+                        " END $$;"
+                        "INSERT INTO kovra_rh.funcionario (id_funcionario, username, codigo_empresa, "
+                        "libera_pedido_sem_sintegra) VALUES (901, '%1', 1, 1)")
+             .arg(confirmer, confirmerPassword),
+         [](SeededOrder &o) { o.sefaz('N'); },
+         // Esc on the reason, as its design has it, is its "&Ok", which asks
+         // for a reason: "&Cancelar" leaves it.
+         {QStringLiteral("Escape"), QStringLiteral("Escape"), QStringLiteral("alt+c")}},
+        {"the card-payment history", {clickOn("B_Altera"), clickOn("btnSituacaoPagamento")},
+         {"F_DigitacaoPedidoDetalhe", "F_HistoricoTransacaoPagamento"},
+         QStringLiteral("INSERT INTO kovra_fin.especie_cobranca_cliente (codigo_cliente, id_especie_cobranca, padrao) "
+                        "VALUES (1001, 2, 0)"),
+         [](SeededOrder &o) { o.species(SeedKeys::CardSpecies); }},
+        {"the expedition criterion of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoCriterioExpedicao"},
+         itemSaves + expeditionCriteria},
+        {"the pallet reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaPallet")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaPallet"},
+         itemSaves + expeditionCriteria},
+        {"the box reservation of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "btnReservaCaixa")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheReservaCaixa"},
+         itemSaves + expeditionCriteria},
+        {"the export reference of an item",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheetExport", "btnincluiNEEXP")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "F_DigitacaoPedidoDetalheProdutoExportacao"},
+         itemSaves + indirectExport},
+        // The item is saved before its criterion is entered; a product line
+        // not released for the agent refuses that save with a box, and the
+        // item dialog is then left as after any change it holds.
+        {"the refused save before an item's shipping criterion",
+         {clickOn("B_Altera"), clickOn("B_Altera"), clickOnPage("TabSheet2", "B_Adiciona")},
+         {"F_DigitacaoPedidoDetalhe", "F_DigitacaoPedidoDetalheProduto", "QMessageBox [OK]"},
+         QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1"), {}, {QStringLiteral("Escape")},
+         {QStringLiteral("Dados alterados. Deseja gravar o registro?")}},
+    };
+    for (const Row &row : rows) {
+        if (fromTheDetail != (row.windows.first() == QLatin1String("F_DigitacaoPedidoDetalhe") && row.windows.size() > 1))
+            continue;
+        const orderlist::OrderSetup order = row.order ? row.order : [](SeededOrder &) {};
+        QStringList keys = row.exitKeys;
+        keys.replaceInStrings(QRegularExpression(QStringLiteral("^Escape$")), QStringLiteral("Esc"));
+        QTest::addRow("%s, %s", row.name, qPrintable(keys.join(QLatin1String(" and "))))
+            << row.road << row.windows << row.exitKeys << row.registers << order << row.asked;
+        // The window manager's close button sends the window the request
+        // that its shortcut sends.
+        QTest::addRow("%s, close button", row.name)
+            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.registers << order << row.asked;
+    }
+}
+
+// The order list shown on the 1024x768 screen with a seeded order, and from
+// it the windows a user opens (each with its real button): every one opens
+// with its whole frame on the screen, centred on the window it was opened
+// from as far as the screen lets it, and is left with Esc or its close
+// button, the last opened first, back to the list.
+void TestRealWindows::openAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, leaveBy);
+    QFETCH(QString, registers);
+    QFETCH(orderlist::OrderSetup, order);
+    QFETCH(QStringList, asked);
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
+    QVERIFY(orderlist::seedOrder(fx->test(), [&order](SeededOrder &o) {
+                o.weightItem("10", "38.50");
+                order(o);
+            }) > 0);
+    // The SEFAZ registry's manager, in this process: it does not answer.
+    LoopbackHttpServer registry;
+    QVERIFY(registry.start());
+    CannedAnswer unavailable = LoopbackHttpServer::ok(QByteArray());
+    unavailable.status = 503;
+    registry.answer(unavailable);
+    if (!registers.isEmpty())
+        QCOMPARE(fx->admin(QString(registers).replace(QStringLiteral("$REGISTRY_PORT"), QString::number(registry.url().port()))),
+                 QString());
+    // The connection profile a password confirmation connects with.
+    fx->db().setParams({QStringLiteral("SERVER NAME=%1:%2/%3").arg(TestDatabase::host()).arg(TestDatabase::port()).arg(fx->test().name()),
+                        QStringLiteral("USER NAME=VENDEDOR1"), QStringLiteral("PASSWORD=vendedor1"),
+                        QStringLiteral("LANGUAGE=1")});
+    // The lookup dialog the data module creates for the screens.
+    FormPtr<TF_PesquisaGlobal5> lookup(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
+    const auto forgetLookup = qScopeGuard([] { F_PesquisaGlobal5 = nullptr; });
+    orderlist::ListPtr list = orderlist::createdList();
+    list->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    orderlist::search(*list);
+    QVERIFY(list->MainTable->recordCount() > 0);
+    QTRY_VERIFY(list->frameGeometry() != list->geometry());
+    QCOMPARE(misplaced(list->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+
+    Walked walked;
+    walkRoad(list.get(), road, leaveBy, walked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(walked.wrong.isEmpty(), qPrintable(walked.wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(walked.seen, windows);
+    QCOMPARE(walked.questions, asked);
     QVERIFY(list->isVisible());
+}
+
+void TestRealWindows::summaryWindowsFitAndLeave_data()
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QStringList>("leaveBy");
+    const struct
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+    } rows[] = {
+        {"the sales groups by F3 in their field", {pressIn("dbeGrupoVenda", QStringLiteral("F3"))},
+         {"F_ResumoVendasLinhaProdutoConsultaLinha"}},
+        {"the lines by F3 once only these lines are ticked", {pressIn("CheckBox2", QStringLiteral("F3"))},
+         {"F_ResumoVendasLinhaProdutoConsultaLinha"}},
+        {"the categories by F3 once these categories are ticked", {pressIn("CheckBox1", QStringLiteral("F3"))},
+         {"F_ResumoVendasLinhaProdutoConsultaLinha"}},
+        {"the region lookup by F3 in its field", {pressIn("NumEdit1", QStringLiteral("F3"))}, {"F_PesquisaGlobal5"}},
+    };
+    for (const auto &row : rows) {
+        QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringList{QStringLiteral("Escape")};
+        QTest::addRow("%s, close button", row.name) << row.road << row.windows << QStringList{QStringLiteral("alt+F4")};
+    }
+}
+
+// The sales summary shown on the 1024x768 screen, and from it the lookups a
+// user opens with F3 in their fields: each fits, centred on the summary, and
+// is left with Esc or its close button.
+void TestRealWindows::summaryWindowsFitAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, leaveBy);
+    SummaryFixture fx;
+    QVERIFY2(fx.error().isEmpty(), qPrintable(fx.error()));
+    FormPtr<TF_ResumoVendasLinhaProduto> summary(createForm(nullptr, F_ResumoVendasLinhaProduto));
+    summary->show();
+    QVERIFY(QTest::qWaitForWindowExposed(summary.get()));
+    QTRY_VERIFY(summary->frameGeometry() != summary->geometry());
+    QCOMPARE(misplaced(summary->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+    Walked walked;
+    walkRoad(summary.get(), road, leaveBy, walked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(walked.wrong.isEmpty(), qPrintable(walked.wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(walked.seen, windows);
+    QCOMPARE(walked.questions, QStringList());
+    QVERIFY(summary->isVisible());
+}
+
+// The windows no screen of these roads shows, opened the way the code that
+// owns them opens them (with the call that shows them), each from a window of
+// its own or from none: whole on the screen, centred (on the screen when they
+// have no owner shown), and left with Esc or the close button.
+void TestRealWindows::ownersWindowsFitAndLeave_data()
+{
+    QTest::addColumn<QList<Opener>>("road");
+    QTest::addColumn<QStringList>("windows");
+    QTest::addColumn<QStringList>("leaveBy");
+    QTest::addColumn<bool>("fromTheReleases"); // from the price-release list shown as its own window
+    const QString clients = QStringLiteral("SELECT CODIGO_CLIENTE \"Código\", NOME_FANTAZIA \"Nome\" FROM KOVRA_FIN.CLIENTE");
+    const struct
+    {
+        const char *name;
+        QList<Opener> road;
+        QStringList windows;
+        bool fromTheReleases = false;
+        bool byEsc = true; // else, as its design has it, by the close button only
+    } rows[] = {
+        {"the oldest lookup",
+         {[clients](QWidget *) {
+             F_PesquisaGlobal->Query->sql().setLines(
+                 {clients, QStringLiteral("WHERE UPPER(NOME_FANTAZIA) LIKE :WordSearch"), QStringLiteral("ORDER BY 1")});
+             F_PesquisaGlobal->ResultField = 1;
+             F_PesquisaGlobal->Open();
+         }},
+         {"F_PesquisaGlobal"}},
+        {"the second lookup", {[clients](QWidget *) { F_PesquisaGlobal2->Open(clients, 1, 2, 1, pgWordSearch); }},
+         {"F_PesquisaGlobal2"}},
+        {"the multi-selection lookup",
+         {[](QWidget *) {
+             TF_PesquisaGlobal5Report &lookup = *F_PesquisaGlobal5Report;
+             lookup.InicializaParametros();
+             lookup.parametrosPesquisa.Sql = QStringLiteral(
+                 "SELECT 0 SEL, CODIGO_CLIENTE \"Código\", NOME_FANTAZIA \"Nome\" FROM KOVRA_FIN.CLIENTE ORDER BY 2");
+             lookup.parametrosPesquisa.utilizaMultiplasSelecao = true;
+             lookup.Open();
+         }},
+         {"F_PesquisaGlobal5Report"}},
+        {"the registry consultation of a new tax number",
+         {[](QWidget *) {
+             FormPtr<TF_SEFAZ> sefaz(createForm<TF_SEFAZ>());
+             sefaz->ConsultaNovoCNPJ(1, QStringLiteral("33.444.555/0002-00"));
+         }},
+         {"F_SEFAZ"}, false, false},
+        {"the postcode search",
+         {[](QWidget *) {
+             FormPtr<TF_CEP> postcodes(createForm<TF_CEP>());
+             postcodes->Pesquisa();
+         }},
+         {"F_CEP"}},
+        // The error window lists what the on-line accounting found when the
+        // database says so.
+        {"the accounting inconsistencies",
+         {[](QWidget *) {
+             Query pending(QStringLiteral("Data_Base"));
+             pending.sql().setText(QStringLiteral(
+                 "INSERT INTO KOVRA_FIS.INCONSISTENCIA_CONTABIL_PENDENTE (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, "
+                 "DESCRICAO_ERRO) VALUES (1, CURRENT_DATE, 'CH1', 'NFE', 'DOC1', 'Conta contábil não informada para o produto')"));
+             pending.execSql();
+             FormPtr<TF_Erro> errors(createForm<TF_Erro>(nullptr, F_Erro));
+             const auto forget = qScopeGuard([] { F_Erro = nullptr; });
+             errors->Translate(nullptr, DatabaseError(QStringLiteral("ORA-20100: CTB_ONLINE: documento sem contabilização")));
+         }},
+         {"F_ProcessarContabilizacaoInconsistencia"}},
+        {"the price-release sheet and its default products",
+         {clickOn("SpeedButton1"), clickOn("b_produtos")},
+         {"F_LiberacaoPrecoProduto", "F_LiberacaoPrecoProdutoPadrao"},
+         true},
+    };
+    for (const auto &row : rows) {
+        if (row.byEsc)
+            QTest::addRow("%s, Esc", row.name) << row.road << row.windows << QStringList{QStringLiteral("Escape")} << row.fromTheReleases;
+        QTest::addRow("%s, close button", row.name)
+            << row.road << row.windows << QStringList{QStringLiteral("alt+F4")} << row.fromTheReleases;
+    }
+}
+
+void TestRealWindows::ownersWindowsFitAndLeave()
+{
+    QFETCH(QList<Opener>, road);
+    QFETCH(QStringList, windows);
+    QFETCH(QStringList, leaveBy);
+    QFETCH(bool, fromTheReleases);
+    auto fx = orderlist::seededSession(QStringLiteral("realwindows"));
+    QVERIFY2(fx->error().isEmpty(), qPrintable(fx->error()));
+    QCOMPARE(fx->admin(orderlist::headerRegisters()), QString());
+    // The lookups the library creates at its start.
+    FormPtr<TF_PesquisaGlobal> lookup(createForm<TF_PesquisaGlobal>(nullptr, F_PesquisaGlobal));
+    FormPtr<TF_PesquisaGlobal2> lookup2(createForm<TF_PesquisaGlobal2>(nullptr, F_PesquisaGlobal2));
+    FormPtr<TF_PesquisaGlobal5> lookup5(createForm<TF_PesquisaGlobal5>(nullptr, F_PesquisaGlobal5));
+    FormPtr<TF_PesquisaGlobal5Report> lookupReport(createForm<TF_PesquisaGlobal5Report>(nullptr, F_PesquisaGlobal5Report));
+    const auto forgetLookups = qScopeGuard([] {
+        F_PesquisaGlobal = nullptr;
+        F_PesquisaGlobal2 = nullptr;
+        F_PesquisaGlobal5 = nullptr;
+        F_PesquisaGlobal5Report = nullptr;
+    });
+    // The price-release list, which the order detail keeps hidden, shown as
+    // its own window as a host shows it.
+    FormPtr<TF_LiberacaoPreco> releases;
+    const auto forgetReleases = qScopeGuard([] { F_LiberacaoPreco = nullptr; });
+    if (fromTheReleases) {
+        releases.reset(createForm<TF_LiberacaoPreco>(nullptr, F_LiberacaoPreco));
+        releases->show();
+        QVERIFY(QTest::qWaitForWindowExposed(releases.get()));
+        QTRY_VERIFY(releases->frameGeometry() != releases->geometry());
+        QCOMPARE(misplaced(releases->frameGeometry(), QRect(QPoint(0, 0), ScreenSize)), QString());
+    }
+    Walked walked;
+    walkRoad(releases.get(), road, leaveBy, walked);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(walked.wrong.isEmpty(), qPrintable(walked.wrong.join(QLatin1Char('\n'))));
+    QCOMPARE(walked.seen, windows);
+    QCOMPARE(walked.questions, QStringList());
 }
 
 int main(int argc, char *argv[])
@@ -1211,6 +1637,8 @@ int main(int argc, char *argv[])
         if (!screen.startWindowManager()) {
             std::fprintf(stderr, "openbox did not start on %s\n", qPrintable(display));
         } else {
+            // Qt's own texts in Portuguese, as the library's start installs them.
+            useQtTranslations(1, &app);
             // The dialogs the order screens open, as the plug-in installs them.
             OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
             registerOrderSideDialogs();
