@@ -5,6 +5,7 @@
 #include "U_DigitacaoPedidoDetalhe.h"
 
 #include "OrderDialogs.h"
+#include "OrderItemDecimals.h"
 #include "OrderItemPosting.h"
 #include "OrderItemSql.h"
 #include "OrderSeams.h"
@@ -219,14 +220,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
     format("VALOR_TOTAL_GERAL_PEDIDO", foreign ? "###,##0.000" : "###,##0.00");
     OrderListSeam *list = CurrentOrderList::find();
     if (list && list->vExibirQtdeNegociadaMixProduto() && MainTable && MainTable->isActive()) {
-        // The mix remainder never goes below 0.
         const Decimal total = DataSet.isEmpty()
                                   ? Decimal(0)
                                   : DataSet.fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
-        Decimal restante = MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal()
-                           - total.rounded(0, Decimal::Rounding::HalfEven);
-        if (restante < 0)
-            restante = 0;
+        const Decimal restante =
+            restanteMix(MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal(), total);
         // Written only when it moved: items opened as they were must leave
         // the header untouched, so that leaving asks nothing.
         Field &restanteMix = MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"));
@@ -922,10 +920,7 @@ void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(QObject *)
     const Decimal total = Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty()
                               ? Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal()
                               : Decimal(0);
-    Decimal restante = prevista - total.rounded(0, Decimal::Rounding::HalfEven);
-    if (restante < 0)
-        restante = 0;
-    h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
+    h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restanteMix(prevista, total));
     QuantidadePrevista_OK = prevista > 0;
     if (h.state() == DatasetState::Insert && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK
         && CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && prevista > 0)
