@@ -245,7 +245,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(Query &)
     itemPosting().beforeInsert();
 }
 
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &DataSet)
 {
     m_calculoFaturamentoDaInsercao.clear();
     try {
@@ -255,6 +255,20 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
         m_calculoFaturamentoDaInsercao.clear();
         throw;
     }
+    // The statement gives the order's total on the rows it read; a new row
+    // shows the total of the items as they stand, those saved since the
+    // items were read included, so the item dialog shows it while typing.
+    const Field *valor = DataSet.findField(QStringLiteral("VALOR_TOTAL"));
+    const Field *rotulo = DataSet.findField(QStringLiteral("ROTULO"));
+    Field *totalPedido = DataSet.findField(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO"));
+    if (!valor || !rotulo || !totalPedido)
+        return;
+    const int novo = DataSet.recNo() - 1;
+    Decimal total;
+    for (int row = 0; row < DataSet.recordCount(); ++row)
+        if (row != novo && DataSet.valueAt(row, rotulo->index()).toString() != QLatin1String("CANCELADO"))
+            total += DataSet.decimalAt(row, valor->index());
+    totalPedido->setAsDecimal(total);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(Query &)
