@@ -19,7 +19,9 @@
 #include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -34,6 +36,10 @@ private slots:
     void cleanupTestCase();
     void totalOfTheOrder_data();
     void totalOfTheOrder();
+    void stockOfTheNextItem_data();
+    void stockOfTheNextItem();
+    void tabAfterTheProduct_data();
+    void tabAfterTheProduct();
 
 private:
     // An order of the seed with the given kilograms of the weight product
@@ -159,6 +165,116 @@ void TestItemTyping::totalOfTheOrder()
     });
     QCOMPARE(boxes, QStringList());
     QCOMPARE(seen, shown);
+}
+
+// "Estoque Comercial" shows the typed product's stock; the next item a save
+// starts, by Ins or by Tab out of the price, shows none until its own
+// product is typed.
+void TestItemTyping::stockOfTheNextItem_data()
+{
+    QTest::addColumn<int>("key"); // pressed in the price edit to save and start the next item
+    QTest::newRow("Ins") << int(Qt::Key_Insert);
+    QTest::newRow("Tab out of the price") << int(Qt::Key_Tab);
+}
+
+void TestItemTyping::stockOfTheNextItem()
+{
+    QFETCH(int, key);
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QStringList seen;
+    QStringList boxes;
+    onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        MessageScript script;
+        const auto figures = [&d] { return d.lblEstoqueCaixa->text() + QLatin1Char('|') + d.lblEstoquePeso->text(); };
+        seen << figures();
+        typeItem(d, QStringLiteral("1005"), QStringLiteral("2"));
+        seen << figures();
+        d.setActiveControl(d.DBEdit3);
+        QTest::keyClick(d.DBEdit3, Qt::Key(key));
+        QTRY_VERIFY(d.Codigo_Produto->text().isEmpty());
+        QTest::qWait(50);
+        seen << figures();
+        for (const ShownMessage &m : script.shown())
+            boxes << m.text;
+    });
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(seen, QStringList({"|", "50,000|1.010,000 KG", "|"}));
+}
+
+// The unit group is one tab stop: Tab out of the product lands on its
+// chosen button (the product's unit), so the arrows choose the other one and
+// the digits typed after the next Tab reach the quantity.
+void TestItemTyping::tabAfterTheProduct_data()
+{
+    QTest::addColumn<QString>("previous"); // an item typed (2 of it, Tab through the group) and saved with Ins first
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("unit"); // the chosen button, where the focus lands
+    QTest::addColumn<int>("arrow");    // pressed there, 0 for none
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("total"); // "Total do Item" after 2 typed into the quantity
+    QTest::newRow("a product sold by the kilo") << QString() << QStringLiteral("1005") << QStringLiteral("Quilos") << 0
+                                                << QStringLiteral("P") << QStringLiteral("77,00");
+    QTest::newRow("a product sold by the unit") << QString() << QStringLiteral("4010") << QStringLiteral("Unidade") << 0
+                                                << QStringLiteral("U") << QStringLiteral("27,80");
+    QTest::newRow("the other unit by the arrow") << QString() << QStringLiteral("1005") << QStringLiteral("Quilos") << int(Qt::Key_Up)
+                                                 << QStringLiteral("U") << QStringLiteral("1.540,00");
+    QTest::newRow("by the unit after an item by the kilo") << QStringLiteral("1005") << QStringLiteral("4010")
+                                                           << QStringLiteral("Unidade") << 0 << QStringLiteral("U")
+                                                           << QStringLiteral("27,80");
+}
+
+void TestItemTyping::tabAfterTheProduct()
+{
+    QFETCH(QString, previous);
+    QFETCH(QString, product);
+    QFETCH(QString, unit);
+    QFETCH(int, arrow);
+    QFETCH(QString, chosen);
+    QFETCH(QString, total);
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QString focused;
+    QString typedUnit;
+    QString itemTotal;
+    QStringList boxes;
+    onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        MessageScript script;
+        const auto tabToTheQuantity = [&d] {
+            for (int i = 0; i < 5 && QApplication::focusWidget() != d.DBEdit2; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        };
+        if (!previous.isEmpty()) {
+            d.setActiveControl(d.Codigo_Produto);
+            QTest::keyClicks(d.Codigo_Produto, previous);
+            QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+            tabToTheQuantity();
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+            QTRY_VERIFY(d.Codigo_Produto->text().isEmpty());
+        }
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, product);
+        QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        auto *button = qobject_cast<QAbstractButton *>(focus);
+        focused = button ? button->text() + (button->isChecked() ? QStringLiteral(" (chosen)") : QString())
+                         : focus ? focus->objectName() : QString();
+        if (arrow)
+            QTest::keyClick(focus, Qt::Key(arrow));
+        typedUnit = d.MainTable->fieldByName(QStringLiteral("TIPO_UNIDADE_MEDIDA")).asString();
+        // Tab on to the quantity, past the shipping mode's chosen button.
+        tabToTheQuantity();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        itemTotal = d.DBTextValorTotal->text();
+        for (const ShownMessage &m : script.shown())
+            boxes << m.text;
+    });
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(focused, unit + QStringLiteral(" (chosen)"));
+    QCOMPARE(typedUnit, chosen);
+    QCOMPARE(itemTotal, total);
 }
 
 QTEST_MAIN(TestItemTyping)
