@@ -1,5 +1,7 @@
 #include "OrderDetailStatements.h"
 
+#include "OrderStatusSql.h"
+
 namespace OrderDetailStatements {
 
 namespace {
@@ -98,11 +100,9 @@ QStringList items()
             + QStringLiteral(" >= 1"),
         QStringLiteral("                            THEN ROUND(IT.QUANTIDADE / ") + unitWeight + QStringLiteral(")"),
         QStringLiteral("                            ELSE 1 END AS QUANTIDADE_ITEM,"),
-        QStringLiteral("                       KOVRA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(TP.SEQUENCIAL_TABELA_PRECO, IT.SEQUENCIAL_PRODUTO,"),
-        QStringLiteral("                           CASE WHEN IT.EXPEDIDO = 1 THEN NVL(NULLIF(IT.QUANTIDADE_EXPEDIDO, 0), IT.QUANTIDADE)"),
-        QStringLiteral("                                WHEN IT.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IT.QUANTIDADE, 0)"),
-        QStringLiteral("                                ELSE IT.QUANTIDADE / NULLIF(") + unitWeight
-            + QStringLiteral(", 0) END) AS QUANTIDADE_ITEM_FATOR,"),
+        QStringLiteral("                       ")
+            + OrderStatusSql::mixItemCount(QStringLiteral("IT"), QStringLiteral("PR"), QStringLiteral("TP.SEQUENCIAL_TABELA_PRECO"))
+            + QStringLiteral(" AS QUANTIDADE_ITEM_FATOR,"),
         QStringLiteral("                       TO_CHAR(0, 'FM9999990D0000') AS PRECO_MINIMO,"),
         QStringLiteral("                       NVL(IT.PESO_MEDIO_ESTOQUE, PR.PESO_LIQUIDO) AS PESO_MEDIO,"),
         QStringLiteral("                       CF.DESCRICAO AS DESCRICAO_CAMPANHA,"),

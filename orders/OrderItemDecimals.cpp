@@ -12,6 +12,12 @@ Decimal TruncaDecimais(int casas, const Decimal &valor)
     return valor.truncated(casas);
 }
 
+Decimal restanteMix(const Decimal &prevista, const Decimal &totalItens)
+{
+    const Decimal restante = prevista - totalItens.rounded(0, Decimal::Rounding::HalfEven);
+    return restante < 0 ? Decimal(0) : restante;
+}
+
 namespace {
 
 // The digits of valor at casas places, split into sign, integer and fraction.

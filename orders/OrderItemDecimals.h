@@ -16,6 +16,12 @@ Decimal ArredondaDecimais(int casas, const Decimal &valor);
 // -1.23456 is -1.2345, and 12.3456 stays 12.3456.
 Decimal TruncaDecimais(int casas, const Decimal &valor);
 
+// A mix order's remainder: the forecast less the items' count taken to a
+// whole number (halves to the even neighbour), never below 0. The order
+// list's header statement derives RESTANTE_MIX_PRODUTO by the same rule, so
+// an order opened as it was shows the figure it was read with.
+Decimal restanteMix(const Decimal &prevista, const Decimal &totalItens);
+
 // A price as the item messages show it: rounded to `casas` places (halves to
 // even), every place written, the user's decimal separator ("10,0000").
 QString decimalText(const Decimal &valor, int casas);

@@ -56,6 +56,24 @@ QStringList sharedFigures(const QString &o)
     };
 }
 
+// A mix order's remainder, by the rule of the detail (restanteMix): the
+// forecast less the count of the order's items that are not cancelled,
+// taken to a whole number with halves to the even neighbour, never below 0.
+// The sum is one aggregate, so the rounding reads it without summing again.
+QString mixRemainder(const QString &o)
+{
+    const QString n = QStringLiteral("SUM(CASE WHEN IP.ROTULO = 'CANCELADO' THEN 0 ELSE %1 END)")
+                          .arg(OrderStatusSql::mixItemCount(
+                              QStringLiteral("IP"), QStringLiteral("PR"),
+                              QStringLiteral("NVL(IP.SEQUENCIAL_TABELA_PRECO, %1.SEQUENCIAL_TABELA_PRECO)").arg(o)));
+    const QString halfEven = QStringLiteral("ROUND(%1) - CASE WHEN ABS(%1 - TRUNC(%1)) = 0.5 AND MOD(ROUND(%1), 2) <> 0 "
+                                            "THEN SIGN(%1) ELSE 0 END")
+                                 .arg(n);
+    return QStringLiteral("GREATEST(NVL(%1.QUANTIDADE_PREVISTA, 0) - NVL((SELECT %2 %3 AND IP.SEQUENCIAL_ITEM_PEDIDO > 0), 0), "
+                          "0) RESTANTE_MIX_PRODUTO")
+        .arg(o, halfEven, itemsOf(o));
+}
+
 // PEDIDO_MIX from the price table t: 0 for a table whose price does not
 // vary with the quantity or varies per item, 1 for a mix negotiated per
 // order, null otherwise.
@@ -107,19 +125,20 @@ QString condicaoPedido(const QString &x)
 
 namespace OrderStatusSql {
 
+QString mixItemCount(const QString &it, const QString &pr, const QString &table)
+{
+    const QString unitWeight = QStringLiteral("NVL(%1.PESO_MEDIO_ESTOQUE, NVL(%2.PESO_LIQUIDO, 0))").arg(it, pr);
+    return QStringLiteral("KOVRA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR(%3, %1.SEQUENCIAL_PRODUTO, "
+                          "CASE WHEN %1.EXPEDIDO = 1 THEN CASE WHEN NVL(%1.QUANTIDADE_EXPEDIDO, 0) = 0 THEN %1.QUANTIDADE "
+                          "ELSE %1.QUANTIDADE_EXPEDIDO END WHEN %1.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(%1.QUANTIDADE, 0) "
+                          "ELSE %1.QUANTIDADE / CASE WHEN %4 = 0 THEN NVL(NULLIF(%2.PESO_LIQUIDO, 0), 1) ELSE %4 END END)")
+        .arg(it, pr, table, unitWeight);
+}
+
 QStringList orderListDerivedColumns()
 {
     const QString o = QStringLiteral("PEDIDO");
-    // The quantity a mix counts an item for: its expedited units (the
-    // quantity when none), a unit item's quantity, a weight item's quantity
-    // over its unit weight (the product's net weight when the item's is 0, 1
-    // when that is missing or 0 too).
     const QString unitWeight = QStringLiteral("NVL(IP.PESO_MEDIO_ESTOQUE, NVL(PR.PESO_LIQUIDO, 0))");
-    const QString mixQuantity =
-        QStringLiteral("CASE WHEN IP.EXPEDIDO = 1 THEN CASE WHEN NVL(IP.QUANTIDADE_EXPEDIDO, 0) = 0 THEN IP.QUANTIDADE "
-                       "ELSE IP.QUANTIDADE_EXPEDIDO END WHEN IP.TIPO_UNIDADE_MEDIDA = 'U' THEN NVL(IP.QUANTIDADE, 0) "
-                       "ELSE IP.QUANTIDADE / CASE WHEN %1 = 0 THEN NVL(NULLIF(PR.PESO_LIQUIDO, 0), 1) ELSE %1 END END")
-            .arg(unitWeight);
     QStringList columns = {
         QStringLiteral("NVL((SELECT SUM(KOVRA_VEN.PKG_ITEM_PEDIDO.CALCULAR_VALOR_TOTAL(IP.EXPEDIDO, IP.TIPO_UNIDADE_MEDIDA, "
                        "IP.QUANTIDADE_PESO, IP.VALOR_UNITARIO, IP.QUANTIDADE_EXPEDIDO, IP.QUANTIDADE, IP.PESO_MEDIO_ESTOQUE, "
@@ -137,10 +156,7 @@ QStringList orderListDerivedColumns()
     columns << QStringLiteral("(SELECT COUNT(*) FROM KOVRA_VEN.ITEM_PEDIDO IP WHERE IP.SEQUENCIAL_PEDIDO = %1.SEQUENCIAL_PEDIDO "
                               "AND IP.MODO_EMBARQUE = 'B') MODO_EMBARQUE")
                    .arg(o)
-            // Never below 0, as the detail works it out again when its items open.
-            << QStringLiteral("GREATEST(NVL(%1.QUANTIDADE_PREVISTA, 0) - NVL((SELECT SUM(KOVRA_VEN.PKG_ITEM_PRECO.CALCULA_FATOR("
-                              "%1.SEQUENCIAL_TABELA_PRECO, IP.SEQUENCIAL_PRODUTO, %2)) %3), 0), 0) RESTANTE_MIX_PRODUTO")
-                   .arg(o, mixQuantity, itemsOf(o))
+            << mixRemainder(o)
             << QStringLiteral("(SELECT COUNT(*) FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE ECC "
                               "WHERE ECC.CODIGO_CLIENTE = %1.CODIGO_CLIENTE) ESPCOB_CLIENTE")
                    .arg(o)

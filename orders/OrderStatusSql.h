@@ -30,4 +30,14 @@ QStringList orderListStatusColumns();
 // a cancelled order escapes "Incompleto".
 QStringList orderDetailStatusQuery();
 
+// The count an item stands for in a mix order: CALCULA_FATOR of the price
+// table `table` for the item `it`'s product and its units: the expedited
+// units (the quantity when none), a unit item's quantity, a weight item's
+// quantity over its unit weight (its average stock weight, else the
+// product's net weight; the net weight when that is 0, 1 when that is
+// missing or 0 too). `pr` is the item's product. The detail's items sum it
+// (TOTAL_QUANTIDADE_ITEM) and the order list's header derives the remainder
+// from the same sum, so the two never disagree.
+QString mixItemCount(const QString &it, const QString &pr, const QString &table);
+
 } // namespace OrderStatusSql

@@ -5,6 +5,7 @@
 #include "U_DigitacaoPedidoDetalhe.h"
 
 #include "OrderDialogs.h"
+#include "OrderItemDecimals.h"
 #include "OrderItemPosting.h"
 #include "OrderItemSql.h"
 #include "OrderSeams.h"
@@ -219,14 +220,11 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
     format("VALOR_TOTAL_GERAL_PEDIDO", foreign ? "###,##0.000" : "###,##0.00");
     OrderListSeam *list = CurrentOrderList::find();
     if (list && list->vExibirQtdeNegociadaMixProduto() && MainTable && MainTable->isActive()) {
-        // The mix remainder never goes below 0.
         const Decimal total = DataSet.isEmpty()
                                   ? Decimal(0)
                                   : DataSet.fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
-        Decimal restante = MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal()
-                           - total.rounded(0, Decimal::Rounding::HalfEven);
-        if (restante < 0)
-            restante = 0;
+        const Decimal restante =
+            restanteMix(MainTable->fieldByName(QStringLiteral("QUANTIDADE_PREVISTA")).asDecimal(), total);
         // Written only when it moved: items opened as they were must leave
         // the header untouched, so that leaving asks nothing.
         Field &restanteMix = MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO"));
@@ -247,7 +245,7 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforeInsert(Query &)
     itemPosting().beforeInsert();
 }
 
-void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
+void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &DataSet)
 {
     m_calculoFaturamentoDaInsercao.clear();
     try {
@@ -257,6 +255,20 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterInsert(Query &)
         m_calculoFaturamentoDaInsercao.clear();
         throw;
     }
+    // The statement gives the order's total on the rows it read; a new row
+    // shows the total of the items as they stand, those saved since the
+    // items were read included, so the item dialog shows it while typing.
+    const Field *valor = DataSet.findField(QStringLiteral("VALOR_TOTAL"));
+    const Field *rotulo = DataSet.findField(QStringLiteral("ROTULO"));
+    Field *totalPedido = DataSet.findField(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO"));
+    if (!valor || !rotulo || !totalPedido)
+        return;
+    const int novo = DataSet.recNo() - 1;
+    Decimal total;
+    for (int row = 0; row < DataSet.recordCount(); ++row)
+        if (row != novo && DataSet.valueAt(row, rotulo->index()).toString() != QLatin1String("CANCELADO"))
+            total += DataSet.decimalAt(row, valor->index());
+    totalPedido->setAsDecimal(total);
 }
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoBeforePost(Query &)
@@ -922,10 +934,7 @@ void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(QObject *)
     const Decimal total = Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty()
                               ? Q_Item_Pedido->fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal()
                               : Decimal(0);
-    Decimal restante = prevista - total.rounded(0, Decimal::Rounding::HalfEven);
-    if (restante < 0)
-        restante = 0;
-    h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restante);
+    h.fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).setAsDecimal(restanteMix(prevista, total));
     QuantidadePrevista_OK = prevista > 0;
     if (h.state() == DatasetState::Insert && Agente_OK && Cliente_OK && Categoria_OK && DataEntrega_OK && TabelaPreco_OK
         && CondicaoPagamento_OK && EspeciePagamento_OK && NotaDevolucao_Ok && prevista > 0)

@@ -1,8 +1,11 @@
 #include "platform/ui/RadioGroup.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
+
+#include <algorithm>
 
 RadioGroup::RadioGroup(QWidget *parent) : RadioGroup(QString(), parent)
 {
@@ -28,6 +31,7 @@ void RadioGroup::setItems(const QStringList &items)
         m_buttons << b;
     }
     relayout();
+    check(-1);
     const bool changed = m_index != -1;
     m_index = -1;
     if (changed)
@@ -63,8 +67,22 @@ void RadioGroup::check(int index)
         QRadioButton *b = m_buttons.at(i);
         const QSignalBlocker block(b);
         b->setChecked(i == index);
+        // The group is one tab stop, its chosen button (the first while none
+        // is): Qt moves the stop only to a button that takes the focus, and
+        // these are chosen by their field, so every button would stay a stop
+        // and Tab would land on the first, chosen or not.
+        const Qt::FocusPolicy policy = b->focusPolicy();
+        const bool stop = i == std::max(index, 0);
+        b->setFocusPolicy(Qt::FocusPolicy(stop ? policy | Qt::TabFocus : policy & ~Qt::TabFocus));
     }
     m_group->setExclusive(true);
+    // A choice made while the focus is on another of the buttons (Tab came
+    // in before the previous control's exit chose the item) takes the focus
+    // along, so the group is entered at its chosen button.
+    QRadioButton *stop = button(std::max(index, 0));
+    QWidget *focused = QApplication::focusWidget();
+    if (stop && focused != stop && m_buttons.contains(focused) && stop->isEnabled() && stop->isVisible())
+        stop->setFocus(Qt::TabFocusReason);
 }
 
 void RadioGroup::setItemIndex(int index)

@@ -6,8 +6,12 @@
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
+#include "orders/OrderDetailStatements.h"
+#include "orders/OrderItemDecimals.h"
 #include "orders/OrderRecord.h"
 #include "orders/OrderStatusSql.h"
+#include "platform/core/Decimal.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
 #include <QTest>
@@ -56,6 +60,8 @@ private slots:
     void codeTexts_data();
     void codeTexts();
     void derivedFigures();
+    void mixRemainderByTheDetailsRule_data();
+    void mixRemainderByTheDetailsRule();
     void statusColors_data();
     void statusColors();
 
@@ -303,6 +309,65 @@ void TestOrderStatus::derivedFigures()
     QCOMPARE(value("TOTAL_DESCONTOS"), QStringLiteral("7.5"));
     QCOMPARE(value("SITUACAO_PED"), QStringLiteral("Pendente"));
     QCOMPARE(detailRow(key).value(QStringLiteral("VALOR_TOTAL")).toString(), QStringLiteral("4046.75"));
+}
+
+// A mix order's remainder as the order list reads it is the figure the
+// detail works out again from its items (the forecast less the items' count
+// taken whole, halves to the even neighbour, never below 0, cancelled items
+// left out), so an order opened as it was is not taken for changed.
+void TestOrderStatus::mixRemainderByTheDetailsRule_data()
+{
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<QString>("restante");
+    const auto mix = [](const char *prevista) {
+        return [prevista](SeededOrder &o) {
+            o.priceTable(SeedKeys::MixTable);
+            if (prevista)
+                o.column(QStringLiteral("quantidade_prevista"), QLatin1String(prevista));
+        };
+    };
+    // Boxes of 20 kg count 1 each, trays 0.5 each.
+    QTest::newRow("5 trays count 2.5, taken as 2") << OrderSetup([mix](SeededOrder &o) {
+        mix("10")(o);
+        o.unitItem(QStringLiteral("5"), QStringLiteral("13.90"));
+    }) << QStringLiteral("8");
+    QTest::newRow("half a box and 6 trays count 3.5, taken as 4") << OrderSetup([mix](SeededOrder &o) {
+        mix("20")(o);
+        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("6"), QStringLiteral("13.90"));
+    }) << QStringLiteral("16");
+    QTest::newRow("a cancelled item counts nothing") << OrderSetup([mix](SeededOrder &o) {
+        mix("10")(o);
+        o.unitItem(QStringLiteral("4"), QStringLiteral("13.90"))
+            .weightItem(QStringLiteral("100"), QStringLiteral("38.50"))
+            .itemColumn(QStringLiteral("rotulo"), QStringLiteral("'CANCELADO'"));
+    }) << QStringLiteral("8");
+    QTest::newRow("more items than the forecast leave 0") << OrderSetup([mix](SeededOrder &o) {
+        mix("3")(o);
+        o.weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    }) << QStringLiteral("0");
+    QTest::newRow("no forecast and no items") << OrderSetup(mix(nullptr)) << QStringLiteral("0");
+}
+
+void TestOrderStatus::mixRemainderByTheDetailsRule()
+{
+    QFETCH(OrderSetup, setup);
+    QFETCH(QString, restante);
+    SeededOrder order(m_fx->test());
+    setup(order);
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    const QVariantMap row = listRow(key);
+    QCOMPARE(Decimal::fromVariant(row.value(QStringLiteral("RESTANTE_MIX_PRODUTO"))).toString(), restante);
+
+    Query items(QStringLiteral("Data_Base"));
+    items.sql().setLines(OrderDetailStatements::items());
+    items.paramByName(QStringLiteral("V_INDICE_DOLAR")).setAsFloat(0);
+    items.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setAsFloat(double(key));
+    items.open();
+    const Decimal total =
+        items.isEmpty() ? Decimal(0) : items.fieldByName(QStringLiteral("TOTAL_QUANTIDADE_ITEM")).asDecimal();
+    QCOMPARE(restanteMix(Decimal::fromVariant(row.value(QStringLiteral("QUANTIDADE_PREVISTA"))), total).toString(),
+             restante);
 }
 
 void TestOrderStatus::statusColors_data()

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -47,6 +48,7 @@ private slots:
     void showSteps();
     void consultationWritesNothing();
     void untouchedNewOrderLeavesWithoutAQuestion();
+    void mixOrderLeavesByEsc_data();
     void mixOrderLeavesByEsc();
     void tabChange();
     void pagesBuiltOnFirstShow_data();
@@ -203,11 +205,41 @@ void TestOrderDetailLifeCycle::untouchedNewOrderLeavesWithoutAQuestion()
 
 // A mix order (negotiated per order) shown as it was is left with Esc like
 // any other: its remainder, worked out again as the items open, is no change
-// of the user's, so the detail closes without the save question.
+// of the user's, so the detail closes without the save question, also when
+// the items' count is a fraction (trays count 0.5 each). A forecast typed in
+// is a change, and Esc asks.
+void TestOrderDetailLifeCycle::mixOrderLeavesByEsc_data()
+{
+    QTest::addColumn<QString>("prevista"); // the order's forecast, empty for none
+    QTest::addColumn<QString>("kilos");    // a weight item's kilograms (20 kg a box), empty for none
+    QTest::addColumn<QString>("trays");    // a unit item's trays, empty for none
+    QTest::addColumn<QString>("typed");    // typed into "Quantidade Prevista", empty for nothing
+    QTest::addColumn<QString>("restante"); // "Restante" once shown (and after the typing)
+    QTest::newRow("no forecast and 5 boxes: nothing remains, never less")
+        << QString() << QStringLiteral("100") << QString() << QString() << QStringLiteral("0");
+    QTest::newRow("5 trays count 2.5, taken as 2 (halves to even)")
+        << QStringLiteral("10") << QString() << QStringLiteral("5") << QString() << QStringLiteral("8");
+    QTest::newRow("half a box and 6 trays count 3.5, taken as 4")
+        << QStringLiteral("20") << QStringLiteral("10") << QStringLiteral("6") << QString() << QStringLiteral("16");
+    QTest::newRow("a forecast typed in asks")
+        << QStringLiteral("10") << QString() << QStringLiteral("5") << QStringLiteral("12") << QStringLiteral("10");
+}
+
 void TestOrderDetailLifeCycle::mixOrderLeavesByEsc()
 {
+    QFETCH(QString, prevista);
+    QFETCH(QString, kilos);
+    QFETCH(QString, trays);
+    QFETCH(QString, typed);
+    QFETCH(QString, restante);
     SeededOrder order(m_fx->test());
-    order.priceTable(SeedKeys::MixTable).weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    order.priceTable(SeedKeys::MixTable);
+    if (!prevista.isEmpty())
+        order.column(QStringLiteral("quantidade_prevista"), prevista);
+    if (!kilos.isEmpty())
+        order.weightItem(kilos, QStringLiteral("38.50"));
+    if (!trays.isEmpty())
+        order.unitItem(trays, QStringLiteral("13.90"));
     const qint64 key = order.write();
     QVERIFY2(key > 0, qPrintable(order.error()));
     OrderListStandIn list;
@@ -215,12 +247,22 @@ void TestOrderDetailLifeCycle::mixOrderLeavesByEsc()
     QVERIFY2(list.open(key), qPrintable(list.error()));
     QStringList boxes;
     bool closed = false;
+    QString shown;
     showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
         form.activateWindow();
         QTest::qWaitForWindowActive(&form);
         QVERIFY(!form.gbQtdeNegociadaMixProduto->isHidden());
-        // No forecast and 100 items: nothing remains, never less than nothing.
-        QCOMPARE(form.MainTable->fieldByName(QStringLiteral("RESTANTE_MIX_PRODUTO")).asDecimal().toString(), QStringLiteral("0"));
+        if (!typed.isEmpty()) {
+            form.PageControl1->setCurrentWidget(form.Tab_Produto);
+            form.edtQuantidadePrevista->setFocus();
+            QTRY_VERIFY(form.edtQuantidadePrevista->hasFocus());
+            QTest::keyClick(form.edtQuantidadePrevista, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(form.edtQuantidadePrevista, typed);
+            QTest::keyClick(form.edtQuantidadePrevista, Qt::Key_Tab);
+        }
+        const auto *text = form.findChild<QLabel *>(QStringLiteral("txtRestanteMixProduto"));
+        QVERIFY(text);
+        shown = text->text();
         MessageScript script;
         script.answerWith([&](const ShownMessage &m) {
             boxes << m.text;
@@ -230,8 +272,10 @@ void TestOrderDetailLifeCycle::mixOrderLeavesByEsc()
         QTest::qWait(300);
         closed = !form.isVisible();
     });
+    QCOMPARE(shown, restante);
     QVERIFY2(closed, qPrintable(boxes.join(QLatin1Char('|'))));
-    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
+    const QStringList asked = typed.isEmpty() ? QStringList() : QStringList{QStringLiteral("Dados alterados. Deseja gravar o registro?")};
+    QCOMPARE(boxes, asked);
 }
 
 void TestOrderDetailLifeCycle::tabChange()

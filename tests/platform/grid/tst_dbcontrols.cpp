@@ -15,7 +15,9 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageService.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -108,6 +110,7 @@ private slots:
     void checkBoxValues_data();
     void checkBoxValues();
     void radioGroupWritesTheItemValue();
+    void radioGroupIsOneTabStop();
     void memoRefusesAPasteLongerThanItsColumn_data();
     void memoRefusesAPasteLongerThanItsColumn();
 
@@ -592,6 +595,38 @@ void TestDbControls::radioGroupWritesTheItemValue()
     QCOMPARE(field("SITUACAO").asString(), QStringLiteral("C"));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(clicked.count(), 0);
+}
+
+// A radio group is one tab stop, its chosen button, whichever button the
+// record chose and wherever the focus was inside the group before: Tab and
+// Backtab enter it there and leave it for the next control.
+void TestDbControls::radioGroupIsOneTabStop()
+{
+    DBRadioGroup *group = m_screen->situacao;
+    const auto focusedText = [] {
+        auto *b = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        return b ? b->text() + (b->isChecked() ? QStringLiteral(" (chosen)") : QString()) : QString();
+    };
+    QStringList seen;
+    // The records' own items, then one the field is given while the record is edited.
+    const QList<QPair<int, QString>> steps{{2, QString()}, {1, QString()}, {1, QStringLiteral("F")}};
+    for (const auto &[recNo, value] : steps) {
+        m_orders->setRecNo(recNo);
+        if (!value.isEmpty()) {
+            m_orders->edit();
+            field("SITUACAO").setAsString(value);
+        }
+        focus(m_screen->seleciona);
+        QTest::keyClick(m_screen->seleciona, Qt::Key_Tab);
+        seen << focusedText();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(group->isAncestorOf(QApplication::focusWidget()) == false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        seen << focusedText();
+    }
+    QCOMPARE(seen, QStringList({"Cancelado (chosen)", "Cancelado (chosen)", "Aberto (chosen)", "Aberto (chosen)",
+                                "Faturado (chosen)", "Faturado (chosen)"}));
+    m_orders->cancel();
 }
 
 void TestDbControls::memoRefusesAPasteLongerThanItsColumn_data()
