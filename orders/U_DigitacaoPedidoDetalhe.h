@@ -35,7 +35,9 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class DataGrid;
 class DataSource;
@@ -153,18 +155,20 @@ public:
     SpeedButton *B_AdicionaItens = nullptr;
     QFrame *pnlMensagemGrid = nullptr;
 
-    // Tab "&Descontos".
+    // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
+    // the distribution and commission tabs; the show steps' writes to its
+    // controls wait for the build (whenBuilt).
     QWidget *TabSheet1 = nullptr;
-    QLabel *Label14 = nullptr;   // "Desconto Promocional"
-    DBEdit *DBEdit2 = nullptr;   // DESCONTO_PROMOCIONAL
-    QLabel *Label19 = nullptr;   // "%"
-    QLabel *Label34 = nullptr;   // "* Desconto referênte ao Suframa"
-    QLabel *Label15 = nullptr;   // "Desconto Especial"
-    DBEdit *DBEdit7 = nullptr;   // DESCONTO_ESPECIAL
-    QLabel *Label21 = nullptr;
-    QLabel *Label16 = nullptr;   // "Desconto Financeiro"
-    DBEdit *DBEdit8 = nullptr;   // DESCONTO_DUPLICATA
-    QLabel *Label22 = nullptr;
+    Deferred<QLabel> Label14;   // "Desconto Promocional"
+    Deferred<DBEdit> DBEdit2;   // DESCONTO_PROMOCIONAL
+    Deferred<QLabel> Label19;   // "%"
+    Deferred<QLabel> Label34;   // "* Desconto referênte ao Suframa"
+    Deferred<QLabel> Label15;   // "Desconto Especial"
+    Deferred<DBEdit> DBEdit7;   // DESCONTO_ESPECIAL
+    Deferred<QLabel> Label21;
+    Deferred<QLabel> Label16;   // "Desconto Financeiro"
+    Deferred<DBEdit> DBEdit8;   // DESCONTO_DUPLICATA
+    Deferred<QLabel> Label22;
 
     // Tab "&Entrega".
     QWidget *Tab_LocalEntrega = nullptr;
@@ -182,10 +186,12 @@ public:
     QLabel *lb_cidade_local_entrega = nullptr;
     QLabel *lb_cep_local_entrega = nullptr;
     QLabel *lb_uf_local_entrega = nullptr;
-    // The redelivery history and the two tabs below are built when first
-    // shown or reached (DeferredPage): most orders never show them.
-    Deferred<DataGrid> grdHistoricoReentrega;
+    // The place lookup's button beside the place combo.
+    SpeedButton *B_Local_Entrega = nullptr;
+    // The redelivery history, a page of its own inside the delivery tab,
+    // built when it first shows.
     QWidget *TbS_HistoricoReentrega = nullptr;
+    Deferred<DataGrid> grdHistoricoReentrega;
     QFrame *pnlDistribuirPedidoFilho = nullptr;
     QCheckBox *ckbDistribuirPedidoFilho = nullptr;
 
@@ -501,8 +507,6 @@ public:
     void B_AdicionaItensClick(QObject *Sender);
     void b_ComposicaoClick(QObject *Sender);
     void B_Local_EntregaClick(QObject *Sender);
-    // The place lookup's button beside the place combo (made by bindDeliveryHandlers).
-    SpeedButton *B_Local_Entrega = nullptr;
     // The single sales team of an agent of the session user's teams (agent 0:
     // any member); empty when there is none or more than one.
     QString RetornaEquipeVendaRepresentante(qint64 codigo_representante);
@@ -535,16 +539,22 @@ private:
     void buildObservations(QWidget *body);
     void buildItemMenu();
     // The contents of the pages built on first show (DeferredPage).
+    void buildDiscountPage();
     void buildRedeliveryHistory();
     void buildDistributionPage();
     void buildCommissionPage();
-    // A page built after the form's rules ran gets what they gave every
-    // control of the form: enabled or locked, saved read-only.
+    // Makes page one whose contents build builds when it first shows.
+    DeferredPage *deferPage(QWidget *page, std::function<void()> build);
+    std::vector<DeferredPage *> m_deferredPages;
+    // A page built late wears the locked colour on its read-only fields and,
+    // on a screen without the update right, is saved read-only.
     void prepareBuiltPage(QWidget *page);
-    // What the last rule over the whole form made of its controls.
-    enum class FormControls { AsBuilt, Enabled, Locked };
-    FormControls m_formControls = FormControls::AsBuilt;
-    // Enables or disables every control of the form (HabilitaControles) and remembers it.
+    // Runs rule over the controls of container now, and over those of each
+    // page inside it not built yet once that page is built (in order with the
+    // other writes waiting for it): a rule over the whole form reaches every
+    // control, whenever it comes to exist.
+    void overControls(QWidget *container, const std::function<void(QWidget *)> &rule);
+    // Enables or disables every control of the form (HabilitaControles).
     void habilitaFormulario(bool enable);
 
     // ---- Life cycle ----------------------------------------------------------------

@@ -371,39 +371,33 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
 
 void TF_DigitacaoPedidoDetalhe::lockForm()
 {
-    habilitaFormulario(false);
     // The grids take no typed value here (the stores' quantities are the
     // only editable cells); enabled, their rows scroll and can be selected.
-    // A page not built yet is locked when it is (prepareBuiltPage).
-    setDistributionColumnsReadOnly(cxGridDistribuicaoRede.ifBuilt(), true);
-    for (DataGrid *grid :
-         {cxGridItens, cxGridDistribuicaoRede.ifBuilt(), grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()})
-        enable(grid, true);
+    overControls(this, [this](QWidget *container) {
+        HabilitaControles(container, false);
+        DataGrid *stores = cxGridDistribuicaoRede.ifBuilt();
+        if (stores && (container == this || container->isAncestorOf(stores)))
+            setDistributionColumnsReadOnly(stores, true);
+        const QList<DataGrid *> grids =
+            container == this ? QList<DataGrid *>{cxGridItens, cxGridDistribuicaoRede.ifBuilt(),
+                                                  grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()}
+                              : container->findChildren<DataGrid *>();
+        for (DataGrid *grid : grids)
+            enable(grid, true);
+    });
 }
 
 void TF_DigitacaoPedidoDetalhe::habilitaFormulario(bool enable)
 {
-    HabilitaControles(this, enable);
-    m_formControls = enable ? FormControls::Enabled : FormControls::Locked;
+    overControls(this, [enable](QWidget *container) { HabilitaControles(container, enable); });
 }
 
-void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
+void TF_DigitacaoPedidoDetalhe::overControls(QWidget *container, const std::function<void(QWidget *)> &rule)
 {
-    switch (m_formControls) {
-    case FormControls::AsBuilt:
-        break;
-    case FormControls::Enabled:
-        HabilitaControles(page, true);
-        break;
-    case FormControls::Locked:
-        HabilitaControles(page, false);
-        if (page->isAncestorOf(cxGridDistribuicaoRede.ifBuilt()))
-            setDistributionColumnsReadOnly(cxGridDistribuicaoRede.ifBuilt(), true);
-        for (DataGrid *grid : page->findChildren<DataGrid *>())
-            enable(grid, true);
-        break;
-    }
-    saveObjectsIn(page);
+    rule(container);
+    for (DeferredPage *page : m_deferredPages)
+        if (!page->isBuilt() && container->isAncestorOf(page->page()))
+            page->whenBuilt([this, page, rule] { overControls(page->page(), rule); });
 }
 
 void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido()

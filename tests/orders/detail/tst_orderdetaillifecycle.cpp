@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -263,39 +264,59 @@ void TestOrderDetailLifeCycle::tabChange()
     });
 }
 
-// The commission and distribution pages are filled when first shown: a
-// click on the tab shows them at once, laid out, with the state the form's
-// rules gave every control (a consultation's buttons locked, its grids still
-// scrolling, the stores' quantities read-only).
+// The pages most orders never show are filled when first shown: a click on
+// the tab shows them at once, laid out, with what the show steps wrote to
+// their controls and the state the form's rules gave every control (a
+// consultation's fields read-only and buttons locked, its grids still
+// scrolling, the stores' quantities read-only; without the update right the
+// lookup buttons locked), and the window keeps its size.
 void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow_data()
 {
     QTest::addColumn<QString>("origem");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("consultation") << QStringLiteral("CO") << true;
-    QTest::newRow("order being typed") << QStringLiteral("CA") << false;
+    QTest::addColumn<bool>("noUpdate");
+    QTest::newRow("consultation") << QStringLiteral("CO") << true << false;
+    QTest::newRow("order being typed") << QStringLiteral("CA") << false << false;
+    QTest::newRow("order being typed without the update right") << QStringLiteral("CA") << false << true;
 }
 
 void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
 {
     QFETCH(QString, origem);
     QFETCH(bool, locked);
+    QFETCH(bool, noUpdate);
     const qint64 key = seedOrder();
     QVERIFY(key > 0);
+    // The agent may grant the promotional discount only: "&Descontos" shows
+    // that field alone.
     QCOMPARE(m_fx->admin(QStringLiteral(
                  "INSERT INTO kovra_fin.especie_comissao VALUES (11, 'Comissão de venda', 'C') ON CONFLICT DO NOTHING; "
                  "INSERT INTO kovra_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido, "
                  "id_especie_comissao, valor_base, aliquota_comissao, valor) VALUES (1000 + %1, %1, 11, 3989, 2, 79.78); "
-                 "UPDATE kovra_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = %1")
-                             .arg(key)),
+                 "UPDATE kovra_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = %1; "
+                 "UPDATE kovra_fin.representante SET desconto_promocional = 1 WHERE codigo_representante = 501; "
+                 "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'; "
+                 "INSERT INTO kovra.usuario_direito VALUES ('VENDEDOR1', 0, %2, 0)")
+                             .arg(key)
+                             .arg(noUpdate ? 1 : 0)),
              QString());
     OrderListStandIn list;
     list.origemValue = origem;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QCOMPARE(form.NO_Update, noUpdate);
+        // The screen saves its objects read-only when it is first activated.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.B_Grava->isEnabled(), !locked && !noUpdate);
         QVERIFY(!form.grdComissao.ifBuilt());
-        QTabBar *tabs = form.PageControl1->tabBar();
+        QVERIFY(!form.DBEdit2.ifBuilt());
+        const QSize window = form.size();
+        const QSize tabs = form.PageControl1->size();
+        QTabBar *tabBar = form.PageControl1->tabBar();
         const auto clickTab = [&](QWidget *page) {
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(form.PageControl1->indexOf(page)).center());
+            QVERIFY(form.isPageVisible(page));
+            QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(form.PageControl1->indexOf(page)).center());
+            QCOMPARE(form.PageControl1->currentWidget(), page);
         };
         clickTab(form.tabComissao);
         DataGrid *commissions = form.grdComissao.ifBuilt();
@@ -309,10 +330,28 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         DataGrid &stores = *form.cxGridDistribuicaoRede;
         QVERIFY(stores.isVisible());
         QVERIFY(stores.isEnabled());
-        QCOMPARE(form.btnDestinos->isEnabled(), !locked);
+        QCOMPARE(form.btnDestinos->isEnabled(), !locked && !noUpdate);
         QCOMPARE(stores.columnByFieldName(QStringLiteral("QUANTIDADE_1"))->isReadOnly(), locked);
+
+        clickTab(form.TabSheet1);
+        DBEdit *promocional = form.DBEdit2.ifBuilt();
+        QVERIFY(promocional);
+        QVERIFY(promocional->isVisible());
+        QVERIFY(promocional->width() > 20);
+        QVERIFY(promocional->isEnabled());
+        QCOMPARE(promocional->isReadOnly(), locked);
+        QVERIFY(form.Label14->isVisible());
+        const QList<QWidget *> notGranted{form.DBEdit7.get(), form.Label15.get(), form.DBEdit8.get(), form.Label34.get()};
+        for (QWidget *hidden : notGranted)
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+
         clickTab(form.Tab_Produto);
+        QCOMPARE(form.size(), window);
+        QCOMPARE(form.PageControl1->size(), tabs);
     });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.representante SET desconto_promocional = 0; "
+                                        "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'")),
+             QString());
 }
 
 // While it lives the form is the order detail the dialogs read: its own
