@@ -818,43 +818,13 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 
     // "E&xportação".
     Tab_Exp = page(PageControl1, QStringLiteral("Tab_Exp"), QStringLiteral("E&xportação"));
-    {
-        auto *grid = new QGridLayout(Tab_Exp);
-        DBEdit14 = edit(QStringLiteral("DBEdit14"), DS_MainTable, QStringLiteral("SEQUENCIAL_PORTO"), Tab_Exp, 80);
-        b_porto = lookupButton(QStringLiteral("b_porto"), Tab_Exp);
-        codeRow(grid, 0, QStringLiteral("Porto Origem"), DBEdit14, b_porto,
-                text(QStringLiteral("DBText7"), DS_MainTable, QStringLiteral("DESCRICAO_PORTO"), Tab_Exp));
-        grid->setColumnStretch(3, 1);
-        grid->setRowStretch(1, 1);
-    }
+    deferredOn(deferPage(Tab_Exp, [this] { buildExportPage(); }), DBEdit14, b_porto);
 
     // "Remessa por Conta e Ordem".
     tabRemessaContaOrdem =
         page(PageControl1, QStringLiteral("tabRemessaContaOrdem"), QStringLiteral("Remessa por Conta e Ordem"));
-    {
-        auto *stack = new QVBoxLayout(tabRemessaContaOrdem);
-        auto *grid = new QGridLayout;
-        DBEdit15 = edit(QStringLiteral("DBEdit15"), DS_MainTable, QStringLiteral("CODIGO_CLIENTE_REMESSA"),
-                        tabRemessaContaOrdem, 80);
-        SpeedButton4 = lookupButton(QStringLiteral("SpeedButton4"), tabRemessaContaOrdem);
-        codeRow(grid, 0, QStringLiteral("Cliente Nota Remessa"), DBEdit15, SpeedButton4,
-                text(QStringLiteral("DBText8"), DS_MainTable, QStringLiteral("RAZAO_CLIENTE_REMESSA"), tabRemessaContaOrdem));
-        grid->setColumnStretch(3, 1);
-        stack->addLayout(grid);
-        tabRemessaContaOrdemPanelSituacaoSEFAZ =
-            panel(QStringLiteral("tabRemessaContaOrdemPanelSituacaoSEFAZ"), tabRemessaContaOrdem);
-        {
-            auto *row = new QHBoxLayout(tabRemessaContaOrdemPanelSituacaoSEFAZ);
-            row->addWidget(label(QStringLiteral("Situação SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
-            row->addWidget(label(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
-        }
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
-        stack->addWidget(tabRemessaContaOrdemPanelSituacaoSEFAZ);
-        stack->addWidget(label(QStringLiteral("Observação Dados Adic. Nota Remessa"), tabRemessaContaOrdem));
-        DBMemo6 = memo(QStringLiteral("DBMemo6"), DS_Observacoes, QStringLiteral("OBSERVACAO_NOTA_REMESSA"),
-                       tabRemessaContaOrdem);
-        stack->addWidget(DBMemo6, 1);
-    }
+    deferredOn(deferPage(tabRemessaContaOrdem, [this] { buildRemittancePage(); }), DBEdit15, SpeedButton4,
+               tabRemessaContaOrdemPanelSituacaoSEFAZ, DBMemo6);
 
     // "Distribuição Rede".
     tabDistribuicaoRede =
@@ -907,6 +877,45 @@ void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
     placeInFocusOrder(page);
     drawReadOnlyEditsIn(page, kReadOnlyFieldColour);
     saveObjectsIn(page);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildExportPage()
+{
+    auto *grid = new QGridLayout(Tab_Exp);
+    DBEdit14 = edit(QStringLiteral("DBEdit14"), DS_MainTable, QStringLiteral("SEQUENCIAL_PORTO"), Tab_Exp, 80);
+    b_porto = lookupButton(QStringLiteral("b_porto"), Tab_Exp);
+    codeRow(grid, 0, QStringLiteral("Porto Origem"), DBEdit14, b_porto,
+            text(QStringLiteral("DBText7"), DS_MainTable, QStringLiteral("DESCRICAO_PORTO"), Tab_Exp));
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(1, 1);
+    bindExportHandlers();
+}
+
+void TF_DigitacaoPedidoDetalhe::buildRemittancePage()
+{
+    auto *stack = new QVBoxLayout(tabRemessaContaOrdem);
+    auto *grid = new QGridLayout;
+    DBEdit15 = edit(QStringLiteral("DBEdit15"), DS_MainTable, QStringLiteral("CODIGO_CLIENTE_REMESSA"),
+                    tabRemessaContaOrdem, 80);
+    SpeedButton4 = lookupButton(QStringLiteral("SpeedButton4"), tabRemessaContaOrdem);
+    codeRow(grid, 0, QStringLiteral("Cliente Nota Remessa"), DBEdit15, SpeedButton4,
+            text(QStringLiteral("DBText8"), DS_MainTable, QStringLiteral("RAZAO_CLIENTE_REMESSA"), tabRemessaContaOrdem));
+    grid->setColumnStretch(3, 1);
+    stack->addLayout(grid);
+    tabRemessaContaOrdemPanelSituacaoSEFAZ =
+        panel(QStringLiteral("tabRemessaContaOrdemPanelSituacaoSEFAZ"), tabRemessaContaOrdem);
+    {
+        auto *row = new QHBoxLayout(tabRemessaContaOrdemPanelSituacaoSEFAZ);
+        row->addWidget(label(QStringLiteral("Situação SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
+        row->addWidget(label(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
+    }
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+    stack->addWidget(tabRemessaContaOrdemPanelSituacaoSEFAZ);
+    stack->addWidget(label(QStringLiteral("Observação Dados Adic. Nota Remessa"), tabRemessaContaOrdem));
+    DBMemo6 = memo(QStringLiteral("DBMemo6"), DS_Observacoes, QStringLiteral("OBSERVACAO_NOTA_REMESSA"),
+                   tabRemessaContaOrdem);
+    stack->addWidget(DBMemo6, 1);
+    bindRemittanceHandlers();
 }
 
 void TF_DigitacaoPedidoDetalhe::buildRedeliveryHistory()

@@ -156,8 +156,8 @@ public:
     QFrame *pnlMensagemGrid = nullptr;
 
     // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
-    // the distribution and commission tabs; the show steps' writes to its
-    // controls wait for the build (whenBuilt).
+    // the export, remittance, distribution and commission tabs; the show
+    // steps' writes to their controls wait for the build (whenBuilt).
     QWidget *TabSheet1 = nullptr;
     Deferred<QLabel> Label14;   // "Desconto Promocional"
     Deferred<DBEdit> DBEdit2;   // DESCONTO_PROMOCIONAL
@@ -204,15 +204,15 @@ public:
 
     // Tab "E&xportação".
     QWidget *Tab_Exp = nullptr;
-    DBEdit *DBEdit14 = nullptr;  // SEQUENCIAL_PORTO
-    SpeedButton *b_porto = nullptr;
+    Deferred<DBEdit> DBEdit14;  // SEQUENCIAL_PORTO
+    Deferred<SpeedButton> b_porto;
 
     // Tab "Remessa por Conta e Ordem".
     QWidget *tabRemessaContaOrdem = nullptr;
-    DBEdit *DBEdit15 = nullptr;  // CODIGO_CLIENTE_REMESSA
-    SpeedButton *SpeedButton4 = nullptr;
-    QFrame *tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
-    DBMemo *DBMemo6 = nullptr;   // OBSERVACAO_NOTA_REMESSA
+    Deferred<DBEdit> DBEdit15;  // CODIGO_CLIENTE_REMESSA
+    Deferred<SpeedButton> SpeedButton4;
+    Deferred<QFrame> tabRemessaContaOrdemPanelSituacaoSEFAZ;
+    Deferred<DBMemo> DBMemo6;   // OBSERVACAO_NOTA_REMESSA
 
     // Tab "Distribuição Rede".
     QWidget *tabDistribuicaoRede = nullptr;
@@ -511,8 +511,11 @@ public:
     // any member); empty when there is none or more than one.
     QString RetornaEquipeVendaRepresentante(qint64 codigo_representante);
     // Binds the delivery fields' exits, F3 keys and lookup buttons; called by
-    // bindItemHandlers.
+    // bindItemHandlers. The fields of the export and remittance tabs are
+    // bound when their tab is built.
     void bindDeliveryHandlers();
+    void bindExportHandlers();
+    void bindRemittanceHandlers();
     // Distribution.
     void cxGridDistribuicaoRedeExit(QObject *Sender);
     void btnDestinosClick(QObject *Sender);
@@ -540,6 +543,8 @@ private:
     void buildItemMenu();
     // The contents of the pages built on first show (DeferredPage).
     void buildDiscountPage();
+    void buildExportPage();
+    void buildRemittancePage();
     void buildRedeliveryHistory();
     void buildDistributionPage();
     void buildCommissionPage();

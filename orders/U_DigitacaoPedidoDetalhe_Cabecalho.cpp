@@ -1483,7 +1483,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
     // 2. Remittance on behalf of a third party.
     if (Q_Categoria->fieldByName(QStringLiteral("GERAR_NOTA_REMESSA")).asInteger() != 1) {
         setPageVisible(tabRemessaContaOrdem, false);
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(false);
         limpa(column("CODIGO_CLIENTE_REMESSA"));
         if (list && !consulta) {
             Query &memos = list->observations();
@@ -1504,7 +1504,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
                                                 " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE AND TIPO_MOTIVO = 7")});
         bloqueio.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(column("CODIGO_CLIENTE_REMESSA").value());
         bloqueio.open();
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->setVisible(!bloqueio.isEmpty());
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(!bloqueio.isEmpty());
     }
 }
 

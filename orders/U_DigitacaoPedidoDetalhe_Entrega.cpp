@@ -537,7 +537,7 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(QObject *)
     if (!editingOrInserting(*MainTable))
         MainTable->edit();
     MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).setValue(cliente);
-    DBEdit15Exit(DBEdit15);
+    DBEdit15Exit(DBEdit15.ifBuilt());
 }
 
 // The remittance client must be one of the order's agent's clients; it is
@@ -546,7 +546,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(QObject *)
 {
     Field &remessa = MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA"));
     if (remessa.isNull()) {
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(false);
         return;
     }
     Query q(QStringLiteral("Data_Base"));
@@ -571,7 +571,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(QObject *)
         showMessage(QStringLiteral("Cliente não Encontrado"), QString(), MessageIcon::Error);
         MainTable->fieldByName(QStringLiteral("RAZAO_CLIENTE_REMESSA")).clear();
         remessa.clear();
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(false);
         return;
     }
     MainTable->fieldByName(QStringLiteral("RAZAO_CLIENTE_REMESSA")).setValue(q.fieldByName(QStringLiteral("NOME")).value());
@@ -696,35 +696,37 @@ SpeedButton *placeLookupButton(QWidget *sheet, QCheckBox *beside)
     return button;
 }
 
+void bindExit(QWidget *control, NotifyEvent handler)
+{
+    controlEvents(control).onExit = std::move(handler);
+}
+
+// The keys of a code field (F3 above all), to its key handler.
+template <class Handler>
+void bindKeys(QWidget *control, Handler handler)
+{
+    controlEvents(control).onKeyDown = [handler](QObject *sender, int key, Qt::KeyboardModifiers shift, bool &) {
+        handler(sender, key, shift);
+    };
+}
+
 } // namespace
 
 void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
 {
     if (!B_Local_Entrega)
         B_Local_Entrega = placeLookupButton(TbS_Local, check_outro);
-    const auto exit = [](QWidget *control, auto handler) { controlEvents(control).onExit = handler; };
-    const auto f3 = [](QWidget *control, auto handler) {
-        controlEvents(control).onKeyDown = [handler](QObject *sender, int key, Qt::KeyboardModifiers shift, bool &) {
-            handler(sender, key, shift);
-        };
-    };
-    exit(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
-    exit(dbEquipeVenda, [this](QObject *s) { dbEquipeVendaExit(s); });
-    exit(DBEdit14, [this](QObject *s) { DBEdit14Exit(s); });
-    exit(DBEdit15, [this](QObject *s) { DBEdit15Exit(s); });
-    exit(DBNotaDevolucao, [this](QObject *s) { DBNotaDevolucaoExit(s); });
-    exit(DBLookupComboBox2, [this](QObject *s) { DBLookupComboBox2Exit(s); });
+    bindExit(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
+    bindExit(dbEquipeVenda, [this](QObject *s) { dbEquipeVendaExit(s); });
+    bindExit(DBNotaDevolucao, [this](QObject *s) { DBNotaDevolucaoExit(s); });
+    bindExit(DBLookupComboBox2, [this](QObject *s) { DBLookupComboBox2Exit(s); });
     controlEvents(AdrockDBDateTimeEdit1).onEnter = [this](QObject *s) { AdrockDBDateTimeEdit1Enter(s); };
-    exit(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
-    f3(DBEdit9, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
-    f3(dbEquipeVenda, [this](QObject *s, int k, Qt::KeyboardModifiers m) { dbEquipeVendaKeyDown(s, k, m); });
-    f3(DBEdit14, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit14KeyDown(s, k, m); });
-    f3(DBEdit15, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit15KeyDown(s, k, m); });
-    f3(DBNotaDevolucao, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBNotaDevolucaoKeyDown(s, k, m); });
+    bindExit(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
+    bindKeys(DBEdit9, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
+    bindKeys(dbEquipeVenda, [this](QObject *s, int k, Qt::KeyboardModifiers m) { dbEquipeVendaKeyDown(s, k, m); });
+    bindKeys(DBNotaDevolucao, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBNotaDevolucaoKeyDown(s, k, m); });
     connectGuarded(b_secao, &QAbstractButton::clicked, this, [this] { b_secaoClick(b_secao); });
     connectGuarded(b_EquipeVenda, &QAbstractButton::clicked, this, [this] { b_EquipeVendaClick(b_EquipeVenda); });
-    connectGuarded(b_porto, &QAbstractButton::clicked, this, [this] { b_portoClick(b_porto); });
-    connectGuarded(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
     connectGuarded(b_nota_dev, &QAbstractButton::clicked, this, [this] { b_nota_devClick(b_nota_dev); });
     connectGuarded(check_enderecoprincipal, &QAbstractButton::clicked, this,
                    [this] { check_enderecoprincipalClick(check_enderecoprincipal); });
@@ -739,4 +741,20 @@ void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
                    [this] { dblkModalidadeFreteCloseUp(dblkModalidadeFrete); });
     connectGuarded(DBLookupComboBox2, &DBLookupComboBox::keyValueChanged, this,
                    [this] { DBLookupComboBox2CloseUp(DBLookupComboBox2); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindExportHandlers()
+{
+    bindExit(DBEdit14, [this](QObject *s) { DBEdit14Exit(s); });
+    bindKeys(DBEdit14, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit14KeyDown(s, k, m); });
+    SpeedButton *porto = b_porto;
+    connectGuarded(porto, &QAbstractButton::clicked, this, [this, porto] { b_portoClick(porto); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindRemittanceHandlers()
+{
+    bindExit(DBEdit15, [this](QObject *s) { DBEdit15Exit(s); });
+    bindKeys(DBEdit15, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit15KeyDown(s, k, m); });
+    SpeedButton *lookup = SpeedButton4;
+    connectGuarded(lookup, &QAbstractButton::clicked, this, [this, lookup] { SpeedButton4Click(lookup); });
 }

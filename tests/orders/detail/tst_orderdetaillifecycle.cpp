@@ -288,13 +288,20 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
     const qint64 key = seedOrder();
     QVERIFY(key > 0);
     // The agent may grant the promotional discount only: "&Descontos" shows
-    // that field alone.
+    // that field alone. The category exports and sends a remittance note: its
+    // two tabs show; the remittance goes to a client blocked at SEFAZ.
     QCOMPARE(m_fx->admin(QStringLiteral(
                  "INSERT INTO kovra_fin.especie_comissao VALUES (11, 'Comissão de venda', 'C') ON CONFLICT DO NOTHING; "
                  "INSERT INTO kovra_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido, "
                  "id_especie_comissao, valor_base, aliquota_comissao, valor) VALUES (1000 + %1, %1, 11, 3989, 2, 79.78); "
                  "UPDATE kovra_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = %1; "
                  "UPDATE kovra_fin.representante SET desconto_promocional = 1 WHERE codigo_representante = 501; "
+                 "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', gerar_nota_remessa = 1 "
+                 "WHERE sequencial_categoria_pedido = 1; "
+                 "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002 WHERE sequencial_pedido = %1; "
+                 "DELETE FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = 1002; "
+                 "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, tipo_motivo) "
+                 "VALUES (9001, 1002, 7); "
                  "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'; "
                  "INSERT INTO kovra.usuario_direito VALUES ('VENDEDOR1', 0, %2, 0)")
                              .arg(key)
@@ -310,6 +317,8 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QCOMPARE(form.B_Grava->isEnabled(), !locked && !noUpdate);
         QVERIFY(!form.grdComissao.ifBuilt());
         QVERIFY(!form.DBEdit2.ifBuilt());
+        QVERIFY(!form.DBEdit14.ifBuilt());
+        QVERIFY(!form.DBEdit15.ifBuilt());
         const QSize window = form.size();
         const QSize tabs = form.PageControl1->size();
         QTabBar *tabBar = form.PageControl1->tabBar();
@@ -345,11 +354,31 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         for (QWidget *hidden : notGranted)
             QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
 
+        // A field is read-only in a consultation; a lookup button is locked
+        // there and without the update right.
+        const auto lookupField = [&](DBEdit *field, SpeedButton *lookup) {
+            QVERIFY(field->isVisible());
+            QVERIFY(field->width() > 20);
+            QCOMPARE(field->isReadOnly(), locked);
+            QVERIFY(lookup->isVisible());
+            QCOMPARE(lookup->isEnabled(), !locked && !noUpdate);
+        };
+        clickTab(form.Tab_Exp);
+        QVERIFY(form.DBEdit14.ifBuilt());
+        lookupField(form.DBEdit14, form.b_porto);
+        clickTab(form.tabRemessaContaOrdem);
+        QVERIFY(form.DBEdit15.ifBuilt());
+        lookupField(form.DBEdit15, form.SpeedButton4);
+        QVERIFY(form.tabRemessaContaOrdemPanelSituacaoSEFAZ->isVisible());
+        QVERIFY(form.DBMemo6->isVisible());
+
         clickTab(form.Tab_Produto);
         QCOMPARE(form.size(), window);
         QCOMPARE(form.PageControl1->size(), tabs);
     });
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.representante SET desconto_promocional = 0; "
+                                        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = NULL, gerar_nota_remessa = NULL; "
+                                        "DELETE FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = 1002; "
                                         "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'")),
              QString());
 }
