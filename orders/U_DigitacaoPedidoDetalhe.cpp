@@ -790,31 +790,8 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 
     // "&Fretes".
     TabFretes = page(PageControl1, QStringLiteral("TabFretes"), QStringLiteral("&Fretes"));
-    {
-        auto *grid = new QGridLayout(TabFretes);
-        lblValorFrete = label(QStringLiteral("Valor do Frete "), TabFretes, QStringLiteral("lblValorFrete"));
-        edtValorFrete = edit(QStringLiteral("edtValorFrete"), DS_MainTable, QStringLiteral("VALOR_FRETE"), TabFretes, 90);
-        dblkModalidadeFrete = new DBLookupComboBox(TabFretes);
-        dblkModalidadeFrete->setObjectName(QStringLiteral("dblkModalidadeFrete"));
-        dblkModalidadeFrete->setDataSource(DS_MainTable);
-        dblkModalidadeFrete->setDataField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
-        dblkModalidadeFrete->setListSource(DS_ModalidadePadrao);
-        dblkModalidadeFrete->setKeyField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
-        dblkModalidadeFrete->setListField(QStringLiteral("DESC_MODALIDADE"));
-        chkCobrarFrete = new DBCheckBox(QStringLiteral("Cobrar Frete do Cliente"), TabFretes);
-        chkCobrarFrete->setObjectName(QStringLiteral("chkCobrarFrete"));
-        chkCobrarFrete->setDataSource(DS_MainTable);
-        chkCobrarFrete->setDataField(QStringLiteral("COBRAR_FRETE_VENDA"));
-        chkCobrarFrete->setValueChecked(QStringLiteral("1"));
-        chkCobrarFrete->setValueUnchecked(QStringLiteral("0"));
-        grid->addWidget(lblValorFrete, 0, 0);
-        grid->addWidget(edtValorFrete, 0, 1);
-        grid->addWidget(label(QStringLiteral("Modalidade Frete"), TabFretes), 1, 0);
-        grid->addWidget(dblkModalidadeFrete, 1, 1, 1, 2);
-        grid->addWidget(chkCobrarFrete, 2, 1);
-        grid->setColumnStretch(3, 1);
-        grid->setRowStretch(3, 1);
-    }
+    deferredOn(deferPage(TabFretes, [this] { buildFreightPage(); }), lblValorFrete, edtValorFrete,
+               dblkModalidadeFrete, chkCobrarFrete);
 
     // "E&xportação".
     Tab_Exp = page(PageControl1, QStringLiteral("Tab_Exp"), QStringLiteral("E&xportação"));
@@ -877,6 +854,34 @@ void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
     placeInFocusOrder(page);
     drawReadOnlyEditsIn(page, kReadOnlyFieldColour);
     saveObjectsIn(page);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildFreightPage()
+{
+    auto *grid = new QGridLayout(TabFretes);
+    lblValorFrete = label(QStringLiteral("Valor do Frete "), TabFretes, QStringLiteral("lblValorFrete"));
+    edtValorFrete = edit(QStringLiteral("edtValorFrete"), DS_MainTable, QStringLiteral("VALOR_FRETE"), TabFretes, 90);
+    dblkModalidadeFrete = new DBLookupComboBox(TabFretes);
+    dblkModalidadeFrete->setObjectName(QStringLiteral("dblkModalidadeFrete"));
+    dblkModalidadeFrete->setDataSource(DS_MainTable);
+    dblkModalidadeFrete->setDataField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    dblkModalidadeFrete->setListSource(DS_ModalidadePadrao);
+    dblkModalidadeFrete->setKeyField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    dblkModalidadeFrete->setListField(QStringLiteral("DESC_MODALIDADE"));
+    chkCobrarFrete = new DBCheckBox(QStringLiteral("Cobrar Frete do Cliente"), TabFretes);
+    chkCobrarFrete->setObjectName(QStringLiteral("chkCobrarFrete"));
+    chkCobrarFrete->setDataSource(DS_MainTable);
+    chkCobrarFrete->setDataField(QStringLiteral("COBRAR_FRETE_VENDA"));
+    chkCobrarFrete->setValueChecked(QStringLiteral("1"));
+    chkCobrarFrete->setValueUnchecked(QStringLiteral("0"));
+    grid->addWidget(lblValorFrete, 0, 0);
+    grid->addWidget(edtValorFrete, 0, 1);
+    grid->addWidget(label(QStringLiteral("Modalidade Frete"), TabFretes), 1, 0);
+    grid->addWidget(dblkModalidadeFrete, 1, 1, 1, 2);
+    grid->addWidget(chkCobrarFrete, 2, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(3, 1);
+    bindFreightHandlers();
 }
 
 void TF_DigitacaoPedidoDetalhe::buildExportPage()

@@ -156,8 +156,8 @@ public:
     QFrame *pnlMensagemGrid = nullptr;
 
     // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
-    // the export, remittance, distribution and commission tabs; the show
-    // steps' writes to their controls wait for the build (whenBuilt).
+    // the freight, export, remittance, distribution and commission tabs; the
+    // show steps' writes to their controls wait for the build (whenBuilt).
     QWidget *TabSheet1 = nullptr;
     Deferred<QLabel> Label14;   // "Desconto Promocional"
     Deferred<DBEdit> DBEdit2;   // DESCONTO_PROMOCIONAL
@@ -197,10 +197,10 @@ public:
 
     // Tab "&Fretes".
     QWidget *TabFretes = nullptr;
-    QLabel *lblValorFrete = nullptr;
-    DBEdit *edtValorFrete = nullptr;
-    DBLookupComboBox *dblkModalidadeFrete = nullptr;
-    DBCheckBox *chkCobrarFrete = nullptr;
+    Deferred<QLabel> lblValorFrete;
+    Deferred<DBEdit> edtValorFrete;
+    Deferred<DBLookupComboBox> dblkModalidadeFrete;
+    Deferred<DBCheckBox> chkCobrarFrete;
 
     // Tab "E&xportação".
     QWidget *Tab_Exp = nullptr;
@@ -514,6 +514,7 @@ public:
     // bindItemHandlers. The fields of the export and remittance tabs are
     // bound when their tab is built.
     void bindDeliveryHandlers();
+    void bindFreightHandlers();
     void bindExportHandlers();
     void bindRemittanceHandlers();
     // Distribution.
@@ -543,6 +544,7 @@ private:
     void buildItemMenu();
     // The contents of the pages built on first show (DeferredPage).
     void buildDiscountPage();
+    void buildFreightPage();
     void buildExportPage();
     void buildRemittancePage();
     void buildRedeliveryHistory();

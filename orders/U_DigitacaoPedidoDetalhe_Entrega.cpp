@@ -120,6 +120,20 @@ void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const QString &histori
     occurrence.execSql();
 }
 
+namespace {
+
+// Ticks "Cobrar Frete do Cliente" as the callers' next lines set the header's
+// COBRAR_FRETE_VENDA. The box shows that field: not built yet, it shows the
+// field's value when it is, and the tick is not kept for it (a value kept
+// would hide a later change of the field).
+void tickFreightBox(Deferred<DBCheckBox> &box, bool checked)
+{
+    if (DBCheckBox *built = box.ifBuilt())
+        built->setChecked(checked);
+}
+
+} // namespace
+
 // Freight is charged to the client only with modality 0 or 3: any other
 // modality unticks and locks "Cobrar Frete do Cliente"; with 0 or 3 the box
 // is editable on an open order.
@@ -129,7 +143,7 @@ void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(QObject *)
     const Decimal codigo = modalidade.asDecimal();
     const bool cobravel = !modalidade.isNull() && (codigo == 0 || codigo == 3);
     if (!cobravel) {
-        chkCobrarFrete->setChecked(false);
+        tickFreightBox(chkCobrarFrete, false);
         // An order that charges nothing already is left as it is (a
         // consultation is never put into edit by its show).
         if (!MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asDecimal().isZero()) {
@@ -137,11 +151,11 @@ void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(QObject *)
                 MainTable->edit();
             MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsDecimal(Decimal(0));
         }
-        chkCobrarFrete->setEnabled(false);
+        chkCobrarFrete.setEnabledWhenBuilt(false);
     } else if (MainTable->fieldByName(QStringLiteral("FECHADO")).asDecimal().isZero()) {
-        chkCobrarFrete->setEnabled(true);
+        chkCobrarFrete.setEnabledWhenBuilt(true);
     }
-    cxDBCheckBox1PropertiesChange(chkCobrarFrete);
+    cxDBCheckBox1PropertiesChange(chkCobrarFrete.ifBuilt());
 }
 
 // ---- Currency index and freight modality -----------------------------------------------
@@ -222,12 +236,12 @@ void TF_DigitacaoPedidoDetalhe::CarregaModalidadeFretePadrao()
     modalidades.first();
     MainTable->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"))
         .setValue(modalidades.fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).value());
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete.ifBuilt());
     // The box here is locked by disabling it, never made read-only, so the
     // client's choice on charging the freight is always proposed; a modality
     // that cannot charge it is refused by the save.
     const bool cobrar = modalidades.fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asDecimal() == 1;
-    chkCobrarFrete->setChecked(cobrar);
+    tickFreightBox(chkCobrarFrete, cobrar);
     MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsDecimal(Decimal(cobrar ? 1 : 0));
 }
 
@@ -737,10 +751,17 @@ void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
     // a click of the user also refreshes the credit position.
     connectGuarded(CheckBox1, &QAbstractButton::toggled, this, [this] { HabilitaDataEntrega(); });
     connectGuarded(CheckBox1, &QAbstractButton::clicked, this, [this] { CheckBox1Click(CheckBox1); });
-    connectGuarded(dblkModalidadeFrete, &DBLookupComboBox::keyValueChanged, this,
-                   [this] { dblkModalidadeFreteCloseUp(dblkModalidadeFrete); });
     connectGuarded(DBLookupComboBox2, &DBLookupComboBox::keyValueChanged, this,
                    [this] { DBLookupComboBox2CloseUp(DBLookupComboBox2); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindFreightHandlers()
+{
+    DBCheckBox *cobrar = chkCobrarFrete;
+    connectGuarded(cobrar, &QCheckBox::toggled, this, [this, cobrar] { cxDBCheckBox1PropertiesChange(cobrar); });
+    DBLookupComboBox *modalidade = dblkModalidadeFrete;
+    connectGuarded(modalidade, &DBLookupComboBox::keyValueChanged, this,
+                   [this, modalidade] { dblkModalidadeFreteCloseUp(modalidade); });
 }
 
 void TF_DigitacaoPedidoDetalhe::bindExportHandlers()

@@ -485,10 +485,9 @@ void TF_DigitacaoPedidoDetalhe::estadoControlesFrete()
                             QStringLiteral("   FROM kovra_rh.funcionario "), QStringLiteral("  WHERE username = USER ")});
         visivel = direito.open() && direito[QStringLiteral("VISUALIZA_FRETE_PEDIDO")].asInteger() == 1;
     }
-    for (QWidget *w : {static_cast<QWidget *>(chkCobrarFrete), static_cast<QWidget *>(lblValorFrete),
-                       static_cast<QWidget *>(edtValorFrete)})
-        if (w)
-            w->setVisible(visivel);
+    chkCobrarFrete.setVisibleWhenBuilt(visivel);
+    lblValorFrete.setVisibleWhenBuilt(visivel);
+    edtValorFrete.setVisibleWhenBuilt(visivel);
 }
 
 // Freight not charged to the client has no value: the value field locks
@@ -496,21 +495,25 @@ void TF_DigitacaoPedidoDetalhe::estadoControlesFrete()
 // order, the field is open for typing.
 void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(QObject *)
 {
-    if (!MainTable || !MainTable->isActive() || !edtValorFrete)
+    if (!MainTable || !MainTable->isActive())
         return;
-    QPalette palette = edtValorFrete->palette();
+    // The field's look waits for the freight tab when it is not built yet.
+    const auto look = [this](bool readOnly, bool buttonFace) {
+        edtValorFrete.whenBuilt([readOnly, buttonFace](DBEdit &edit) {
+            QPalette palette = edit.palette();
+            edit.setReadOnly(readOnly);
+            palette.setColor(QPalette::Base, buttonFace ? palette.color(QPalette::Button) : QColor(Qt::white));
+            edit.setPalette(palette);
+        });
+    };
     if (headerInt(MainTable, "COBRAR_FRETE_VENDA") != 1) {
-        edtValorFrete->setReadOnly(true);
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        edtValorFrete->setPalette(palette);
+        look(true, true);
         const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
         Field &valor = MainTable->fieldByName(QStringLiteral("VALOR_FRETE"));
         if (editing && valor.asDecimal() > Decimal(0))
             valor.setAsDecimal(Decimal(0));
     } else if (headerInt(MainTable, "FECHADO") == 0) {
-        edtValorFrete->setReadOnly(false);
-        palette.setColor(QPalette::Base, QColor(Qt::white));
-        edtValorFrete->setPalette(palette);
+        look(false, false);
     }
 }
 
@@ -834,7 +837,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(QObject *Sender)
     atualizaSituacao();
     // The control state enabled or locked the whole form: the freight box
     // follows the modality again.
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete.ifBuilt());
 }
 
 void TF_DigitacaoPedidoDetalhe::FechaPedido()
@@ -1329,7 +1332,6 @@ int shownHeight(const QWidget *w)
 void TF_DigitacaoPedidoDetalhe::bindRulesHandlers()
 {
     connectGuarded(B_FecharPedido, &QAbstractButton::clicked, this, [this] { B_FecharPedidoClick(B_FecharPedido); });
-    connectGuarded(chkCobrarFrete, &QCheckBox::toggled, this, [this] { cxDBCheckBox1PropertiesChange(chkCobrarFrete); });
     connectGuarded(AdrockDBDateTimeEdit1, &DBDateEdit::dateChanged, this,
                    [this] { AdrockDBDateTimeEdit1PropertiesChange(AdrockDBDateTimeEdit1); });
     connectGuarded(B_SolicitaCredito, &QAbstractButton::clicked, this,

@@ -20,7 +20,9 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/MessageService.h"
@@ -289,7 +291,8 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
     QVERIFY(key > 0);
     // The agent may grant the promotional discount only: "&Descontos" shows
     // that field alone. The category exports and sends a remittance note: its
-    // two tabs show; the remittance goes to a client blocked at SEFAZ.
+    // two tabs show; the remittance goes to a client blocked at SEFAZ. The
+    // clerk may see the freight charged; the order has no freight modality.
     QCOMPARE(m_fx->admin(QStringLiteral(
                  "INSERT INTO kovra_fin.especie_comissao VALUES (11, 'Comissão de venda', 'C') ON CONFLICT DO NOTHING; "
                  "INSERT INTO kovra_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido, "
@@ -299,6 +302,8 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
                  "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', gerar_nota_remessa = 1 "
                  "WHERE sequencial_categoria_pedido = 1; "
                  "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002 WHERE sequencial_pedido = %1; "
+                 "UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1; "
+                 "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 1; "
                  "DELETE FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = 1002; "
                  "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, tipo_motivo) "
                  "VALUES (9001, 1002, 7); "
@@ -318,6 +323,7 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QVERIFY(!form.grdComissao.ifBuilt());
         QVERIFY(!form.DBEdit2.ifBuilt());
         QVERIFY(!form.DBEdit14.ifBuilt());
+        QVERIFY(!form.chkCobrarFrete.ifBuilt());
         QVERIFY(!form.DBEdit15.ifBuilt());
         const QSize window = form.size();
         const QSize tabs = form.PageControl1->size();
@@ -363,6 +369,19 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
             QVERIFY(lookup->isVisible());
             QCOMPARE(lookup->isEnabled(), !locked && !noUpdate);
         };
+        // Without a modality the freight is never charged: the box is locked
+        // after the rules enabled the form, and the value read-only.
+        clickTab(form.TabFretes);
+        QVERIFY(form.chkCobrarFrete.ifBuilt());
+        QVERIFY(form.chkCobrarFrete->isVisible());
+        QVERIFY(!form.chkCobrarFrete->isEnabled());
+        QVERIFY(!form.chkCobrarFrete->isChecked());
+        QVERIFY(form.lblValorFrete->isVisible());
+        QVERIFY(form.edtValorFrete->isVisible());
+        QVERIFY(form.edtValorFrete->isReadOnly());
+        QVERIFY(form.dblkModalidadeFrete->isVisible());
+        QCOMPARE(form.dblkModalidadeFrete->isEnabled(), !locked);
+
         clickTab(form.Tab_Exp);
         QVERIFY(form.DBEdit14.ifBuilt());
         lookupField(form.DBEdit14, form.b_porto);
@@ -379,6 +398,8 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
     QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.representante SET desconto_promocional = 0; "
                                         "UPDATE kovra_ven.categoria_pedido SET sub_operacao = NULL, gerar_nota_remessa = NULL; "
                                         "DELETE FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = 1002; "
+                                        "UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
+                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0; "
                                         "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'")),
              QString());
 }
