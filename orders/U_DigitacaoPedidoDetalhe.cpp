@@ -140,6 +140,33 @@ void codeRow(QGridLayout *grid, int row, const QString &caption, QWidget *code, 
         grid->addWidget(description, row, 3);
 }
 
+// The controls of a page built late take their place in the focus order
+// where the page stands, as if they had been built with the form: after the
+// last control before the page, in the order they were built.
+void placeInFocusOrder(QWidget *page)
+{
+    QWidget *before = page->previousInFocusChain();
+    while (before != page && (before->focusPolicy() == Qt::NoFocus || page->isAncestorOf(before)))
+        before = before->previousInFocusChain();
+    if (before == page)
+        return;
+    // A control with controls of its own (a tab control) moves with them.
+    const auto outermost = [page](QWidget *w) {
+        for (QWidget *up = w->parentWidget(); up && up != page; up = up->parentWidget())
+            if (up->focusPolicy() != Qt::NoFocus)
+                return false;
+        return true;
+    };
+    QList<QWidget *> controls;
+    for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
+        if (w->focusPolicy() != Qt::NoFocus && page->isAncestorOf(w) && outermost(w))
+            controls.append(w);
+    for (QWidget *control : controls) {
+        QWidget::setTabOrder(before, control);
+        before = control;
+    }
+}
+
 // The controls of a page filled by its DeferredPage.
 template <class... Controls>
 void deferredOn(DeferredPage *page, Controls &...controls)
@@ -534,10 +561,6 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
 void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 {
-    // Pages that most orders never show are filled when first shown or reached.
-    const auto deferred = [this](QWidget *page, std::function<void()> build) {
-        return new DeferredPage(page, std::move(build), [this](QWidget *built) { prepareBuiltPage(built); });
-    };
     PageControl1 = new QTabWidget(body);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     column->addWidget(PageControl1, 1);
@@ -669,32 +692,8 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 
     // "&Descontos".
     TabSheet1 = page(PageControl1, QStringLiteral("TabSheet1"), QStringLiteral("&Descontos"));
-    {
-        auto *grid = new QGridLayout(TabSheet1);
-        Label14 = label(QStringLiteral("Desconto Promocional"), TabSheet1, QStringLiteral("Label14"));
-        DBEdit2 = edit(QStringLiteral("DBEdit2"), DS_MainTable, QStringLiteral("DESCONTO_PROMOCIONAL"), TabSheet1, 70);
-        Label19 = label(QStringLiteral("%"), TabSheet1, QStringLiteral("Label19"));
-        Label34 = label(QStringLiteral("* Desconto referênte ao Suframa"), TabSheet1, QStringLiteral("Label34"));
-        Label34->hide();
-        Label15 = label(QStringLiteral("Desconto Especial"), TabSheet1, QStringLiteral("Label15"));
-        DBEdit7 = edit(QStringLiteral("DBEdit7"), DS_MainTable, QStringLiteral("DESCONTO_ESPECIAL"), TabSheet1, 70);
-        Label21 = label(QStringLiteral("%"), TabSheet1, QStringLiteral("Label21"));
-        Label16 = label(QStringLiteral("Desconto Financeiro"), TabSheet1, QStringLiteral("Label16"));
-        DBEdit8 = edit(QStringLiteral("DBEdit8"), DS_MainTable, QStringLiteral("DESCONTO_DUPLICATA"), TabSheet1, 70);
-        Label22 = label(QStringLiteral("%"), TabSheet1, QStringLiteral("Label22"));
-        grid->addWidget(Label14, 0, 0);
-        grid->addWidget(DBEdit2, 0, 1);
-        grid->addWidget(Label19, 0, 2);
-        grid->addWidget(Label34, 0, 3);
-        grid->addWidget(Label15, 1, 0);
-        grid->addWidget(DBEdit7, 1, 1);
-        grid->addWidget(Label21, 1, 2);
-        grid->addWidget(Label16, 2, 0);
-        grid->addWidget(DBEdit8, 2, 1);
-        grid->addWidget(Label22, 2, 2);
-        grid->setColumnStretch(4, 1);
-        grid->setRowStretch(3, 1);
-    }
+    deferredOn(deferPage(TabSheet1, [this] { buildDiscountPage(); }), Label14, DBEdit2, Label19, Label34, Label15,
+               DBEdit7, Label21, Label16, DBEdit8, Label22);
 
     // "&Entrega".
     Tab_LocalEntrega = page(PageControl1, QStringLiteral("Tab_LocalEntrega"), QStringLiteral("&Entrega"));
@@ -774,7 +773,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         }
         TbS_HistoricoReentrega =
             page(PgC_LocalEntrega, QStringLiteral("TbS_HistoricoReentrega"), QStringLiteral("Histórico Reentrega"));
-        deferredOn(deferred(TbS_HistoricoReentrega, [this] { buildRedeliveryHistory(); }), grdHistoricoReentrega);
+        deferredOn(deferPage(TbS_HistoricoReentrega, [this] { buildRedeliveryHistory(); }), grdHistoricoReentrega);
         stack->addWidget(PgC_LocalEntrega, 1);
 
         pnlDistribuirPedidoFilho = panel(QStringLiteral("pnlDistribuirPedidoFilho"), Tab_LocalEntrega);
@@ -791,81 +790,137 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 
     // "&Fretes".
     TabFretes = page(PageControl1, QStringLiteral("TabFretes"), QStringLiteral("&Fretes"));
-    {
-        auto *grid = new QGridLayout(TabFretes);
-        lblValorFrete = label(QStringLiteral("Valor do Frete "), TabFretes, QStringLiteral("lblValorFrete"));
-        edtValorFrete = edit(QStringLiteral("edtValorFrete"), DS_MainTable, QStringLiteral("VALOR_FRETE"), TabFretes, 90);
-        dblkModalidadeFrete = new DBLookupComboBox(TabFretes);
-        dblkModalidadeFrete->setObjectName(QStringLiteral("dblkModalidadeFrete"));
-        dblkModalidadeFrete->setDataSource(DS_MainTable);
-        dblkModalidadeFrete->setDataField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
-        dblkModalidadeFrete->setListSource(DS_ModalidadePadrao);
-        dblkModalidadeFrete->setKeyField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
-        dblkModalidadeFrete->setListField(QStringLiteral("DESC_MODALIDADE"));
-        chkCobrarFrete = new DBCheckBox(QStringLiteral("Cobrar Frete do Cliente"), TabFretes);
-        chkCobrarFrete->setObjectName(QStringLiteral("chkCobrarFrete"));
-        chkCobrarFrete->setDataSource(DS_MainTable);
-        chkCobrarFrete->setDataField(QStringLiteral("COBRAR_FRETE_VENDA"));
-        chkCobrarFrete->setValueChecked(QStringLiteral("1"));
-        chkCobrarFrete->setValueUnchecked(QStringLiteral("0"));
-        grid->addWidget(lblValorFrete, 0, 0);
-        grid->addWidget(edtValorFrete, 0, 1);
-        grid->addWidget(label(QStringLiteral("Modalidade Frete"), TabFretes), 1, 0);
-        grid->addWidget(dblkModalidadeFrete, 1, 1, 1, 2);
-        grid->addWidget(chkCobrarFrete, 2, 1);
-        grid->setColumnStretch(3, 1);
-        grid->setRowStretch(3, 1);
-    }
+    deferredOn(deferPage(TabFretes, [this] { buildFreightPage(); }), lblValorFrete, edtValorFrete,
+               dblkModalidadeFrete, chkCobrarFrete);
 
     // "E&xportação".
     Tab_Exp = page(PageControl1, QStringLiteral("Tab_Exp"), QStringLiteral("E&xportação"));
-    {
-        auto *grid = new QGridLayout(Tab_Exp);
-        DBEdit14 = edit(QStringLiteral("DBEdit14"), DS_MainTable, QStringLiteral("SEQUENCIAL_PORTO"), Tab_Exp, 80);
-        b_porto = lookupButton(QStringLiteral("b_porto"), Tab_Exp);
-        codeRow(grid, 0, QStringLiteral("Porto Origem"), DBEdit14, b_porto,
-                text(QStringLiteral("DBText7"), DS_MainTable, QStringLiteral("DESCRICAO_PORTO"), Tab_Exp));
-        grid->setColumnStretch(3, 1);
-        grid->setRowStretch(1, 1);
-    }
+    deferredOn(deferPage(Tab_Exp, [this] { buildExportPage(); }), DBEdit14, b_porto);
 
     // "Remessa por Conta e Ordem".
     tabRemessaContaOrdem =
         page(PageControl1, QStringLiteral("tabRemessaContaOrdem"), QStringLiteral("Remessa por Conta e Ordem"));
-    {
-        auto *stack = new QVBoxLayout(tabRemessaContaOrdem);
-        auto *grid = new QGridLayout;
-        DBEdit15 = edit(QStringLiteral("DBEdit15"), DS_MainTable, QStringLiteral("CODIGO_CLIENTE_REMESSA"),
-                        tabRemessaContaOrdem, 80);
-        SpeedButton4 = lookupButton(QStringLiteral("SpeedButton4"), tabRemessaContaOrdem);
-        codeRow(grid, 0, QStringLiteral("Cliente Nota Remessa"), DBEdit15, SpeedButton4,
-                text(QStringLiteral("DBText8"), DS_MainTable, QStringLiteral("RAZAO_CLIENTE_REMESSA"), tabRemessaContaOrdem));
-        grid->setColumnStretch(3, 1);
-        stack->addLayout(grid);
-        tabRemessaContaOrdemPanelSituacaoSEFAZ =
-            panel(QStringLiteral("tabRemessaContaOrdemPanelSituacaoSEFAZ"), tabRemessaContaOrdem);
-        {
-            auto *row = new QHBoxLayout(tabRemessaContaOrdemPanelSituacaoSEFAZ);
-            row->addWidget(label(QStringLiteral("Situação SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
-            row->addWidget(label(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
-        }
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
-        stack->addWidget(tabRemessaContaOrdemPanelSituacaoSEFAZ);
-        stack->addWidget(label(QStringLiteral("Observação Dados Adic. Nota Remessa"), tabRemessaContaOrdem));
-        DBMemo6 = memo(QStringLiteral("DBMemo6"), DS_Observacoes, QStringLiteral("OBSERVACAO_NOTA_REMESSA"),
-                       tabRemessaContaOrdem);
-        stack->addWidget(DBMemo6, 1);
-    }
+    deferredOn(deferPage(tabRemessaContaOrdem, [this] { buildRemittancePage(); }), DBEdit15, SpeedButton4,
+               tabRemessaContaOrdemPanelSituacaoSEFAZ, DBMemo6);
 
     // "Distribuição Rede".
     tabDistribuicaoRede =
         page(PageControl1, QStringLiteral("tabDistribuicaoRede"), QStringLiteral("Distribuição Rede"));
-    deferredOn(deferred(tabDistribuicaoRede, [this] { buildDistributionPage(); }), btnDestinos, btnEntregas,
+    deferredOn(deferPage(tabDistribuicaoRede, [this] { buildDistributionPage(); }), btnDestinos, btnEntregas,
                cxGridDistribuicaoRede);
 
     // "Comissão".
     tabComissao = page(PageControl1, QStringLiteral("tabComissao"), QStringLiteral("Comissão"));
-    deferredOn(deferred(tabComissao, [this] { buildCommissionPage(); }), grdComissao);
+    deferredOn(deferPage(tabComissao, [this] { buildCommissionPage(); }), grdComissao);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildDiscountPage()
+{
+    auto *grid = new QGridLayout(TabSheet1);
+    Label14 = label(QStringLiteral("Desconto Promocional"), TabSheet1, QStringLiteral("Label14"));
+    DBEdit2 = edit(QStringLiteral("DBEdit2"), DS_MainTable, QStringLiteral("DESCONTO_PROMOCIONAL"), TabSheet1, 70);
+    Label19 = label(QStringLiteral("%"), TabSheet1, QStringLiteral("Label19"));
+    Label34 = label(QStringLiteral("* Desconto referênte ao Suframa"), TabSheet1, QStringLiteral("Label34"));
+    Label34->hide();
+    Label15 = label(QStringLiteral("Desconto Especial"), TabSheet1, QStringLiteral("Label15"));
+    DBEdit7 = edit(QStringLiteral("DBEdit7"), DS_MainTable, QStringLiteral("DESCONTO_ESPECIAL"), TabSheet1, 70);
+    Label21 = label(QStringLiteral("%"), TabSheet1, QStringLiteral("Label21"));
+    Label16 = label(QStringLiteral("Desconto Financeiro"), TabSheet1, QStringLiteral("Label16"));
+    DBEdit8 = edit(QStringLiteral("DBEdit8"), DS_MainTable, QStringLiteral("DESCONTO_DUPLICATA"), TabSheet1, 70);
+    Label22 = label(QStringLiteral("%"), TabSheet1, QStringLiteral("Label22"));
+    grid->addWidget(Label14, 0, 0);
+    grid->addWidget(DBEdit2, 0, 1);
+    grid->addWidget(Label19, 0, 2);
+    grid->addWidget(Label34, 0, 3);
+    grid->addWidget(Label15, 1, 0);
+    grid->addWidget(DBEdit7, 1, 1);
+    grid->addWidget(Label21, 1, 2);
+    grid->addWidget(Label16, 2, 0);
+    grid->addWidget(DBEdit8, 2, 1);
+    grid->addWidget(Label22, 2, 2);
+    grid->setColumnStretch(4, 1);
+    grid->setRowStretch(3, 1);
+}
+
+DeferredPage *TF_DigitacaoPedidoDetalhe::deferPage(QWidget *page, std::function<void()> build)
+{
+    auto *deferred = new DeferredPage(page, std::move(build), [this](QWidget *built) { prepareBuiltPage(built); });
+    m_deferredPages.push_back(deferred);
+    return deferred;
+}
+
+void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
+{
+    placeInFocusOrder(page);
+    drawReadOnlyEditsIn(page, kReadOnlyFieldColour);
+    saveObjectsIn(page);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildFreightPage()
+{
+    auto *grid = new QGridLayout(TabFretes);
+    lblValorFrete = label(QStringLiteral("Valor do Frete "), TabFretes, QStringLiteral("lblValorFrete"));
+    edtValorFrete = edit(QStringLiteral("edtValorFrete"), DS_MainTable, QStringLiteral("VALOR_FRETE"), TabFretes, 90);
+    dblkModalidadeFrete = new DBLookupComboBox(TabFretes);
+    dblkModalidadeFrete->setObjectName(QStringLiteral("dblkModalidadeFrete"));
+    dblkModalidadeFrete->setDataSource(DS_MainTable);
+    dblkModalidadeFrete->setDataField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    dblkModalidadeFrete->setListSource(DS_ModalidadePadrao);
+    dblkModalidadeFrete->setKeyField(QStringLiteral("CODIGO_MODALIDADE_FRETE"));
+    dblkModalidadeFrete->setListField(QStringLiteral("DESC_MODALIDADE"));
+    chkCobrarFrete = new DBCheckBox(QStringLiteral("Cobrar Frete do Cliente"), TabFretes);
+    chkCobrarFrete->setObjectName(QStringLiteral("chkCobrarFrete"));
+    chkCobrarFrete->setDataSource(DS_MainTable);
+    chkCobrarFrete->setDataField(QStringLiteral("COBRAR_FRETE_VENDA"));
+    chkCobrarFrete->setValueChecked(QStringLiteral("1"));
+    chkCobrarFrete->setValueUnchecked(QStringLiteral("0"));
+    grid->addWidget(lblValorFrete, 0, 0);
+    grid->addWidget(edtValorFrete, 0, 1);
+    grid->addWidget(label(QStringLiteral("Modalidade Frete"), TabFretes), 1, 0);
+    grid->addWidget(dblkModalidadeFrete, 1, 1, 1, 2);
+    grid->addWidget(chkCobrarFrete, 2, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(3, 1);
+    bindFreightHandlers();
+}
+
+void TF_DigitacaoPedidoDetalhe::buildExportPage()
+{
+    auto *grid = new QGridLayout(Tab_Exp);
+    DBEdit14 = edit(QStringLiteral("DBEdit14"), DS_MainTable, QStringLiteral("SEQUENCIAL_PORTO"), Tab_Exp, 80);
+    b_porto = lookupButton(QStringLiteral("b_porto"), Tab_Exp);
+    codeRow(grid, 0, QStringLiteral("Porto Origem"), DBEdit14, b_porto,
+            text(QStringLiteral("DBText7"), DS_MainTable, QStringLiteral("DESCRICAO_PORTO"), Tab_Exp));
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(1, 1);
+    bindExportHandlers();
+}
+
+void TF_DigitacaoPedidoDetalhe::buildRemittancePage()
+{
+    auto *stack = new QVBoxLayout(tabRemessaContaOrdem);
+    auto *grid = new QGridLayout;
+    DBEdit15 = edit(QStringLiteral("DBEdit15"), DS_MainTable, QStringLiteral("CODIGO_CLIENTE_REMESSA"),
+                    tabRemessaContaOrdem, 80);
+    SpeedButton4 = lookupButton(QStringLiteral("SpeedButton4"), tabRemessaContaOrdem);
+    codeRow(grid, 0, QStringLiteral("Cliente Nota Remessa"), DBEdit15, SpeedButton4,
+            text(QStringLiteral("DBText8"), DS_MainTable, QStringLiteral("RAZAO_CLIENTE_REMESSA"), tabRemessaContaOrdem));
+    grid->setColumnStretch(3, 1);
+    stack->addLayout(grid);
+    tabRemessaContaOrdemPanelSituacaoSEFAZ =
+        panel(QStringLiteral("tabRemessaContaOrdemPanelSituacaoSEFAZ"), tabRemessaContaOrdem);
+    {
+        auto *row = new QHBoxLayout(tabRemessaContaOrdemPanelSituacaoSEFAZ);
+        row->addWidget(label(QStringLiteral("Situação SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
+        row->addWidget(label(QStringLiteral("NEGATIVADO - INATIVO NA SEFAZ"), tabRemessaContaOrdemPanelSituacaoSEFAZ));
+    }
+    tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+    stack->addWidget(tabRemessaContaOrdemPanelSituacaoSEFAZ);
+    stack->addWidget(label(QStringLiteral("Observação Dados Adic. Nota Remessa"), tabRemessaContaOrdem));
+    DBMemo6 = memo(QStringLiteral("DBMemo6"), DS_Observacoes, QStringLiteral("OBSERVACAO_NOTA_REMESSA"),
+                   tabRemessaContaOrdem);
+    stack->addWidget(DBMemo6, 1);
+    bindRemittanceHandlers();
 }
 
 void TF_DigitacaoPedidoDetalhe::buildRedeliveryHistory()

@@ -35,7 +35,9 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class DataGrid;
 class DataSource;
@@ -153,18 +155,20 @@ public:
     SpeedButton *B_AdicionaItens = nullptr;
     QFrame *pnlMensagemGrid = nullptr;
 
-    // Tab "&Descontos".
+    // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
+    // the freight, export, remittance, distribution and commission tabs; the
+    // show steps' writes to their controls wait for the build (whenBuilt).
     QWidget *TabSheet1 = nullptr;
-    QLabel *Label14 = nullptr;   // "Desconto Promocional"
-    DBEdit *DBEdit2 = nullptr;   // DESCONTO_PROMOCIONAL
-    QLabel *Label19 = nullptr;   // "%"
-    QLabel *Label34 = nullptr;   // "* Desconto referênte ao Suframa"
-    QLabel *Label15 = nullptr;   // "Desconto Especial"
-    DBEdit *DBEdit7 = nullptr;   // DESCONTO_ESPECIAL
-    QLabel *Label21 = nullptr;
-    QLabel *Label16 = nullptr;   // "Desconto Financeiro"
-    DBEdit *DBEdit8 = nullptr;   // DESCONTO_DUPLICATA
-    QLabel *Label22 = nullptr;
+    Deferred<QLabel> Label14;   // "Desconto Promocional"
+    Deferred<DBEdit> DBEdit2;   // DESCONTO_PROMOCIONAL
+    Deferred<QLabel> Label19;   // "%"
+    Deferred<QLabel> Label34;   // "* Desconto referênte ao Suframa"
+    Deferred<QLabel> Label15;   // "Desconto Especial"
+    Deferred<DBEdit> DBEdit7;   // DESCONTO_ESPECIAL
+    Deferred<QLabel> Label21;
+    Deferred<QLabel> Label16;   // "Desconto Financeiro"
+    Deferred<DBEdit> DBEdit8;   // DESCONTO_DUPLICATA
+    Deferred<QLabel> Label22;
 
     // Tab "&Entrega".
     QWidget *Tab_LocalEntrega = nullptr;
@@ -182,31 +186,33 @@ public:
     QLabel *lb_cidade_local_entrega = nullptr;
     QLabel *lb_cep_local_entrega = nullptr;
     QLabel *lb_uf_local_entrega = nullptr;
-    // The redelivery history and the two tabs below are built when first
-    // shown or reached (DeferredPage): most orders never show them.
-    Deferred<DataGrid> grdHistoricoReentrega;
+    // The place lookup's button beside the place combo.
+    SpeedButton *B_Local_Entrega = nullptr;
+    // The redelivery history, a page of its own inside the delivery tab,
+    // built when it first shows.
     QWidget *TbS_HistoricoReentrega = nullptr;
+    Deferred<DataGrid> grdHistoricoReentrega;
     QFrame *pnlDistribuirPedidoFilho = nullptr;
     QCheckBox *ckbDistribuirPedidoFilho = nullptr;
 
     // Tab "&Fretes".
     QWidget *TabFretes = nullptr;
-    QLabel *lblValorFrete = nullptr;
-    DBEdit *edtValorFrete = nullptr;
-    DBLookupComboBox *dblkModalidadeFrete = nullptr;
-    DBCheckBox *chkCobrarFrete = nullptr;
+    Deferred<QLabel> lblValorFrete;
+    Deferred<DBEdit> edtValorFrete;
+    Deferred<DBLookupComboBox> dblkModalidadeFrete;
+    Deferred<DBCheckBox> chkCobrarFrete;
 
     // Tab "E&xportação".
     QWidget *Tab_Exp = nullptr;
-    DBEdit *DBEdit14 = nullptr;  // SEQUENCIAL_PORTO
-    SpeedButton *b_porto = nullptr;
+    Deferred<DBEdit> DBEdit14;  // SEQUENCIAL_PORTO
+    Deferred<SpeedButton> b_porto;
 
     // Tab "Remessa por Conta e Ordem".
     QWidget *tabRemessaContaOrdem = nullptr;
-    DBEdit *DBEdit15 = nullptr;  // CODIGO_CLIENTE_REMESSA
-    SpeedButton *SpeedButton4 = nullptr;
-    QFrame *tabRemessaContaOrdemPanelSituacaoSEFAZ = nullptr;
-    DBMemo *DBMemo6 = nullptr;   // OBSERVACAO_NOTA_REMESSA
+    Deferred<DBEdit> DBEdit15;  // CODIGO_CLIENTE_REMESSA
+    Deferred<SpeedButton> SpeedButton4;
+    Deferred<QFrame> tabRemessaContaOrdemPanelSituacaoSEFAZ;
+    Deferred<DBMemo> DBMemo6;   // OBSERVACAO_NOTA_REMESSA
 
     // Tab "Distribuição Rede".
     QWidget *tabDistribuicaoRede = nullptr;
@@ -501,14 +507,16 @@ public:
     void B_AdicionaItensClick(QObject *Sender);
     void b_ComposicaoClick(QObject *Sender);
     void B_Local_EntregaClick(QObject *Sender);
-    // The place lookup's button beside the place combo (made by bindDeliveryHandlers).
-    SpeedButton *B_Local_Entrega = nullptr;
     // The single sales team of an agent of the session user's teams (agent 0:
     // any member); empty when there is none or more than one.
     QString RetornaEquipeVendaRepresentante(qint64 codigo_representante);
     // Binds the delivery fields' exits, F3 keys and lookup buttons; called by
-    // bindItemHandlers.
+    // bindItemHandlers. The fields of the export and remittance tabs are
+    // bound when their tab is built.
     void bindDeliveryHandlers();
+    void bindFreightHandlers();
+    void bindExportHandlers();
+    void bindRemittanceHandlers();
     // Distribution.
     void cxGridDistribuicaoRedeExit(QObject *Sender);
     void btnDestinosClick(QObject *Sender);
@@ -535,16 +543,25 @@ private:
     void buildObservations(QWidget *body);
     void buildItemMenu();
     // The contents of the pages built on first show (DeferredPage).
+    void buildDiscountPage();
+    void buildFreightPage();
+    void buildExportPage();
+    void buildRemittancePage();
     void buildRedeliveryHistory();
     void buildDistributionPage();
     void buildCommissionPage();
-    // A page built after the form's rules ran gets what they gave every
-    // control of the form: enabled or locked, saved read-only.
+    // Makes page one whose contents build builds when it first shows.
+    DeferredPage *deferPage(QWidget *page, std::function<void()> build);
+    std::vector<DeferredPage *> m_deferredPages;
+    // A page built late wears the locked colour on its read-only fields and,
+    // on a screen without the update right, is saved read-only.
     void prepareBuiltPage(QWidget *page);
-    // What the last rule over the whole form made of its controls.
-    enum class FormControls { AsBuilt, Enabled, Locked };
-    FormControls m_formControls = FormControls::AsBuilt;
-    // Enables or disables every control of the form (HabilitaControles) and remembers it.
+    // Runs rule over the controls of container now, and over those of each
+    // page inside it not built yet once that page is built (in order with the
+    // other writes waiting for it): a rule over the whole form reaches every
+    // control, whenever it comes to exist.
+    void overControls(QWidget *container, const std::function<void(QWidget *)> &rule);
+    // Enables or disables every control of the form (HabilitaControles).
     void habilitaFormulario(bool enable);
 
     // ---- Life cycle ----------------------------------------------------------------

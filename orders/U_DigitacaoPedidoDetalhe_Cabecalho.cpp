@@ -46,11 +46,12 @@ int integerOf(const Query &q, const char *column)
     return q.fieldByName(QString::fromLatin1(column)).asInteger();
 }
 
-void showDiscount(bool visible, QLabel *caption, DBEdit *edit, QLabel *percent)
+// The discounts' page is built when first shown: what is shown waits for it.
+void showDiscount(bool visible, Deferred<QLabel> &caption, Deferred<DBEdit> &edit, Deferred<QLabel> &percent)
 {
-    caption->setVisible(visible);
-    edit->setVisible(visible);
-    percent->setVisible(visible);
+    caption.setVisibleWhenBuilt(visible);
+    edit.setVisibleWhenBuilt(visible);
+    percent.setVisibleWhenBuilt(visible);
 }
 
 } // namespace
@@ -143,21 +144,21 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
     // 4. Promotional: SUFRAMA's rate, the agent's right, or nothing.
     if (suframaValido) {
         showDiscount(true, Label14, DBEdit2, Label19);
-        DBEdit2->setEnabled(false);
-        Label34->show();
+        DBEdit2.setEnabledWhenBuilt(false);
+        Label34.setVisibleWhenBuilt(true);
         write("DESCONTO_PROMOCIONAL", number("ALIQUOTA_SUFRAMA"));
     } else if (!podePromocional) {
         showDiscount(false, Label14, DBEdit2, Label19);
         write("DESCONTO_PROMOCIONAL", zero);
     } else {
         showDiscount(true, Label14, DBEdit2, Label19);
-        DBEdit2->setEnabled(true);
+        DBEdit2.setEnabledWhenBuilt(true);
     }
     // 5. A promotional discount the terms impose replaces any other.
     if (valorPromocional > zero) {
         write("DESCONTO_PROMOCIONAL", valorPromocional);
         showDiscount(true, Label14, DBEdit2, Label19);
-        DBEdit2->setEnabled(false);
+        DBEdit2.setEnabledWhenBuilt(false);
     }
     // 6, 7. Financial.
     if (!podeFinanceiro) {
@@ -169,7 +170,7 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
     if (valorFinanceiro > zero) {
         write("DESCONTO_DUPLICATA", valorFinanceiro);
         showDiscount(true, Label16, DBEdit8, Label22);
-        DBEdit8->setEnabled(false);
+        DBEdit8.setEnabledWhenBuilt(false);
     }
     // 8, 9. Special: the agent may grant it and the client accepts it.
     if (!podeEspecial) {
@@ -181,7 +182,7 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
     if (valorEspecial > zero) {
         write("DESCONTO_ESPECIAL", valorEspecial);
         showDiscount(true, Label15, DBEdit7, Label21);
-        DBEdit7->setEnabled(false);
+        DBEdit7.setEnabledWhenBuilt(false);
     }
 }
 
@@ -1482,7 +1483,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
     // 2. Remittance on behalf of a third party.
     if (Q_Categoria->fieldByName(QStringLiteral("GERAR_NOTA_REMESSA")).asInteger() != 1) {
         setPageVisible(tabRemessaContaOrdem, false);
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(false);
         limpa(column("CODIGO_CLIENTE_REMESSA"));
         if (list && !consulta) {
             Query &memos = list->observations();
@@ -1503,7 +1504,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
                                                 " WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE AND TIPO_MOTIVO = 7")});
         bloqueio.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(column("CODIGO_CLIENTE_REMESSA").value());
         bloqueio.open();
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->setVisible(!bloqueio.isEmpty());
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(!bloqueio.isEmpty());
     }
 }
 

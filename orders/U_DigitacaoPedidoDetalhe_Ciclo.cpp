@@ -319,7 +319,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     AtualizaEstadoControles();
     atualizaCorSituacaoPedido();
     CarregaModalidadeFretePadrao();
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete.ifBuilt());
     AjustaAlturaCabecalho();
     // 39. The credit-request button and its hint.
     AtualizaBotaoSolicitaCredito();

@@ -120,6 +120,20 @@ void TF_DigitacaoPedidoDetalhe::RegistraOcorrenciaCliente(const QString &histori
     occurrence.execSql();
 }
 
+namespace {
+
+// Ticks "Cobrar Frete do Cliente" as the callers' next lines set the header's
+// COBRAR_FRETE_VENDA. The box shows that field: not built yet, it shows the
+// field's value when it is, and the tick is not kept for it (a value kept
+// would hide a later change of the field).
+void tickFreightBox(Deferred<DBCheckBox> &box, bool checked)
+{
+    if (DBCheckBox *built = box.ifBuilt())
+        built->setChecked(checked);
+}
+
+} // namespace
+
 // Freight is charged to the client only with modality 0 or 3: any other
 // modality unticks and locks "Cobrar Frete do Cliente"; with 0 or 3 the box
 // is editable on an open order.
@@ -129,7 +143,7 @@ void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(QObject *)
     const Decimal codigo = modalidade.asDecimal();
     const bool cobravel = !modalidade.isNull() && (codigo == 0 || codigo == 3);
     if (!cobravel) {
-        chkCobrarFrete->setChecked(false);
+        tickFreightBox(chkCobrarFrete, false);
         // An order that charges nothing already is left as it is (a
         // consultation is never put into edit by its show).
         if (!MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asDecimal().isZero()) {
@@ -137,11 +151,11 @@ void TF_DigitacaoPedidoDetalhe::dblkModalidadeFreteCloseUp(QObject *)
                 MainTable->edit();
             MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsDecimal(Decimal(0));
         }
-        chkCobrarFrete->setEnabled(false);
+        chkCobrarFrete.setEnabledWhenBuilt(false);
     } else if (MainTable->fieldByName(QStringLiteral("FECHADO")).asDecimal().isZero()) {
-        chkCobrarFrete->setEnabled(true);
+        chkCobrarFrete.setEnabledWhenBuilt(true);
     }
-    cxDBCheckBox1PropertiesChange(chkCobrarFrete);
+    cxDBCheckBox1PropertiesChange(chkCobrarFrete.ifBuilt());
 }
 
 // ---- Currency index and freight modality -----------------------------------------------
@@ -222,12 +236,12 @@ void TF_DigitacaoPedidoDetalhe::CarregaModalidadeFretePadrao()
     modalidades.first();
     MainTable->fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE"))
         .setValue(modalidades.fieldByName(QStringLiteral("CODIGO_MODALIDADE_FRETE")).value());
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete.ifBuilt());
     // The box here is locked by disabling it, never made read-only, so the
     // client's choice on charging the freight is always proposed; a modality
     // that cannot charge it is refused by the save.
     const bool cobrar = modalidades.fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).asDecimal() == 1;
-    chkCobrarFrete->setChecked(cobrar);
+    tickFreightBox(chkCobrarFrete, cobrar);
     MainTable->fieldByName(QStringLiteral("COBRAR_FRETE_VENDA")).setAsDecimal(Decimal(cobrar ? 1 : 0));
 }
 
@@ -537,7 +551,7 @@ void TF_DigitacaoPedidoDetalhe::SpeedButton4Click(QObject *)
     if (!editingOrInserting(*MainTable))
         MainTable->edit();
     MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA")).setValue(cliente);
-    DBEdit15Exit(DBEdit15);
+    DBEdit15Exit(DBEdit15.ifBuilt());
 }
 
 // The remittance client must be one of the order's agent's clients; it is
@@ -546,7 +560,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(QObject *)
 {
     Field &remessa = MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE_REMESSA"));
     if (remessa.isNull()) {
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(false);
         return;
     }
     Query q(QStringLiteral("Data_Base"));
@@ -571,7 +585,7 @@ void TF_DigitacaoPedidoDetalhe::DBEdit15Exit(QObject *)
         showMessage(QStringLiteral("Cliente não Encontrado"), QString(), MessageIcon::Error);
         MainTable->fieldByName(QStringLiteral("RAZAO_CLIENTE_REMESSA")).clear();
         remessa.clear();
-        tabRemessaContaOrdemPanelSituacaoSEFAZ->hide();
+        tabRemessaContaOrdemPanelSituacaoSEFAZ.setVisibleWhenBuilt(false);
         return;
     }
     MainTable->fieldByName(QStringLiteral("RAZAO_CLIENTE_REMESSA")).setValue(q.fieldByName(QStringLiteral("NOME")).value());
@@ -696,35 +710,37 @@ SpeedButton *placeLookupButton(QWidget *sheet, QCheckBox *beside)
     return button;
 }
 
+void bindExit(QWidget *control, NotifyEvent handler)
+{
+    controlEvents(control).onExit = std::move(handler);
+}
+
+// The keys of a code field (F3 above all), to its key handler.
+template <class Handler>
+void bindKeys(QWidget *control, Handler handler)
+{
+    controlEvents(control).onKeyDown = [handler](QObject *sender, int key, Qt::KeyboardModifiers shift, bool &) {
+        handler(sender, key, shift);
+    };
+}
+
 } // namespace
 
 void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
 {
     if (!B_Local_Entrega)
         B_Local_Entrega = placeLookupButton(TbS_Local, check_outro);
-    const auto exit = [](QWidget *control, auto handler) { controlEvents(control).onExit = handler; };
-    const auto f3 = [](QWidget *control, auto handler) {
-        controlEvents(control).onKeyDown = [handler](QObject *sender, int key, Qt::KeyboardModifiers shift, bool &) {
-            handler(sender, key, shift);
-        };
-    };
-    exit(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
-    exit(dbEquipeVenda, [this](QObject *s) { dbEquipeVendaExit(s); });
-    exit(DBEdit14, [this](QObject *s) { DBEdit14Exit(s); });
-    exit(DBEdit15, [this](QObject *s) { DBEdit15Exit(s); });
-    exit(DBNotaDevolucao, [this](QObject *s) { DBNotaDevolucaoExit(s); });
-    exit(DBLookupComboBox2, [this](QObject *s) { DBLookupComboBox2Exit(s); });
+    bindExit(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
+    bindExit(dbEquipeVenda, [this](QObject *s) { dbEquipeVendaExit(s); });
+    bindExit(DBNotaDevolucao, [this](QObject *s) { DBNotaDevolucaoExit(s); });
+    bindExit(DBLookupComboBox2, [this](QObject *s) { DBLookupComboBox2Exit(s); });
     controlEvents(AdrockDBDateTimeEdit1).onEnter = [this](QObject *s) { AdrockDBDateTimeEdit1Enter(s); };
-    exit(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
-    f3(DBEdit9, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
-    f3(dbEquipeVenda, [this](QObject *s, int k, Qt::KeyboardModifiers m) { dbEquipeVendaKeyDown(s, k, m); });
-    f3(DBEdit14, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit14KeyDown(s, k, m); });
-    f3(DBEdit15, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit15KeyDown(s, k, m); });
-    f3(DBNotaDevolucao, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBNotaDevolucaoKeyDown(s, k, m); });
+    bindExit(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
+    bindKeys(DBEdit9, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
+    bindKeys(dbEquipeVenda, [this](QObject *s, int k, Qt::KeyboardModifiers m) { dbEquipeVendaKeyDown(s, k, m); });
+    bindKeys(DBNotaDevolucao, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBNotaDevolucaoKeyDown(s, k, m); });
     connectGuarded(b_secao, &QAbstractButton::clicked, this, [this] { b_secaoClick(b_secao); });
     connectGuarded(b_EquipeVenda, &QAbstractButton::clicked, this, [this] { b_EquipeVendaClick(b_EquipeVenda); });
-    connectGuarded(b_porto, &QAbstractButton::clicked, this, [this] { b_portoClick(b_porto); });
-    connectGuarded(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
     connectGuarded(b_nota_dev, &QAbstractButton::clicked, this, [this] { b_nota_devClick(b_nota_dev); });
     connectGuarded(check_enderecoprincipal, &QAbstractButton::clicked, this,
                    [this] { check_enderecoprincipalClick(check_enderecoprincipal); });
@@ -735,8 +751,31 @@ void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
     // a click of the user also refreshes the credit position.
     connectGuarded(CheckBox1, &QAbstractButton::toggled, this, [this] { HabilitaDataEntrega(); });
     connectGuarded(CheckBox1, &QAbstractButton::clicked, this, [this] { CheckBox1Click(CheckBox1); });
-    connectGuarded(dblkModalidadeFrete, &DBLookupComboBox::keyValueChanged, this,
-                   [this] { dblkModalidadeFreteCloseUp(dblkModalidadeFrete); });
     connectGuarded(DBLookupComboBox2, &DBLookupComboBox::keyValueChanged, this,
                    [this] { DBLookupComboBox2CloseUp(DBLookupComboBox2); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindFreightHandlers()
+{
+    DBCheckBox *cobrar = chkCobrarFrete;
+    connectGuarded(cobrar, &QCheckBox::toggled, this, [this, cobrar] { cxDBCheckBox1PropertiesChange(cobrar); });
+    DBLookupComboBox *modalidade = dblkModalidadeFrete;
+    connectGuarded(modalidade, &DBLookupComboBox::keyValueChanged, this,
+                   [this, modalidade] { dblkModalidadeFreteCloseUp(modalidade); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindExportHandlers()
+{
+    bindExit(DBEdit14, [this](QObject *s) { DBEdit14Exit(s); });
+    bindKeys(DBEdit14, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit14KeyDown(s, k, m); });
+    SpeedButton *porto = b_porto;
+    connectGuarded(porto, &QAbstractButton::clicked, this, [this, porto] { b_portoClick(porto); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindRemittanceHandlers()
+{
+    bindExit(DBEdit15, [this](QObject *s) { DBEdit15Exit(s); });
+    bindKeys(DBEdit15, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit15KeyDown(s, k, m); });
+    SpeedButton *lookup = SpeedButton4;
+    connectGuarded(lookup, &QAbstractButton::clicked, this, [this, lookup] { SpeedButton4Click(lookup); });
 }

@@ -371,39 +371,33 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
 
 void TF_DigitacaoPedidoDetalhe::lockForm()
 {
-    habilitaFormulario(false);
     // The grids take no typed value here (the stores' quantities are the
     // only editable cells); enabled, their rows scroll and can be selected.
-    // A page not built yet is locked when it is (prepareBuiltPage).
-    setDistributionColumnsReadOnly(cxGridDistribuicaoRede.ifBuilt(), true);
-    for (DataGrid *grid :
-         {cxGridItens, cxGridDistribuicaoRede.ifBuilt(), grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()})
-        enable(grid, true);
+    overControls(this, [this](QWidget *container) {
+        HabilitaControles(container, false);
+        DataGrid *stores = cxGridDistribuicaoRede.ifBuilt();
+        if (stores && (container == this || container->isAncestorOf(stores)))
+            setDistributionColumnsReadOnly(stores, true);
+        const QList<DataGrid *> grids =
+            container == this ? QList<DataGrid *>{cxGridItens, cxGridDistribuicaoRede.ifBuilt(),
+                                                  grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()}
+                              : container->findChildren<DataGrid *>();
+        for (DataGrid *grid : grids)
+            enable(grid, true);
+    });
 }
 
 void TF_DigitacaoPedidoDetalhe::habilitaFormulario(bool enable)
 {
-    HabilitaControles(this, enable);
-    m_formControls = enable ? FormControls::Enabled : FormControls::Locked;
+    overControls(this, [enable](QWidget *container) { HabilitaControles(container, enable); });
 }
 
-void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
+void TF_DigitacaoPedidoDetalhe::overControls(QWidget *container, const std::function<void(QWidget *)> &rule)
 {
-    switch (m_formControls) {
-    case FormControls::AsBuilt:
-        break;
-    case FormControls::Enabled:
-        HabilitaControles(page, true);
-        break;
-    case FormControls::Locked:
-        HabilitaControles(page, false);
-        if (page->isAncestorOf(cxGridDistribuicaoRede.ifBuilt()))
-            setDistributionColumnsReadOnly(cxGridDistribuicaoRede.ifBuilt(), true);
-        for (DataGrid *grid : page->findChildren<DataGrid *>())
-            enable(grid, true);
-        break;
-    }
-    saveObjectsIn(page);
+    rule(container);
+    for (DeferredPage *page : m_deferredPages)
+        if (!page->isBuilt() && container->isAncestorOf(page->page()))
+            page->whenBuilt([this, page, rule] { overControls(page->page(), rule); });
 }
 
 void TF_DigitacaoPedidoDetalhe::atualizaCorSituacaoPedido()
@@ -491,10 +485,9 @@ void TF_DigitacaoPedidoDetalhe::estadoControlesFrete()
                             QStringLiteral("   FROM kovra_rh.funcionario "), QStringLiteral("  WHERE username = USER ")});
         visivel = direito.open() && direito[QStringLiteral("VISUALIZA_FRETE_PEDIDO")].asInteger() == 1;
     }
-    for (QWidget *w : {static_cast<QWidget *>(chkCobrarFrete), static_cast<QWidget *>(lblValorFrete),
-                       static_cast<QWidget *>(edtValorFrete)})
-        if (w)
-            w->setVisible(visivel);
+    chkCobrarFrete.setVisibleWhenBuilt(visivel);
+    lblValorFrete.setVisibleWhenBuilt(visivel);
+    edtValorFrete.setVisibleWhenBuilt(visivel);
 }
 
 // Freight not charged to the client has no value: the value field locks
@@ -502,21 +495,25 @@ void TF_DigitacaoPedidoDetalhe::estadoControlesFrete()
 // order, the field is open for typing.
 void TF_DigitacaoPedidoDetalhe::cxDBCheckBox1PropertiesChange(QObject *)
 {
-    if (!MainTable || !MainTable->isActive() || !edtValorFrete)
+    if (!MainTable || !MainTable->isActive())
         return;
-    QPalette palette = edtValorFrete->palette();
+    // The field's look waits for the freight tab when it is not built yet.
+    const auto look = [this](bool readOnly, bool buttonFace) {
+        edtValorFrete.whenBuilt([readOnly, buttonFace](DBEdit &edit) {
+            QPalette palette = edit.palette();
+            edit.setReadOnly(readOnly);
+            palette.setColor(QPalette::Base, buttonFace ? palette.color(QPalette::Button) : QColor(Qt::white));
+            edit.setPalette(palette);
+        });
+    };
     if (headerInt(MainTable, "COBRAR_FRETE_VENDA") != 1) {
-        edtValorFrete->setReadOnly(true);
-        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-        edtValorFrete->setPalette(palette);
+        look(true, true);
         const bool editing = MainTable->state() == DatasetState::Edit || MainTable->state() == DatasetState::Insert;
         Field &valor = MainTable->fieldByName(QStringLiteral("VALOR_FRETE"));
         if (editing && valor.asDecimal() > Decimal(0))
             valor.setAsDecimal(Decimal(0));
     } else if (headerInt(MainTable, "FECHADO") == 0) {
-        edtValorFrete->setReadOnly(false);
-        palette.setColor(QPalette::Base, QColor(Qt::white));
-        edtValorFrete->setPalette(palette);
+        look(false, false);
     }
 }
 
@@ -840,7 +837,7 @@ void TF_DigitacaoPedidoDetalhe::B_FecharPedidoClick(QObject *Sender)
     atualizaSituacao();
     // The control state enabled or locked the whole form: the freight box
     // follows the modality again.
-    dblkModalidadeFreteCloseUp(dblkModalidadeFrete);
+    dblkModalidadeFreteCloseUp(dblkModalidadeFrete.ifBuilt());
 }
 
 void TF_DigitacaoPedidoDetalhe::FechaPedido()
@@ -1335,7 +1332,6 @@ int shownHeight(const QWidget *w)
 void TF_DigitacaoPedidoDetalhe::bindRulesHandlers()
 {
     connectGuarded(B_FecharPedido, &QAbstractButton::clicked, this, [this] { B_FecharPedidoClick(B_FecharPedido); });
-    connectGuarded(chkCobrarFrete, &QCheckBox::toggled, this, [this] { cxDBCheckBox1PropertiesChange(chkCobrarFrete); });
     connectGuarded(AdrockDBDateTimeEdit1, &DBDateEdit::dateChanged, this,
                    [this] { AdrockDBDateTimeEdit1PropertiesChange(AdrockDBDateTimeEdit1); });
     connectGuarded(B_SolicitaCredito, &QAbstractButton::clicked, this,

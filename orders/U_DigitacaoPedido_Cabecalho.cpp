@@ -416,11 +416,11 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ()
     TF_DigitacaoPedidoDetalhe *detail = F_DigitacaoPedidoDetalhe;
     if (!detail)
         throw Error(QStringLiteral("O detalhe do pedido não está aberto: o cliente de remessa não pode ser consultado."));
-    QFrame *painel = detail->tabRemessaContaOrdemPanelSituacaoSEFAZ;
+    // The panel shows on the detail's remittance tab, built when first shown.
+    Deferred<QFrame> &painel = detail->tabRemessaContaOrdemPanelSituacaoSEFAZ;
     if (remessa <= 0 || categoria <= 0) {
         m.fieldByName(QStringLiteral("SITUACAO_SEFAZ_REMESSA")).clear();
-        if (painel)
-            painel->hide();
+        painel.setVisibleWhenBuilt(false);
         return;
     }
     const int gerarNotaRemessa = BuscaValor(QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("NVL(GERAR_NOTA_REMESSA, 0)"),
@@ -431,14 +431,12 @@ void TF_DigitacaoPedido::ConsultaClienteNotaRemessaSituacaoSEFAZ()
             .setAsString(QString(ConsultaSefazCliente(remessa, ComboEmpresa->keyValue().toDouble())));
     else
         m.fieldByName(QStringLiteral("SITUACAO_SEFAZ_REMESSA")).clear();
-    if (painel) {
-        Query q(DataBase);
-        q.sql().setLines({QStringLiteral("SELECT /*PRG# 0263*/ COUNT(*) QTDE FROM KOVRA_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
-                          QStringLiteral(" WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE AND TIPO_MOTIVO = 7")});
-        q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(remessa);
-        q.open();
-        painel->setVisible(q.fieldByName(QStringLiteral("QTDE")).asInteger() > 0);
-    }
+    Query q(DataBase);
+    q.sql().setLines({QStringLiteral("SELECT /*PRG# 0263*/ COUNT(*) QTDE FROM KOVRA_FIN.HISTORICO_BLOQUEIO_CLIENTE"),
+                      QStringLiteral(" WHERE CODIGO_CLIENTE = :CODIGO_CLIENTE AND TIPO_MOTIVO = 7")});
+    q.paramByName(QStringLiteral("CODIGO_CLIENTE")).setAsFloat(remessa);
+    q.open();
+    painel.setVisibleWhenBuilt(q.fieldByName(QStringLiteral("QTDE")).asInteger() > 0);
 }
 
 void TF_DigitacaoPedido::Registra_Log_Kovra(QString &log, const QString &action, const QString &form)

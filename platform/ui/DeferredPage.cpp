@@ -17,6 +17,12 @@ void DeferredPage::build()
     m_built = true;
     m_page->removeEventFilter(this);
     m_build();
+    // Built, the page takes a change at once: one made while these run
+    // follows them.
+    const std::vector<std::function<void()>> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const std::function<void()> &change : waiting)
+        change();
     if (m_page->isVisible()) {
         // Children added to a shown widget stay hidden until shown; a layout
         // would show them only at the next turn of the event loop.
@@ -30,6 +36,14 @@ void DeferredPage::build()
     }
     if (m_afterBuild)
         m_afterBuild(m_page);
+}
+
+void DeferredPage::whenBuilt(std::function<void()> change)
+{
+    if (m_built)
+        change();
+    else
+        m_waiting.push_back(std::move(change));
 }
 
 bool DeferredPage::eventFilter(QObject *watched, QEvent *event)

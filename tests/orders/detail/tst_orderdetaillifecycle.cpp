@@ -20,7 +20,9 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
+#include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
@@ -308,39 +310,72 @@ void TestOrderDetailLifeCycle::tabChange()
     });
 }
 
-// The commission and distribution pages are filled when first shown: a
-// click on the tab shows them at once, laid out, with the state the form's
-// rules gave every control (a consultation's buttons locked, its grids still
-// scrolling, the stores' quantities read-only).
+// The pages most orders never show are filled when first shown: a click on
+// the tab shows them at once, laid out, with what the show steps wrote to
+// their controls and the state the form's rules gave every control (a
+// consultation's fields read-only and buttons locked, its grids still
+// scrolling, the stores' quantities read-only; without the update right the
+// lookup buttons locked), and the window keeps its size.
 void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow_data()
 {
     QTest::addColumn<QString>("origem");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("consultation") << QStringLiteral("CO") << true;
-    QTest::newRow("order being typed") << QStringLiteral("CA") << false;
+    QTest::addColumn<bool>("noUpdate");
+    QTest::newRow("consultation") << QStringLiteral("CO") << true << false;
+    QTest::newRow("order being typed") << QStringLiteral("CA") << false << false;
+    QTest::newRow("order being typed without the update right") << QStringLiteral("CA") << false << true;
 }
 
 void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
 {
     QFETCH(QString, origem);
     QFETCH(bool, locked);
+    QFETCH(bool, noUpdate);
     const qint64 key = seedOrder();
     QVERIFY(key > 0);
+    // The agent may grant the promotional discount only: "&Descontos" shows
+    // that field alone. The category exports and sends a remittance note: its
+    // two tabs show; the remittance goes to a client blocked at SEFAZ. The
+    // clerk may see the freight charged; the order has no freight modality.
     QCOMPARE(m_fx->admin(QStringLiteral(
                  "INSERT INTO kovra_fin.especie_comissao VALUES (11, 'Comissão de venda', 'C') ON CONFLICT DO NOTHING; "
                  "INSERT INTO kovra_fin.conta_corrente_agente (id_conta_corrente_agente, sequencial_pedido, "
                  "id_especie_comissao, valor_base, aliquota_comissao, valor) VALUES (1000 + %1, %1, 11, 3989, 2, 79.78); "
-                 "UPDATE kovra_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = %1")
-                             .arg(key)),
+                 "UPDATE kovra_ven.pedido SET distribuicao_rede = 1 WHERE sequencial_pedido = %1; "
+                 "UPDATE kovra_fin.representante SET desconto_promocional = 1 WHERE codigo_representante = 501; "
+                 "UPDATE kovra_ven.categoria_pedido SET sub_operacao = 'EXP', gerar_nota_remessa = 1 "
+                 "WHERE sequencial_categoria_pedido = 1; "
+                 "UPDATE kovra_ven.pedido SET codigo_cliente_remessa = 1002 WHERE sequencial_pedido = %1; "
+                 "UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 1; "
+                 "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 1; "
+                 "DELETE FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = 1002; "
+                 "INSERT INTO kovra_fin.historico_bloqueio_cliente (id_historico_bloqueio, codigo_cliente, tipo_motivo) "
+                 "VALUES (9001, 1002, 7); "
+                 "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'; "
+                 "INSERT INTO kovra.usuario_direito VALUES ('VENDEDOR1', 0, %2, 0)")
+                             .arg(key)
+                             .arg(noUpdate ? 1 : 0)),
              QString());
     OrderListStandIn list;
     list.origemValue = origem;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QCOMPARE(form.NO_Update, noUpdate);
+        // The screen saves its objects read-only when it is first activated.
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QCOMPARE(form.B_Grava->isEnabled(), !locked && !noUpdate);
         QVERIFY(!form.grdComissao.ifBuilt());
-        QTabBar *tabs = form.PageControl1->tabBar();
+        QVERIFY(!form.DBEdit2.ifBuilt());
+        QVERIFY(!form.DBEdit14.ifBuilt());
+        QVERIFY(!form.chkCobrarFrete.ifBuilt());
+        QVERIFY(!form.DBEdit15.ifBuilt());
+        const QSize window = form.size();
+        const QSize tabs = form.PageControl1->size();
+        QTabBar *tabBar = form.PageControl1->tabBar();
         const auto clickTab = [&](QWidget *page) {
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(form.PageControl1->indexOf(page)).center());
+            QVERIFY(form.isPageVisible(page));
+            QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(form.PageControl1->indexOf(page)).center());
+            QCOMPARE(form.PageControl1->currentWidget(), page);
         };
         clickTab(form.tabComissao);
         DataGrid *commissions = form.grdComissao.ifBuilt();
@@ -359,10 +394,63 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         DataGrid &stores = *form.cxGridDistribuicaoRede;
         QVERIFY(stores.isVisible());
         QVERIFY(stores.isEnabled());
-        QCOMPARE(form.btnDestinos->isEnabled(), !locked);
+        QCOMPARE(form.btnDestinos->isEnabled(), !locked && !noUpdate);
         QCOMPARE(stores.columnByFieldName(QStringLiteral("QUANTIDADE_1"))->isReadOnly(), locked);
+
+        clickTab(form.TabSheet1);
+        DBEdit *promocional = form.DBEdit2.ifBuilt();
+        QVERIFY(promocional);
+        QVERIFY(promocional->isVisible());
+        QVERIFY(promocional->width() > 20);
+        QVERIFY(promocional->isEnabled());
+        QCOMPARE(promocional->isReadOnly(), locked);
+        QVERIFY(form.Label14->isVisible());
+        const QList<QWidget *> notGranted{form.DBEdit7.get(), form.Label15.get(), form.DBEdit8.get(), form.Label34.get()};
+        for (QWidget *hidden : notGranted)
+            QVERIFY2(hidden->isHidden(), qPrintable(hidden->objectName()));
+
+        // A field is read-only in a consultation; a lookup button is locked
+        // there and without the update right.
+        const auto lookupField = [&](DBEdit *field, SpeedButton *lookup) {
+            QVERIFY(field->isVisible());
+            QVERIFY(field->width() > 20);
+            QCOMPARE(field->isReadOnly(), locked);
+            QVERIFY(lookup->isVisible());
+            QCOMPARE(lookup->isEnabled(), !locked && !noUpdate);
+        };
+        // Without a modality the freight is never charged: the box is locked
+        // after the rules enabled the form, and the value read-only.
+        clickTab(form.TabFretes);
+        QVERIFY(form.chkCobrarFrete.ifBuilt());
+        QVERIFY(form.chkCobrarFrete->isVisible());
+        QVERIFY(!form.chkCobrarFrete->isEnabled());
+        QVERIFY(!form.chkCobrarFrete->isChecked());
+        QVERIFY(form.lblValorFrete->isVisible());
+        QVERIFY(form.edtValorFrete->isVisible());
+        QVERIFY(form.edtValorFrete->isReadOnly());
+        QVERIFY(form.dblkModalidadeFrete->isVisible());
+        QCOMPARE(form.dblkModalidadeFrete->isEnabled(), !locked);
+
+        clickTab(form.Tab_Exp);
+        QVERIFY(form.DBEdit14.ifBuilt());
+        lookupField(form.DBEdit14, form.b_porto);
+        clickTab(form.tabRemessaContaOrdem);
+        QVERIFY(form.DBEdit15.ifBuilt());
+        lookupField(form.DBEdit15, form.SpeedButton4);
+        QVERIFY(form.tabRemessaContaOrdemPanelSituacaoSEFAZ->isVisible());
+        QVERIFY(form.DBMemo6->isVisible());
+
         clickTab(form.Tab_Produto);
+        QCOMPARE(form.size(), window);
+        QCOMPARE(form.PageControl1->size(), tabs);
     });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_fin.representante SET desconto_promocional = 0; "
+                                        "UPDATE kovra_ven.categoria_pedido SET sub_operacao = NULL, gerar_nota_remessa = NULL; "
+                                        "DELETE FROM kovra_fin.historico_bloqueio_cliente WHERE codigo_cliente = 1002; "
+                                        "UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
+                                        "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0; "
+                                        "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'")),
+             QString());
 }
 
 // While it lives the form is the order detail the dialogs read: its own

@@ -495,7 +495,7 @@ void TestOrderListHeader::memosStopAtTheirColumnsLength()
     QStringList seen;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
         TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
-        for (DBMemo *memo : {d.DBMemo1, d.DBMemo2, d.DBMemo3, d.DBMemo5, d.DBMemo6}) {
+        for (DBMemo *memo : {d.DBMemo1, d.DBMemo2, d.DBMemo3, d.DBMemo5, d.DBMemo6.get()}) {
             for (int length : {4001, 4000}) {
                 memo->setFocus();
                 memo->selectAll();
@@ -799,8 +799,10 @@ namespace {
 // number is typed.
 using ClerkSteps = std::function<void(TF_DigitacaoPedidoDetalhe &)>;
 
-// Types text over a field of the detail and leaves it with Tab, as a clerk does.
-ClerkSteps typed(DBEdit *TF_DigitacaoPedidoDetalhe::*field, const QString &text)
+// Types text over a field of the detail (a DBEdit, or one of a page built
+// when first shown) and leaves it with Tab, as a clerk does.
+template <class Edit>
+ClerkSteps typed(Edit TF_DigitacaoPedidoDetalhe::*field, const QString &text)
 {
     return [field, text](TF_DigitacaoPedidoDetalhe &d) {
         DBEdit *edit = d.*field;
