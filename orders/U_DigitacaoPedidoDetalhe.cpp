@@ -20,6 +20,7 @@
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/ReadOnlyLook.h"
 #include "platform/ui/SpeedButton.h"
+#include "platform/ui/TextLabel.h"
 #include "platform/ui/ToolBar.h"
 
 #include <QAction>
@@ -56,7 +57,7 @@ QFrame *panel(const QString &name, QWidget *parent)
 
 QLabel *label(const QString &text, QWidget *parent, const QString &name = QString())
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new TextLabel(text, parent);
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
@@ -132,7 +133,7 @@ QWidget *page(QTabWidget *pages, const QString &name, const QString &caption)
 // One code field row: caption, code edit, lookup button and the description text.
 void codeRow(QGridLayout *grid, int row, const QString &caption, QWidget *code, QWidget *lookup, QWidget *description)
 {
-    grid->addWidget(new QLabel(caption, code->parentWidget()), row, 0);
+    grid->addWidget(new TextLabel(caption, code->parentWidget()), row, 0);
     grid->addWidget(code, row, 1);
     if (lookup)
         grid->addWidget(lookup, row, 2);

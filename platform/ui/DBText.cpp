@@ -2,7 +2,7 @@
 
 #include "platform/db/Field.h"
 
-DBText::DBText(QWidget *parent) : QLabel(parent)
+DBText::DBText(QWidget *parent) : TextLabel(parent)
 {
     // Data is shown as it is, never read as markup.
     setTextFormat(Qt::PlainText);

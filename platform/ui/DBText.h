@@ -2,10 +2,10 @@
 
 #include "platform/ui/FieldLinkedControl.h"
 
-#include <QLabel>
+#include "platform/ui/TextLabel.h"
 
 // A label that shows a field's display text (empty while the dataset is closed).
-class DBText : public QLabel, public FieldLinkedControl
+class DBText : public TextLabel, public FieldLinkedControl
 {
     Q_OBJECT
 public:

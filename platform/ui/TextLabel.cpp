@@ -1,0 +1,71 @@
+#include "platform/ui/TextLabel.h"
+
+#include <QEvent>
+#include <QStyle>
+
+TextLabel::TextLabel(QWidget *parent) : QLabel(parent) {}
+
+TextLabel::TextLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+
+bool TextLabel::measuresItself() const
+{
+    const QString shown = text();
+    // A label without text (a picture, or no text set yet) is measured by QLabel.
+    if (shown.isEmpty() || wordWrap() || shown.contains(QLatin1Char('&'))
+        || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)))
+        return false;
+    if (textFormat() == Qt::PlainText)
+        return true;
+    return textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown);
+}
+
+QSize TextLabel::oneLineSize() const
+{
+    const QString shown = text();
+    const QFontMetrics metrics = fontMetrics();
+    // QLabel keeps tabs expanded; the centring is left out of a measurement.
+    const int align = QStyle::visualAlignment(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+    const int flags = (align | Qt::TextExpandTabs) & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    if (m_measuredFlags != flags || shown != m_measuredText) {
+        // Without word wrap the text is one line (or one per line break)
+        // whatever width it is given.
+        m_measured = metrics.boundingRect(0, 0, 2000, 2000, flags, shown).size();
+        m_measuredText = shown;
+        m_measuredFlags = flags;
+    }
+    int horizontal = 2 * margin();
+    int vertical = horizontal;
+    int room = indent();
+    if (room < 0 && frameWidth() > 0)
+        room = metrics.horizontalAdvance(QLatin1Char('x')) - 2 * margin();
+    if (room > 0) {
+        if (align & (Qt::AlignLeft | Qt::AlignRight))
+            horizontal += room;
+        if (align & (Qt::AlignTop | Qt::AlignBottom))
+            vertical += room;
+    }
+    const QMargins contents = contentsMargins();
+    return QSize(m_measured.width() + horizontal + contents.left() + contents.right(),
+                 m_measured.height() + vertical + contents.top() + contents.bottom())
+        .expandedTo(minimumSize());
+}
+
+QSize TextLabel::sizeHint() const
+{
+    ensurePolished();
+    return measuresItself() ? oneLineSize() : QLabel::sizeHint();
+}
+
+QSize TextLabel::minimumSizeHint() const
+{
+    ensurePolished();
+    // One line is as narrow and as tall as it ever gets.
+    return measuresItself() ? oneLineSize() : QLabel::minimumSizeHint();
+}
+
+void TextLabel::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_measuredFlags = -1;
+    QLabel::changeEvent(event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLabel>
+
+// A label for a plain caption or figure that measures its text once per text
+// and font. QLabel shapes its text three times for every measurement of its
+// size hints (each shaping is a HarfBuzz run), and a form of a few hundred
+// labels measures them all while it is laid out. For plain text on one line
+// (no markup, no word wrap, no '&' mnemonic, not selectable) the
+// hints are the ones QLabel gives, worked out from one measurement that is
+// kept until the text, its flags, the font or the style change; any other
+// label is measured by QLabel as before.
+class TextLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TextLabel(QWidget *parent = nullptr);
+    explicit TextLabel(const QString &text, QWidget *parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    // True when the hints come from the kept measurement of the text.
+    bool measuresItself() const;
+    // The size QLabel gives a one-line plain text: the text's bounding size
+    // with the margin, the indent, the contents margins and the minimum size.
+    QSize oneLineSize() const;
+
+    mutable QString m_measuredText;
+    mutable int m_measuredFlags = -1;
+    mutable QSize m_measured;
+};
