@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -796,6 +797,9 @@ void TestDetailDistribution::storesTickedInTheirGrid()
                 const QRect cell = grid.visualRect(grid.model()->index(rowOf(store), check));
                 QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
             };
+            // The tick column has no caption, and the whole list fits the grid's width.
+            QCOMPARE(grid.model()->headerData(check, Qt::Horizontal).toString(), QString());
+            QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
             // Red text in the blocked store's row, none in the others'.
             const QImage drawn = grid.viewport()->grab().toImage();
             QStringList red;
@@ -913,6 +917,8 @@ void TestDetailDistribution::deliveryDatesByTheUser()
                              .arg(int(list.state()))
                              .arg(shownNow.join(QStringLiteral(" / ")));
             };
+            // The columns fill the grid's width.
+            QCOMPARE(grid.horizontalHeader()->length(), grid.viewport()->width());
             QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
             note(QStringLiteral("+"));
             QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
