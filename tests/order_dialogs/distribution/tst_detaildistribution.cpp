@@ -246,6 +246,11 @@ void TestDetailDistribution::tabOnEntering()
         }
         // A store's caption shows its code over its name.
         DataGrid &grid = *form.cxGridDistribuicaoRede;
+        // The item's band is 531 wide as designed.
+        int fixedWidth = 0;
+        for (const char *field : {"CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE_ITEM", "PESO_ITEM", "TIPO_UNIDADE_MEDIDA", "TOTAL_DISTRIBUIDO"})
+            fixedWidth += grid.columnByFieldName(QString::fromLatin1(field))->width();
+        QCOMPARE(fixedWidth, OrderDistribution::LarguraFixa);
         const int first = grid.columnByFieldName(QStringLiteral("QUANTIDADE_1"))->index();
         const QString shown = grid.model()->headerData(first, Qt::Horizontal).toString();
         QCOMPARE(shown, QString(captions.first()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
