@@ -16,6 +16,7 @@
 #include "platform/ui/ToolBar.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 TF_DigitacaoPedidoDetalheDistribuicaoFilho *F_DigitacaoPedidoDetalheDistribuicaoFilho = nullptr;
@@ -76,6 +77,8 @@ TF_DigitacaoPedidoDetalheDistribuicaoFilho::TF_DigitacaoPedidoDetalheDistribuica
     cxGridEntregas->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Cliente"), 70)->setReadOnly(true);
     cxGridEntregas->addColumn(QStringLiteral("NOME_CLIENTE"), QStringLiteral("Razão Social"), 280)->setReadOnly(true);
     cxGridEntregas->addColumn(QStringLiteral("DATA_ENTREGA"), QStringLiteral("Data Entrega"), 100);
+    // The columns fill the grid's width.
+    cxGridEntregas->horizontalHeader()->setStretchLastSection(true);
 
     B_Adiciona = new SpeedButton(QStringLiteral("B_Adiciona"), QString(), QStringLiteral("Inclui Itens Pedido"), this);
     B_Altera = new SpeedButton(QStringLiteral("B_Altera"), QString(), QStringLiteral("Altera Itens Pedido"), this);

@@ -94,6 +94,7 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(QObject
     cxGridRedesLojas->setDataSource(DS_RedesLojas);
     DataGridColumn *selecao = cxGridRedesLojas->addColumn(QStringLiteral("SELECIONADO"), QString(), 28);
     selecao->setCheckBox(QStringLiteral("1"), QStringLiteral("0"), true);
+    selecao->setCaptionHidden(true);
     cxGridRedesLojas->addColumn(QStringLiteral("OLD_SELECAO"))->setVisible(false);
     cxGridRedesLojas->addColumn(QStringLiteral("COLUNA"))->setVisible(false);
     cxGridRedesLojas->addColumn(QStringLiteral("CODIGO_CLIENTE"), QStringLiteral("Código"), 54);
@@ -104,6 +105,8 @@ TF_DigitacaoPedidoDetalhesRedeLojas::TF_DigitacaoPedidoDetalhesRedeLojas(QObject
     cxGridRedesLojas->addColumn(QStringLiteral("DESCRICAO_SIT_CLIENTE"), QStringLiteral("Situação"), 124);
     for (int i = 1; i < cxGridRedesLojas->gridColumnCount(); ++i)
         cxGridRedesLojas->column(i)->setReadOnly(true);
+    // The columns fill the grid's width.
+    cxGridRedesLojas->horizontalHeader()->setStretchLastSection(true);
     cxGridRedesLojas->onCellStyle = [this](DataGrid &grid, DataGridCell &cell) { cxGridRedesLojasDBTVCustomDrawCell(grid, cell); };
     formLayout()->addWidget(cxGridRedesLojas, 1);
 

@@ -959,12 +959,12 @@ void TF_DigitacaoPedidoDetalhe::buildDistributionPage()
     grid->setObjectName(QStringLiteral("cxGridDistribuicaoRede"));
     grid->setKind(DataGrid::Kind::BandedView);
     DataGridBand *fixed = grid->addBand(QString());
-    grid->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 60, fixed)->setReadOnly(true);
-    grid->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 200, fixed)->setReadOnly(true);
-    grid->addColumn(QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("Qtde"), 60, fixed)->setReadOnly(true);
-    grid->addColumn(QStringLiteral("PESO_ITEM"), QStringLiteral("Peso"), 70, fixed)->setReadOnly(true);
-    grid->addColumn(QStringLiteral("TIPO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 35, fixed)->setReadOnly(true);
-    grid->addColumn(QStringLiteral("TOTAL_DISTRIBUIDO"), QStringLiteral("Total   Distribuido"), 80, fixed)
+    grid->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Produto"), 61, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), 205, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("Qtde"), 74, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("PESO_ITEM"), QStringLiteral("Peso"), 78, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("TIPO_UNIDADE_MEDIDA"), QStringLiteral("Und."), 29, fixed)->setReadOnly(true);
+    grid->addColumn(QStringLiteral("TOTAL_DISTRIBUIDO"), QStringLiteral("Total   Distribuido"), 84, fixed)
         ->setReadOnly(true);
     DataGridBand *stores = grid->addBand(QStringLiteral("Distribuição"));
     stores->setVisible(false);

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -57,6 +58,7 @@ private slots:
     void storesFromTheDetail();
     void storesTickedInTheirGrid_data();
     void storesTickedInTheirGrid();
+    void fiftyStoresByTheMouse();
     void deliveryDatesByTheUser_data();
     void deliveriesAskAboutTypedQuantities_data();
     void closingADistributedOrder_data();
@@ -245,6 +247,11 @@ void TestDetailDistribution::tabOnEntering()
         }
         // A store's caption shows its code over its name.
         DataGrid &grid = *form.cxGridDistribuicaoRede;
+        // The item's band is 531 wide as designed.
+        int fixedWidth = 0;
+        for (const char *field : {"CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE_ITEM", "PESO_ITEM", "TIPO_UNIDADE_MEDIDA", "TOTAL_DISTRIBUIDO"})
+            fixedWidth += grid.columnByFieldName(QString::fromLatin1(field))->width();
+        QCOMPARE(fixedWidth, OrderDistribution::LarguraFixa);
         const int first = grid.columnByFieldName(QStringLiteral("QUANTIDADE_1"))->index();
         const QString shown = grid.model()->headerData(first, Qt::Horizontal).toString();
         QCOMPARE(shown, QString(captions.first()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
@@ -796,6 +803,9 @@ void TestDetailDistribution::storesTickedInTheirGrid()
                 const QRect cell = grid.visualRect(grid.model()->index(rowOf(store), check));
                 QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
             };
+            // The tick column has no caption, and the whole list fits the grid's width.
+            QCOMPARE(grid.model()->headerData(check, Qt::Horizontal).toString(), QString());
+            QCOMPARE(grid.horizontalScrollBar()->maximum(), 0);
             // Red text in the blocked store's row, none in the others'.
             const QImage drawn = grid.viewport()->grab().toImage();
             QStringList red;
@@ -844,6 +854,63 @@ void TestDetailDistribution::storesTickedInTheirGrid()
     QCOMPARE(script.count(), 1);
     QCOMPARE(shown, columns);
     QCOMPARE(m_order.row(m_order.items.first()), stored);
+}
+
+// With 50 stores taking part, a click on another store's box is refused
+// (the box the dialog's own); a click that unticks one makes room for it.
+void TestDetailDistribution::fiftyStoresByTheMouse()
+{
+    // 48 more stores of the network: with 1000, 1001 and 1002, 51 stores; columns 1 to 50 taken.
+    QCOMPARE(m_order.fx->admin(QStringLiteral(
+                 "INSERT INTO kovra_ven.entidade (id_entidade, codigo_entidade, nome, tipo_pessoa) "
+                 "  SELECT 2000 + n, 2000 + n, 'Loja ' || n, 'J' FROM generate_series(1, 48) n;"
+                 "INSERT INTO kovra_fin.cliente (codigo_cliente, id_entidade, razao_social, nome_fantazia, cgc, cgc_matriz, "
+                 "tipo_pessoa, uf, sequencial_situacao_cliente) SELECT 2000 + n, 2000 + n, 'Loja ' || n, 'Loja ' || n, "
+                 "'cnpj' || n, '33.444.555/0001-10', 'J', 'GO', 1 FROM generate_series(1, 48) n;")),
+             QString());
+    QMap<int, int> columns{{1, 1000}, {2, 1001}};
+    for (int n = 3; n <= 50; ++n)
+        columns.insert(n, 2000 + n - 2);
+    QCOMPARE(m_order.distribute(columns), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    registerOrderSideDialogs();
+    MessageScript script;
+    QStringList steps;
+    QStringList shown;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        QPointer<QTimer> stores = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhesRedeLojas"), [&](QWidget *w) {
+            auto &dialog = *static_cast<TF_DigitacaoPedidoDetalhesRedeLojas *>(w);
+            DataGrid &grid = *dialog.cxGridRedesLojas;
+            const int check = gridColumn(grid, QStringLiteral("SELECIONADO"));
+            const auto clickCheck = [&](int store) {
+                for (int row = 0; row < grid.rowCount(); ++row)
+                    if (grid.value(row, QStringLiteral("CODIGO_CLIENTE")).toInt() == store) {
+                        const QModelIndex cell = grid.model()->index(row, check);
+                        grid.scrollTo(cell);
+                        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+                    }
+                QStringList boxes;
+                for (const ShownMessage &m : script.shown())
+                    boxes << m.text + (m.window == &dialog ? QString() : QStringLiteral(" (outside the dialog)"));
+                steps << QStringLiteral("%1: %2 %3").arg(store).arg(dialog.qtdeAdicionada()).arg(boxes.join(QStringLiteral(" / ")));
+            };
+            steps << QStringLiteral("shown: %1").arg(dialog.qtdeAdicionada());
+            clickCheck(1002);
+            clickCheck(2001); // unticked: its column given back
+            clickCheck(1002);
+            QTest::mouseClick(dialog.B_Adicionar, Qt::LeftButton);
+        });
+        QTest::mouseClick(form.btnDestinos, Qt::LeftButton);
+        QTRY_VERIFY(!stores);
+        shown = shownColumns(form);
+    });
+    unregisterOrderSideDialogs();
+    const QString fifty = QStringLiteral("ATENÇÃO! É permitido selecionar apenas 50 Lojas para a distribuição. Por favor verifique.");
+    QCOMPARE(steps, QStringList({QStringLiteral("shown: 50"), QStringLiteral("1002: 50 ") + fifty,
+                                 QStringLiteral("2001: 49 ") + fifty, QStringLiteral("1002: 50 ") + fifty}));
+    QCOMPARE(shown.size(), 50);
+    QCOMPARE(shown.at(2), QStringLiteral("3=1002\rBoa Compra "));
 }
 
 // "Entregas" clicked; in the delivery dates the user adds dates with "+"
@@ -913,6 +980,8 @@ void TestDetailDistribution::deliveryDatesByTheUser()
                              .arg(int(list.state()))
                              .arg(shownNow.join(QStringLiteral(" / ")));
             };
+            // The columns fill the grid's width.
+            QCOMPARE(grid.horizontalHeader()->length(), grid.viewport()->width());
             QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
             note(QStringLiteral("+"));
             QTest::mouseClick(dialog.B_Adiciona, Qt::LeftButton);
