@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
@@ -87,6 +88,8 @@ private slots:
     void dataFinalEEmpresaAtualizam();
     void botoesDaGrade();
     void enterNasCelulas();
+    void colunasDaGrade_data();
+    void colunasDaGrade();
 
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
@@ -799,6 +802,50 @@ void TestLiberacaoPlanilha::enterNasCelulas()
     QCOMPARE(digita("PRECO_LIBERADO", QStringLiteral("37,50")), QStringLiteral("PRECO_LIBERADO"));
     QCOMPARE(q.fieldByName(QStringLiteral("PRECO_LIBERADO")).asDecimal(), d("37.50"));
     QCOMPARE(q.state(), DatasetState::Insert);
+    q.cancel();
+}
+
+void TestLiberacaoPlanilha::colunasDaGrade_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("peso"); // the weight column's caption
+
+    QTest::newRow("a table by quantity counts the forecast") << "200" << "Qtde Prevista";
+    QTest::newRow("a table by weight") << "100" << QString::fromUtf8("Peso Mínimo");
+}
+
+// The grid's columns as the sheet shows them: the weight column captioned
+// for the table's kind, the two flags as check boxes a click ticks, the
+// commission flag without a caption.
+void TestLiberacaoPlanilha::colunasDaGrade()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, peso);
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    QVERIFY(planilha);
+    planilha->NumEdit3->setText(tabela);
+    planilha->NumEdit3Exit(planilha->NumEdit3);
+    planilha->b_executeClick(planilha->b_execute);
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    auto coluna = [&grade](const char *campo) {
+        int indice = 0;
+        while (grade.columnFieldName(indice) != QLatin1String(campo))
+            ++indice;
+        return indice;
+    };
+    QCOMPARE(grade.columnCaption(coluna("PESO_MINIMO_LIBERACAO")), peso);
+    QCOMPARE(grade.columnCaption(coluna("ALTERA_COMISSAO")), QString());
+    planilha->B_Adiciona->click();
+    planilha->DTVProdutoCODIGO_PRODUTOPropertiesValidate(QStringLiteral("1005"));
+    QStringList marcadas;
+    for (const char *campo : {"VENDA_LIBERADA", "ALTERA_COMISSAO"}) {
+        QCOMPARE(grade.column(coluna(campo))->editor(), DataGridColumn::Editor::CheckBox);
+        const QRect celula = grade.visualRect(grade.model()->index(grade.currentRow(), coluna(campo)));
+        QTest::mouseClick(grade.viewport(), Qt::LeftButton, {}, celula.center());
+        marcadas << q.fieldByName(QLatin1String(campo)).asString();
+    }
+    QCOMPARE(marcadas, QStringList({"1", "1"}));
     q.cancel();
 }
 
