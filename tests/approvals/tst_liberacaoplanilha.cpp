@@ -60,6 +60,15 @@ QPointer<QTimer> escolhe(QStringList &oferta, const QString &coluna, const QVari
     });
 }
 
+// The index of the grid's column on field.
+int colunaDe(const DataGrid &grade, const char *campo)
+{
+    int indice = 0;
+    while (indice < grade.columnCount() && grade.columnFieldName(indice) != QLatin1String(campo))
+        ++indice;
+    return indice;
+}
+
 } // namespace
 
 class TestLiberacaoPlanilha : public QObject
@@ -94,6 +103,8 @@ private slots:
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
     TF_LiberacaoPrecoProduto *abre(const QDate &inicio, const QDate &fim, qint64 empresa = 1);
+    // The same on 01/03/2025, with the price table typed and the sheet run again.
+    TF_LiberacaoPrecoProduto *abreNaTabela(const QString &tabela);
     // Appends the product at the price and posts; returns the message shown.
     QString lanca(TF_LiberacaoPrecoProduto *planilha, const QString &produto, const char *preco);
 
@@ -134,6 +145,17 @@ TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abre(const QDate &inicio, const
     planilha->AdrockDateTimeEdit2->setDate(fim);
     planilha->NumEdit2->setValue(1001);
     planilha->NumEdit2Exit(planilha->NumEdit2);
+    planilha->b_executeClick(planilha->b_execute);
+    return planilha;
+}
+
+TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abreNaTabela(const QString &tabela)
+{
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    if (!planilha)
+        return nullptr;
+    planilha->NumEdit3->setText(tabela);
+    planilha->NumEdit3Exit(planilha->NumEdit3);
     planilha->b_executeClick(planilha->b_execute);
     return planilha;
 }
@@ -493,20 +515,12 @@ void TestLiberacaoPlanilha::celulasDigitadas()
     QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
                          " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
              QString());
-    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(QStringLiteral("200"));
     QVERIFY(planilha);
-    planilha->NumEdit3->setText(QStringLiteral("200"));
-    planilha->NumEdit3Exit(planilha->NumEdit3);
-    planilha->b_executeClick(planilha->b_execute);
     QCOMPARE(planilha->v_variacao_unidade_vendida, 1);
     Query &q = *planilha->Q_Produtos;
     DataGrid &grade = *planilha->DTVProduto;
-    auto coluna = [&grade](const char *campo) {
-        int indice = 0;
-        while (grade.columnFieldName(indice) != QLatin1String(campo))
-            ++indice;
-        return indice;
-    };
+    auto coluna = [&grade](const char *campo) { return colunaDe(grade, campo); };
     auto editor = [&grade]() { return grade.indexWidget(grade.currentIndex()); };
 
     planilha->B_Adiciona->click();
@@ -763,11 +777,8 @@ void TestLiberacaoPlanilha::enterNasCelulas()
     QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
                          " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
              QString());
-    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(QStringLiteral("200"));
     QVERIFY(planilha);
-    planilha->NumEdit3->setText(QStringLiteral("200"));
-    planilha->NumEdit3Exit(planilha->NumEdit3);
-    planilha->b_executeClick(planilha->b_execute);
     planilha->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(planilha));
     Query &q = *planilha->Q_Produtos;
@@ -776,10 +787,7 @@ void TestLiberacaoPlanilha::enterNasCelulas()
     // The cell's editor opened with F2, the text typed and Enter pressed;
     // gives the column focused afterwards.
     auto digita = [&](const char *campo, const QString &texto) {
-        int coluna = 0;
-        while (grade.columnFieldName(coluna) != QLatin1String(campo))
-            ++coluna;
-        grade.setCurrentColumn(coluna);
+        grade.setCurrentColumn(colunaDe(grade, campo));
         QTest::keyClick(&grade, Qt::Key_F2);
         QWidget *celula = editor();
         if (!celula)
@@ -821,19 +829,11 @@ void TestLiberacaoPlanilha::colunasDaGrade()
 {
     QFETCH(QString, tabela);
     QFETCH(QString, peso);
-    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(tabela);
     QVERIFY(planilha);
-    planilha->NumEdit3->setText(tabela);
-    planilha->NumEdit3Exit(planilha->NumEdit3);
-    planilha->b_executeClick(planilha->b_execute);
     Query &q = *planilha->Q_Produtos;
     DataGrid &grade = *planilha->DTVProduto;
-    auto coluna = [&grade](const char *campo) {
-        int indice = 0;
-        while (grade.columnFieldName(indice) != QLatin1String(campo))
-            ++indice;
-        return indice;
-    };
+    auto coluna = [&grade](const char *campo) { return colunaDe(grade, campo); };
     QCOMPARE(grade.columnCaption(coluna("PESO_MINIMO_LIBERACAO")), peso);
     QCOMPARE(grade.columnCaption(coluna("ALTERA_COMISSAO")), QString());
     planilha->B_Adiciona->click();
