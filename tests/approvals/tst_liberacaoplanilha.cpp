@@ -154,9 +154,15 @@ TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abreNaTabela(const QString &tab
     TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
     if (!planilha)
         return nullptr;
-    planilha->NumEdit3->setText(tabela);
-    planilha->NumEdit3Exit(planilha->NumEdit3);
-    planilha->b_executeClick(planilha->b_execute);
+    // Typed and left with Tab, as the clerk does; "Execute" reads the sheet again.
+    planilha->activateWindow();
+    if (!QTest::qWaitForWindowActive(planilha))
+        return nullptr;
+    QTest::mouseClick(planilha->NumEdit3, Qt::LeftButton);
+    QTest::keyClick(planilha->NumEdit3, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(planilha->NumEdit3, tabela);
+    QTest::keyClick(planilha->NumEdit3, Qt::Key_Tab);
+    QTest::mouseClick(planilha->b_execute, Qt::LeftButton);
     return planilha;
 }
 
@@ -331,7 +337,11 @@ void TestLiberacaoPlanilha::redeGravaSemPesoMinimo()
     QCOMPARE(m_fx->bands("P:0-10"), QString());
     TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
     QVERIFY(planilha);
-    planilha->CheckBox1->setChecked(true);
+    // "Rede" ticked: the network's releases keep no minimum weight, its column is locked.
+    // On its box: the control is wider than its box and caption.
+    QTest::mouseClick(planilha->CheckBox1, Qt::LeftButton, {}, QPoint(8, planilha->CheckBox1->height() / 2));
+    QVERIFY(planilha->CheckBox1->isChecked());
+    QVERIFY(planilha->DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->isReadOnly());
     Query &q = *planilha->Q_Produtos;
     q.append();
     planilha->DTVProdutoCODIGO_PRODUTOPropertiesValidate(QStringLiteral("1005"));
