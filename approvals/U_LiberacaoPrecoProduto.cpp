@@ -264,7 +264,7 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     DTVProduto->setObjectName(QStringLiteral("DTVProduto"));
     DTVProduto->setKind(DataGrid::Kind::TableView);
     DTVProduto->setDataSource(DS_Produtos);
-    DTVProduto->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"));
+    DTVProduto->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"))->setEditButton(true);
     DTVProduto->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"))->setReadOnly(true);
     DTVProduto->addColumn(QStringLiteral("PESO_MINIMO_LIBERACAO"), QStringLiteral("Peso Mínimo"));
     DTVProduto->addColumn(QStringLiteral("PRECO_ANTERIOR"), QStringLiteral("Preço Tabela"))->setReadOnly(true);
@@ -340,6 +340,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     connectGuarded(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
     connectGuarded(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
     connectGuarded(DTVProduto, &DataGrid::cellDoubleClicked, this, [this] { SpeedButton8Click(DTVProduto); });
+    connectGuarded(DTVProduto, &DataGrid::editButtonClicked, this,
+                   [this] { DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(DTVProduto); });
 
     // The grid: F3 in the code column, the hint of the focused cell, and Tab
     // or Enter ending a new row.

@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -505,6 +506,22 @@ void TestLiberacaoPlanilha::pesquisaDoProduto()
     QCOMPARE(q.fieldByName(QStringLiteral("PRECO_ANTERIOR")).asDecimal(), d("12.50"));
     q.cancel();
     QCOMPARE(q.recordCount(), linhas);
+
+    // The button of the code cell's editor opens the same lookup.
+    planilha->B_Adiciona->click();
+    planilha->DTVProduto->setFocus();
+    planilha->DTVProduto->setCurrentColumn(0);
+    QTest::keyClick(planilha->DTVProduto, Qt::Key_F2);
+    QWidget *celula = planilha->DTVProduto->indexWidget(planilha->DTVProduto->currentIndex());
+    QVERIFY(celula);
+    auto *botaoDaCelula = celula->findChild<QToolButton *>();
+    QVERIFY(botaoDaCelula && botaoDaCelula->isVisible());
+    oferecido.clear();
+    passo = escolhe(oferecido, QStringLiteral("Código"), 4010);
+    QTest::mouseClick(botaoDaCelula, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(), QStringLiteral("4010"));
+    q.cancel();
 
     // A code typed in the cell loads its product too.
     planilha->B_Adiciona->click();
