@@ -264,13 +264,16 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     DTVProduto->setObjectName(QStringLiteral("DTVProduto"));
     DTVProduto->setKind(DataGrid::Kind::TableView);
     DTVProduto->setDataSource(DS_Produtos);
-    DTVProduto->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"));
+    DTVProduto->addColumn(QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Código"))->setEditButton(true);
     DTVProduto->addColumn(QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"))->setReadOnly(true);
     DTVProduto->addColumn(QStringLiteral("PESO_MINIMO_LIBERACAO"), QStringLiteral("Peso Mínimo"));
     DTVProduto->addColumn(QStringLiteral("PRECO_ANTERIOR"), QStringLiteral("Preço Tabela"))->setReadOnly(true);
     DTVProduto->addColumn(QStringLiteral("PRECO_LIBERADO"), QStringLiteral("Preço Liberado"));
-    DTVProduto->addColumn(QStringLiteral("VENDA_LIBERADA"), QStringLiteral("Forçar Venda Liberada"));
-    DTVProduto->addColumn(QStringLiteral("ALTERA_COMISSAO"), QString());
+    DTVProduto->addColumn(QStringLiteral("VENDA_LIBERADA"), QStringLiteral("Forçar Venda Liberada"))
+        ->setCheckBox(QStringLiteral("1"), QStringLiteral("0"), false);
+    DataGridColumn *alteraComissao = DTVProduto->addColumn(QStringLiteral("ALTERA_COMISSAO"));
+    alteraComissao->setCheckBox(QStringLiteral("1"), QStringLiteral("0"), false);
+    alteraComissao->setCaptionHidden(true);
     DTVProduto->addColumn(QStringLiteral("COMISSAO"), QStringLiteral("Comissão"));
     // What the user types stands out: the editable price columns in teal,
     // the commission columns on light yellow.
@@ -337,6 +340,8 @@ TF_LiberacaoPrecoProduto::TF_LiberacaoPrecoProduto(QObject *owner) : TF_Single_F
     connectGuarded(SpeedButton3, &QAbstractButton::clicked, this, [this] { SpeedButton3Click(SpeedButton3); });
     connectGuarded(SpeedButton4, &QAbstractButton::clicked, this, [this] { SpeedButton4Click(SpeedButton4); });
     connectGuarded(DTVProduto, &DataGrid::cellDoubleClicked, this, [this] { SpeedButton8Click(DTVProduto); });
+    connectGuarded(DTVProduto, &DataGrid::editButtonClicked, this,
+                   [this] { DTVProdutoCODIGO_PRODUTOPropertiesButtonClick(DTVProduto); });
 
     // The grid: F3 in the code column, the hint of the focused cell, and Tab
     // or Enter ending a new row.
@@ -760,11 +765,12 @@ void TF_LiberacaoPrecoProduto::Q_ProdutosAfterOpen(Query &DataSet)
     DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->setReadOnly(!liberaPesoMinimo());
     const bool parametro = Q_Parametros->isActive() && !Q_Parametros->isEmpty()
                            && Q_Parametros->fieldByName(QStringLiteral("LIBERAR_PRECO_ACORDO_QTDE_NEG")).asInteger() == 1;
+    DataGridColumn *colunaPeso = DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"));
     if (v_variacao_unidade_vendida == 1) {
-        peso.setDisplayLabel(QStringLiteral("Qtde Prevista"));
+        colunaPeso->setCaption(QStringLiteral("Qtde Prevista"));
         peso.setDisplayFormat(QStringLiteral(",0"));
     } else if (!CheckBox1->isChecked() && parametro) {
-        peso.setDisplayLabel(QStringLiteral("Peso Mínimo"));
+        colunaPeso->setCaption(QStringLiteral("Peso Mínimo"));
     }
 }
 

@@ -460,9 +460,10 @@ void TF_DetailGrid5::FormClose(QObject *, CloseAction &Action)
         return;
     if (!MainTable->updatesPending() && !RegistroAlterado(MainTable))
         return;
-    // A new record holds what the screen filled in by itself: it has unsaved
-    // changes only once somebody changed it from what was shown.
-    if (!MainTable->updatesPending() && MainTable->state() == DatasetState::Insert
+    // The record holds what the screen filled in by itself when it showed it
+    // (a new record's defaults, a stored value put in the screen's terms): it
+    // has unsaved changes only once somebody changed it from what was shown.
+    if (!MainTable->updatesPending() && editing(MainTable) && !m_shownValues.isEmpty()
         && recordValues() == m_shownValues)
         return;
     const int answer = showMessage(siLang_F_DetailGrid5.text(QStringLiteral("IDS_1")), QString(),
@@ -498,18 +499,9 @@ void TF_DetailGrid5::showEvent(QShowEvent *event)
     Form::showEvent(event);
     if (event->spontaneous())
         return;
+    // Right after the show step, before any key or click of the user can
+    // reach the screen (the window's first activation may come after them).
     rememberShownRecord();
-    m_rememberOnActivation = true;
-}
-
-bool TF_DetailGrid5::event(QEvent *event)
-{
-    const bool handled = Form::event(event);
-    if (event->type() == QEvent::WindowActivate && m_rememberOnActivation) {
-        m_rememberOnActivation = false;
-        rememberShownRecord();
-    }
-    return handled;
 }
 
 void TF_DetailGrid5::FormKeyPress(QObject *, QChar &Key)

@@ -141,13 +141,10 @@ public:
 
 protected:
     // Takes MainTable's record as the screen shows it now, filled in by the
-    // screen alone: closing asks about it only once somebody changed it. Run
-    // at the show and first activation, and after each new record the screen
-    // starts by itself.
+    // screen alone: closing asks about it only once somebody changed it (a new
+    // record and a stored one alike). Run right after the show step, and after
+    // each new record the screen starts by itself.
     void rememberShownRecord();
-    // The values of MainTable's current record, field by field.
-    QVariantList recordValues() const;
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     // Controls built after the screen saved its objects (a page built on
     // first show) are saved and made read-only as they would have been.
@@ -180,6 +177,8 @@ private:
     std::vector<SavedObject> m_savedObjects;
     int SavedObjectsCount = 0;
     bool SaveObjectsNow = false;
+    // The values of MainTable's current record, field by field.
+    QVariantList recordValues() const;
+
     QVariantList m_shownValues;
-    bool m_rememberOnActivation = false;
 };

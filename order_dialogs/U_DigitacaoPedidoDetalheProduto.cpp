@@ -1166,7 +1166,6 @@ void TF_DigitacaoPedidoDetalheProduto::FormShow(QObject *Sender)
     aplicaPermissaoFormaExpedicao(true);
     if (editando() && DBEdit2->isEnabled() && isVisible())
         setActiveControl(DBEdit2);
-    m_itemMostrado = editando() ? recordValues() : QVariantList();
 }
 
 // ---- Operations for the order detail ---------------------------------------
@@ -1373,16 +1372,7 @@ void TF_DigitacaoPedidoDetalheProduto::Grava1Click(QObject *Sender)
 void TF_DigitacaoPedidoDetalheProduto::FormClose(QObject *Sender, CloseAction &Action)
 {
     validaQuantidadeExpIndireta();
-    Query &registro = item();
-    bool intocado = false;
-    if (editando() && !m_itemMostrado.isEmpty() && !registro.updatesPending()
-        && !registro.database().isConnectionLost()) {
-        // What the focused edit holds is written first, so a typed value counts.
-        ExecutaOnExit();
-        intocado = recordValues() == m_itemMostrado;
-    }
-    if (!intocado)
-        TF_DetailGrid5::FormClose(Sender, Action);
+    TF_DetailGrid5::FormClose(Sender, Action);
     if (Action == CloseAction::None)
         return;
     Query &linha = item();

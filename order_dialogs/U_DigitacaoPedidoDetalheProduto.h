@@ -352,9 +352,6 @@ public:
     bool moedaEstrangeira() const;
 
     bool Gravou = false;
-    // A stored item as its show step left it (a stored "KG" or "UN" put in the
-    // unit group's terms): leaving it so is no change to ask about.
-    QVariantList m_itemMostrado;
     bool AlteraPreco = false;
     bool vMultiTabelaAppPedido = false;
     Decimal vSequencialTabelaPreco;

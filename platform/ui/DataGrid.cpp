@@ -8,13 +8,16 @@
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/HandlerGuard.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QIcon>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -23,6 +26,19 @@
 #include <algorithm>
 
 namespace {
+
+// The "..." on the button of a button edit's editor.
+QIcon ellipsisIcon(const QWidget *editor)
+{
+    const int side = std::max(12, editor->fontMetrics().height());
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(editor->palette().color(QPalette::Text));
+    painter.setFont(editor->font());
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("..."));
+    return QIcon(pixmap);
+}
 
 constexpr int DetailIndent = 12;
 constexpr int MaxDetailRows = 20;
@@ -187,10 +203,19 @@ public:
         m_grid->paintCell(painter, option.rect, index.row(), index.column());
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         auto *editor = new QLineEdit(parent);
         editor->setFrame(false);
+        const DataGridColumn *column = m_grid->column(index.column());
+        if (column && column->hasEditButton()) {
+            QAction *button = editor->addAction(ellipsisIcon(editor), QLineEdit::TrailingPosition);
+            button->setObjectName(QStringLiteral("editButton"));
+            DataGrid *grid = m_grid;
+            const int row = index.row();
+            const int col = index.column();
+            QObject::connect(button, &QAction::triggered, grid, [grid, row, col] { emit grid->editButtonClicked(row, col); });
+        }
         m_editor = editor;
         return editor;
     }

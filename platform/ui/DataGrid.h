@@ -177,6 +177,8 @@ public:
 signals:
     void titleClicked(int column);
     void cellDoubleClicked(int row, int column);
+    // The button of a button-edit column's open editor was clicked.
+    void editButtonClicked(int row, int column);
     void enterPressed();
     void currentRowChanged(int row);
 

@@ -74,6 +74,10 @@ public:
     // The hint shown over the column's data cells (the grid's onCellHint decides first).
     const QString &hint() const { return m_hint; }
     void setHint(const QString &hint);
+    // A button edit: the cell's editor carries a button at its end, whose
+    // click the grid tells as editButtonClicked.
+    bool hasEditButton() const { return m_editButton; }
+    void setEditButton(bool on) { m_editButton = on; }
 
     Editor editor() const;
     // Shows the column as check boxes: checked when the field's text is one of
@@ -99,6 +103,7 @@ private:
     QColor m_fontColor;
     DataGridBand *m_band = nullptr;
     QString m_hint;
+    bool m_editButton = false;
     QString m_valueChecked;
     QString m_valueUnchecked;
     bool m_immediatePost = false;

@@ -19,6 +19,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/DBLookupComboBox.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/DataGridColumn.h"
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -57,6 +59,15 @@ QPointer<QTimer> escolhe(QStringList &oferta, const QString &coluna, const QVari
         else
             F_PesquisaGlobal5->B_Cancela->click();
     });
+}
+
+// The index of the grid's column on field.
+int colunaDe(const DataGrid &grade, const char *campo)
+{
+    int indice = 0;
+    while (indice < grade.columnCount() && grade.columnFieldName(indice) != QLatin1String(campo))
+        ++indice;
+    return indice;
 }
 
 } // namespace
@@ -87,10 +98,14 @@ private slots:
     void dataFinalEEmpresaAtualizam();
     void botoesDaGrade();
     void enterNasCelulas();
+    void colunasDaGrade_data();
+    void colunasDaGrade();
 
 private:
     // Shows the sheet for client 1001 (agent 501, table "100") and the range.
     TF_LiberacaoPrecoProduto *abre(const QDate &inicio, const QDate &fim, qint64 empresa = 1);
+    // The same on 01/03/2025, with the price table typed and the sheet run again.
+    TF_LiberacaoPrecoProduto *abreNaTabela(const QString &tabela);
     // Appends the product at the price and posts; returns the message shown.
     QString lanca(TF_LiberacaoPrecoProduto *planilha, const QString &produto, const char *preco);
 
@@ -132,6 +147,23 @@ TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abre(const QDate &inicio, const
     planilha->NumEdit2->setValue(1001);
     planilha->NumEdit2Exit(planilha->NumEdit2);
     planilha->b_executeClick(planilha->b_execute);
+    return planilha;
+}
+
+TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abreNaTabela(const QString &tabela)
+{
+    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    if (!planilha)
+        return nullptr;
+    // Typed and left with Tab, as the clerk does; "Execute" reads the sheet again.
+    planilha->activateWindow();
+    if (!QTest::qWaitForWindowActive(planilha))
+        return nullptr;
+    QTest::mouseClick(planilha->NumEdit3, Qt::LeftButton);
+    QTest::keyClick(planilha->NumEdit3, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(planilha->NumEdit3, tabela);
+    QTest::keyClick(planilha->NumEdit3, Qt::Key_Tab);
+    QTest::mouseClick(planilha->b_execute, Qt::LeftButton);
     return planilha;
 }
 
@@ -306,7 +338,11 @@ void TestLiberacaoPlanilha::redeGravaSemPesoMinimo()
     QCOMPARE(m_fx->bands("P:0-10"), QString());
     TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
     QVERIFY(planilha);
-    planilha->CheckBox1->setChecked(true);
+    // "Rede" ticked: the network's releases keep no minimum weight, its column is locked.
+    // On its box: the control is wider than its box and caption.
+    QTest::mouseClick(planilha->CheckBox1, Qt::LeftButton, {}, QPoint(8, planilha->CheckBox1->height() / 2));
+    QVERIFY(planilha->CheckBox1->isChecked());
+    QVERIFY(planilha->DTVProduto->columnByFieldName(QStringLiteral("PESO_MINIMO_LIBERACAO"))->isReadOnly());
     Query &q = *planilha->Q_Produtos;
     q.append();
     planilha->DTVProdutoCODIGO_PRODUTOPropertiesValidate(QStringLiteral("1005"));
@@ -471,6 +507,22 @@ void TestLiberacaoPlanilha::pesquisaDoProduto()
     q.cancel();
     QCOMPARE(q.recordCount(), linhas);
 
+    // The button of the code cell's editor opens the same lookup.
+    planilha->B_Adiciona->click();
+    planilha->DTVProduto->setFocus();
+    planilha->DTVProduto->setCurrentColumn(0);
+    QTest::keyClick(planilha->DTVProduto, Qt::Key_F2);
+    QWidget *celula = planilha->DTVProduto->indexWidget(planilha->DTVProduto->currentIndex());
+    QVERIFY(celula);
+    auto *botaoDaCelula = celula->findChild<QToolButton *>();
+    QVERIFY(botaoDaCelula && botaoDaCelula->isVisible());
+    oferecido.clear();
+    passo = escolhe(oferecido, QStringLiteral("Código"), 4010);
+    QTest::mouseClick(botaoDaCelula, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    QCOMPARE(q.fieldByName(QStringLiteral("CODIGO_PRODUTO")).asString(), QStringLiteral("4010"));
+    q.cancel();
+
     // A code typed in the cell loads its product too.
     planilha->B_Adiciona->click();
     QVERIFY(planilha->DTVProduto->gridModel()->setData(planilha->DTVProduto->gridModel()->index(q.recNo() - 1, 0),
@@ -490,20 +542,12 @@ void TestLiberacaoPlanilha::celulasDigitadas()
     QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
                          " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
              QString());
-    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(QStringLiteral("200"));
     QVERIFY(planilha);
-    planilha->NumEdit3->setText(QStringLiteral("200"));
-    planilha->NumEdit3Exit(planilha->NumEdit3);
-    planilha->b_executeClick(planilha->b_execute);
     QCOMPARE(planilha->v_variacao_unidade_vendida, 1);
     Query &q = *planilha->Q_Produtos;
     DataGrid &grade = *planilha->DTVProduto;
-    auto coluna = [&grade](const char *campo) {
-        int indice = 0;
-        while (grade.columnFieldName(indice) != QLatin1String(campo))
-            ++indice;
-        return indice;
-    };
+    auto coluna = [&grade](const char *campo) { return colunaDe(grade, campo); };
     auto editor = [&grade]() { return grade.indexWidget(grade.currentIndex()); };
 
     planilha->B_Adiciona->click();
@@ -760,11 +804,8 @@ void TestLiberacaoPlanilha::enterNasCelulas()
     QCOMPARE(m_fx->admin("UPDATE kovra_ven.item_preco SET faixa1 = 50, vlr_desconto_faixa = -1, faixa2 = 200,"
                          " vlr_desconto_faixa2 = -2 WHERE sequencial_tabela_preco = 2 AND sequencial_produto = 1"),
              QString());
-    TF_LiberacaoPrecoProduto *planilha = abre(QDate(2025, 3, 1), QDate(2025, 3, 1));
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(QStringLiteral("200"));
     QVERIFY(planilha);
-    planilha->NumEdit3->setText(QStringLiteral("200"));
-    planilha->NumEdit3Exit(planilha->NumEdit3);
-    planilha->b_executeClick(planilha->b_execute);
     planilha->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(planilha));
     Query &q = *planilha->Q_Produtos;
@@ -773,10 +814,7 @@ void TestLiberacaoPlanilha::enterNasCelulas()
     // The cell's editor opened with F2, the text typed and Enter pressed;
     // gives the column focused afterwards.
     auto digita = [&](const char *campo, const QString &texto) {
-        int coluna = 0;
-        while (grade.columnFieldName(coluna) != QLatin1String(campo))
-            ++coluna;
-        grade.setCurrentColumn(coluna);
+        grade.setCurrentColumn(colunaDe(grade, campo));
         QTest::keyClick(&grade, Qt::Key_F2);
         QWidget *celula = editor();
         if (!celula)
@@ -799,6 +837,42 @@ void TestLiberacaoPlanilha::enterNasCelulas()
     QCOMPARE(digita("PRECO_LIBERADO", QStringLiteral("37,50")), QStringLiteral("PRECO_LIBERADO"));
     QCOMPARE(q.fieldByName(QStringLiteral("PRECO_LIBERADO")).asDecimal(), d("37.50"));
     QCOMPARE(q.state(), DatasetState::Insert);
+    q.cancel();
+}
+
+void TestLiberacaoPlanilha::colunasDaGrade_data()
+{
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("peso"); // the weight column's caption
+
+    QTest::newRow("a table by quantity counts the forecast") << "200" << "Qtde Prevista";
+    QTest::newRow("a table by weight") << "100" << QString::fromUtf8("Peso Mínimo");
+}
+
+// The grid's columns as the sheet shows them: the weight column captioned
+// for the table's kind, the two flags as check boxes a click ticks, the
+// commission flag without a caption.
+void TestLiberacaoPlanilha::colunasDaGrade()
+{
+    QFETCH(QString, tabela);
+    QFETCH(QString, peso);
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(tabela);
+    QVERIFY(planilha);
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    auto coluna = [&grade](const char *campo) { return colunaDe(grade, campo); };
+    QCOMPARE(grade.columnCaption(coluna("PESO_MINIMO_LIBERACAO")), peso);
+    QCOMPARE(grade.columnCaption(coluna("ALTERA_COMISSAO")), QString());
+    planilha->B_Adiciona->click();
+    planilha->DTVProdutoCODIGO_PRODUTOPropertiesValidate(QStringLiteral("1005"));
+    QStringList marcadas;
+    for (const char *campo : {"VENDA_LIBERADA", "ALTERA_COMISSAO"}) {
+        QCOMPARE(grade.column(coluna(campo))->editor(), DataGridColumn::Editor::CheckBox);
+        const QRect celula = grade.visualRect(grade.model()->index(grade.currentRow(), coluna(campo)));
+        QTest::mouseClick(grade.viewport(), Qt::LeftButton, {}, celula.center());
+        marcadas << q.fieldByName(QLatin1String(campo)).asString();
+    }
+    QCOMPARE(marcadas, QStringList({"1", "1"}));
     q.cancel();
 }
 

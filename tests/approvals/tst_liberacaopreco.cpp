@@ -30,6 +30,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -89,6 +90,8 @@ private slots:
     void saidasComTab();
     void listaPelosBotoes();
     void listaAlteraEExclui();
+    void saidaComEscSemAlteracao_data();
+    void saidaComEscSemAlteracao();
 
 private:
     std::unique_ptr<ApprovalsFixture> m_fx;
@@ -680,6 +683,66 @@ void TestLiberacaoPreco::listaAlteraEExclui()
     QCOMPARE(m_fx->scalar("SELECT string_agg(id_liberacao_preco::text, ' ') FROM kovra_ven.liberacao_preco").toString(),
              QStringLiteral("901"));
     QCOMPARE(q.recordCount(), 1);
+}
+
+void TestLiberacaoPreco::saidaComEscSemAlteracao_data()
+{
+    QTest::addColumn<bool>("marca");         // "Forçar Venda Liberada" ticked before Esc
+    QTest::addColumn<QStringList>("caixas"); // the boxes leaving shows
+    QTest::addColumn<QString>("guardado");   // the stored release afterwards
+
+    QTest::newRow("a stored release shown and left untouched") << false << QStringList() << "37.9 - -";
+    QTest::newRow("a ticked box") << true << QStringList({"Dados alterados. Deseja gravar o registro?"}) << "37.9 - -";
+}
+
+// A stored release opened with "&Altera" and left with Esc: one its show
+// step only put in the screen's terms (a commission never written becomes 0)
+// closes without the question about unsaved changes; a change of the user's
+// still asks, and No leaves the release as it was.
+void TestLiberacaoPreco::saidaComEscSemAlteracao()
+{
+    QFETCH(bool, marca);
+    QFETCH(QStringList, caixas);
+    QFETCH(QString, guardado);
+    QCOMPARE(m_fx->admin("INSERT INTO kovra_ven.liberacao_preco (id_liberacao_preco, codigo_empresa, codigo_cliente,"
+                         " codigo_representante, sequencial_tabela_preco, sequencial_produto, preco_anterior, preco_liberado,"
+                         " data_vencimento, comissao, preco_custo_liberado)"
+                         " VALUES (900, 1, 1003, 501, 1, 1, 38.50, 37.90, DATE '2025-07-01', NULL, 0)"),
+             QString());
+    TF_LiberacaoPreco *lista = createForm(m_dono.get(), F_LiberacaoPreco);
+    lista->show();
+    QVERIFY(QTest::qWaitForWindowExposed(lista));
+    QCOMPARE(lista->MainTable->recordCount(), 1);
+    QStringList vistas;
+    bool fechou = false;
+    // The close runs once the key's handlers have returned: the boxes it
+    // shows are answered here, the question with No.
+    MessageScript script;
+    script.answerWith([](const ShownMessage &m) {
+        return m.buttons == MessageButtons::Ok ? int(ModalResult::Ok) : int(ModalResult::No);
+    });
+    QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
+        d->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        if (marca)
+            QTest::mouseClick(d->DBChk_VendaLiberada, Qt::LeftButton);
+        QPointer<QWidget> janela = d;
+        QWidget *foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : janela.data(), Qt::Key_Escape);
+        fechou = QTest::qWaitFor([&] { return !janela || !janela->isVisible(); }, 2000);
+        if (janela && janela->isVisible())
+            static_cast<TF_LiberacaoPrecoDetalhe *>(janela.data())->done(0);
+    });
+    QTest::mouseClick(lista->B_Altera, Qt::LeftButton);
+    QTRY_VERIFY(!passo);
+    for (const ShownMessage &m : script.shown())
+        vistas << m.text;
+    QCOMPARE(vistas.join(QStringLiteral(" | ")), caixas.join(QStringLiteral(" | ")));
+    QVERIFY(fechou);
+    QCOMPARE(m_fx->scalar("SELECT trim_scale(preco_liberado) || ' ' || coalesce(trim_scale(comissao)::text, '-') || ' ' || "
+                          "coalesce(venda_liberada::text, '-') FROM kovra_ven.liberacao_preco WHERE id_liberacao_preco = 900")
+                 .toString(),
+             guardado);
 }
 
 QTEST_MAIN(TestLiberacaoPreco)
