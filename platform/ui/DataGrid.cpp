@@ -78,7 +78,11 @@ protected:
         for (const auto &[band, rect] : bands) {
             QStyleOptionHeader option;
             initStyleOption(&option);
-            option.rect = rect;
+            // A band wider than the view, scrolled partly out of it, shows
+            // its caption over the part in sight.
+            option.rect = rect.intersected(viewport()->rect());
+            if (option.rect.isEmpty())
+                continue;
             option.text = band ? band->caption() : QString();
             option.textAlignment = Qt::AlignCenter;
             option.position = QStyleOptionHeader::Middle;
