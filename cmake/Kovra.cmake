@@ -169,6 +169,11 @@ function(kovra_test name)
       message(FATAL_ERROR "${name}: unknown test label ${label} (gui, e2e, layers)")
     endif()
   endforeach()
+  # What a gui suite's windows say in a message box or the error window is
+  # read for English words while it runs (tests/support/EnglishMessages.h).
+  if("gui" IN_LIST labels)
+    target_link_libraries(${name} PRIVATE kovra_englishmessages)
+  endif()
   if(ARG_DATABASE)
     list(APPEND labels database)
   endif()

@@ -6,6 +6,7 @@
 #include "platform/db/DriverError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QAction>
@@ -169,6 +170,7 @@ void TF_Erro::Translate(QObject *, const std::exception &E)
 
 void TF_Erro::mostra(const QString &shown, const QString &technical)
 {
+    noteShownMessage(shown, windowTitle());
     if (isShowingModal()) {
         // One error window at a time: a failure met while it shows (a
         // handler of the window behind it, run by an activation) joins it.

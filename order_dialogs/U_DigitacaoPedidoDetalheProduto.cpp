@@ -38,6 +38,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -350,6 +352,10 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     grid->addWidget(pnlTabelaPreco, row++, 0, 1, 4);
 
     Codigo_Produto = bound(new DBEdit(TabSheet1), source, QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Codigo_Produto"));
+    // A product code is a whole number of up to ten digits: a comma or a
+    // letter typed into it (a price meant for the price box) is no part of one.
+    Codigo_Produto->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), Codigo_Produto));
     B_Produto = new SpeedButton(QStringLiteral("B_Produto"), QString(), QStringLiteral("Pesquisa Produto"), TabSheet1);
     DBTextNome = bound(new DBText(TabSheet1), source, QStringLiteral("NOME"), QStringLiteral("DBTextNome"));
     grid->addWidget(label(QStringLiteral("lblProduto"), QStringLiteral("Produto"), TabSheet1), row, 0);

@@ -35,6 +35,9 @@ void TF_DigitacaoPedido::buildGrid()
     grd_Pedido->setBandHeadersVisible(true);
     grd_Pedido->setFooterVisible(true);
     grd_Pedido->setOddRowColor(orderListOddRowBackgroundColor());
+    // Columns take the width of what they show ("Incompleto", a client's
+    // name): the grid scrolls sideways rather than cut a status or a figure.
+    grd_Pedido->setColumnsFitContents(true);
     cxGridBandTV = nullptr; // the base's listing prints nothing for this list
 
     struct Col
@@ -117,6 +120,7 @@ void TF_DigitacaoPedido::buildGrid()
         items->setReadOnly(true);
         items->setFooterVisible(true);
         items->setEnterMovesToNextCell(true);
+        items->setColumnsFitContents(true);
         const struct
         {
             const char *field;

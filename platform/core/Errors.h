@@ -43,6 +43,12 @@ public:
         : Error(std::move(message)), m_nativeCode(std::move(nativeCode))
     {
     }
+    // details: what the database added for a developer (where in a routine
+    // the failure arose), kept from the message a user reads.
+    DatabaseError(QString message, QString nativeCode, QString details)
+        : Error(std::move(message), std::move(details)), m_nativeCode(std::move(nativeCode))
+    {
+    }
     const QString &nativeCode() const noexcept { return m_nativeCode; }
 
 private:

@@ -14,6 +14,15 @@ DatabaseError driverError(const QSqlError &error)
     text.remove(sqlState);
     static const QRegularExpression prefix(QStringLiteral("^(ERROR|FATAL):\\s+"));
     text.remove(prefix);
+    // The lines the server adds after its message (where in a routine it
+    // arose, a hint, the statement) are the developer's, in the server's
+    // language: they go to the details.
+    static const QRegularExpression trace(
+        QStringLiteral("\\n\\s*(DETAIL|HINT|CONTEXT|QUERY|WHERE|STATEMENT|LOCATION|LINE \\d+):"));
+    const QRegularExpressionMatch traced = trace.match(text);
+    if (traced.hasMatch())
+        return DatabaseError(text.left(traced.capturedStart()).trimmed(), error.nativeErrorCode(),
+                             text.mid(traced.capturedStart()).trimmed());
     return DatabaseError(text.trimmed(), error.nativeErrorCode());
 }
 
@@ -25,7 +34,7 @@ void throwDriverError(const QSqlError &error, const SqlDialect &dialect, bool co
         // without any text of its own.
         throw ConnectionLostError(e.message().isEmpty() ? QStringLiteral("A conexão com o banco de dados está fechada.")
                                                         : e.message(),
-                                  e.nativeCode());
+                                  e.nativeCode(), e.details());
     }
     throw e;
 }

@@ -147,7 +147,7 @@ std::optional<double> SoapDeserializer::parseDouble(QStringView text)
 
 void SoapDeserializer::failValue(const QString &text, const QString &element) const
 {
-    fail(QStringLiteral("'%1' is not a valid value of %2").arg(text, element));
+    fail(QStringLiteral("'%1' não é um valor válido de %2").arg(text, element));
 }
 
 Value SoapDeserializer::readElement(const TypeRef &type)

@@ -94,7 +94,11 @@ protected:
         for (const auto &[band, rect] : bands) {
             QStyleOptionHeader option;
             initStyleOption(&option);
-            option.rect = rect;
+            // A band wider than the view, scrolled partly out of it, shows
+            // its caption over the part in sight.
+            option.rect = rect.intersected(viewport()->rect());
+            if (option.rect.isEmpty())
+                continue;
             option.text = band ? band->caption() : QString();
             option.textAlignment = Qt::AlignCenter;
             option.position = QStyleOptionHeader::Middle;
@@ -486,7 +490,7 @@ void DataGrid::applyColumnLayout()
     for (int i = 0; i < columnCount(); ++i)
         layOutColumn(i);
     m_applyingLayout = false;
-    fitColumnsToText();
+    fitColumnsToText(FitTo::Everything);
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
     updateGeometries();
     header->viewport()->update();
@@ -515,7 +519,7 @@ void DataGrid::fitColumnToText(int i, FitTo what)
         return;
     QHeaderView *header = horizontalHeader();
     // The caption with the style's margins.
-    int needed = what == FitTo::CaptionsAndFooters ? header->sectionSizeHint(i) : 0;
+    int needed = what != FitTo::Footers ? header->sectionSizeHint(i) : 0;
     QString text;
     try {
         text = footerText(i);
@@ -525,12 +529,37 @@ void DataGrid::fitColumnToText(int i, FitTo what)
     // The cell's frame and the text's margins, as paintFooter draws them.
     if (!text.isEmpty())
         needed = std::max(needed, QFontMetrics(m_footer->font()).horizontalAdvance(text) + 2 * TextMargin + 4);
+    const DataGridColumn *c = column(i);
+    if (what == FitTo::Everything && m_fitContents && !(c && c->editor() == DataGridColumn::Editor::CheckBox)) {
+        int widest = 0;
+        const int rows = std::min(rowCount(), ContentsFitRows);
+        try {
+            for (int row = 0; row < rows; ++row)
+                widest = std::max(widest, cellWidthFor(displayText(row, i)));
+        } catch (...) {
+            widest = 0; // the cell's painting reports it
+        }
+        needed = std::max(needed, std::min(widest, ContentsFitWidest));
+    }
     if (header->sectionSize(i) >= needed)
         return;
     const bool applying = m_applyingLayout;
     m_applyingLayout = true; // the designed width stays the column's own
     header->resizeSection(i, needed);
     m_applyingLayout = applying;
+}
+
+int DataGrid::cellWidthFor(const QString &text) const
+{
+    // The text's margins as paintCell draws them, and the grid line.
+    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 2 * TextMargin + 2;
+}
+
+void DataGrid::setColumnsFitContents(bool on)
+{
+    m_fitContents = on;
+    if (on)
+        fitColumnsToText(FitTo::Everything);
 }
 
 void DataGrid::sectionResized(int section, int newSize)
@@ -1259,6 +1288,7 @@ void DataGrid::copySettingsFrom(const DataGrid &other)
     m_bandHeaders = other.m_bandHeaders;
     setReadOnly(other.isReadOnly());
     m_enterNextCell = other.m_enterNextCell;
+    m_fitContents = other.m_fitContents;
     m_oddRowColor = other.m_oddRowColor;
     setEnterRole(this, enterRole(&other));
     setFooterVisible(other.m_footerVisible);

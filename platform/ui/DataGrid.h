@@ -133,6 +133,15 @@ public:
     void setReadOnly(bool readOnly);
     bool enterMovesToNextCell() const { return m_enterNextCell; }
     void setEnterMovesToNextCell(bool on) { m_enterNextCell = on; }
+    // Whether each reading of the records widens every column to the widest
+    // text its cells show (up to ContentsFitWidest pixels, over the first
+    // ContentsFitRows rows), besides its caption and footer; off by default.
+    bool columnsFitContents() const { return m_fitContents; }
+    void setColumnsFitContents(bool on);
+    static constexpr int ContentsFitWidest = 480;
+    static constexpr int ContentsFitRows = 1000;
+    // The width a cell of column needs to show text whole.
+    int cellWidthFor(const QString &text) const;
     // Background of the rows with an odd index (invalid: none).
     QColor oddRowColor() const { return m_oddRowColor; }
     void setOddRowColor(const QColor &color);
@@ -208,7 +217,7 @@ private:
     // Widens a column whose caption or footer figure is wider than the
     // column (never narrower than its designed width), so that neither is cut:
     // every shown column, or the one given.
-    enum class FitTo { CaptionsAndFooters, Footers };
+    enum class FitTo { CaptionsAndFooters, Footers, Everything };
     void fitColumnsToText(FitTo what = FitTo::CaptionsAndFooters);
     void fitColumnToText(int index, FitTo what = FitTo::CaptionsAndFooters);
     void sectionResized(int section, int newSize);
@@ -245,6 +254,7 @@ private:
     bool m_bandHeaders = true;
     bool m_footerVisible = false;
     bool m_enterNextCell = false;
+    bool m_fitContents = false;
     QColor m_oddRowColor;
     bool m_inLayout = false;
     // The layout a hidden grid was asked for, run when it is shown.

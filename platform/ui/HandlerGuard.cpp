@@ -5,6 +5,8 @@
 
 #include <QtGlobal>
 
+#include <optional>
+
 namespace {
 
 ExceptionHandler installedHandler;
@@ -50,6 +52,9 @@ void setExceptionHandler(ExceptionHandler handler)
 
 void showExceptionMessage(QObject *, const std::exception &error)
 {
+    std::optional<detail::DatabaseWordsShown> databaseWords;
+    if (dynamic_cast<const DatabaseError *>(&error))
+        databaseWords.emplace();
     showMessage(messageOf(error), QString(), MessageIcon::Error, MessageButtons::Ok);
 }
 

@@ -10,6 +10,8 @@ namespace {
 MessageScript *activeScript = nullptr;
 QPointer<QWidget> lastActivatedForm;
 void (*scriptedBoxClosedHook)() = nullptr;
+void (*shownMessageObserver)(const QString &, const QString &) = nullptr;
+int databaseWordsDepth = 0;
 
 QString standardCaption(MessageIcon icon)
 {
@@ -141,6 +143,7 @@ void noteActivatedForm(QWidget *window)
 int showMessage(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons, QWidget *owner)
 {
     const QString shownCaption = caption.isEmpty() ? standardCaption(icon) : caption;
+    noteShownMessage(text, shownCaption);
     if (MessageScript *script = activeScript) {
         ShownMessage m;
         m.text = text;
@@ -158,6 +161,12 @@ int showMessage(const QString &text, const QString &caption, MessageIcon icon, M
         return m.result;
     }
     return showRealBox(text, shownCaption, icon, buttons, owner);
+}
+
+void noteShownMessage(const QString &text, const QString &caption)
+{
+    if (shownMessageObserver)
+        shownMessageObserver(text, caption);
 }
 
 void beep()
@@ -194,4 +203,24 @@ MessageScript &MessageScript::answerWith(std::function<int(const ShownMessage &)
 void detail::setScriptedBoxClosedHook(void (*hook)())
 {
     scriptedBoxClosedHook = hook;
+}
+
+void detail::setShownMessageObserver(void (*observer)(const QString &, const QString &))
+{
+    shownMessageObserver = observer;
+}
+
+detail::DatabaseWordsShown::DatabaseWordsShown()
+{
+    ++databaseWordsDepth;
+}
+
+detail::DatabaseWordsShown::~DatabaseWordsShown()
+{
+    --databaseWordsDepth;
+}
+
+bool detail::showingDatabaseWords()
+{
+    return databaseWordsDepth > 0;
 }

@@ -40,6 +40,12 @@ void noteActivatedForm(QWidget *window);
 // The system beep of a refused key or a refused exit.
 void beep();
 
+// Reports a message the user is shown to the observer (see
+// detail::setShownMessageObserver). showMessage reports every box, scripted or
+// real; a window that shows a message of its own (the error window) reports
+// it when it shows.
+void noteShownMessage(const QString &text, const QString &caption);
+
 struct ShownMessage
 {
     QString text;    // as the caller passed it, "\r" included
@@ -92,4 +98,22 @@ private:
 namespace detail {
 // Called after a scripted box was answered (the form layer reactivates the active form).
 void setScriptedBoxClosedHook(void (*hook)());
+// Called with the text and caption of every message noted as shown (the test
+// suites read them for English words); nullptr removes it.
+void setShownMessageObserver(void (*observer)(const QString &text, const QString &caption));
+
+// While one lives, the messages shown are the database's own words as it
+// gave them: a failure of the database shown by the default exception
+// handler, which only a suite without the error window (the library's
+// handler once the host connected, which words them) still meets.
+class DatabaseWordsShown
+{
+public:
+    DatabaseWordsShown();
+    ~DatabaseWordsShown();
+    DatabaseWordsShown(const DatabaseWordsShown &) = delete;
+    DatabaseWordsShown &operator=(const DatabaseWordsShown &) = delete;
+};
+// Whether a DatabaseWordsShown lives.
+bool showingDatabaseWords();
 } // namespace detail

@@ -7,6 +7,7 @@
 // English word of a user interface is a fault.
 
 #include "tests/host/HostFixture.h"
+#include "tests/support/EnglishMessages.h"
 #include "tests/support/EnglishTexts.h"
 #include "tests/support/ModalSteps.h"
 #include "tests/support/OrderDetailStandIn.h"
@@ -68,12 +69,15 @@
 #include "services/U_SEFAZ.h"
 
 #include "platform/core/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/ui/HandlerGuard.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/DataGridColumn.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PrintDialog.h"
+#include "platform/ui/SpeedButton.h"
 #include "framework/U_ExportaGrid.h"
 
 #include <QAbstractButton>
@@ -182,6 +186,8 @@ private slots:
     void everyFormReadsPortuguese_data();
     void everyFormReadsPortuguese();
     void everyMessageReadsPortuguese();
+    void messagesBuiltWhileRunningAreRead_data();
+    void messagesBuiltWhileRunningAreRead();
     void qtsOwnWindowsReadPortuguese_data();
     void qtsOwnWindowsReadPortuguese();
     void standardButtonsReadPortuguese_data();
@@ -312,6 +318,54 @@ void TestPortugueseTexts::everyMessageReadsPortuguese()
     // The walk reads the library's messages (several hundred), not a few.
     QVERIFY2(messages > 300, qPrintable(QString::number(messages)));
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestPortugueseTexts::messagesBuiltWhileRunningAreRead_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("caught"); // a word of the message caught; empty: nothing caught
+
+    QTest::newRow("the database's own words of a failed statement, in the error window") << "database" << "exist";
+    // Qt words its own errors through its installed translation.
+    QTest::newRow("Qt's words for a file that cannot be written, in a box") << "file" << "";
+    QTest::newRow("a message worded in Portuguese") << "portuguese" << "";
+}
+
+// The walk of the sources reads only literals; what a message becomes while
+// the program runs (the database's or Qt's own text passed through) is read
+// by the check every gui suite links (tests/support/EnglishMessages.h),
+// here with its catch in place of the test's failure.
+void TestPortugueseTexts::messagesBuiltWhileRunningAreRead()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, caught);
+    QVERIFY(englishMessageCheckInstalled());
+    EnglishMessagesCaught messages;
+    if (source == QLatin1String("database")) {
+        whenModal<TF_Erro>([](TF_Erro *window) { window->SpeedButton1->click(); });
+        guarded(nullptr, [] {
+            Query q(QStringLiteral("Data_Base"));
+            q.sql().setLines({QStringLiteral("SELECT * FROM KOVRA.TABELA_QUE_NAO_HA")});
+            q.open();
+        });
+    } else if (source == QLatin1String("file")) {
+        MessageScript script;
+        QFile file(QStringLiteral("/pasta-que-nao-ha/planilha.xls"));
+        QVERIFY(!file.open(QIODevice::WriteOnly));
+        showMessage(QStringLiteral("Não foi possível gravar a planilha: ") + file.errorString(), QString(),
+                    MessageIcon::Error);
+        QCOMPARE(script.count(), 1);
+    } else {
+        MessageScript script;
+        showMessage(QStringLiteral("Exportação do grid concluída."), QString(), MessageIcon::Information);
+        QCOMPARE(script.count(), 1);
+    }
+    if (caught.isEmpty()) {
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.messages().join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.messages().first().contains(caught, Qt::CaseInsensitive), qPrintable(messages.messages().first()));
+    }
 }
 
 namespace {

@@ -71,7 +71,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <sys/prctl.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +85,46 @@ const QStringList &tools()
                                    QStringLiteral("xprop"), QStringLiteral("xwininfo")};
     return names;
 }
+
+// A program of the virtual screen, the suite's own child: it gets SIGTERM
+// when the suite's process ends in any way (a normal exit, a crash, ctest's
+// kill at its timeout, Ctrl+C), so no X server or window manager outlives it.
+class ScreenProgram
+{
+public:
+    bool start(const QString &program, const QStringList &args)
+    {
+        const pid_t suite = ::getpid();
+        m_process.setProgram(program);
+        m_process.setArguments(args);
+        // Nobody reads them: a full pipe would stall the server.
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.setChildProcessModifier([suite] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            // The suite ended before the signal was asked for.
+            if (::getppid() != suite)
+                ::_exit(1);
+        });
+        m_process.start();
+        return m_process.waitForStarted(15000);
+    }
+    qint64 pid() const { return m_process.processId(); }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
 
 // The virtual screen and its window manager, started before the application
 // connects to it and ended with the suite.
@@ -98,6 +140,8 @@ public:
         return missing;
     }
 
+    ~VirtualScreen() { stop(); }
+
     // Starts Xvfb on the first free display from :60; the display's name, or
     // an empty text when none could be started.
     QString startServer()
@@ -107,14 +151,14 @@ public:
                 || QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 continue;
             const QString display = QStringLiteral(":%1").arg(n);
-            if (!startQuietly(QStringLiteral("Xvfb"),
-                              {display, QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
-                               QStringLiteral("-nolisten"), QStringLiteral("tcp")},
-                              m_server))
+            if (!m_server.start(QStringLiteral("Xvfb"),
+                                {display, QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height()),
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")}))
                 return QString();
             const QDeadlineTimer deadline(15000);
-            while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !deadline.hasExpired())
+            while (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && !deadline.hasExpired()
+                   && m_server.running())
                 QThread::msleep(50);
             if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
                 return QString();
@@ -127,23 +171,22 @@ public:
     // Starts the window manager and waits until it manages the screen.
     bool startWindowManager()
     {
-        if (!startQuietly(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}, m_windowManager))
+        if (!m_windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}))
             return false;
-        // However this process ends (killed at the end of its time included),
-        // the server and the window manager end with it: a shell watches it.
-        startQuietly(QStringLiteral("sh"),
-                     {QStringLiteral("-c"), QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 1; done; kill %2 %3 2>/dev/null")
-                                                .arg(QCoreApplication::applicationPid())
-                                                .arg(m_windowManager)
-                                                .arg(m_server)},
-                     m_watcher);
         const QDeadlineTimer deadline(15000);
         while (!deadline.hasExpired()) {
             QProcess probe;
             probe.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             probe.waitForFinished(5000);
-            if (probe.readAllStandardOutput().contains("window id"))
+            if (probe.readAllStandardOutput().contains("window id")) {
+                // Where a script that ends the suite looks for what must end with it.
+                std::fprintf(stderr, "virtual screen %s: Xvfb %lld, openbox %lld\n", qPrintable(m_display),
+                             m_server.pid(), m_windowManager.pid());
+                // That script holds the suite here, its screen up, to end it.
+                if (qEnvironmentVariableIsSet("KOVRA_HOLD_WITH_SCREEN_UP"))
+                    ::raise(SIGSTOP);
                 return true;
+            }
             QThread::msleep(100);
         }
         return false;
@@ -151,34 +194,13 @@ public:
 
     void stop()
     {
-        // The watcher first: it must not outlive the processes it would end.
-        if (m_watcher > 0)
-            ::kill(pid_t(m_watcher), SIGTERM);
-        m_watcher = 0;
-        if (m_windowManager > 0)
-            ::kill(pid_t(m_windowManager), SIGTERM);
-        if (m_server > 0)
-            ::kill(pid_t(m_server), SIGTERM);
-        m_windowManager = m_server = 0;
+        m_windowManager.stop();
+        m_server.stop();
     }
 
 private:
-    // Starts the program detached, its output going nowhere: a process
-    // reading this suite's output (CTest, a pipe) is not held open by it.
-    static bool startQuietly(const QString &program, const QStringList &args, qint64 &pid)
-    {
-        QProcess p;
-        p.setProgram(program);
-        p.setArguments(args);
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.setStandardOutputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        return p.startDetached(&pid);
-    }
-
-    qint64 m_server = 0;
-    qint64 m_windowManager = 0;
-    qint64 m_watcher = 0;
+    ScreenProgram m_server;
+    ScreenProgram m_windowManager;
     QString m_display;
 };
 

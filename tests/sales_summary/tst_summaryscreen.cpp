@@ -6,6 +6,7 @@
 #include "SummaryDriver.h"
 #include "SummaryFixture.h"
 
+#include "tests/support/EnglishMessages.h"
 #include "tests/support/ModalSteps.h"
 
 #include "framework/C_PesquisaGlobal5.h"
@@ -431,6 +432,8 @@ void TestSummaryScreen::refusals()
     QFETCH(int, icon);
     QFETCH(QString, focus);
     MessageScript script;
+    // A refusal quotes what was typed, English words of an attack included.
+    EnglishMessagesCaught typedWords;
     auto form = activeSummary();
     // Lists left by an earlier search: a refused search writes none of them.
     for (int key : {1, 2}) {

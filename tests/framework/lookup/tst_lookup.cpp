@@ -73,6 +73,8 @@ private slots:
     void orderFieldOrdersTheRows();
     void keys();
 
+    void enterWithAnEmptySearchBox_data();
+    void enterWithAnEmptySearchBox();
     void variant2KeepsTheDialogOpenOnOneRow();
     void oldestVariantSearchesItsOwnParameter();
     void oldestVariantSortToggles_data();
@@ -428,6 +430,47 @@ void TestLookup::keys()
     QCOMPARE(rowsAfterF3, 2);
     QVERIFY(gridFocusedAfterEnter);
     QCOMPARE(chosen, QVariant(7.0));
+}
+
+void TestLookup::enterWithAnEmptySearchBox_data()
+{
+    QTest::addColumn<int>("op");            // 1-based, as DefaultOperator
+    QTest::addColumn<int>("rows");          // the rows the first Enter leaves in the grid
+    QTest::addColumn<QVariant>("chosen");   // what the second Enter takes
+
+    // The callers' defaults: every row stays, and Enter again takes the first.
+    QTest::newRow("starts with") << 1 << 7 << QVariant(1.0);
+    QTest::newRow("contains") << 3 << 7 << QVariant(1.0);
+    QTest::newRow("ends with") << 2 << 7 << QVariant(1.0);
+}
+
+// The clerk opens the lookup and, with nothing typed, presses Enter: the
+// search runs over every row and the grid takes the focus on its first row,
+// so a second Enter takes that row.
+void TestLookup::enterWithAnEmptySearchBox()
+{
+    QFETCH(int, op);
+    QFETCH(int, rows);
+    QFETCH(QVariant, chosen);
+    TF_PesquisaGlobal5 &dlg = *F_PesquisaGlobal5;
+    int rowsAfterEnter = -1;
+    bool gridFocused = false;
+    int currentRow = -1;
+    whenVisible(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTRY_VERIFY(dlg.Word_Search->hasFocus());
+        QTest::keyClick(dlg.Word_Search, Qt::Key_Return);
+        rowsAfterEnter = dlg.Query->recordCount();
+        gridFocused = dlg.DBGrid1->hasFocus();
+        currentRow = dlg.DBGrid1->currentIndex().row();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    dlg.Word_Search->clear();
+    const QVariant result = dlg.Open(Clientes, 1, 2, op, pgWordSearch, QStringLiteral("Código"));
+    QCOMPARE(rowsAfterEnter, rows);
+    QVERIFY(gridFocused);
+    QCOMPARE(currentRow, 0);
+    QCOMPARE(result, chosen);
 }
 
 void TestLookup::variant2KeepsTheDialogOpenOnOneRow()

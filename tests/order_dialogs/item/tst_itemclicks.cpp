@@ -38,6 +38,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <functional>
@@ -86,6 +87,8 @@ private slots:
     void lookupsAndExitsOfTheCriteriaTabs();
     void lookupsAndExitsOfANewItem_data();
     void lookupsAndExitsOfANewItem();
+    void productCodeTakesOnlyACode_data();
+    void productCodeTakesOnlyACode();
     void priceTableChosenInItsSelector_data();
     void priceTableChosenInItsSelector();
     void stockFiguresRefreshedByTheirButtons_data();
@@ -903,6 +906,53 @@ void TestItemClicks::lookupsAndExitsOfANewItem()
     QCOMPARE(typed, QString());
     QCOMPARE(seen.first, written);
     QCOMPARE(seen.second, message);
+}
+
+void TestItemClicks::productCodeTakesOnlyACode_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");   // what the product code holds
+    QTest::addColumn<QString>("message"); // the box when it is left with Tab; empty: none
+
+    const QString notFound = QStringLiteral("Este produto não pertence à tabela de preço selecionada ! ");
+    QTest::newRow("a price typed into it loses its decimal comma") << "19,5" << "" << notFound;
+    QTest::newRow("a letter typed among the digits is no part of the code") << "10a05" << "1005" << "";
+    QTest::newRow("no more than ten digits") << "123456789012" << "" << notFound;
+}
+
+// The product code of a new item, typed key by key and left with Tab: it
+// takes digits only, so a price typed into it ("19,5") is a code that no
+// price table holds, refused as such (and cleared), never taken for a code.
+void TestItemClicks::productCodeTakesOnlyACode()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, message);
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QString typedText;
+    QString left;
+    QStringList messages;
+    MessageScript leaving;
+    leaving.answer(ModalResult::No);
+    onItemDialog(
+        key,
+        [&](TF_DigitacaoPedidoDetalheProduto &d) {
+            MessageScript script;
+            QTest::mouseClick(d.Codigo_Produto, Qt::LeftButton);
+            QTest::keyClicks(d.Codigo_Produto, typed);
+            typedText = d.Codigo_Produto->text();
+            QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+            left = d.Codigo_Produto->text();
+            for (const ShownMessage &m : script.shown())
+                messages << m.text;
+        },
+        Opened::Add);
+    QCOMPARE(typedText, QString(typed).remove(QRegularExpression(QStringLiteral("[^0-9]"))).left(10));
+    QCOMPARE(left, shown);
+    QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestItemClicks::priceAndCommissionLeftByTab_data()

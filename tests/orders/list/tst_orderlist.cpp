@@ -43,6 +43,8 @@ private slots:
     void statusBoxes();
     void typedValuesStayBound();
     void footersCountEachOrderOnce();
+    void columnsShowTheirWholeTexts_data();
+    void columnsShowTheirWholeTexts();
     void changeAction_data();
     void changeAction();
     void summaryRoad_data();
@@ -221,6 +223,54 @@ void TestOrderList::footersCountEachOrderOnce()
     // No order: the count's footer is empty.
     search(*list, QStringLiteral("Número Pedido"), QStringLiteral("="), QStringLiteral("999999"));
     QCOMPARE(footer("NUMERO_PEDIDO"), QString());
+}
+
+void TestOrderList::columnsShowTheirWholeTexts_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::newRow("1280 wide") << QSize(1280, 800);
+    QTest::newRow("1024 wide") << QSize(1024, 768);
+}
+
+// Every cell of the list, the items of an expanded order included, shows
+// its whole text at either width: a column is as wide as its longest value
+// ("Incompleto" was cut to "Incompl…"), and the grid scrolls sideways.
+void TestOrderList::columnsShowTheirWholeTexts()
+{
+    QFETCH(QSize, window);
+    // An open order (Incompleto), a closed and a shipped one, with their items.
+    const qint64 open = order([](SeededOrder &o) { o.weightItem(QStringLiteral("100"), QStringLiteral("38.50")); });
+    order([](SeededOrder &o) { o.fechado(1).weightItem(QStringLiteral("12345.678"), QStringLiteral("38.50")); });
+    order([](SeededOrder &o) { o.situacao('E').fechado(1).unitItem(QStringLiteral("10"), QStringLiteral("13.90")); });
+    ListPtr list = shownListOn(open);
+    QVERIFY(list);
+    list->resize(window);
+    QVERIFY(QTest::qWaitForWindowExposed(list.get()));
+    DataGrid *grid = list->grd_Pedido;
+    QCOMPARE(grid->displayText(grid->currentRow(), grid->columnByFieldName(QStringLiteral("SITUACAO_PED"))->index()),
+             QStringLiteral("Incompleto"));
+    grid->expandAll();
+    QList<DataGrid *> grids{grid};
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->isExpanded(row))
+            grids << grid->detailGrid(row);
+    QVERIFY2(grids.size() > 1, "no order showed its items");
+    QStringList cut;
+    for (DataGrid *g : grids) {
+        QVERIFY(g);
+        // The cell's text as paintCell draws it: inside 3 pixels each side.
+        const QFontMetrics metrics(g->font());
+        for (int c = 0; c < g->columnCount(); ++c) {
+            if (g->isColumnHidden(c))
+                continue;
+            for (int row = 0; row < g->rowCount(); ++row) {
+                const QString text = g->displayText(row, c);
+                if (metrics.elidedText(text, Qt::ElideRight, g->columnWidth(c) - 6) != text)
+                    cut << QStringLiteral("%1 column %2: \"%3\" in %4 px").arg(g->objectName()).arg(c).arg(text).arg(g->columnWidth(c));
+            }
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TestOrderList::changeAction_data()

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -106,6 +107,8 @@ private slots:
     void hints();
     void detailLevelRunsTheDetailQueryPerExpandedRow();
     void hundredThousandRowsCostWhatIsOnScreen();
+    void bandCaptionShowsOverItsPartInSight_data();
+    void bandCaptionShowsOverItsPartInSight();
     void hiddenGridIsLaidOutWhenShown();
 
 private:
@@ -748,6 +751,45 @@ void TestDataGrid::hundredThousandRowsCostWhatIsOnScreen()
     QCOMPARE(grid.currentIndex().row(), 49999);
     QCOMPARE(sum->text(), QStringLiteral("7.500.075.000,00"));
     QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+}
+
+// A band wider than the view shows its caption over its part in sight,
+// whichever way the grid is scrolled ("Condições Comerciais" of the order
+// list showed blank at 1024 wide, centred over its columns out of sight).
+void TestDataGrid::bandCaptionShowsOverItsPartInSight_data()
+{
+    QTest::addColumn<bool>("scrolledToTheEnd");
+    QTest::newRow("the band starts in sight and runs out of it") << false;
+    QTest::newRow("the band starts out of sight") << true;
+}
+
+void TestDataGrid::bandCaptionShowsOverItsPartInSight()
+{
+    QFETCH(bool, scrolledToTheEnd);
+    DataGrid grid;
+    DataGridBand *first = grid.addBand("Pedido");
+    DataGridBand *wide = grid.addBand("Condições Comerciais");
+    grid.addColumn("NUMERO_PEDIDO", "Nº Pedido", 150, first);
+    grid.addColumn("CLIENTE", "Cliente", 400, wide);
+    grid.addColumn("PESO", "Peso Total", 400, wide);
+    grid.addColumn("VALOR", "Valor Total", 400, wide);
+    grid.setDataSource(m_source.get());
+    m_orders->open();
+    grid.resize(400, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    if (scrolledToTheEnd)
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    // The band row in sight, drawn with the caption and without it.
+    QHeaderView *header = grid.horizontalHeader();
+    const int bandRow = header->height() / 2 - 2;
+    const int from = header->sectionViewportPosition(1) > 0 ? header->sectionViewportPosition(1) : 0;
+    const QRect inSight(from, 0, header->viewport()->width() - from, bandRow);
+    const QImage withCaption = header->viewport()->grab(inSight).toImage();
+    wide->setCaption(QString());
+    QApplication::processEvents();
+    const QImage without = header->viewport()->grab(inSight).toImage();
+    QVERIFY2(withCaption != without, "the band's caption is drawn out of sight");
 }
 
 // A grid on a page that is not shown is laid out when the page shows: its
