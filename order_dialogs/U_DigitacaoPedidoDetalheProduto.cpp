@@ -1310,6 +1310,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(QObject *)
     }
     validaQuantidadeExpIndireta();
     Codigo_Produto->setEnabled(true);
+    // Ins and "Novo" leave the edit typed into: its text counts in the total.
+    item().updateRecord();
     Valor_Total();
     if (item().fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).asDecimal() == Decimal())
         PnlItemPedidoCampanhaFIFO->hide();
@@ -1338,6 +1340,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(QObject *Sender)
         abortAction();
     }
     validaQuantidadeExpIndireta();
+    item().updateRecord();
     Valor_Total();
     Gravou = true;
     try {
