@@ -43,6 +43,7 @@ private slots:
     void tabAfterTheProduct();
     void priceTypedAndSavedAtOnce_data();
     void priceTypedAndSavedAtOnce();
+    void generalTabButtonsShowACaption();
 
 private:
     // An order of the seed with the given kilograms of the weight product
@@ -341,6 +342,31 @@ void TestItemTyping::priceTypedAndSavedAtOnce()
     QCOMPARE(m_fx->scalar(QStringLiteral("SELECT trim_scale(max(valor_unitario)) FROM kovra_ven.item_pedido "
                                          "WHERE sequencial_pedido = %1").arg(stored)).toString(),
              QStringLiteral("40"));
+}
+
+// Every button the general tab shows a clerk says what it is: the product's
+// lookup and the stock box's refresh were drawn as empty, flat buttons.
+void TestItemTyping::generalTabButtonsShowACaption()
+{
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QStringList blank;
+    QStringList shown;
+    onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+        QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+        for (SpeedButton *b : d.TabSheet1->findChildren<SpeedButton *>()) {
+            if (!b->isVisible())
+                continue;
+            shown << b->objectName();
+            if (b->text().isEmpty() && b->icon().isNull())
+                blank << b->objectName();
+        }
+    });
+    QVERIFY(shown.contains(QStringLiteral("B_Produto")));
+    QVERIFY(shown.contains(QStringLiteral("btnAtualizaEstoque")));
+    QCOMPARE(blank, QStringList());
 }
 
 QTEST_MAIN(TestItemTyping)
