@@ -1448,11 +1448,16 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
             Key = QChar();
         } else {
             TF_DetailGrid5::FormKeyPress(Sender, Key);
-            // A grid at its end and a radio group are passed over.
-            QWidget *agora = activeControl();
-            DataGrid *seguinte = dentroDe<DataGrid>(agora);
-            if ((seguinte && seguinte->dataSet() && seguinte->dataSet()->eof()) || dentroDe<DBRadioGroup>(agora))
+            // A grid at its end and a radio group are passed over, the unit's
+            // and the shipping mode's one after the other, so that Enter out
+            // of the product reaches the quantity.
+            for (int passo = 0; passo < 8; ++passo) {
+                QWidget *agora = activeControl();
+                DataGrid *seguinte = dentroDe<DataGrid>(agora);
+                if (!(seguinte && seguinte->dataSet() && seguinte->dataSet()->eof()) && !dentroDe<DBRadioGroup>(agora))
+                    break;
                 selectNextControl();
+            }
         }
     }
     QApplication::processEvents();

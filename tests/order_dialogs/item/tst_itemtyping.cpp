@@ -41,6 +41,7 @@ private slots:
     void stockOfTheNextItem();
     void tabAfterTheProduct_data();
     void tabAfterTheProduct();
+    void enterAfterTheProduct();
     void priceTypedAndSavedAtOnce_data();
     void priceTypedAndSavedAtOnce();
     void generalTabButtonsShowACaption();
@@ -279,6 +280,29 @@ void TestItemTyping::tabAfterTheProduct()
     QCOMPARE(focused, unit + QStringLiteral(" (chosen)"));
     QCOMPARE(typedUnit, chosen);
     QCOMPARE(itemTotal, total);
+}
+
+// Enter passes the radio groups over, the unit's and the shipping mode's
+// one after the other: the digits typed after Enter out of the product are
+// the quantity.
+void TestItemTyping::enterAfterTheProduct()
+{
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QString focused;
+    QString quantidade;
+    onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        MessageScript script;
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+        QTest::keyClick(d.Codigo_Produto, Qt::Key_Return);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        quantidade = d.MainTable->fieldByName(QStringLiteral("QUANTIDADE")).asString();
+    });
+    QCOMPARE(focused, QStringLiteral("DBEdit2"));
+    QCOMPARE(quantidade, QStringLiteral("25"));
 }
 
 // A price typed over the table's and saved at once, by Ins or a click on
