@@ -356,7 +356,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     // letter typed into it (a price meant for the price box) is no part of one.
     Codigo_Produto->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,10}")), Codigo_Produto));
-    B_Produto = new SpeedButton(QStringLiteral("B_Produto"), QString(), QStringLiteral("Pesquisa Produto"), TabSheet1);
+    B_Produto = new SpeedButton(QStringLiteral("B_Produto"), QStringLiteral("..."), QStringLiteral("Pesquisa Produto"), TabSheet1);
     DBTextNome = bound(new DBText(TabSheet1), source, QStringLiteral("NOME"), QStringLiteral("DBTextNome"));
     grid->addWidget(label(QStringLiteral("lblProduto"), QStringLiteral("Produto"), TabSheet1), row, 0);
     grid->addWidget(Codigo_Produto, row, 1);
@@ -399,7 +399,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     auto *ev = new QHBoxLayout(gbEstoqueVirtual);
     lblEstoqueCaixa = label(QStringLiteral("lblEstoqueCaixa"), QString(), gbEstoqueVirtual);
     lblEstoquePeso = label(QStringLiteral("lblEstoquePeso"), QString(), gbEstoqueVirtual);
-    btnAtualizaEstoque = new SpeedButton(QStringLiteral("btnAtualizaEstoque"), QString(),
+    btnAtualizaEstoque = new SpeedButton(QStringLiteral("btnAtualizaEstoque"), QStringLiteral("Atualizar"),
                                          S("Atualizar Situação do Cliente"), gbEstoqueVirtual);
     ev->addWidget(lblEstoqueCaixa);
     ev->addWidget(lblEstoquePeso);
@@ -409,7 +409,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     auto *ed = new QHBoxLayout(gbEstoqueDisponibilidade);
     lblCotaQuantidade = label(QStringLiteral("lblCotaQuantidade"), QString(), gbEstoqueDisponibilidade);
     lblCotaPeso = label(QStringLiteral("lblCotaPeso"), QString(), gbEstoqueDisponibilidade);
-    SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QString(), S("Atualizar Situação do Cliente"),
+    SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("Atualizar"), S("Atualizar Situação do Cliente"),
                                    gbEstoqueDisponibilidade);
     ed->addWidget(lblCotaQuantidade);
     ed->addWidget(lblCotaPeso);
@@ -459,7 +459,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     PnlItemPedidoCampanhaFIFO = panel(QStringLiteral("PnlItemPedidoCampanhaFIFO"), TabSheet1);
     edtI_CamanhaFIFO = bound(new DBEdit(PnlItemPedidoCampanhaFIFO), source, QStringLiteral("ID_CAMPANHA_FIFO"),
                              QStringLiteral("edtI_CamanhaFIFO"));
-    B_Campanha = new SpeedButton(QStringLiteral("B_Campanha"), QString(), QStringLiteral("Pesquisa Campanha FIFO"),
+    B_Campanha = new SpeedButton(QStringLiteral("B_Campanha"), QStringLiteral("..."), QStringLiteral("Pesquisa Campanha FIFO"),
                                  PnlItemPedidoCampanhaFIFO);
     DBTextCampanha = bound(new DBText(PnlItemPedidoCampanhaFIFO), source, QStringLiteral("DESCRICAO_CAMPANHA"),
                            QStringLiteral("DBTextCampanha"));
@@ -1317,6 +1317,8 @@ void TF_DigitacaoPedidoDetalheProduto::B_NovoClick(QObject *)
     }
     validaQuantidadeExpIndireta();
     Codigo_Produto->setEnabled(true);
+    // Ins and "Novo" leave the edit typed into: its text counts in the total.
+    item().updateRecord();
     Valor_Total();
     if (item().fieldByName(QStringLiteral("ID_CAMPANHA_FIFO")).asDecimal() == Decimal())
         PnlItemPedidoCampanhaFIFO->hide();
@@ -1345,6 +1347,7 @@ void TF_DigitacaoPedidoDetalheProduto::B_GravaClick(QObject *Sender)
         abortAction();
     }
     validaQuantidadeExpIndireta();
+    item().updateRecord();
     Valor_Total();
     Gravou = true;
     try {
@@ -1443,11 +1446,16 @@ void TF_DigitacaoPedidoDetalheProduto::FormKeyPress(QObject *Sender, QChar &Key)
             Key = QChar();
         } else {
             TF_DetailGrid5::FormKeyPress(Sender, Key);
-            // A grid at its end and a radio group are passed over.
-            QWidget *agora = activeControl();
-            DataGrid *seguinte = dentroDe<DataGrid>(agora);
-            if ((seguinte && seguinte->dataSet() && seguinte->dataSet()->eof()) || dentroDe<DBRadioGroup>(agora))
+            // A grid at its end and a radio group are passed over, the unit's
+            // and the shipping mode's one after the other, so that Enter out
+            // of the product reaches the quantity.
+            for (int passo = 0; passo < 8; ++passo) {
+                QWidget *agora = activeControl();
+                DataGrid *seguinte = dentroDe<DataGrid>(agora);
+                if (!(seguinte && seguinte->dataSet() && seguinte->dataSet()->eof()) && !dentroDe<DBRadioGroup>(agora))
+                    break;
                 selectNextControl();
+            }
         }
     }
     QApplication::processEvents();

@@ -1003,6 +1003,12 @@ void Query::deleteRecord()
     runEvent(afterScroll);
 }
 
+void Query::updateRecord()
+{
+    if (editing(m_state))
+        notifyKind(int(DataEvent::Kind::UpdateRecord));
+}
+
 void Query::checkBrowseMode()
 {
     if (!editing(m_state))

@@ -142,6 +142,10 @@ public:
     void deleteRecord();
     // Posts a changed record, cancels an unchanged one.
     void checkBrowseMode();
+    // Has the bound controls write their pending text into the record being
+    // edited, as a post does first: for figures worked out from the fields
+    // before a save that no control's exit preceded.
+    void updateRecord();
     // True when a field was written since edit/insert.
     bool isModified() const { return m_recordModified; }
 

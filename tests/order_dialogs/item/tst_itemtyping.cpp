@@ -11,6 +11,7 @@
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
 #include "orders/OrderDialogs.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
+#include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
@@ -40,6 +41,10 @@ private slots:
     void stockOfTheNextItem();
     void tabAfterTheProduct_data();
     void tabAfterTheProduct();
+    void enterAfterTheProduct();
+    void priceTypedAndSavedAtOnce_data();
+    void priceTypedAndSavedAtOnce();
+    void generalTabButtonsShowACaption();
 
 private:
     // An order of the seed with the given kilograms of the weight product
@@ -275,6 +280,117 @@ void TestItemTyping::tabAfterTheProduct()
     QCOMPARE(focused, unit + QStringLiteral(" (chosen)"));
     QCOMPARE(typedUnit, chosen);
     QCOMPARE(itemTotal, total);
+}
+
+// Enter passes the radio groups over, the unit's and the shipping mode's
+// one after the other: the digits typed after Enter out of the product are
+// the quantity.
+void TestItemTyping::enterAfterTheProduct()
+{
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QString focused;
+    QString quantidade;
+    onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        MessageScript script;
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+        QTest::keyClick(d.Codigo_Produto, Qt::Key_Return);
+        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        quantidade = d.MainTable->fieldByName(QStringLiteral("QUANTIDADE")).asString();
+    });
+    QCOMPARE(focused, QStringLiteral("DBEdit2"));
+    QCOMPARE(quantidade, QStringLiteral("25"));
+}
+
+// A price typed over the table's and saved at once, by Ins or a click on
+// "Novo", the price edit not left: the item's total, the order's total the
+// next item shows and the order's total the credit checks count are those of
+// the typed price.
+void TestItemTyping::priceTypedAndSavedAtOnce_data()
+{
+    QTest::addColumn<bool>("click"); // "Novo" clicked, else Ins pressed in the price edit
+    QTest::newRow("Ins") << false;
+    QTest::newRow("a click on Novo") << true;
+}
+
+void TestItemTyping::priceTypedAndSavedAtOnce()
+{
+    QFETCH(bool, click);
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QString nextTotal;
+    QStringList boxes;
+    Decimal orderTotal;
+    {
+        OrderInDetail shown;
+        shown.list.origemValue = QStringLiteral("CA");
+        QVERIFY2(shown.open(stored), qPrintable(shown.error()));
+        TF_DigitacaoPedidoDetalhe &form = shown.form();
+        form.B_Adiciona->setEnabled(true);
+        QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalheProduto"), [&](QWidget *w) {
+            QPointer<TF_DigitacaoPedidoDetalheProduto> d = static_cast<TF_DigitacaoPedidoDetalheProduto *>(w);
+            MessageScript script;
+            typeItem(*d, QStringLiteral("1005"), QStringLiteral("5"));
+            d->setActiveControl(d->DBEdit3);
+            QTest::keyClick(d->DBEdit3, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(d->DBEdit3, QStringLiteral("40"));
+            if (click)
+                QTest::mouseClick(d->B_Novo, Qt::LeftButton);
+            else
+                QTest::keyClick(d->DBEdit3, Qt::Key_Insert);
+            QTest::qWait(50);
+            if (d && d->isVisible())
+                nextTotal = d->DBTextValorTotalPedido->text();
+            for (const ShownMessage &m : script.shown())
+                boxes << m.text;
+            if (d && d->isVisible()) {
+                MessageScript leave;
+                leave.answer(ModalResult::No);
+                QTest::keyClick(d, Qt::Key_Escape);
+                QTest::qWait(50);
+                if (d && d->isVisible())
+                    d->done(0);
+            }
+        });
+        form.B_Adiciona->click();
+        QTRY_VERIFY(!step);
+        orderTotal = form.MainTable->fieldByName(QStringLiteral("VALOR_TOTAL")).asDecimal();
+    }
+    QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1Char('|'))));
+    QCOMPARE(nextTotal, QStringLiteral("585,00"));
+    // 10 kg at 38.50 and 5 kg at the typed 40.00.
+    QVERIFY2(orderTotal == Decimal(585), qPrintable(orderTotal.toString()));
+    QCOMPARE(m_fx->scalar(QStringLiteral("SELECT trim_scale(max(valor_unitario)) FROM kovra_ven.item_pedido "
+                                         "WHERE sequencial_pedido = %1").arg(stored)).toString(),
+             QStringLiteral("40"));
+}
+
+// Every button the general tab shows a clerk says what it is: the product's
+// lookup and the stock box's refresh were drawn as empty, flat buttons.
+void TestItemTyping::generalTabButtonsShowACaption()
+{
+    const qint64 stored = order(QStringLiteral("10"));
+    QVERIFY(stored);
+    QStringList blank;
+    QStringList shown;
+    onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        d.setActiveControl(d.Codigo_Produto);
+        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
+        QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+        for (SpeedButton *b : d.TabSheet1->findChildren<SpeedButton *>()) {
+            if (!b->isVisible())
+                continue;
+            shown << b->objectName();
+            if (b->text().isEmpty() && b->icon().isNull())
+                blank << b->objectName();
+        }
+    });
+    QVERIFY(shown.contains(QStringLiteral("B_Produto")));
+    QVERIFY(shown.contains(QStringLiteral("btnAtualizaEstoque")));
+    QCOMPARE(blank, QStringList());
 }
 
 QTEST_MAIN(TestItemTyping)
