@@ -324,6 +324,8 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QVERIFY(!form.DBEdit2.ifBuilt());
         QVERIFY(!form.DBEdit14.ifBuilt());
         QVERIFY(!form.chkCobrarFrete.ifBuilt());
+        QVERIFY(!form.DBEdit12.ifBuilt());
+        QVERIFY(!form.grdHistoricoReentrega.ifBuilt());
         QVERIFY(!form.DBEdit15.ifBuilt());
         const QSize window = form.size();
         const QSize tabs = form.PageControl1->size();
@@ -369,6 +371,25 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
             QVERIFY(lookup->isVisible());
             QCOMPARE(lookup->isEnabled(), !locked && !noUpdate);
         };
+        // The order has no delivery place of its own: the client's address is
+        // ticked; the company makes loading lists from orders, so no load
+        // order is typed here; no reserved invoice number, no redelivery.
+        clickTab(form.Tab_LocalEntrega);
+        QVERIFY(form.DBEdit12.ifBuilt());
+        QVERIFY(form.DBEdit12->isVisible());
+        QVERIFY(form.DBEdit12->width() > 20);
+        QCOMPARE(form.DBEdit12->isReadOnly(), locked);
+        QVERIFY(form.pnlOrdem->isHidden());
+        QVERIFY(form.pnlNumeroReservado->isHidden());
+        QVERIFY(form.check_enderecoprincipal->isVisible());
+        QVERIFY(form.check_enderecoprincipal->isChecked());
+        QVERIFY(!form.check_outro->isChecked());
+        QCOMPARE(form.check_outro->isEnabled(), !locked);
+        QVERIFY(form.pnlDistribuirPedidoFilho->isHidden());
+        QCOMPARE(form.PgC_LocalEntrega->currentWidget(), form.TbS_Local.get());
+        QVERIFY(!form.isPageVisible(form.TbS_HistoricoReentrega));
+        QVERIFY(!form.grdHistoricoReentrega.ifBuilt());
+
         // Without a modality the freight is never charged: the box is locked
         // after the rules enabled the form, and the value read-only.
         clickTab(form.TabFretes);
