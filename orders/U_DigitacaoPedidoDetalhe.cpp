@@ -141,15 +141,10 @@ void codeRow(QGridLayout *grid, int row, const QString &caption, QWidget *code, 
 }
 
 // The controls of a page built late take their place in the focus order
-// where the page stands, as if they had been built with the form: after the
-// last control before the page, in the order they were built.
+// where the page stands, as if they had been built with the form: right
+// after the page, in the order they were built.
 void placeInFocusOrder(QWidget *page)
 {
-    QWidget *before = page->previousInFocusChain();
-    while (before != page && (before->focusPolicy() == Qt::NoFocus || page->isAncestorOf(before)))
-        before = before->previousInFocusChain();
-    if (before == page)
-        return;
     // A control with controls of its own (a tab control) moves with them.
     const auto outermost = [page](QWidget *w) {
         for (QWidget *up = w->parentWidget(); up && up != page; up = up->parentWidget())
@@ -161,10 +156,16 @@ void placeInFocusOrder(QWidget *page)
     for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
         if (w->focusPolicy() != Qt::NoFocus && page->isAncestorOf(w) && outermost(w))
             controls.append(w);
+    // The order is set from the page itself, which takes no focus: it
+    // takes some for the while.
+    const Qt::FocusPolicy policy = page->focusPolicy();
+    page->setFocusPolicy(Qt::TabFocus);
+    QWidget *before = page;
     for (QWidget *control : controls) {
         QWidget::setTabOrder(before, control);
         before = control;
     }
+    page->setFocusPolicy(policy);
 }
 
 // The controls of a page filled by its DeferredPage.

@@ -271,7 +271,8 @@ void TestOrderDetailLifeCycle::tabChange()
 // their controls and the state the form's rules gave every control (a
 // consultation's fields read-only and buttons locked, its grids still
 // scrolling, the stores' quantities read-only; without the update right the
-// lookup buttons locked), and the window keeps its size.
+// lookup buttons locked), in the focus order where their tab stands, and
+// the window keeps its size.
 void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow_data()
 {
     QTest::addColumn<QString>("origem");
@@ -413,6 +414,18 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QVERIFY(form.DBMemo6->isVisible());
 
         clickTab(form.Tab_Produto);
+        // Built in another order than they stand, the pages' controls still
+        // come in the focus order as the tabs stand, before the memos below.
+        QList<QWidget *> chain;
+        for (QWidget *w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+            chain.append(w);
+        const QList<QWidget *> tabOrder{form.cxGridItens,       form.DBEdit2.get(),
+                                        form.DBEdit12.get(),    form.edtValorFrete.get(),
+                                        form.DBEdit14.get(),    form.DBEdit15.get(),
+                                        form.cxGridDistribuicaoRede.get(), form.grdComissao.get(),
+                                        form.DBMemo5};
+        for (int i = 1; i < tabOrder.size(); ++i)
+            QVERIFY2(chain.indexOf(tabOrder[i - 1]) < chain.indexOf(tabOrder[i]), qPrintable(tabOrder[i]->objectName()));
         QCOMPARE(form.size(), window);
         QCOMPARE(form.PageControl1->size(), tabs);
     });
