@@ -73,7 +73,7 @@ void OrderRulesDetail::focusAfterRefusal(FocusTarget target)
 
 bool OrderRulesDetail::reservedNumberPanelVisible() const
 {
-    return shown(m_form.pnlNumeroReservado);
+    return m_form.numeroReservadoVisivel();
 }
 
 bool OrderRulesDetail::priceTableChoosable() const
@@ -113,8 +113,11 @@ Decimal OrderRulesDetail::financeiroAte() const
 
 QVariant OrderRulesDetail::chosenDeliveryPlace() const
 {
-    if (!m_form.DBLookupComboBox2 || m_form.DBLookupComboBox2->keyValue().isNull() || !m_form.Q_LocalEntrega
-        || !m_form.Q_LocalEntrega->isActive())
+    // The combo shows the header's place: not built yet, the header's field is its key.
+    const DBLookupComboBox *combo = m_form.DBLookupComboBox2.ifBuilt();
+    const QVariant key = combo ? combo->keyValue()
+                               : m_form.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).value();
+    if (key.isNull() || !m_form.Q_LocalEntrega || !m_form.Q_LocalEntrega->isActive())
         return QVariant();
     return m_form.Q_LocalEntrega->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).value();
 }

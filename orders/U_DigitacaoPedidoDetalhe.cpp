@@ -142,15 +142,10 @@ void codeRow(QGridLayout *grid, int row, const QString &caption, QWidget *code, 
 }
 
 // The controls of a page built late take their place in the focus order
-// where the page stands, as if they had been built with the form: after the
-// last control before the page, in the order they were built.
+// where the page stands, as if they had been built with the form: right
+// after the page, in the order they were built.
 void placeInFocusOrder(QWidget *page)
 {
-    QWidget *before = page->previousInFocusChain();
-    while (before != page && (before->focusPolicy() == Qt::NoFocus || page->isAncestorOf(before)))
-        before = before->previousInFocusChain();
-    if (before == page)
-        return;
     // A control with controls of its own (a tab control) moves with them.
     const auto outermost = [page](QWidget *w) {
         for (QWidget *up = w->parentWidget(); up && up != page; up = up->parentWidget())
@@ -162,10 +157,16 @@ void placeInFocusOrder(QWidget *page)
     for (QWidget *w = page->nextInFocusChain(); w != page; w = w->nextInFocusChain())
         if (w->focusPolicy() != Qt::NoFocus && page->isAncestorOf(w) && outermost(w))
             controls.append(w);
+    // The order is set from the page itself, which takes no focus: it
+    // takes some for the while.
+    const Qt::FocusPolicy policy = page->focusPolicy();
+    page->setFocusPolicy(Qt::TabFocus);
+    QWidget *before = page;
     for (QWidget *control : controls) {
         QWidget::setTabOrder(before, control);
         before = control;
     }
+    page->setFocusPolicy(policy);
 }
 
 // The controls of a page filled by its DeferredPage.
@@ -698,96 +699,11 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 
     // "&Entrega".
     Tab_LocalEntrega = page(PageControl1, QStringLiteral("Tab_LocalEntrega"), QStringLiteral("&Entrega"));
-    {
-        auto *stack = new QVBoxLayout(Tab_LocalEntrega);
-        auto *top = new QHBoxLayout;
-        pnlOrdem = panel(QStringLiteral("pnlOrdem"), Tab_LocalEntrega);
-        {
-            auto *row = new QHBoxLayout(pnlOrdem);
-            row->setContentsMargins(HeaderMargins);
-            row->addWidget(label(QStringLiteral("Ordem"), pnlOrdem));
-            row->addWidget(edit(QStringLiteral("DBEdit13"), DS_MainTable, QStringLiteral("ORDEM_CARREGAMENTO"), pnlOrdem, 60));
-        }
-        top->addWidget(pnlOrdem);
-        panelPedidoCliente = panel(QStringLiteral("panelPedidoCliente"), Tab_LocalEntrega);
-        {
-            auto *row = new QHBoxLayout(panelPedidoCliente);
-            row->setContentsMargins(HeaderMargins);
-            row->addWidget(label(QStringLiteral("Pedido Cliente"), panelPedidoCliente));
-            DBEdit12 = edit(QStringLiteral("DBEdit12"), DS_MainTable, QStringLiteral("PEDIDO_CLIENTE"), panelPedidoCliente, 120);
-            DBEdit12->setMaxLength(15);
-            DBEdit12->setToolTip(QStringLiteral("Tamanho máximo de 15 posições - TecnoSpeed"));
-            row->addWidget(DBEdit12);
-            row->addWidget(label(QStringLiteral("Filial Cliente"), panelPedidoCliente));
-            DBEdit16 = edit(QStringLiteral("DBEdit16"), DS_MainTable, QStringLiteral("OBS_CONT"), panelPedidoCliente, 120);
-            row->addWidget(DBEdit16);
-        }
-        top->addWidget(panelPedidoCliente);
-        pnlNumeroReservado = panel(QStringLiteral("pnlNumeroReservado"), Tab_LocalEntrega);
-        {
-            auto *row = new QHBoxLayout(pnlNumeroReservado);
-            row->setContentsMargins(HeaderMargins);
-            row->addWidget(label(QStringLiteral("Número Nota  Fiscal"), pnlNumeroReservado));
-            row->addWidget(text(QString(), DS_MainTable, QStringLiteral("NUMERO_RESERVADO_NOTA"), pnlNumeroReservado));
-            row->addWidget(label(QStringLiteral("Série"), pnlNumeroReservado));
-            row->addWidget(text(QString(), DS_MainTable, QStringLiteral("SERIE_RESERVADO_NOTA"), pnlNumeroReservado));
-        }
-        top->addStretch(1);
-        stack->addLayout(top);
-        // The reserved invoice number on a line of its own: beside the
-        // order's and client's numbers it would widen the window.
-        stack->addWidget(pnlNumeroReservado, 0, Qt::AlignLeft);
-
-        PgC_LocalEntrega = new QTabWidget(Tab_LocalEntrega);
-        PgC_LocalEntrega->setObjectName(QStringLiteral("PgC_LocalEntrega"));
-        TbS_Local = page(PgC_LocalEntrega, QStringLiteral("TbS_Local"), QStringLiteral("Local"));
-        {
-            auto *grid = new QGridLayout(TbS_Local);
-            int row = 0;
-            for (const char *field : {"ENDERECO_CLIENTE", "BAIRRO_CLIENTE", "CIDADE_CLIENTE", "CEP_CLIENTE", "UF_CLIENTE"})
-                grid->addWidget(text(QString(), DS_LocalEntrega, QString::fromLatin1(field), TbS_Local), row++, 0, 1, 3);
-            check_enderecoprincipal =
-                checkBox(QStringLiteral("check_enderecoprincipal"), QStringLiteral("Endereço Principal"), TbS_Local);
-            check_outro = checkBox(QStringLiteral("check_outro"), QStringLiteral("Outro"), TbS_Local);
-            grid->addWidget(check_enderecoprincipal, row, 0);
-            grid->addWidget(check_outro, row, 1);
-            DBLookupComboBox2 = new DBLookupComboBox(TbS_Local);
-            DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
-            DBLookupComboBox2->setDataSource(DS_MainTable);
-            DBLookupComboBox2->setDataField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
-            DBLookupComboBox2->setListSource(DS_LocalEntrega);
-            DBLookupComboBox2->setKeyField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
-            DBLookupComboBox2->setListField(QStringLiteral("ENDERECO_LOCAL_ENTREGA"));
-            // The delivery place stands beside the client's address, so that
-            // the sheet is no taller than the address.
-            grid->addWidget(DBLookupComboBox2, 0, 3);
-            lb_bairro_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_bairro_local_entrega"));
-            lb_cidade_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_cidade_local_entrega"));
-            lb_cep_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_cep_local_entrega"));
-            lb_uf_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_uf_local_entrega"));
-            int place = 1;
-            for (QLabel *l : {lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega})
-                grid->addWidget(l, place++, 3);
-            grid->setRowStretch(row + 1, 1);
-            grid->setColumnStretch(2, 1);
-            grid->setColumnStretch(3, 1);
-        }
-        TbS_HistoricoReentrega =
-            page(PgC_LocalEntrega, QStringLiteral("TbS_HistoricoReentrega"), QStringLiteral("Histórico Reentrega"));
-        deferredOn(deferPage(TbS_HistoricoReentrega, [this] { buildRedeliveryHistory(); }), grdHistoricoReentrega);
-        stack->addWidget(PgC_LocalEntrega, 1);
-
-        pnlDistribuirPedidoFilho = panel(QStringLiteral("pnlDistribuirPedidoFilho"), Tab_LocalEntrega);
-        {
-            auto *row = new QHBoxLayout(pnlDistribuirPedidoFilho);
-            ckbDistribuirPedidoFilho =
-                checkBox(QStringLiteral("ckbDistribuirPedidoFilho"),
-                         QStringLiteral("Dividir em pedidos filhos para o mesmo cliente"), pnlDistribuirPedidoFilho);
-            row->addWidget(ckbDistribuirPedidoFilho);
-            row->addStretch(1);
-        }
-        stack->addWidget(pnlDistribuirPedidoFilho);
-    }
+    deferredOn(deferPage(Tab_LocalEntrega, [this] { buildDeliveryPage(); }), pnlOrdem, panelPedidoCliente, DBEdit12,
+               DBEdit16, pnlNumeroReservado, PgC_LocalEntrega, TbS_Local, DBLookupComboBox2, check_enderecoprincipal,
+               check_outro, lb_bairro_local_entrega, lb_cidade_local_entrega, lb_cep_local_entrega, lb_uf_local_entrega,
+               B_Local_Entrega, TbS_HistoricoReentrega, grdHistoricoReentrega, pnlDistribuirPedidoFilho,
+               ckbDistribuirPedidoFilho);
 
     // "&Fretes".
     TabFretes = page(PageControl1, QStringLiteral("TabFretes"), QStringLiteral("&Fretes"));
@@ -855,6 +771,100 @@ void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
     placeInFocusOrder(page);
     drawReadOnlyEditsIn(page, kReadOnlyFieldColour);
     saveObjectsIn(page);
+}
+
+void TF_DigitacaoPedidoDetalhe::buildDeliveryPage()
+{
+    auto *stack = new QVBoxLayout(Tab_LocalEntrega);
+    auto *top = new QHBoxLayout;
+    pnlOrdem = panel(QStringLiteral("pnlOrdem"), Tab_LocalEntrega);
+    {
+        auto *row = new QHBoxLayout(pnlOrdem);
+        row->setContentsMargins(HeaderMargins);
+        row->addWidget(label(QStringLiteral("Ordem"), pnlOrdem));
+        row->addWidget(edit(QStringLiteral("DBEdit13"), DS_MainTable, QStringLiteral("ORDEM_CARREGAMENTO"), pnlOrdem, 60));
+    }
+    top->addWidget(pnlOrdem);
+    panelPedidoCliente = panel(QStringLiteral("panelPedidoCliente"), Tab_LocalEntrega);
+    {
+        auto *row = new QHBoxLayout(panelPedidoCliente);
+        row->setContentsMargins(HeaderMargins);
+        row->addWidget(label(QStringLiteral("Pedido Cliente"), panelPedidoCliente));
+        DBEdit12 = edit(QStringLiteral("DBEdit12"), DS_MainTable, QStringLiteral("PEDIDO_CLIENTE"), panelPedidoCliente, 120);
+        DBEdit12->setMaxLength(15);
+        DBEdit12->setToolTip(QStringLiteral("Tamanho máximo de 15 posições - TecnoSpeed"));
+        row->addWidget(DBEdit12);
+        row->addWidget(label(QStringLiteral("Filial Cliente"), panelPedidoCliente));
+        DBEdit16 = edit(QStringLiteral("DBEdit16"), DS_MainTable, QStringLiteral("OBS_CONT"), panelPedidoCliente, 120);
+        row->addWidget(DBEdit16);
+    }
+    top->addWidget(panelPedidoCliente);
+    pnlNumeroReservado = panel(QStringLiteral("pnlNumeroReservado"), Tab_LocalEntrega);
+    {
+        auto *row = new QHBoxLayout(pnlNumeroReservado);
+        row->setContentsMargins(HeaderMargins);
+        row->addWidget(label(QStringLiteral("Número Nota  Fiscal"), pnlNumeroReservado));
+        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("NUMERO_RESERVADO_NOTA"), pnlNumeroReservado));
+        row->addWidget(label(QStringLiteral("Série"), pnlNumeroReservado));
+        row->addWidget(text(QString(), DS_MainTable, QStringLiteral("SERIE_RESERVADO_NOTA"), pnlNumeroReservado));
+    }
+    top->addStretch(1);
+    stack->addLayout(top);
+    // The reserved invoice number on a line of its own: beside the
+    // order's and client's numbers it would widen the window.
+    stack->addWidget(pnlNumeroReservado, 0, Qt::AlignLeft);
+
+    PgC_LocalEntrega = new QTabWidget(Tab_LocalEntrega);
+    PgC_LocalEntrega->setObjectName(QStringLiteral("PgC_LocalEntrega"));
+    TbS_Local = page(PgC_LocalEntrega, QStringLiteral("TbS_Local"), QStringLiteral("Local"));
+    {
+        auto *grid = new QGridLayout(TbS_Local);
+        int row = 0;
+        for (const char *field : {"ENDERECO_CLIENTE", "BAIRRO_CLIENTE", "CIDADE_CLIENTE", "CEP_CLIENTE", "UF_CLIENTE"})
+            grid->addWidget(text(QString(), DS_LocalEntrega, QString::fromLatin1(field), TbS_Local), row++, 0, 1, 3);
+        check_enderecoprincipal =
+            checkBox(QStringLiteral("check_enderecoprincipal"), QStringLiteral("Endereço Principal"), TbS_Local);
+        check_outro = checkBox(QStringLiteral("check_outro"), QStringLiteral("Outro"), TbS_Local);
+        grid->addWidget(check_enderecoprincipal, row, 0);
+        grid->addWidget(check_outro, row, 1);
+        DBLookupComboBox2 = new DBLookupComboBox(TbS_Local);
+        DBLookupComboBox2->setObjectName(QStringLiteral("DBLookupComboBox2"));
+        DBLookupComboBox2->setDataSource(DS_MainTable);
+        DBLookupComboBox2->setDataField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
+        DBLookupComboBox2->setListSource(DS_LocalEntrega);
+        DBLookupComboBox2->setKeyField(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
+        DBLookupComboBox2->setListField(QStringLiteral("ENDERECO_LOCAL_ENTREGA"));
+        // The delivery place stands beside the client's address, so that
+        // the sheet is no taller than the address.
+        grid->addWidget(DBLookupComboBox2, 0, 3);
+        lb_bairro_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_bairro_local_entrega"));
+        lb_cidade_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_cidade_local_entrega"));
+        lb_cep_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_cep_local_entrega"));
+        lb_uf_local_entrega = label(QString(), TbS_Local, QStringLiteral("lb_uf_local_entrega"));
+        int place = 1;
+        for (QLabel *l : {lb_bairro_local_entrega.get(), lb_cidade_local_entrega.get(), lb_cep_local_entrega.get(),
+                          lb_uf_local_entrega.get()})
+            grid->addWidget(l, place++, 3);
+        grid->setRowStretch(row + 1, 1);
+        grid->setColumnStretch(2, 1);
+        grid->setColumnStretch(3, 1);
+    }
+    TbS_HistoricoReentrega =
+        page(PgC_LocalEntrega, QStringLiteral("TbS_HistoricoReentrega"), QStringLiteral("Histórico Reentrega"));
+    deferredOn(deferPage(TbS_HistoricoReentrega, [this] { buildRedeliveryHistory(); }), grdHistoricoReentrega);
+    stack->addWidget(PgC_LocalEntrega, 1);
+
+    pnlDistribuirPedidoFilho = panel(QStringLiteral("pnlDistribuirPedidoFilho"), Tab_LocalEntrega);
+    {
+        auto *row = new QHBoxLayout(pnlDistribuirPedidoFilho);
+        ckbDistribuirPedidoFilho =
+            checkBox(QStringLiteral("ckbDistribuirPedidoFilho"),
+                     QStringLiteral("Dividir em pedidos filhos para o mesmo cliente"), pnlDistribuirPedidoFilho);
+        row->addWidget(ckbDistribuirPedidoFilho);
+        row->addStretch(1);
+    }
+    stack->addWidget(pnlDistribuirPedidoFilho);
+    bindDeliveryPageHandlers();
 }
 
 void TF_DigitacaoPedidoDetalhe::buildFreightPage()

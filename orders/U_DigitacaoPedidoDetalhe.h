@@ -156,8 +156,9 @@ public:
     QFrame *pnlMensagemGrid = nullptr;
 
     // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
-    // the freight, export, remittance, distribution and commission tabs; the
-    // show steps' writes to their controls wait for the build (whenBuilt).
+    // the delivery, freight, export, remittance, distribution and commission
+    // tabs; the show steps' writes to their controls wait for the build
+    // (whenBuilt).
     QWidget *TabSheet1 = nullptr;
     Deferred<QLabel> Label14;   // "Desconto Promocional"
     Deferred<DBEdit> DBEdit2;   // DESCONTO_PROMOCIONAL
@@ -172,28 +173,30 @@ public:
 
     // Tab "&Entrega".
     QWidget *Tab_LocalEntrega = nullptr;
-    QFrame *pnlOrdem = nullptr;
-    QFrame *panelPedidoCliente = nullptr;
-    DBEdit *DBEdit12 = nullptr;  // PEDIDO_CLIENTE
-    DBEdit *DBEdit16 = nullptr;  // OBS_CONT
-    QFrame *pnlNumeroReservado = nullptr;
-    QTabWidget *PgC_LocalEntrega = nullptr;
-    QWidget *TbS_Local = nullptr;
-    DBLookupComboBox *DBLookupComboBox2 = nullptr;  // SEQUENCIAL_LOCAL_ENTREGA
-    QCheckBox *check_enderecoprincipal = nullptr;
-    QCheckBox *check_outro = nullptr;
-    QLabel *lb_bairro_local_entrega = nullptr;
-    QLabel *lb_cidade_local_entrega = nullptr;
-    QLabel *lb_cep_local_entrega = nullptr;
-    QLabel *lb_uf_local_entrega = nullptr;
+    Deferred<QFrame> pnlOrdem;
+    Deferred<QFrame> panelPedidoCliente;
+    Deferred<DBEdit> DBEdit12;  // PEDIDO_CLIENTE
+    Deferred<DBEdit> DBEdit16;  // OBS_CONT
+    Deferred<QFrame> pnlNumeroReservado;
+    Deferred<QTabWidget> PgC_LocalEntrega;
+    Deferred<QWidget> TbS_Local;
+    Deferred<DBLookupComboBox> DBLookupComboBox2;  // SEQUENCIAL_LOCAL_ENTREGA
+    Deferred<QCheckBox> check_enderecoprincipal;
+    Deferred<QCheckBox> check_outro;
+    Deferred<QLabel> lb_bairro_local_entrega;
+    Deferred<QLabel> lb_cidade_local_entrega;
+    Deferred<QLabel> lb_cep_local_entrega;
+    Deferred<QLabel> lb_uf_local_entrega;
     // The place lookup's button beside the place combo.
-    SpeedButton *B_Local_Entrega = nullptr;
+    Deferred<SpeedButton> B_Local_Entrega;
     // The redelivery history, a page of its own inside the delivery tab,
-    // built when it first shows.
-    QWidget *TbS_HistoricoReentrega = nullptr;
+    // built when it first shows: its controls start on the delivery tab.
+    Deferred<QWidget> TbS_HistoricoReentrega;
     Deferred<DataGrid> grdHistoricoReentrega;
-    QFrame *pnlDistribuirPedidoFilho = nullptr;
-    QCheckBox *ckbDistribuirPedidoFilho = nullptr;
+    Deferred<QFrame> pnlDistribuirPedidoFilho;
+    Deferred<QCheckBox> ckbDistribuirPedidoFilho;
+    // pnlNumeroReservado shown (without building its tab).
+    bool numeroReservadoVisivel() const;
 
     // Tab "&Fretes".
     QWidget *TabFretes = nullptr;
@@ -514,6 +517,7 @@ public:
     // bindItemHandlers. The fields of the export and remittance tabs are
     // bound when their tab is built.
     void bindDeliveryHandlers();
+    void bindDeliveryPageHandlers();
     void bindFreightHandlers();
     void bindExportHandlers();
     void bindRemittanceHandlers();
@@ -544,6 +548,7 @@ private:
     void buildItemMenu();
     // The contents of the pages built on first show (DeferredPage).
     void buildDiscountPage();
+    void buildDeliveryPage();
     void buildFreightPage();
     void buildExportPage();
     void buildRemittancePage();
@@ -638,6 +643,12 @@ private:
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
     void ExibePainelPedidoFilho();
+    // "Dividir em pedidos filhos..." ticked; a box not built yet is as built,
+    // unticked (a tick by code reaches the box, which builds it).
+    bool distribuirPedidoFilhoMarcado() const;
+    // The reserved invoice number panel shown, kept while its tab is not built.
+    void mostraNumeroReservado(bool visible);
+    bool m_numeroReservadoVisivel = true;
     // A child order without an authorised invoice: its purchase-order number stays changeable.
     bool PermiteAlterarPedidoCliente();
     // Heights of the client-situation panels and of the header's panels.
@@ -701,6 +712,9 @@ private:
     // Writes an occurrence with the text on the client (KOVRA_FIN.OCORRENCIA_CLIENTE).
     void RegistraOcorrenciaCliente(const QString &historico, qint64 codigo_cliente);
     void HabilitaDataEntrega();
+    // The place lines beside the place combo (district, city, postcode, state), line giving
+    // each column's text now; they wait for the delivery tab when it is not built.
+    void placeLines(const std::function<QString(const char *)> &line);
 
     // ---- Distribution -------------------------------------------------------------
     void MontaColunasDistribuicao();

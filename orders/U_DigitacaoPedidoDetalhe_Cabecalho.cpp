@@ -1516,7 +1516,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraNumeroNotaReservado()
         BuscaValor(QStringLiteral("KOVRA_VEN.CATEGORIA_PEDIDO"), QStringLiteral("NVL(UTILIZA_NUMERACAO_NF_RESERVADA,0)"),
                    QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"), QString(),
                    MainTable->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
-    pnlNumeroReservado->setVisible(reservada.toInt() == 1);
+    mostraNumeroReservado(reservada.toInt() == 1);
 }
 
 // ---------------------------------------------------------------- addresses
@@ -1921,5 +1921,4 @@ void TF_DigitacaoPedidoDetalhe::bindHeaderKeys()
     click(B_EspeciePagamento, &TF_DigitacaoPedidoDetalhe::B_EspeciePagamentoClick);
     controlEvents(DBEdit6).onExit = [this](QObject *sender) { DBEdit6Exit(sender); };
     controlEvents(DBEdit11).onExit = [this](QObject *sender) { DBEdit11Exit(sender); };
-    controlEvents(DBEdit12).onExit = [this](QObject *sender) { DBEdit12Exit(sender); };
 }

@@ -188,13 +188,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
                                                                       : static_cast<QWidget *>(DBEdit1));
     // 15. Flags of the visit.
     limite_itens_pedido = ConfigKovra(QStringLiteral("limite_itens_pedido")).toInt();
-    pnlNumeroReservado->hide();
+    mostraNumeroReservado(false);
     vUtilizaLimiteCreditoRpl = list && list->parameters().isActive()
                                        && list->parameters().findField(QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL"))
                                    ? list->parameters().fieldByName(QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL")).value()
                                    : QVariant();
     vcodClienteAntigo = column("CODIGO_ENTIDADE_CLIENTE").value().toLongLong();
-    pnlOrdem->setVisible(ConfigKovra(QStringLiteral("gerar_romaneio_pedido")).toInt() == 0);
+    pnlOrdem.setVisibleWhenBuilt(ConfigKovra(QStringLiteral("gerar_romaneio_pedido")).toInt() == 0);
     modifica_item = inseriu = false;
     Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = Secao_OK = false;
     NotaDevolucao_Ok = QuantidadePrevista_OK = true;
@@ -310,8 +310,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 37. Distribution: the ticks follow the header (a change of tick runs
     // the box's click handler).
     ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
-    ckbDistribuirPedidoFilho->setChecked(column("DISTRIBUIR_PEDIDO_FILHO").asInteger() == 1);
-    if (!ckbDistribuicaoRede->isChecked() && !ckbDistribuirPedidoFilho->isChecked())
+    // A box not built yet is unticked: unticking it changes nothing, and a
+    // tick builds it and runs its handler as on a built box.
+    const bool filhos = column("DISTRIBUIR_PEDIDO_FILHO").asInteger() == 1;
+    if (filhos || ckbDistribuirPedidoFilho.ifBuilt())
+        ckbDistribuirPedidoFilho->setChecked(filhos);
+    if (!ckbDistribuicaoRede->isChecked() && !distribuirPedidoFilhoMarcado())
         setPageVisible(tabDistribuicaoRede, false);
     else
         setPageVisible(tabDistribuicaoRede, true);
@@ -332,8 +336,10 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // number changeable (not on a consultation, which changes nothing).
     if (list && (list->origem() == QLatin1String("CA") || list->origem() == QLatin1String("BO"))
         && PermiteAlterarPedidoCliente()) {
-        DBEdit12->setReadOnly(false);
-        DBEdit12->setEnabled(true);
+        DBEdit12.whenBuilt([](DBEdit &edit) {
+            edit.setReadOnly(false);
+            edit.setEnabled(true);
+        });
     }
     // 42.
     PageControl1->setCurrentWidget(Tab_Produto);
@@ -344,14 +350,20 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     vValidarCotaEstoqueComercial =
         header.findField(QStringLiteral("UTILIZA_COTA_ESTOQUE")) && column("UTILIZA_COTA_ESTOQUE").asInteger() == 1;
     // 44. Redelivery history, shown only when there is some.
-    PgC_LocalEntrega->setCurrentWidget(TbS_Local);
-    setPageVisible(TbS_HistoricoReentrega, false);
+    // The delivery tab's sub-tabs wait for it when it is not built.
+    const auto historico = [this](bool visible) {
+        PgC_LocalEntrega.whenBuilt([this, visible](QTabWidget &tabs) {
+            tabs.setTabVisible(tabs.indexOf(TbS_HistoricoReentrega), visible);
+        });
+    };
+    PgC_LocalEntrega.whenBuilt([this](QTabWidget &tabs) { tabs.setCurrentWidget(TbS_Local); });
+    historico(false);
     if (column("REENTREGA").asInteger() == 1) {
         Q_HistoricoReentrega->close();
         Q_HistoricoReentrega->open();
         if (!Q_HistoricoReentrega->isEmpty()) {
-            setPageVisible(TbS_HistoricoReentrega, true);
-            grdHistoricoReentrega->setEnabled(true);
+            historico(true);
+            grdHistoricoReentrega.setEnabledWhenBuilt(true);
         }
     }
     // 45.
@@ -377,18 +389,15 @@ void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente,
     Q_LocalEntrega->paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(codigoCliente);
     Q_LocalEntrega->paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(local);
     Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(semLocal ? 0 : 1));
-    check_enderecoprincipal->setChecked(semLocal);
-    check_outro->setChecked(!semLocal);
+    check_enderecoprincipal.whenBuilt([semLocal](QCheckBox &box) { box.setChecked(semLocal); });
+    check_outro.whenBuilt([semLocal](QCheckBox &box) { box.setChecked(!semLocal); });
     Q_LocalEntrega->open();
     const bool row = !Q_LocalEntrega->isEmpty();
     const auto place = [this, row](const char *field) {
         return row ? Q_LocalEntrega->fieldByName(QString::fromLatin1(field)).asString() : QString();
     };
     Q_LocalEntrega->first();
-    lb_bairro_local_entrega->setText(place("BAIRRO_LOCAL_ENTREGA"));
-    lb_cidade_local_entrega->setText(place("CIDADE_LOCAL_ENTREGA"));
-    lb_cep_local_entrega->setText(place("CEP_LOCAL_ENTREGA"));
-    lb_uf_local_entrega->setText(place("UF_LOCAL_ENTREGA"));
+    placeLines(place);
     // The labels read the first place; the list goes back to the place the
     // combo shows, which is the one a save of the header stores.
     if (!semLocal && row)

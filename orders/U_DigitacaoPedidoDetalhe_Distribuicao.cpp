@@ -55,8 +55,6 @@ void TF_DigitacaoPedidoDetalhe::PreparaDistribuicaoRede()
     Q_Entregas->sql().setText(OrderDistribution::sqlEntregas());
 
     connectGuarded(ckbDistribuicaoRede, &QCheckBox::toggled, this, [this] { ckbDistribuicaoRedeClick(ckbDistribuicaoRede); });
-    connectGuarded(ckbDistribuirPedidoFilho, &QCheckBox::toggled, this,
-                   [this] { ckbDistribuirPedidoFilhoClick(ckbDistribuirPedidoFilho); });
     // The grid and its buttons are prepared with their page, when it is first shown.
 }
 
@@ -86,7 +84,7 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(QObject *)
 {
     if (!ckbDistribuicaoRede->isEnabled())
         return;
-    if (ckbDistribuirPedidoFilho->isChecked()) {
+    if (distribuirPedidoFilhoMarcado()) {
         showMessage(QStringLiteral("Operação não permitida! Para ativar a Distribuição de Rede o parâmetro Dividir em "
                                    "pedidos filhos para o mesmo cliente deverá estar desmarcado. Verifique!"),
                     QString(), MessageIcon::Warning, MessageButtons::Ok, this);
@@ -107,6 +105,12 @@ void TF_DigitacaoPedidoDetalhe::ckbDistribuicaoRedeClick(QObject *)
         mostraAba(PageControl1, tabDistribuicaoRede, false);
     }
     ExibePainelPedidoFilho();
+}
+
+bool TF_DigitacaoPedidoDetalhe::distribuirPedidoFilhoMarcado() const
+{
+    const QCheckBox *box = ckbDistribuirPedidoFilho.ifBuilt();
+    return box && box->isChecked();
 }
 
 void TF_DigitacaoPedidoDetalhe::ckbDistribuirPedidoFilhoClick(QObject *)

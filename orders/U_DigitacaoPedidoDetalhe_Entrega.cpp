@@ -293,8 +293,8 @@ void escolheLocalEntrega(TF_DigitacaoPedidoDetalhe &f, bool outro)
     // The place lookup chooses a place of the order's own: it is offered with "Outro" only.
     f.B_Local_Entrega->setEnabled(outro);
     if (!outro) {
-        for (QLabel *label : {f.lb_bairro_local_entrega, f.lb_cidade_local_entrega, f.lb_cep_local_entrega,
-                              f.lb_uf_local_entrega})
+        for (QLabel *label : {f.lb_bairro_local_entrega.get(), f.lb_cidade_local_entrega.get(),
+                              f.lb_cep_local_entrega.get(), f.lb_uf_local_entrega.get()})
             label->clear();
         Field &local = f.MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"));
         if (!local.isNull()) {
@@ -361,6 +361,17 @@ void TF_DigitacaoPedidoDetalhe::DBLookupComboBox2CloseUp(QObject *Sender)
     DBLookupComboBox2Exit(Sender);
 }
 
+void TF_DigitacaoPedidoDetalhe::placeLines(const std::function<QString(const char *)> &line)
+{
+    const auto put = [](Deferred<QLabel> &label, const QString &text) {
+        label.whenBuilt([text](QLabel &l) { l.setText(text); });
+    };
+    put(lb_bairro_local_entrega, line("BAIRRO_LOCAL_ENTREGA"));
+    put(lb_cidade_local_entrega, line("CIDADE_LOCAL_ENTREGA"));
+    put(lb_cep_local_entrega, line("CEP_LOCAL_ENTREGA"));
+    put(lb_uf_local_entrega, line("UF_LOCAL_ENTREGA"));
+}
+
 // The place lines of the place the combo shows.
 void TF_DigitacaoPedidoDetalhe::DBLookupComboBox2Exit(QObject *)
 {
@@ -369,10 +380,7 @@ void TF_DigitacaoPedidoDetalhe::DBLookupComboBox2Exit(QObject *)
     const auto line = [this, shown](const char *column) {
         return shown ? Q_LocalEntrega->fieldByName(QLatin1String(column)).asString() : QString();
     };
-    lb_bairro_local_entrega->setText(line("BAIRRO_LOCAL_ENTREGA"));
-    lb_cidade_local_entrega->setText(line("CIDADE_LOCAL_ENTREGA"));
-    lb_cep_local_entrega->setText(line("CEP_LOCAL_ENTREGA"));
-    lb_uf_local_entrega->setText(line("UF_LOCAL_ENTREGA"));
+    placeLines(line);
 }
 
 // ---- Commercial section and sales team ----------------------------------------------------
@@ -728,12 +736,9 @@ void bindKeys(QWidget *control, Handler handler)
 
 void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
 {
-    if (!B_Local_Entrega)
-        B_Local_Entrega = placeLookupButton(TbS_Local, check_outro);
     bindExit(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
     bindExit(dbEquipeVenda, [this](QObject *s) { dbEquipeVendaExit(s); });
     bindExit(DBNotaDevolucao, [this](QObject *s) { DBNotaDevolucaoExit(s); });
-    bindExit(DBLookupComboBox2, [this](QObject *s) { DBLookupComboBox2Exit(s); });
     controlEvents(AdrockDBDateTimeEdit1).onEnter = [this](QObject *s) { AdrockDBDateTimeEdit1Enter(s); };
     bindExit(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
     bindKeys(DBEdit9, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
@@ -742,17 +747,28 @@ void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
     connectGuarded(b_secao, &QAbstractButton::clicked, this, [this] { b_secaoClick(b_secao); });
     connectGuarded(b_EquipeVenda, &QAbstractButton::clicked, this, [this] { b_EquipeVendaClick(b_EquipeVenda); });
     connectGuarded(b_nota_dev, &QAbstractButton::clicked, this, [this] { b_nota_devClick(b_nota_dev); });
-    connectGuarded(check_enderecoprincipal, &QAbstractButton::clicked, this,
-                   [this] { check_enderecoprincipalClick(check_enderecoprincipal); });
-    connectGuarded(check_outro, &QAbstractButton::clicked, this, [this] { check_outroClick(check_outro); });
-    connectGuarded(B_Local_Entrega, &QAbstractButton::clicked, this, [this] { B_Local_EntregaClick(B_Local_Entrega); });
     // The date edit follows the box however it is ticked (the save's
     // delivery-date check ticks it by code and sends the focus to the edit);
     // a click of the user also refreshes the credit position.
     connectGuarded(CheckBox1, &QAbstractButton::toggled, this, [this] { HabilitaDataEntrega(); });
     connectGuarded(CheckBox1, &QAbstractButton::clicked, this, [this] { CheckBox1Click(CheckBox1); });
-    connectGuarded(DBLookupComboBox2, &DBLookupComboBox::keyValueChanged, this,
-                   [this] { DBLookupComboBox2CloseUp(DBLookupComboBox2); });
+}
+
+void TF_DigitacaoPedidoDetalhe::bindDeliveryPageHandlers()
+{
+    B_Local_Entrega = placeLookupButton(TbS_Local, check_outro);
+    bindExit(DBLookupComboBox2, [this](QObject *s) { DBLookupComboBox2Exit(s); });
+    bindExit(DBEdit12, [this](QObject *s) { DBEdit12Exit(s); });
+    QCheckBox *principal = check_enderecoprincipal;
+    QCheckBox *outro = check_outro;
+    SpeedButton *local = B_Local_Entrega;
+    DBLookupComboBox *locais = DBLookupComboBox2;
+    QCheckBox *filhos = ckbDistribuirPedidoFilho;
+    connectGuarded(principal, &QAbstractButton::clicked, this, [this, principal] { check_enderecoprincipalClick(principal); });
+    connectGuarded(outro, &QAbstractButton::clicked, this, [this, outro] { check_outroClick(outro); });
+    connectGuarded(local, &QAbstractButton::clicked, this, [this, local] { B_Local_EntregaClick(local); });
+    connectGuarded(locais, &DBLookupComboBox::keyValueChanged, this, [this, locais] { DBLookupComboBox2CloseUp(locais); });
+    connectGuarded(filhos, &QCheckBox::toggled, this, [this, filhos] { ckbDistribuirPedidoFilhoClick(filhos); });
 }
 
 void TF_DigitacaoPedidoDetalhe::bindFreightHandlers()

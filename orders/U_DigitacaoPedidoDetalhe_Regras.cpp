@@ -702,7 +702,7 @@ bool TF_DigitacaoPedidoDetalhe::ValidaPedidoClienteObrigatorio()
     const bool hasItems = Q_Item_Pedido && Q_Item_Pedido->isActive() && !Q_Item_Pedido->isEmpty();
     if (vExigeInfPedidoCompraXML != 1 || !hasItems || !MainTable)
         return false;
-    if (DBEdit12 && DBEdit12->hasFocus())
+    if (DBEdit12.ifBuilt() && DBEdit12.ifBuilt()->hasFocus())
         focusNextChild();
     const QString pedidoCliente = MainTable->fieldByName(QStringLiteral("PEDIDO_CLIENTE")).asString().trimmed();
     if (!pedidoCliente.isEmpty() && pedidoCliente != QStringLiteral("S/N")) {
@@ -1283,15 +1283,25 @@ void TF_DigitacaoPedidoDetalhe::B_GravaClick(QObject *Sender)
     GravandoPedido = false;
 }
 
+void TF_DigitacaoPedidoDetalhe::mostraNumeroReservado(bool visible)
+{
+    m_numeroReservadoVisivel = visible;
+    pnlNumeroReservado.setVisibleWhenBuilt(visible);
+}
+
+bool TF_DigitacaoPedidoDetalhe::numeroReservadoVisivel() const
+{
+    const QFrame *built = pnlNumeroReservado.ifBuilt();
+    return built ? !built->isHidden() : m_numeroReservadoVisivel;
+}
+
 void TF_DigitacaoPedidoDetalhe::ExibePainelPedidoFilho()
 {
-    if (!pnlDistribuirPedidoFilho)
-        return;
     const bool permite = Q_Categoria && Q_Categoria->isActive() && !Q_Categoria->isEmpty()
                          && Q_Categoria->fieldByName(QStringLiteral("PERMITE_DISTRIBUIR_PEDIDO")).asInteger() == 1;
     const bool pedidoFilho = MainTable && !MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull();
     const bool rede = ckbDistribuicaoRede && ckbDistribuicaoRede->isChecked();
-    pnlDistribuirPedidoFilho->setVisible(permite && !pedidoFilho && !rede);
+    pnlDistribuirPedidoFilho.setVisibleWhenBuilt(permite && !pedidoFilho && !rede);
 }
 
 // ---- The client's situation on screen ---------------------------------------------

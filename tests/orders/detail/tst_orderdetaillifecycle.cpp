@@ -315,7 +315,8 @@ void TestOrderDetailLifeCycle::tabChange()
 // their controls and the state the form's rules gave every control (a
 // consultation's fields read-only and buttons locked, its grids still
 // scrolling, the stores' quantities read-only; without the update right the
-// lookup buttons locked), and the window keeps its size.
+// lookup buttons locked), in the focus order where their tab stands, and
+// the window keeps its size.
 void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow_data()
 {
     QTest::addColumn<QString>("origem");
@@ -368,6 +369,8 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QVERIFY(!form.DBEdit2.ifBuilt());
         QVERIFY(!form.DBEdit14.ifBuilt());
         QVERIFY(!form.chkCobrarFrete.ifBuilt());
+        QVERIFY(!form.DBEdit12.ifBuilt());
+        QVERIFY(!form.grdHistoricoReentrega.ifBuilt());
         QVERIFY(!form.DBEdit15.ifBuilt());
         const QSize window = form.size();
         const QSize tabs = form.PageControl1->size();
@@ -418,6 +421,25 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
             QVERIFY(lookup->isVisible());
             QCOMPARE(lookup->isEnabled(), !locked && !noUpdate);
         };
+        // The order has no delivery place of its own: the client's address is
+        // ticked; the company makes loading lists from orders, so no load
+        // order is typed here; no reserved invoice number, no redelivery.
+        clickTab(form.Tab_LocalEntrega);
+        QVERIFY(form.DBEdit12.ifBuilt());
+        QVERIFY(form.DBEdit12->isVisible());
+        QVERIFY(form.DBEdit12->width() > 20);
+        QCOMPARE(form.DBEdit12->isReadOnly(), locked);
+        QVERIFY(form.pnlOrdem->isHidden());
+        QVERIFY(form.pnlNumeroReservado->isHidden());
+        QVERIFY(form.check_enderecoprincipal->isVisible());
+        QVERIFY(form.check_enderecoprincipal->isChecked());
+        QVERIFY(!form.check_outro->isChecked());
+        QCOMPARE(form.check_outro->isEnabled(), !locked);
+        QVERIFY(form.pnlDistribuirPedidoFilho->isHidden());
+        QCOMPARE(form.PgC_LocalEntrega->currentWidget(), form.TbS_Local.get());
+        QVERIFY(!form.isPageVisible(form.TbS_HistoricoReentrega));
+        QVERIFY(!form.grdHistoricoReentrega.ifBuilt());
+
         // Without a modality the freight is never charged: the box is locked
         // after the rules enabled the form, and the value read-only.
         clickTab(form.TabFretes);
@@ -441,6 +463,18 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
         QVERIFY(form.DBMemo6->isVisible());
 
         clickTab(form.Tab_Produto);
+        // Built in another order than they stand, the pages' controls still
+        // come in the focus order as the tabs stand, before the memos below.
+        QList<QWidget *> chain;
+        for (QWidget *w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+            chain.append(w);
+        const QList<QWidget *> tabOrder{form.cxGridItens,       form.DBEdit2.get(),
+                                        form.DBEdit12.get(),    form.edtValorFrete.get(),
+                                        form.DBEdit14.get(),    form.DBEdit15.get(),
+                                        form.cxGridDistribuicaoRede.get(), form.grdComissao.get(),
+                                        form.DBMemo5};
+        for (int i = 1; i < tabOrder.size(); ++i)
+            QVERIFY2(chain.indexOf(tabOrder[i - 1]) < chain.indexOf(tabOrder[i]), qPrintable(tabOrder[i]->objectName()));
         QCOMPARE(form.size(), window);
         QCOMPARE(form.PageControl1->size(), tabs);
     });
