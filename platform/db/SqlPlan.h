@@ -96,6 +96,10 @@ struct SqlPlan
     // it carries: its one row holds the refusal's SQLSTATE and message, both
     // null when it went through. Its executor raises the refusal.
     bool refusalInResult = false;
+    // The statement only reads: it writes nothing, locks no rows and calls
+    // no routine that might write (the dialect tells; when unsure, false).
+    // A statement savepoint set before it still stands after it.
+    bool readsOnly = false;
 
     // Returns the index of name in parameterNames, adding it when new.
     int parameterIndex(const QString &name);
