@@ -161,5 +161,8 @@ private:
     // The innermost savepoint of the transaction is the one a statement kept
     // after it ran (StatementSavepoint), which the next statement moves on.
     bool m_statementSavepoint = false;
+    // Something that may have changed data ran since that savepoint was set;
+    // while nothing did, the next statement keeps it where it is.
+    bool m_changedSinceStatementSavepoint = false;
     std::unique_ptr<SqlExecutor> m_executor;
 };

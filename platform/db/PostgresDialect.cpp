@@ -6,6 +6,7 @@
 #include "platform/db/PostgresExecutor.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <algorithm>
@@ -78,6 +79,78 @@ bool isAnyWord(const SqlToken &t, std::initializer_list<const char *> words)
             return true;
     }
     return false;
+}
+
+// Whether a statement as it goes to the server only reads: a query that
+// writes nothing, locks no rows and calls no routine that might write. A
+// savepoint set before such a statement still stands for the data after it.
+// Anything this cannot tell is taken for a write.
+bool readsOnly(const SqlText &text)
+{
+    // Words that may stand before an opening parenthesis without calling anything.
+    static const QSet<QString> syntax = {
+        QStringLiteral("select"), QStringLiteral("from"), QStringLiteral("where"), QStringLiteral("and"),
+        QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("in"), QStringLiteral("exists"),
+        QStringLiteral("on"), QStringLiteral("join"), QStringLiteral("using"), QStringLiteral("as"),
+        QStringLiteral("over"), QStringLiteral("filter"), QStringLiteral("within"), QStringLiteral("any"),
+        QStringLiteral("all"), QStringLiteral("some"), QStringLiteral("union"), QStringLiteral("intersect"),
+        QStringLiteral("except"), QStringLiteral("by"), QStringLiteral("distinct"), QStringLiteral("when"),
+        QStringLiteral("then"), QStringLiteral("else"), QStringLiteral("case"), QStringLiteral("like"),
+        QStringLiteral("between"), QStringLiteral("is"), QStringLiteral("having"), QStringLiteral("with"),
+        QStringLiteral("lateral"), QStringLiteral("recursive"), QStringLiteral("cast"),
+        // type names with a length or precision
+        QStringLiteral("varchar"), QStringLiteral("char"), QStringLiteral("numeric"), QStringLiteral("decimal"),
+        QStringLiteral("timestamp"), QStringLiteral("varchar2"), QStringLiteral("number"),
+    };
+    // Functions that compute a value and change nothing (orafce's and the
+    // stand-in's Oracle functions included).
+    static const QSet<QString> pure = {
+        QStringLiteral("count"), QStringLiteral("sum"), QStringLiteral("max"), QStringLiteral("min"),
+        QStringLiteral("avg"), QStringLiteral("nvl"), QStringLiteral("nvl2"), QStringLiteral("decode"),
+        QStringLiteral("coalesce"), QStringLiteral("nullif"), QStringLiteral("extract"), QStringLiteral("trunc"),
+        QStringLiteral("round"), QStringLiteral("abs"), QStringLiteral("sign"), QStringLiteral("mod"),
+        QStringLiteral("floor"), QStringLiteral("ceil"), QStringLiteral("upper"), QStringLiteral("lower"),
+        QStringLiteral("trim"), QStringLiteral("ltrim"), QStringLiteral("rtrim"), QStringLiteral("lpad"),
+        QStringLiteral("rpad"), QStringLiteral("substr"), QStringLiteral("length"), QStringLiteral("instr"),
+        QStringLiteral("replace"), QStringLiteral("to_char"), QStringLiteral("to_date"),
+        QStringLiteral("to_number"), QStringLiteral("add_months"), QStringLiteral("last_day"),
+        QStringLiteral("statement_timestamp"), QStringLiteral("row_number"), QStringLiteral("rank"),
+        QStringLiteral("dense_rank"), QStringLiteral("lag"), QStringLiteral("lead"),
+        QStringLiteral("string_agg"),
+    };
+    // The stand-in's own functions the adapter writes, schema-qualified.
+    static const QSet<QString> pureInOracleSchema = {
+        QStringLiteral("greatest_or_null"), QStringLiteral("least_or_null"), QStringLiteral("uid"),
+    };
+    const QList<SqlToken> tokens = SqlLexer::tokenize(text.pieces.join(QLatin1Char('?')));
+    QList<const SqlToken *> sig;
+    for (const SqlToken &t : tokens)
+        if (t.isSignificant())
+            sig.append(&t);
+    if (sig.isEmpty() || !isAnyWord(*sig.first(), {"SELECT", "WITH"}))
+        return false;
+    for (int i = 0; i < sig.size(); ++i) {
+        const SqlToken &t = *sig.at(i);
+        if (t.kind == Kind::QuotedIdentifier && i + 1 < sig.size() && sig.at(i + 1)->isSymbol(QLatin1StringView("(")))
+            return false;
+        if (t.kind != Kind::Identifier)
+            continue;
+        // Writes inside a query (a data-modifying WITH, SELECT ... INTO), row locks.
+        if (isAnyWord(t, {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "SHARE", "LOCK", "NOWAIT"}))
+            return false;
+        if (i + 1 >= sig.size() || !sig.at(i + 1)->isSymbol(QLatin1StringView("(")))
+            continue;
+        const QString name = t.text.toLower();
+        const bool qualified = i > 0 && sig.at(i - 1)->isSymbol(QLatin1StringView("."));
+        if (qualified) {
+            if (i < 2 || !sig.at(i - 2)->isWord(QLatin1StringView("oracle")) || !pureInOracleSchema.contains(name)
+                || (i > 2 && sig.at(i - 3)->isSymbol(QLatin1StringView("."))))
+                return false;
+        } else if (!syntax.contains(name) && !pure.contains(name)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Words after which a subquery in a FROM list has no alias.
@@ -846,7 +919,9 @@ QString PostgresDialect::callText(const QString &procedure, const Params &params
 
 SqlPlan PostgresDialect::buildPlan(const QString &text) const
 {
-    return Translator(text).run();
+    SqlPlan plan = Translator(text).run();
+    plan.readsOnly = plan.kind == SqlPlan::Kind::Statement && !plan.refusalInResult && readsOnly(plan.statement);
+    return plan;
 }
 
 namespace {

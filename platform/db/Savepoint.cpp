@@ -84,6 +84,7 @@ void Savepoint::release()
     case State::Savepoint:
         m_state = State::Done;
         m_database.m_statementSavepoint = m_keptStatementSavepoint;
+        m_database.m_changedSinceStatementSavepoint = true; // the work kept
         runOrThrow(m_dialect.savepointStatement(SavepointStep::Release, m_name));
         break;
     case State::OwnTransaction: {
@@ -143,6 +144,7 @@ void Savepoint::undo() noexcept
     switch (m_state) {
     case State::Savepoint:
         m_database.m_statementSavepoint = m_keptStatementSavepoint;
+        m_database.m_changedSinceStatementSavepoint = true;
         if (runQuietly(m_connection, m_dialect.savepointStatement(SavepointStep::RollBackTo, m_name)))
             runQuietly(m_connection, m_dialect.savepointStatement(SavepointStep::Release, m_name));
         break;
@@ -159,13 +161,22 @@ void Savepoint::undo() noexcept
     m_database.releaseFailedQueries();
 }
 
-StatementSavepoint::StatementSavepoint(Database &database) : m_database(database)
+StatementSavepoint::StatementSavepoint(Database &database, bool readsOnly) : m_database(database)
 {
     if (!m_database.inTransaction() && m_database.m_ownTransactions == 0)
         return;
     m_connection = m_database.connection();
     const SqlDialect &dialect = m_database.dialect();
     m_dialect = &dialect;
+    // Marked before the statement runs, so that a statement run while this
+    // one's rows are read moves the savepoint past this one's work.
+    const bool changedBefore = std::exchange(m_database.m_changedSinceStatementSavepoint,
+                                             m_database.m_changedSinceStatementSavepoint || !readsOnly);
+    if (m_database.m_statementSavepoint && !changedBefore) {
+        m_set = true;
+        return;
+    }
+    m_database.m_changedSinceStatementSavepoint = !readsOnly;
     const QString set = dialect.savepointStatement(SavepointStep::Set, statementName);
     const QString sql = m_database.m_statementSavepoint
         ? joined(dialect.savepointStatement(SavepointStep::Release, statementName), set)
@@ -188,9 +199,11 @@ void StatementSavepoint::rollBack() noexcept
     // the one a statement moved on while this one's rows were read (whose
     // work stays). ROLLBACK TO keeps the savepoint, which the next statement
     // moves on.
-    if (m_database.m_statementSavepoint
-        && !runQuietly(m_connection,
-                       m_dialect->savepointStatement(SavepointStep::RollBackTo, statementName)))
-        m_database.m_statementSavepoint = false;
+    if (m_database.m_statementSavepoint) {
+        if (runQuietly(m_connection, m_dialect->savepointStatement(SavepointStep::RollBackTo, statementName)))
+            m_database.m_changedSinceStatementSavepoint = false; // the data is as the savepoint holds it
+        else
+            m_database.m_statementSavepoint = false;
+    }
     m_database.releaseFailedQueries();
 }

@@ -100,19 +100,23 @@ private:
 // releasing it (which would cost a round trip of its own): it stays the
 // innermost savepoint of the transaction, and the next statement moves it
 // past the work kept, releasing it and setting it again in one round trip.
+// After statements that only read (SqlPlan::readsOnly) the data is still
+// what it was when the savepoint was set, so the next statement keeps it
+// where it is: going back to it undoes that statement and nothing else.
 // Whatever else sets or ends a savepoint or a transaction on the database
 // (Savepoint, commit, rollback) takes the kept one along first.
 class StatementSavepoint
 {
 public:
     // Runs statement() inside the statement's savepoint and returns what it
-    // returns. When it throws, the transaction goes back to the savepoint
-    // (best effort, never throwing) and the exception goes on unchanged.
-    // Throws DatabaseError when the database refuses the savepoint.
+    // returns; readsOnly tells that the statement changes nothing. When it
+    // throws, the transaction goes back to the savepoint (best effort, never
+    // throwing) and the exception goes on unchanged. Throws DatabaseError
+    // when the database refuses the savepoint.
     template <typename Statement>
-    static std::invoke_result_t<Statement &> run(Database &database, Statement &&statement)
+    static std::invoke_result_t<Statement &> run(Database &database, bool readsOnly, Statement &&statement)
     {
-        StatementSavepoint savepoint(database);
+        StatementSavepoint savepoint(database, readsOnly);
         try {
             return statement();
         } catch (...) {
@@ -124,8 +128,9 @@ public:
     Q_DISABLE_COPY_MOVE(StatementSavepoint)
 
 private:
-    // Sets (or moves) the savepoint when a transaction is active.
-    explicit StatementSavepoint(Database &database);
+    // Sets (or moves) the savepoint when a transaction is active and data
+    // may have changed since the kept one was set.
+    StatementSavepoint(Database &database, bool readsOnly);
     // Back to the savepoint when one was set; best effort, never throws.
     void rollBack() noexcept;
 

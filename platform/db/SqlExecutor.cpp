@@ -31,16 +31,12 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
 {
     if (text.isBlank())
         return 0;
-    QString sql;
-    // The pieces and a placeholder between each two, without growing the text on the way.
-    qsizetype length = 0;
-    for (const QString &piece : text.pieces)
-        length += piece.size() + 16;
-    sql.reserve(length);
-    sql += text.pieces.first();
+    QList<FieldType> types;
+    types.reserve(text.placeholders.size());
     QVariantList values;
     values.reserve(text.placeholders.size());
     QList<QSql::ParamType> directions;
+    directions.reserve(text.placeholders.size());
     QList<std::pair<int, Param *>> returned; // placeholder, the parameter it comes back into
     for (int i = 0; i < text.placeholders.size(); ++i) {
         const SqlPlaceholder &ph = text.placeholders.at(i);
@@ -83,10 +79,11 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             if (value.toString().isEmpty())
                 value = QVariant();
         }
-        sql += m_dialect.placeholder(type);
-        sql += text.pieces.at(i + 1);
+        types.append(type);
         values.append(m_dialect.driverValue(type, value));
     }
+    // A copy shares the kept text: the cache and the driver keep their own.
+    const QString sql = text.written(m_dialect, types);
 
     // Only a text with values to bind is prepared, and only a plan without a
     // secret is kept, so that no password waits in a kept query.
@@ -113,9 +110,19 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         // for the locks of the tables it reads).
         ok = reused || StatementWait::run([&] { return q.prepare(sql); }, movable);
         if (ok) {
-            // Every placeholder is bound on every run: nothing of a former run stays.
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i), directions.at(i));
+            // Every placeholder has this run's value: nothing of a former run
+            // stays. A kept statement keeps its bound values between runs, so
+            // one equal to this run's (same type, both null or both not) is
+            // left as it is; output parameters are always bound.
+            for (int i = 0; i < values.size(); ++i) {
+                const QVariant &value = values.at(i);
+                if (reused && !outputs && directions.at(i) == QSql::In) {
+                    const QVariant bound = q.boundValue(i);
+                    if (bound.metaType() == value.metaType() && bound.isNull() == value.isNull() && bound == value)
+                        continue;
+                }
+                q.bindValue(i, value, directions.at(i));
+            }
             ok = StatementWait::run([&] { return q.exec(); }, movable);
         }
     }

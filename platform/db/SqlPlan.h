@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class SqlDialect;
+
 // Where a value goes into a statement text: a parameter of the statement
 // (by its index in SqlPlan::parameterNames), a constant of the plan or a
 // variable of a PL/SQL block.
@@ -23,15 +25,30 @@ class SqlText
 public:
     SqlText() : pieces(1) {}
 
-    void append(const QString &text) { pieces.last() += text; }
+    void append(const QString &text)
+    {
+        pieces.last() += text;
+        m_writtenBy = nullptr;
+    }
     void appendParameter(int index);
     void appendConstant(int index);
     void appendVariable(int index);
     // True when the text holds nothing but blanks (a statement that does nothing).
     bool isBlank() const;
 
+    // The text as it goes to the driver: the pieces with each placeholder
+    // written by dialect for the type of its value (types, one per
+    // placeholder). The text last written is kept with its types: a plan's
+    // text runs again and again with values of the same types.
+    const QString &written(const SqlDialect &dialect, const QList<FieldType> &types) const;
+
     QStringList pieces;
     QList<SqlPlaceholder> placeholders;
+
+private:
+    mutable QString m_written;
+    mutable QList<FieldType> m_writtenTypes;
+    mutable const SqlDialect *m_writtenBy = nullptr;
 };
 
 // One step of a PL/SQL block run statement by statement.
@@ -96,6 +113,10 @@ struct SqlPlan
     // it carries: its one row holds the refusal's SQLSTATE and message, both
     // null when it went through. Its executor raises the refusal.
     bool refusalInResult = false;
+    // The statement only reads: it writes nothing, locks no rows and calls
+    // no routine that might write (the dialect tells; when unsure, false).
+    // A statement savepoint set before it still stands after it.
+    bool readsOnly = false;
 
     // Returns the index of name in parameterNames, adding it when new.
     int parameterIndex(const QString &name);

@@ -742,7 +742,9 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
         painter->drawText(inner, m_model->alignment(i) | Qt::TextSingleLine,
-                          painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+                          m_textFit.surelyFits(*painter, text, inner.width())
+                              ? text
+                              : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
     }
 }
 
@@ -834,7 +836,9 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     painter->setPen(cell.foreground);
     const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
     painter->drawText(inner, cell.alignment | Qt::TextSingleLine,
-                      painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+                      m_textFit.surelyFits(*painter, cell.text, inner.width())
+                          ? cell.text
+                          : painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
 }
 
 void DataGrid::toggleCheck(int row, int column)

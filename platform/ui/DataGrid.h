@@ -2,6 +2,7 @@
 
 #include "platform/ui/DataGridColumn.h"
 #include "platform/ui/KeyHandling.h"
+#include "platform/ui/TextFit.h"
 
 #include <QPointer>
 #include <QSet>
@@ -262,6 +263,8 @@ private:
     bool m_applyingLayout = false;
     mutable bool m_reportPending = false;
     mutable bool m_paintFailureReported = false;
+    // A cell's text that surely fits is drawn without eliding it first.
+    TextFit m_textFit;
 
     QPointer<Query> m_detailTemplate;
     QString m_masterKeyField;

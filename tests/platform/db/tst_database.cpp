@@ -65,6 +65,9 @@ private slots:
     void autocommitOutsideTransactions();
     void transactionCommitAndRollback();
     void failedStatementKeepsTransaction();
+    void refusedStatementUndoesOnlyItself_data();
+    void refusedStatementUndoesOnlyItself();
+    void refusedReadingUndoesOnlyItsOwnStatement();
     void blockUndoesItselfOnFailure();
     void blockInsideTransaction();
     void blockCommitEndsTransaction();
@@ -484,6 +487,76 @@ void TestDatabase_::failedStatementKeepsTransaction()
     db.commit();
     QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from kovra.tst_log")).toString(),
              QStringLiteral("1,2"));
+}
+
+void TestDatabase_::refusedStatementUndoesOnlyItself_data()
+{
+    // Run in one transaction, in order; a statement starting with "!" is
+    // refused by the database and the work goes on. What the log holds at
+    // the commit is what the refusal left of the statements before it.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("logged");
+    const QString write1 = QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (1)");
+    const QString write2 = QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (2)");
+    const QString read = QStringLiteral("SELECT COUNT(*), NVL(MAX(ID), 0) FROM KOVRA.TST_LOG");
+    const QString otherRead = QStringLiteral("SELECT DESCRICAO FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = 1");
+    // A query that writes through the routine it calls (id 0).
+    const QString writingRead = QStringLiteral("SELECT KOVRA.PKG_TST.REGISTRA('lido') FROM DUAL");
+    const QString refusedRead = QStringLiteral("!SELECT 1 / (SELECT COUNT(*) - COUNT(*) FROM KOVRA.TST_LINHA) FROM DUAL");
+    const QString refusedWrite = QStringLiteral("!INSERT INTO KOVRA.TST_LINHA (CODIGO_LINHA) VALUES (1)");
+
+    QTest::newRow("reads, then a refused read") << QStringList{read, otherRead, refusedRead, write1} << "1";
+    QTest::newRow("a write, reads, a refused read")
+        << QStringList{write1, read, otherRead, refusedRead, write2} << "1,2";
+    QTest::newRow("a write, reads, a refused write")
+        << QStringList{write1, read, otherRead, refusedWrite, read, write2} << "1,2";
+    QTest::newRow("a query whose routine writes, then a refused read")
+        << QStringList{read, writingRead, refusedRead} << "0";
+    QTest::newRow("a write, a query whose routine writes, a read, a refused write")
+        << QStringList{write1, writingRead, read, refusedWrite} << "0,1";
+    QTest::newRow("refused twice over the same reads")
+        << QStringList{write1, read, refusedRead, read, refusedWrite, write2} << "1,2";
+    QTest::newRow("a refused read first") << QStringList{refusedRead, write1, read, refusedRead} << "1";
+}
+
+void TestDatabase_::refusedStatementUndoesOnlyItself()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, logged);
+    Database &db = m_fx->db();
+    db.startTransaction();
+    for (const QString &statement : std::as_const(statements)) {
+        if (statement.startsWith(QLatin1Char('!')))
+            QVERIFY_THROWS_EXCEPTION(DatabaseError, scalar(db, statement.mid(1)));
+        else
+            scalar(db, statement);
+    }
+    db.commit();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from kovra.tst_log")).toString(),
+             logged);
+}
+
+void TestDatabase_::refusedReadingUndoesOnlyItsOwnStatement()
+{
+    // While a query's rows are read, a write and a read run; the reading then
+    // fails. It goes back to the savepoint the inner read moved past the
+    // write, so the write stays, as does what ran before the query.
+    Database &db = m_fx->db();
+    const Params none;
+    db.startTransaction();
+    db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (1)"));
+    scalar(db, QStringLiteral("SELECT COUNT(*) FROM KOVRA.TST_LINHA"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.run(QStringLiteral("SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA"), none,
+                                                   [&](QSqlQuery &) {
+                                                       db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (2)"));
+                                                       scalar(db, QStringLiteral("SELECT COUNT(*) FROM KOVRA.TST_LOG"));
+                                                       throw DatabaseError(QStringLiteral("leitura recusada"));
+                                                   }));
+    db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LOG (ID) VALUES (3)"));
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, db.execSql(QStringLiteral("INSERT INTO KOVRA.TST_LINHA (CODIGO_LINHA) VALUES (1)")));
+    db.commit();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from kovra.tst_log")).toString(),
+             QStringLiteral("1,2,3"));
 }
 
 void TestDatabase_::blockUndoesItselfOnFailure()

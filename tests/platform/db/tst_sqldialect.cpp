@@ -113,6 +113,8 @@ private slots:
     void parameterMarkers_data();
     void parameterMarkers();
     void setRoleBindsThePassword();
+    void readsOnlyWhenNothingCanWrite_data();
+    void readsOnlyWhenNothingCanWrite();
     void oraclePassesTextsThrough();
     void fieldNamesFoldAsOracle_data();
     void fieldNamesFoldAsOracle();
@@ -462,6 +464,45 @@ void TestSqlDialect::parameterMarkers()
     QFETCH(QString, text);
     QFETCH(QStringList, names);
     QCOMPARE(SqlLexer::parameterNames(text), names);
+}
+
+void TestSqlDialect::readsOnlyWhenNothingCanWrite_data()
+{
+    // A statement that only reads keeps the statement savepoint where it is
+    // in a transaction; anything that may write or lock must not pass.
+    QTest::addColumn<QString>("oracle");
+    QTest::addColumn<bool>("readsOnly");
+    auto row = [](const char *name, const char *text, bool readsOnly) {
+        QTest::newRow(name) << QString::fromUtf8(text) << readsOnly;
+    };
+    row("a plain query", "SELECT CODIGO_LINHA, DESCRICAO FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = :C", true);
+    row("Oracle's functions and aggregates",
+        "SELECT NVL(MAX(PRECO), 0), DECODE(:A, 0, 1, 2), COUNT(1), TRUNC(SYSDATE), TO_CHAR(SYSDATE, 'dd/mm/yyyy') "
+        "FROM KOVRA.TST_LINHA",
+        true);
+    row("subqueries, EXISTS, IN, UNION",
+        "SELECT 1 FROM KOVRA.TST_LINHA L WHERE EXISTS (SELECT 1 FROM KOVRA.TST_ITEM I WHERE I.CODIGO_LINHA = "
+        "L.CODIGO_LINHA) AND L.CODIGO_LINHA IN (1, 2) UNION SELECT 2 FROM DUAL",
+        true);
+    row("GREATEST, UID and USER", "SELECT GREATEST(1, :A), UID, USER FROM DUAL", true);
+    row("a cast to a sized type", "SELECT CAST(DESCRICAO AS VARCHAR(40)) FROM KOVRA.TST_LINHA", true);
+    row("a word of a write inside a literal", "SELECT 'UPDATE' || ' INSERT' FROM DUAL", true);
+    row("a package routine", "SELECT KOVRA.PKG_TST.SOMA(1, 2) FROM DUAL", false);
+    row("a routine in FROM", "SELECT * FROM TABLE(KOVRA.PKG_TST.ITENS_DA_LINHA(1)) X", false);
+    row("a function it does not know", "SELECT TST_MARCA() FROM DUAL", false);
+    row("a sequence", "SELECT KOVRA.SEQ_TST.NEXTVAL FROM DUAL", false);
+    row("rows locked", "SELECT CODIGO_LINHA FROM KOVRA.TST_LINHA FOR UPDATE", false);
+    row("an insert", "INSERT INTO KOVRA.TST_LOG (ID) VALUES (:ID)", false);
+    row("an update", "UPDATE KOVRA.TST_LINHA SET PRECO = 1", false);
+    row("a delete", "DELETE KOVRA.TST_LOG", false);
+    row("a block", "BEGIN INSERT INTO KOVRA.TST_LOG (ID) VALUES (1); END;", false);
+}
+
+void TestSqlDialect::readsOnlyWhenNothingCanWrite()
+{
+    QFETCH(QString, oracle);
+    QFETCH(bool, readsOnly);
+    QCOMPARE(postgres().plan(oracle)->readsOnly, readsOnly);
 }
 
 void TestSqlDialect::setRoleBindsThePassword()

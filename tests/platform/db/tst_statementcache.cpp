@@ -4,6 +4,7 @@
 // failing statement.
 
 #include "DbFixture.h"
+#include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/StatementCache.h"
 
@@ -71,6 +72,7 @@ private slots:
     void cleanup();
 
     void textIsPreparedOnceAndBoundAfresh();
+    void valuesKeptOrChangedBetweenRuns();
     void keptStatementsAreBounded();
     void failedStatementRunsAgain_data();
     void failedStatementRunsAgain();
@@ -120,6 +122,49 @@ void TestStatementCache::textIsPreparedOnceAndBoundAfresh()
                  qPrintable(QStringLiteral("id %1: '%2'").arg(id.toString(), text.toString())));
     }
     QCOMPARE(preparedCount(db, QStringLiteral("FROM KOVRA.TST_LOG WHERE ID")), 1);
+}
+
+// A kept statement run with some values as before and some changed: each run
+// reads its own, a null against an empty blob and a figure's digits included.
+void TestStatementCache::valuesKeptOrChangedBetweenRuns()
+{
+    Database &db = m_fx->db();
+    const QString read = QStringLiteral("SELECT NVL(:A, 'nulo') || '|' || NVL(TO_CHAR(:B), 'nulo') || '|' || "
+                                        "NVL(TO_CHAR(LENGTH(:C)), 'nulo') FROM DUAL");
+    struct Run
+    {
+        QVariant text;
+        QVariant figure; // a double, or an exact figure's digits
+        QVariant blob;
+        QString expected;
+    };
+    const QByteArray empty(""), three("abc");
+    const QList<Run> runs{
+        {QStringLiteral("x"), 1.5, empty, QStringLiteral("x|1.5|0")},
+        {QStringLiteral("x"), 1.5, QVariant(), QStringLiteral("x|1.5|nulo")},
+        {QStringLiteral("x"), 1.5, empty, QStringLiteral("x|1.5|0")},
+        {QVariant(), 1.5, empty, QStringLiteral("nulo|1.5|0")},
+        {QStringLiteral("x"), QStringLiteral("1.50"), three, QStringLiteral("x|1.5|3")},
+        {QStringLiteral("x"), QStringLiteral("2.25"), three, QStringLiteral("x|2.25|3")},
+        {QStringLiteral("y"), QVariant(), three, QStringLiteral("y|nulo|3")},
+        {QStringLiteral("y"), 2.25, QVariant(), QStringLiteral("y|2.25|nulo")},
+    };
+    for (const Run &run : runs) {
+        Params p;
+        Param &a = p.add(QStringLiteral("A"), FieldType::String);
+        if (!run.text.isNull())
+            a.setAsString(run.text.toString());
+        Param &b = p.add(QStringLiteral("B"), FieldType::Float);
+        if (run.figure.metaType().id() == QMetaType::QString)
+            b.setAsDecimal(*Decimal::fromString(run.figure.toString()));
+        else if (!run.figure.isNull())
+            b.setAsFloat(run.figure.toDouble());
+        Param &c = p.add(QStringLiteral("C"), FieldType::Blob);
+        if (!run.blob.isNull())
+            c.setAsBlob(run.blob.toByteArray());
+        QCOMPARE(scalar(db, read, p).toString(), run.expected);
+    }
+    QCOMPARE(preparedCount(db, QStringLiteral("NVL(TO_CHAR(LENGTH")), 1);
 }
 
 void TestStatementCache::keptStatementsAreBounded()
