@@ -350,7 +350,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     grid->addWidget(pnlTabelaPreco, row++, 0, 1, 4);
 
     Codigo_Produto = bound(new DBEdit(TabSheet1), source, QStringLiteral("CODIGO_PRODUTO"), QStringLiteral("Codigo_Produto"));
-    B_Produto = new SpeedButton(QStringLiteral("B_Produto"), QString(), QStringLiteral("Pesquisa Produto"), TabSheet1);
+    B_Produto = new SpeedButton(QStringLiteral("B_Produto"), QStringLiteral("..."), QStringLiteral("Pesquisa Produto"), TabSheet1);
     DBTextNome = bound(new DBText(TabSheet1), source, QStringLiteral("NOME"), QStringLiteral("DBTextNome"));
     grid->addWidget(label(QStringLiteral("lblProduto"), QStringLiteral("Produto"), TabSheet1), row, 0);
     grid->addWidget(Codigo_Produto, row, 1);
@@ -393,7 +393,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     auto *ev = new QHBoxLayout(gbEstoqueVirtual);
     lblEstoqueCaixa = label(QStringLiteral("lblEstoqueCaixa"), QString(), gbEstoqueVirtual);
     lblEstoquePeso = label(QStringLiteral("lblEstoquePeso"), QString(), gbEstoqueVirtual);
-    btnAtualizaEstoque = new SpeedButton(QStringLiteral("btnAtualizaEstoque"), QString(),
+    btnAtualizaEstoque = new SpeedButton(QStringLiteral("btnAtualizaEstoque"), QStringLiteral("Atualizar"),
                                          S("Atualizar Situação do Cliente"), gbEstoqueVirtual);
     ev->addWidget(lblEstoqueCaixa);
     ev->addWidget(lblEstoquePeso);
@@ -403,7 +403,7 @@ void TF_DigitacaoPedidoDetalheProduto::buildGeneralTab()
     auto *ed = new QHBoxLayout(gbEstoqueDisponibilidade);
     lblCotaQuantidade = label(QStringLiteral("lblCotaQuantidade"), QString(), gbEstoqueDisponibilidade);
     lblCotaPeso = label(QStringLiteral("lblCotaPeso"), QString(), gbEstoqueDisponibilidade);
-    SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QString(), S("Atualizar Situação do Cliente"),
+    SpeedButton1 = new SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("Atualizar"), S("Atualizar Situação do Cliente"),
                                    gbEstoqueDisponibilidade);
     ed->addWidget(lblCotaQuantidade);
     ed->addWidget(lblCotaPeso);
