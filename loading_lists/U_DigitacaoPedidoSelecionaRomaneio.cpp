@@ -21,6 +21,8 @@ TF_DigitacaoPedidoSelecionaRomaneio::TF_DigitacaoPedidoSelecionaRomaneio(QObject
 {
     setObjectName(QStringLiteral("F_DigitacaoPedidoSelecionaRomaneio"));
     setWindowTitle(QStringLiteral("Selecione o Romaneio"));
+    // Wide enough for the window manager's title bar to show the caption whole.
+    setMinimumWidth(300);
     B_Sair->setText(QStringLiteral("&Ok"));
     Sair1->setText(QStringLiteral("C&onfirma"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Return));

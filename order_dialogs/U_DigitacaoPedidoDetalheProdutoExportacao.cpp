@@ -25,6 +25,8 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExpo
 {
     setObjectName(QStringLiteral("F_DigitacaoPedidoDetalheProdutoExportacao"));
     setWindowTitle(QString::fromUtf8("Detalhe Itens Exportação"));
+    // Wide enough for the window manager's title bar to show the caption whole.
+    setMinimumWidth(340);
     auto add = [this](const QString &caption, QWidget *control) {
         formLayout()->addWidget(new QLabel(caption, this));
         formLayout()->addWidget(control);
@@ -33,7 +35,7 @@ TF_DigitacaoPedidoDetalheProdutoExportacao::TF_DigitacaoPedidoDetalheProdutoExpo
     DBEditRE->setObjectName(QStringLiteral("DBEditRE"));
     DBEditnota = new DBEdit(this);
     DBEditnota->setObjectName(QStringLiteral("DBEditnota"));
-    btnNE = new SpeedButton(QStringLiteral("btnNE"), QString(), QStringLiteral("Nota de Entrada"), this);
+    btnNE = new SpeedButton(QStringLiteral("btnNE"), QStringLiteral("..."), QStringLiteral("Nota de Entrada"), this);
     auto texto = [this](const char *name) {
         auto *t = new DBText(this);
         t->setObjectName(QString::fromLatin1(name));

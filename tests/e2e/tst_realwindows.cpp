@@ -43,6 +43,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
@@ -271,6 +273,19 @@ QRect frameOf(qulonglong window)
     if (m.hasMatch())
         frame.adjust(-m.captured(1).toInt(), -m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
     return frame;
+}
+
+// What openbox's title bar holds besides the title: the window's icon and
+// three buttons, with their padding (measured on its screens).
+constexpr int TitleBarButtons = 110;
+
+// The font openbox writes window titles in.
+QFont titleBarFont()
+{
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(8);
+    font.setBold(true);
+    return font;
 }
 
 QString describe(const QRect &r)
@@ -1102,6 +1117,8 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
                                       w->windowHandle() && w->windowHandle()->isExposed() ? QStringLiteral("yes") : QStringLiteral("no"),
                                       QRegularExpression(QStringLiteral("Map State: (\\w+)")).match(state).captured(1));
                 }
+            if (!QTest::currentTestFailed())
+                saveScreen(QStringLiteral("stuck"));
             endWindows();
             if (!QTest::currentTestFailed())
                 wrong << QStringLiteral("stuck %1 after %2 windows; shown: %3")
@@ -1125,10 +1142,18 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
                 if (w->frameGeometry() == w->geometry() && exposedSince[w].elapsed() < 2000)
                     continue;
                 // A box may be exposed before it is laid out (1x1 on a loaded
-                // machine): it is measured once it has its size.
-                // The frame the window manager reports may lag behind (1x1 too).
-                if (w->width() <= 1 || w->height() <= 1 || w->frameGeometry().width() <= 1 || w->frameGeometry().height() <= 1)
-                    continue;
+                // machine): it is measured once it has its size. On a loaded
+                // machine Qt may never hear of that size, the window standing
+                // laid out on the screen all the same: after a while the X
+                // server's word is taken.
+                QRect frame = w->frameGeometry();
+                if (w->width() <= 1 || w->height() <= 1 || frame.width() <= 1 || frame.height() <= 1) {
+                    if (exposedSince[w].elapsed() < 3000)
+                        continue;
+                    frame = frameOf(w->winId());
+                    if (frame.width() <= 1 || frame.height() <= 1)
+                        continue;
+                }
                 known.insert(w);
                 QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
                 if (auto *box = qobject_cast<QMessageBox *>(w)) {
@@ -1153,13 +1178,26 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
                     if (o.window && o.window->isVisible())
                         from = o.window;
                 const QRect around = from ? from->frameGeometry() : QRect(QPoint(0, 0), ScreenSize);
-                if (const QString why = misplaced(w->frameGeometry(), around); !why.isEmpty())
+                if (const QString why = misplaced(frame, around); !why.isEmpty())
                     wrong << QStringLiteral("%1: %2").arg(name, why);
                 // Whole on the screen without scrolling: a window put in a
                 // scroll area for a screen too small shows no scroll bar.
                 if (auto *area = w->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly);
                     area && (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible()))
                     wrong << QStringLiteral("%1: its contents (%2) scroll").arg(name, describe(QRect(QPoint(), area->widget()->minimumSizeHint())));
+                // Its title shows whole in the window manager's title bar
+                // (openbox: the window's icon, then the title in a small bold
+                // sans, then three buttons).
+                const int titleRoom = frame.width() - TitleBarButtons;
+                // openbox draws it a little wider than Qt measures it.
+                if (const int title = QFontMetrics(titleBarFont()).horizontalAdvance(w->windowTitle()) * 105 / 100; title > titleRoom)
+                    wrong << QStringLiteral("%1: its title (%2 wide) is cut to %3").arg(name).arg(title).arg(titleRoom);
+                // No blank button: each one it shows has a caption or a picture.
+                // (A grid's corner button is no button of the window's.)
+                for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
+                    if (b->isVisibleTo(w) && b->text().isEmpty() && b->icon().isNull()
+                        && !qobject_cast<QAbstractItemView *>(b->parentWidget()))
+                        wrong << QStringLiteral("%1: its button %2 shows neither caption nor picture").arg(name, b->objectName());
                 opened.append({w, name});
                 sinceLastStep.restart();
                 if (++next < road.size())
