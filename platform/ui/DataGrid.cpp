@@ -1020,14 +1020,24 @@ void DataGrid::updateGeometries()
     QTableView::updateGeometries();
     const int footer = footerHeight();
     const QMargins margins = viewportMargins();
+    // The table laid its rows out for the viewport without the footer, and
+    // setting the footer's margin below decides the scroll bars on the range
+    // they hold then: the vertical one gets the range of the viewport above
+    // the footer first. Otherwise rows that fit only without the footer have
+    // the bar hidden by the table's range and shown by this one in turn, for
+    // ever.
+    const auto rowsRange = [this](int height) {
+        QScrollBar *bar = verticalScrollBar();
+        bar->setRange(0, std::max(0, verticalHeader()->length() - height));
+        bar->setPageStep(height);
+    };
+    if (footer > 0)
+        rowsRange(viewport()->height() - (footer - margins.bottom()));
     if (margins.bottom() != footer)
         setViewportMargins(margins.left(), margins.top(), margins.right(), footer);
     const QRect area = viewport()->geometry();
     if (footer > 0) {
-        // The table laid its rows out for the viewport without the footer.
-        QScrollBar *bar = verticalScrollBar();
-        bar->setRange(0, std::max(0, verticalHeader()->length() - area.height()));
-        bar->setPageStep(area.height());
+        rowsRange(area.height());
         const int rowsWidth = verticalHeader()->isVisible() ? verticalHeader()->width() : 0;
         if (verticalHeader()->isVisible())
             verticalHeader()->setGeometry(area.left() - rowsWidth, area.top(), rowsWidth, area.height());

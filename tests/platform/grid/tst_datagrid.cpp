@@ -110,6 +110,7 @@ private slots:
     void bandCaptionShowsOverItsPartInSight_data();
     void bandCaptionShowsOverItsPartInSight();
     void hiddenGridIsLaidOutWhenShown();
+    void rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill();
 
 private:
     // A grid of the orders, shown.
@@ -843,4 +844,45 @@ void TestDataGrid::hiddenGridIsLaidOutWhenShown()
 }
 
 QTEST_MAIN(TestDataGrid)
+// Rows that would fit in the view without the footer but not above it: the
+// vertical scroll bar is needed and stays shown. It used to be hidden and
+// shown again for ever (the table's own range, worked out without the
+// footer, and the grid's one took turns), which froze the window it was in.
+void TestDataGrid::rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill()
+{
+    DataGrid *grid = showGrid();
+    QVERIFY(grid);
+    grid->setFooterVisible(true);
+    grid->addSummary("VALOR", Aggregate::Sum, ",0.00", grid->column(Valor));
+    // Wide enough for every column: only the vertical bar is in question.
+    grid->resize(grid->horizontalHeader()->length() + 80, grid->height());
+    QTest::qWait(50);
+    const int footer = grid->height() - grid->viewport()->geometry().bottom() - 1
+                       - (grid->horizontalScrollBar()->isVisible() ? grid->horizontalScrollBar()->height() : 0);
+    QVERIFY(footer > 4);
+    const int rows = grid->verticalHeader()->length();
+    grid->resize(grid->width(), grid->height() + rows - footer / 2 - grid->viewport()->height());
+    QTest::qWait(50);
+
+    QWidget *bar = grid->verticalScrollBar()->parentWidget();
+    int turns = 0;
+    struct Counter : QObject
+    {
+        int *turns;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+                ++*turns;
+            return false;
+        }
+    } counter;
+    counter.turns = &turns;
+    bar->installEventFilter(&counter);
+    QTest::qWait(300);
+    bar->removeEventFilter(&counter);
+    QVERIFY2(turns <= 2, qPrintable(QStringLiteral("the scroll bar was shown or hidden %1 times").arg(turns)));
+    QVERIFY(grid->verticalScrollBar()->isVisible());
+    QCOMPARE(grid->verticalScrollBar()->maximum(), rows - grid->viewport()->height());
+}
+
 #include "tst_datagrid.moc"
