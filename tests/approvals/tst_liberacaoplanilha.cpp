@@ -89,6 +89,8 @@ private slots:
     void produtosPadrao();
     void pesquisasDoCabecalho_data();
     void pesquisasDoCabecalho();
+    void codigosDigitados_data();
+    void codigosDigitados();
     void pesquisaDoProduto();
     void celulasDigitadas();
     void dicaDaColuna();
@@ -106,6 +108,8 @@ private:
     TF_LiberacaoPrecoProduto *abre(const QDate &inicio, const QDate &fim, qint64 empresa = 1);
     // The same on 01/03/2025, with the price table typed and the sheet run again.
     TF_LiberacaoPrecoProduto *abreNaTabela(const QString &tabela);
+    // Replaces what the edit shows by texto, typed, and leaves it with Tab.
+    static void digita(QWidget *edit, const QString &texto);
     // Appends the product at the price and posts; returns the message shown.
     QString lanca(TF_LiberacaoPrecoProduto *planilha, const QString &produto, const char *preco);
 
@@ -144,10 +148,24 @@ TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abre(const QDate &inicio, const
     planilha->dblEmpresa->setKeyValue(empresa);
     planilha->AdrockDateTimeEdit1->setDate(inicio);
     planilha->AdrockDateTimeEdit2->setDate(fim);
-    planilha->NumEdit2->setValue(1001);
-    planilha->NumEdit2Exit(planilha->NumEdit2);
+    planilha->activateWindow();
+    if (!QTest::qWaitForWindowActive(planilha))
+        return nullptr;
+    // The client typed and left with Tab brings its agent along.
+    digita(planilha->NumEdit2, QStringLiteral("1001"));
+    if (planilha->NumEdit1->text() != QLatin1String("501"))
+        return nullptr;
     planilha->b_executeClick(planilha->b_execute);
     return planilha;
+}
+
+void TestLiberacaoPlanilha::digita(QWidget *edit, const QString &texto)
+{
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, texto);
+    QTest::keyClick(edit, Qt::Key_Tab);
 }
 
 TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abreNaTabela(const QString &tabela)
@@ -156,13 +174,7 @@ TF_LiberacaoPrecoProduto *TestLiberacaoPlanilha::abreNaTabela(const QString &tab
     if (!planilha)
         return nullptr;
     // Typed and left with Tab, as the clerk does; "Execute" reads the sheet again.
-    planilha->activateWindow();
-    if (!QTest::qWaitForWindowActive(planilha))
-        return nullptr;
-    QTest::mouseClick(planilha->NumEdit3, Qt::LeftButton);
-    QTest::keyClick(planilha->NumEdit3, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(planilha->NumEdit3, tabela);
-    QTest::keyClick(planilha->NumEdit3, Qt::Key_Tab);
+    digita(planilha->NumEdit3, tabela);
     QTest::mouseClick(planilha->b_execute, Qt::LeftButton);
     return planilha;
 }
@@ -477,6 +489,40 @@ void TestLiberacaoPlanilha::pesquisasDoCabecalho()
     QCOMPARE(numero ? QString::number(qint64(numero->Value())) : static_cast<QLineEdit *>(edit)->text(), texto);
     // The edit's exit step ran on the pick.
     QCOMPARE(nome->text(), rotulo);
+}
+
+// The client's and the agent's codes typed and left with Tab: each shows its
+// name, the client brings its agent along, and an unknown code shows none.
+void TestLiberacaoPlanilha::codigosDigitados_data()
+{
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<QString>("representante"); // typed after the client; empty: left as it came
+    QTest::addColumn<QString>("nomeCliente");
+    QTest::addColumn<QString>("codigoRepresentante");
+    QTest::addColumn<QString>("nomeRepresentante");
+    QTest::newRow("the client brings its agent") << "1001" << "" << "Boa Compra Centro" << "501" << "Agente 501";
+    QTest::newRow("another client, the same agent") << "1003" << "" << "Açougue do João" << "501" << "Agente 501";
+    QTest::newRow("an unknown agent") << "1001" << "999" << "Boa Compra Centro" << "999" << "";
+    QTest::newRow("an unknown client") << "999" << "501" << "" << "501" << "Agente 501";
+}
+
+void TestLiberacaoPlanilha::codigosDigitados()
+{
+    QFETCH(QString, cliente);
+    QFETCH(QString, representante);
+    QFETCH(QString, nomeCliente);
+    QFETCH(QString, codigoRepresentante);
+    QFETCH(QString, nomeRepresentante);
+    TF_LiberacaoPrecoProduto *planilha = createForm(nullptr, F_LiberacaoPrecoProduto);
+    planilha->show();
+    planilha->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(planilha));
+    digita(planilha->NumEdit2, cliente);
+    if (!representante.isEmpty())
+        digita(planilha->NumEdit1, representante);
+    QCOMPARE(planilha->Label5->text(), nomeCliente);
+    QCOMPARE(planilha->NumEdit1->text(), codigoRepresentante);
+    QCOMPARE(planilha->Label2->text(), nomeRepresentante);
 }
 
 void TestLiberacaoPlanilha::pesquisaDoProduto()

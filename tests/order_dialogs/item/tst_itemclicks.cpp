@@ -80,6 +80,8 @@ private slots:
     void criterionSavedByItsButton_data();
     void criterionSavedByItsButton();
     void boxesReservedAndReleased();
+    void pickersSearchedByTheirButton_data();
+    void pickersSearchedByTheirButton();
     void keyboardOfTheDialog();
     void criterionByValidityAndOrderSwitch();
     // Before the export references, which make every category an indirect-export one.
@@ -131,6 +133,10 @@ private:
 
     std::unique_ptr<HostSessionFixture> m_fx;
     bool m_lookupRegisters = false;
+    // Boxes CX1 to CX3 of 10 each, box n on pallet n, all of product 1;
+    // written once for the cases that reserve them. Answers the failure.
+    QString threeBoxesOnThreePallets();
+    bool m_boxes = false;
     bool m_entryNotes = false;
     bool m_priceTables = false;
 };
@@ -398,13 +404,11 @@ void TestItemClicks::criterionSavedByItsButton()
              stored);
 }
 
-// "Inclui Itens Pedido" opens the box picker: a box number typed and Enter
-// narrow it, "Selecionar Todos" and "Desmarcar Todos" mark and clear what it
-// shows, and "&Reservar" reserves the marked boxes; the figures follow, and
-// "Exclui Itens Pedido" releases the box again. The pallet picker reserves
-// the item's quantity from the first pallet marked.
-void TestItemClicks::boxesReservedAndReleased()
+QString TestItemClicks::threeBoxesOnThreePallets()
 {
+    if (m_boxes)
+        return QString();
+    m_boxes = true;
     QString stock = QStringLiteral(
         "UPDATE kovra_ven.produto SET forma_movimentacao = 'L' WHERE sequencial_produto = 1; "
         "INSERT INTO kovra_mat.camara VALUES (1, 1, 'Câmara 1', 0); "
@@ -415,7 +419,73 @@ void TestItemClicks::boxesReservedAndReleased()
                                 "quantidade, data_producao, data_validade) VALUES (%1, 'CX%1', 1, %1, 10, DATE '2025-06-01', "
                                 "DATE '2025-12-01'); ")
                      .arg(p);
-    QCOMPARE(m_fx->admin(stock), QString());
+    return m_fx->admin(stock);
+}
+
+// The pickers' search button: the typed text narrows the rows shown to those
+// whose box number (boxes) or pallet number (pallets) holds it; cleared, the
+// button shows every candidate again.
+void TestItemClicks::pickersSearchedByTheirButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("boxes by box number") << "btnReservaCaixa" << "F_DigitacaoPedidoDetalheReservaCaixa" << "NUMERO_CAIXA"
+                                         << "X2" << "CX2";
+    QTest::newRow("boxes, nothing matches") << "btnReservaCaixa" << "F_DigitacaoPedidoDetalheReservaCaixa"
+                                            << "NUMERO_CAIXA" << "CX9" << "";
+    QTest::newRow("pallets by pallet number") << "btnReservaPallet" << "F_DigitacaoPedidoDetalheReservaPallet"
+                                              << "ID_PALLET" << "3" << "3";
+}
+
+void TestItemClicks::pickersSearchedByTheirButton()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, picker);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QCOMPARE(threeBoxesOnThreePallets(), QString());
+    SeededOrder order(m_fx->test());
+    order.weightItem(QStringLiteral("5"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(order.error().isEmpty(), qPrintable(order.error()));
+    QStringList seen;
+    onItemDialog(key, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        QPointer<QTimer> step = whenVisible(picker, [&](QWidget *w) {
+            auto *p = static_cast<TCF_DigitacaoPedidoDetalheReserva *>(w);
+            auto rows = [p, &column] {
+                QStringList values;
+                for (int row = 0; row < p->grd_Selecao->rowCount(); ++row)
+                    values << p->grd_Selecao->value(row, column).toString();
+                return values.join(QLatin1Char(' '));
+            };
+            seen << rows();
+            QTest::keyClicks(p->Word_Search, typed);
+            QTest::mouseClick(p->B_Pesquisa, Qt::LeftButton);
+            seen << rows();
+            p->Word_Search->clear();
+            QTest::mouseClick(p->B_Pesquisa, Qt::LeftButton);
+            seen << rows();
+            p->done(0);
+        });
+        QTest::mouseClick(d.findChild<QWidget *>(button), Qt::LeftButton);
+        QTRY_VERIFY(!step);
+    });
+    const QString all = column == QLatin1String("NUMERO_CAIXA") ? QStringLiteral("CX1 CX2 CX3") : QStringLiteral("1 2 3");
+    QCOMPARE(seen, QStringList({all, shown, all}));
+}
+
+// "Inclui Itens Pedido" opens the box picker: a box number typed and Enter
+// narrow it, "Selecionar Todos" and "Desmarcar Todos" mark and clear what it
+// shows, and "&Reservar" reserves the marked boxes; the figures follow, and
+// "Exclui Itens Pedido" releases the box again. The pallet picker reserves
+// the item's quantity from the first pallet marked.
+void TestItemClicks::boxesReservedAndReleased()
+{
+    QCOMPARE(threeBoxesOnThreePallets(), QString());
     SeededOrder order(m_fx->test());
     order.weightItem(QStringLiteral("5"), QStringLiteral("38.50"));
     const qint64 key = order.write();

@@ -45,6 +45,8 @@ private slots:
     void priceTypedAndSavedAtOnce_data();
     void priceTypedAndSavedAtOnce();
     void generalTabButtonsShowACaption();
+    void expeditedWeightOfAReinvoicedItem_data();
+    void expeditedWeightOfAReinvoicedItem();
 
 private:
     // An order of the seed with the given kilograms of the weight product
@@ -394,4 +396,72 @@ void TestItemTyping::generalTabButtonsShowACaption()
 }
 
 QTEST_MAIN(TestItemTyping)
+// A re-invoiced order's weight item shows the expedited weight: typed and
+// left with Tab, it stays in the item; leaving it checks the item's sold
+// quantity against what was expedited by then, as the quantity edit does.
+void TestItemTyping::expeditedWeightOfAReinvoicedItem_data()
+{
+    QTest::addColumn<QString>("kilos");     // sold
+    QTest::addColumn<QString>("expedited"); // weighed out already
+    QTest::addColumn<QString>("meanwhile"); // weighed out in all while the clerk types; empty: nothing more
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("within what was sold") << "12" << "10.5" << QString() << "11" << QString();
+    QTest::newRow("weighed out beyond the sale meanwhile")
+        << "12" << "10.5" << "12.5" << "11"
+        << QString::fromUtf8("Este Item está Expedido. Somente quantidades maiores do que a expedida (12,500) serão aceitas.");
+}
+
+void TestItemTyping::expeditedWeightOfAReinvoicedItem()
+{
+    QFETCH(QString, kilos);
+    QFETCH(QString, expedited);
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    SeededOrder seeded(m_fx->test());
+    seeded.column(QStringLiteral("condicao_desconto_acrescer"), QStringLiteral("1"));
+    seeded.weightItem(kilos, QStringLiteral("38.50")).partlyExpedited(QString(), expedited);
+    const qint64 key = seeded.write();
+    QVERIFY2(seeded.error().isEmpty(), qPrintable(seeded.error()));
+    // The order was made of a return.
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_ven.devolucao_pedido VALUES (%1, %1); "
+                                        "INSERT INTO kovra_ven.devolucao_pedido_refaturado VALUES (%1, %1)")
+                             .arg(key)),
+             QString());
+    bool shown = false;
+    QStringList before;
+    QStringList after;
+    QString stored;
+    QString quantity;
+    QString left;
+    onItemDialog(key, false, [&](TF_DigitacaoPedidoDetalheProduto &d) {
+        shown = d.pnlRefaturamento->isVisible() && d.edtQtdeExpedido->isEnabled();
+        MessageScript script;
+        QTest::mouseClick(d.edtQtdeExpedido, Qt::LeftButton);
+        for (const ShownMessage &m : script.shown())
+            before << m.text;
+        QTest::keyClick(d.edtQtdeExpedido, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.edtQtdeExpedido, typed);
+        if (!meanwhile.isEmpty())
+            QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET quantidade_peso = %1 "
+                                                "WHERE sequencial_pedido = %2")
+                                     .arg(meanwhile)
+                                     .arg(key)),
+                     QString());
+        QTest::keyClick(d.edtQtdeExpedido, Qt::Key_Tab);
+        for (const ShownMessage &m : script.shown().mid(before.size()))
+            after << m.text;
+        stored = d.MainTable->fieldByName(QStringLiteral("QUANTIDADE_EXPEDIDO")).asString();
+        quantity = d.MainTable->fieldByName(QStringLiteral("QUANTIDADE")).asString();
+        left = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    });
+    QVERIFY(shown);
+    QCOMPARE(before, QStringList());
+    QCOMPARE(after, message.isEmpty() ? QStringList() : QStringList({message}));
+    QCOMPARE(stored, typed);
+    QCOMPARE(quantity, kilos);
+    QVERIFY(left != QLatin1String("edtQtdeExpedido") || !message.isEmpty());
+}
+
 #include "tst_itemtyping.moc"
