@@ -282,6 +282,20 @@ private:
         return false;
     }
 
+    // A control busy with something Esc abandons (the cell editor of a grid)
+    // claims Esc ahead of the menus, as it would a window shortcut: the first
+    // Esc undoes the cell, the next one reaches the form.
+    static bool wantsEscape(QWidget *target, const QKeyEvent *event)
+    {
+        if (event->key() != Qt::Key_Escape)
+            return false;
+        QKeyEvent probe(QEvent::ShortcutOverride, event->key(), event->modifiers(), event->text(),
+                        event->isAutoRepeat());
+        probe.ignore();
+        QCoreApplication::sendEvent(target, &probe);
+        return probe.isAccepted();
+    }
+
     bool keyPress(QObject *watched, QKeyEvent *event)
     {
         if (event == m_delivering)
@@ -302,7 +316,7 @@ private:
             return false;
 
         QPointer<QWidget> control = target;
-        if (triggerMenuShortcut(target, window, event))
+        if (!wantsEscape(target, event) && triggerMenuShortcut(target, window, event))
             return true;
 
         const Qt::KeyboardModifiers modifiers = event->modifiers();
