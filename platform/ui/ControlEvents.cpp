@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/HandlerGuard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -282,12 +283,20 @@ private:
         return false;
     }
 
-    // A control busy with something Esc abandons (the cell editor of a grid)
-    // claims Esc ahead of the menus, as it would a window shortcut: the first
-    // Esc undoes the cell, the next one reaches the form.
+    // The open cell editor of a grid claims Esc ahead of the menus, as it
+    // would a window shortcut: the first Esc undoes the cell, the next one
+    // reaches the form. Other controls leave Esc to the menus.
     static bool wantsEscape(QWidget *target, const QKeyEvent *event)
     {
         if (event->key() != Qt::Key_Escape)
+            return false;
+        bool inEditor = false;
+        for (QWidget *w = target->parentWidget(); w && !inEditor; w = w->parentWidget())
+            if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+                QWidget *editor = view->indexWidget(view->currentIndex());
+                inEditor = editor && (editor == target || editor->isAncestorOf(target));
+            }
+        if (!inEditor)
             return false;
         QKeyEvent probe(QEvent::ShortcutOverride, event->key(), event->modifiers(), event->text(),
                         event->isAutoRepeat());
