@@ -3,6 +3,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/HandlerGuard.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -282,6 +283,28 @@ private:
         return false;
     }
 
+    // The open cell editor of a grid claims Esc ahead of the menus, as it
+    // would a window shortcut: the first Esc undoes the cell, the next one
+    // reaches the form. Other controls leave Esc to the menus.
+    static bool wantsEscape(QWidget *target, const QKeyEvent *event)
+    {
+        if (event->key() != Qt::Key_Escape)
+            return false;
+        bool inEditor = false;
+        for (QWidget *w = target->parentWidget(); w && !inEditor; w = w->parentWidget())
+            if (auto *view = qobject_cast<QAbstractItemView *>(w)) {
+                QWidget *editor = view->indexWidget(view->currentIndex());
+                inEditor = editor && (editor == target || editor->isAncestorOf(target));
+            }
+        if (!inEditor)
+            return false;
+        QKeyEvent probe(QEvent::ShortcutOverride, event->key(), event->modifiers(), event->text(),
+                        event->isAutoRepeat());
+        probe.ignore();
+        QCoreApplication::sendEvent(target, &probe);
+        return probe.isAccepted();
+    }
+
     bool keyPress(QObject *watched, QKeyEvent *event)
     {
         if (event == m_delivering)
@@ -302,7 +325,7 @@ private:
             return false;
 
         QPointer<QWidget> control = target;
-        if (triggerMenuShortcut(target, window, event))
+        if (!wantsEscape(target, event) && triggerMenuShortcut(target, window, event))
             return true;
 
         const Qt::KeyboardModifiers modifiers = event->modifiers();

@@ -93,6 +93,7 @@ private slots:
     void codigosDigitados();
     void pesquisaDoProduto();
     void celulasDigitadas();
+    void escDesfazACelula();
     void dicaDaColuna();
     void fimDeLinha_data();
     void fimDeLinha();
@@ -641,6 +642,37 @@ void TestLiberacaoPlanilha::celulasDigitadas()
     QCOMPARE(m_fx->scalar("SELECT count(*) FROM kovra_ven.liberacao_preco").toInt(), 0);
     if (q.state() != DatasetState::Browse)
         q.cancel();
+}
+
+// Esc in the open editor of a weight cell closes it and keeps the weight
+// the row had; the sheet stays open and the row stays in insertion.
+void TestLiberacaoPlanilha::escDesfazACelula()
+{
+    TF_LiberacaoPrecoProduto *planilha = abreNaTabela(QStringLiteral("200"));
+    QVERIFY(planilha);
+    Query &q = *planilha->Q_Produtos;
+    DataGrid &grade = *planilha->DTVProduto;
+    auto editor = [&grade]() { return grade.indexWidget(grade.currentIndex()); };
+    planilha->B_Adiciona->click();
+    grade.setFocus();
+    grade.setCurrentColumn(colunaDe(grade, "PESO_MINIMO_LIBERACAO"));
+    QTest::keyClick(&grade, Qt::Key_3);
+    QVERIFY(editor());
+    QTest::keyClick(editor(), Qt::Key_0);
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QCOMPARE(q.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO")).asDecimal(), d("30"));
+    grade.setCurrentColumn(colunaDe(grade, "PESO_MINIMO_LIBERACAO"));
+    QTest::keyClick(&grade, Qt::Key_4);
+    QWidget *celula = editor();
+    QVERIFY(celula);
+    QTest::keyClick(celula, Qt::Key_5);
+    QTest::keyClick(celula, Qt::Key_Escape);
+    QTRY_VERIFY(!editor());
+    QVERIFY(planilha->isVisible());
+    QCOMPARE(q.state(), DatasetState::Insert);
+    QCOMPARE(q.fieldByName(QStringLiteral("PESO_MINIMO_LIBERACAO")).asDecimal(), d("30"));
+    QCOMPARE(m_caixas->count(), 0);
+    q.cancel();
 }
 
 void TestLiberacaoPlanilha::dicaDaColuna()

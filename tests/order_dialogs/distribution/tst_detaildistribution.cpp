@@ -50,6 +50,8 @@ private slots:
     void quantityTypedInACell();
     void leavingTheGridWritesTheRow_data();
     void leavingTheGridWritesTheRow();
+    void escapeUndoesTheCell_data();
+    void escapeUndoesTheCell();
     void overDistributedRowKeptFromTheDatabase();
     void checkBoxesExcludeEachOther();
     void checkBoxesClicked();
@@ -473,6 +475,56 @@ void TestDetailDistribution::leavingTheGridWritesTheRow()
         QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:9 2:1002:"));
         QCOMPARE(form.Q_ItemDistribuicaoRede->fieldByName(QStringLiteral("TOTAL_DISTRIBUIDO")).asDecimal(), Decimal(9));
     });
+    QCOMPARE(script.count(), 0);
+}
+
+// Esc in an open cell editor closes it and gives the cell back its text;
+// the row is left as it was and nothing reaches the database. Only the next
+// Esc, in the grid itself, is the form's.
+void TestDetailDistribution::escapeUndoesTheCell_data()
+{
+    QTest::addColumn<int>("opening");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("F2 over the 4") << int(Opening::F2) << 1 << "9";
+    QTest::newRow("double click on the empty cell") << int(Opening::DoubleClick) << 2 << "21";
+    QTest::newRow("typing over the 4") << int(Opening::Typing) << 1 << "30";
+}
+
+void TestDetailDistribution::escapeUndoesTheCell()
+{
+    QFETCH(int, opening);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QCOMPARE(m_order.distribute({{1, 1001}, {2, 1002}}, {{1, QStringLiteral("4")}}), QString());
+    QCOMPARE(orderColumns(QStringLiteral("distribuicao_rede = 1")), QString());
+    MessageScript script;
+    showDetail([&](TF_DigitacaoPedidoDetalhe &form) {
+        clickTab(*form.PageControl1, form.tabDistribuicaoRede);
+        DataGrid &grid = *form.cxGridDistribuicaoRede;
+        const int row = gridRow(grid, m_order.items.first());
+        const QString field = QStringLiteral("QUANTIDADE_%1").arg(column);
+        const QString shown = grid.displayText(row, gridColumn(grid, field));
+        QLineEdit *editor = typeIntoCell(grid, m_order.items.first(), column, Opening(opening), typed);
+        QVERIFY2(editor, "no cell editor opened");
+        QCOMPARE(editor->text(), typed);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(!cellEditor(grid));
+        QVERIFY(form.isVisible());
+        QVERIFY(inside(grid));
+        QCOMPARE(grid.displayText(row, gridColumn(grid, field)), shown);
+        QCOMPARE(grid.displayText(row, gridColumn(grid, QStringLiteral("TOTAL_DISTRIBUIDO"))), QStringLiteral("4,000"));
+        QVERIFY(tabOutOf(grid));
+        QCOMPARE(form.Q_ItemDistribuicaoRede->state(), DatasetState::Browse);
+        // With no editor open, Esc in the grid is the form's: it closes.
+        const QModelIndex cell = grid.model()->index(row, gridColumn(grid, field));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        QVERIFY(inside(grid));
+        QVERIFY(!cellEditor(grid));
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        QTRY_VERIFY(!form.isVisible());
+    });
+    QCOMPARE(m_order.row(m_order.items.first()), QStringLiteral("1:1001:4 2:1002:"));
     QCOMPARE(script.count(), 0);
 }
 
