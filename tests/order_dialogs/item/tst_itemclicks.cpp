@@ -5,6 +5,7 @@
 
 #include "ItemLookupRegisters.h"
 
+#include "ItemDialogSession.h"
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
@@ -143,21 +144,13 @@ private:
 
 void TestItemClicks::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("itemclicks_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
-    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET calculo_faturamento = 'METODO_M'; "
-                                        "INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) "
-                                        "VALUES (1, 501); "
-                                        "UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1")),
-             QString());
-    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    QCOMPARE(openItemDialogSession(m_fx, QStringLiteral("itemclicks_"),
+                                   QStringLiteral("UPDATE kovra_rh.funcionario SET visualiza_criterio_expedicao = 1")), QString());
 }
 
 void TestItemClicks::cleanupTestCase()
 {
-    OrderDialogs::itemDialog().uninstall();
-    m_fx.reset();
+    closeItemDialogSession(m_fx);
 }
 
 QString TestItemClicks::item(qint64 order) const

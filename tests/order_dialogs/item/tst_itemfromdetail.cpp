@@ -4,6 +4,7 @@
 // read the dialog through the items' seam while it is open. A connection lost
 // in the middle of the item's save lets both windows be left.
 
+#include "ItemDialogSession.h"
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
@@ -99,21 +100,13 @@ private:
 
 void TestItemFromDetail::init()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("itemfromdetail_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
-    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET calculo_faturamento = 'METODO_M'; "
-                                        "INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) "
-                                        "VALUES (1, 501); "
-                                        "UPDATE kovra_ven.produto SET tipo_unidade_expedicao = 'P' WHERE sequencial_produto = 1")),
-             QString());
-    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    QCOMPARE(openItemDialogSession(m_fx, QStringLiteral("itemfromdetail_"),
+                                   QStringLiteral("UPDATE kovra_ven.produto SET tipo_unidade_expedicao = 'P' WHERE sequencial_produto = 1")), QString());
 }
 
 void TestItemFromDetail::cleanup()
 {
-    OrderDialogs::itemDialog().uninstall();
-    m_fx.reset();
+    closeItemDialogSession(m_fx);
 }
 
 void TestItemFromDetail::addAnItemThroughTheDialog()

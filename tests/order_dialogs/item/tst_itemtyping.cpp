@@ -3,6 +3,7 @@
 // typed as a clerk types them, and what the dialog shows on the way: the
 // order's total, the stock of the product and where Tab takes the focus.
 
+#include "ItemDialogSession.h"
 #include "tests/orders/detail/DetailFixture.h"
 #include "tests/orders/detail/ShownDetail.h"
 #include "tests/support/ModalSteps.h"
@@ -64,22 +65,14 @@ private:
 
 void TestItemTyping::initTestCase()
 {
-    m_fx = std::make_unique<HostSessionFixture>(QStringLiteral("itemtyping_"),
-                                                QStringLiteral("tests/support/seeded_order_registers.sql"));
-    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET calculo_faturamento = 'METODO_M'; "
-                                        "INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) "
-                                        "VALUES (1, 501); "
-                                        // The weight product is sold by the kilo.
-                                        "UPDATE kovra_ven.produto SET tipo_unidade_expedicao = 'P' WHERE sequencial_produto = 1")),
-             QString());
-    OrderDialogs::itemDialog().install(&TF_DigitacaoPedidoDetalheProduto::Executa);
+    QCOMPARE(openItemDialogSession(m_fx, QStringLiteral("itemtyping_"),
+                                   // The weight product is sold by the kilo.
+                                   QStringLiteral("UPDATE kovra_ven.produto SET tipo_unidade_expedicao = 'P' WHERE sequencial_produto = 1")), QString());
 }
 
 void TestItemTyping::cleanupTestCase()
 {
-    OrderDialogs::itemDialog().uninstall();
-    m_fx.reset();
+    closeItemDialogSession(m_fx);
 }
 
 qint64 TestItemTyping::order(const QString &kilos)
