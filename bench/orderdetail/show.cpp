@@ -7,6 +7,10 @@
 // alternation) and the number of statements.
 // Both sides are warmed alike (a library opening, a replay) and nothing is
 // logged while they are timed.
+// Under callgrind, one opening's own instructions (creation to shown, nothing
+// of the replay or the set-up) are one dump each:
+//   valgrind --tool=callgrind --zero-before=benchOpeningStarts \
+//            --dump-before=benchOpeningShown orderdetail_show 10 3
 //   orderdetail_show [items] [rounds]   (without items: 10, then 300)
 
 #include "bench/orderitems/ItemBench.h"
@@ -21,6 +25,12 @@
 #include <QTimer>
 
 #include <algorithm>
+
+// Marks for callgrind's --zero-before/--dump-before; they do nothing.
+extern "C" {
+__attribute__((noinline)) void benchOpeningStarts() { asm volatile(""); }
+__attribute__((noinline)) void benchOpeningShown() { asm volatile(""); }
+}
 
 namespace {
 
@@ -45,6 +55,7 @@ int run(int items, int rounds)
         Shown shown;
         if (record)
             bench.recorder().start();
+        benchOpeningStarts();
         QElapsedTimer timer;
         timer.start();
         auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
@@ -53,6 +64,7 @@ int run(int items, int rounds)
         QTimer::singleShot(0, form, [&, form] {
             QTimer::singleShot(0, form, [&, form] {
                 shown.ns = timer.nsecsElapsed();
+                benchOpeningShown();
                 shown.items = form->Q_Item_Pedido->recordCount();
                 if (record)
                     shown.statements = bench.recorder().stop();
