@@ -5,6 +5,7 @@
 
 #include "DemoDriver.h"
 #include "HostSession.h"
+#include "WindowCheck.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -59,8 +60,11 @@ int main(int argc, char *argv[])
         QStringLiteral("With --screenshot: go on to the first line's products, their orders and the first order's detail, "
                        "and save a screenshot of it."),
         QStringLiteral("png"));
+    const QCommandLineOption checkWindowsOpt(
+        QStringLiteral("check-windows"),
+        QStringLiteral("Report each window as it shows, and each of its buttons that shows neither caption nor picture."));
     parser.addOptions({pluginOpt, settingsOpt, hostOpt, portOpt, dbOpt, userOpt, passwordOpt, languageOpt, companyOpt,
-                       modelessOpt, screenshotOpt, orderScreenshotOpt});
+                       modelessOpt, screenshotOpt, orderScreenshotOpt, checkWindowsOpt});
     parser.process(app);
 
     HostSettings settings;
@@ -104,6 +108,9 @@ int main(int argc, char *argv[])
         dlclose(plugin);
         return fail(QStringLiteral("%1 does not export DBSync, Ex_F_ResumoVendasLinhaProduto and LibExit").arg(pluginPath));
     }
+
+    if (parser.isSet(checkWindowsOpt))
+        app.installEventFilter(new WindowCheck(&app));
 
     DemoDriver *driver = nullptr;
     if (parser.isSet(screenshotOpt)) {

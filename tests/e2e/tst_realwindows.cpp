@@ -288,6 +288,18 @@ QFont titleBarFont()
     return font;
 }
 
+// What is wrong with a title that openbox writes in the title bar of a frame
+// so wide (the window's icon, then the title in a small bold sans, then three
+// buttons); an empty text when it shows whole.
+QString titleCut(const QString &title, int frameWidth)
+{
+    const int titleRoom = frameWidth - TitleBarButtons;
+    // openbox draws it a little wider than Qt measures it.
+    if (const int width = QFontMetrics(titleBarFont()).horizontalAdvance(title) * 105 / 100; width > titleRoom)
+        return QStringLiteral("its title (%1 wide) is cut to %2").arg(width).arg(titleRoom);
+    return QString();
+}
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("%1x%2 at %3,%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
@@ -506,7 +518,7 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     host.start(QStringLiteral(KOVRA_HOST_PROGRAM),
                QStringList{"--library", QStringLiteral(KOVRA_PLUGIN_FILE), "--host", TestDatabase::host(), "--port",
                            QString::number(TestDatabase::port()), "--database", db.name(), "--user", "GERENTE",
-                           "--password", "gerente", "--modeless"});
+                           "--password", "gerente", "--modeless", "--check-windows"});
     QVERIFY(host.waitForStarted());
     // A step that did not come: the screen is saved, and what the program said.
 #define ROAD_VERIFY(condition, step)                                                                                   \
@@ -518,9 +530,17 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     } while (false)
     const QRect screen(QPoint(0, 0), ScreenSize);
     QStringList wrong;
+    // Every window on the way: whole on the screen, centred on the window it
+    // was opened from, its title whole in the title bar; the program reports
+    // its buttons (--check-windows), read once it has ended.
+    QStringList titles;
     auto check = [&](qulonglong window, const QString &what, const QRect &around) {
         const QRect frame = frameOf(window);
         if (const QString why = misplaced(frame, around); !why.isEmpty())
+            wrong << QStringLiteral("%1: %2").arg(what, why);
+        const QString title = xdotool({QStringLiteral("getwindowname"), QString::number(window)});
+        titles << title;
+        if (const QString why = titleCut(title, frame.width()); !why.isEmpty())
             wrong << QStringLiteral("%1: %2").arg(what, why);
         return frame;
     };
@@ -673,6 +693,21 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     ROAD_VERIFY(host.waitForFinished(30000), "the host program did not end once its windows were closed");
     const QString output = QString::fromLocal8Bit(host.readAll());
     QVERIFY2(host.exitStatus() == QProcess::NormalExit && host.exitCode() == 0, qPrintable(output));
+    // No blank button on any window the program showed, and each window
+    // checked here is one it reported.
+    QStringList shownTitles;
+    static const QRegularExpression shownLine(QStringLiteral("^kovra_host: window shown: \\S+ \"(.*)\"$"),
+                                              QRegularExpression::MultilineOption);
+    for (auto it = shownLine.globalMatch(output); it.hasNext();)
+        shownTitles << it.next().captured(1).trimmed(); // as xdotool gives it
+    for (const QString &title : std::as_const(titles))
+        if (!shownTitles.contains(title))
+            wrong << QStringLiteral("the window \"%1\" was not reported by the program").arg(title);
+    static const QRegularExpression blankLine(QStringLiteral("^kovra_host: window .* shows neither caption nor picture$"),
+                                              QRegularExpression::MultilineOption);
+    for (auto it = blankLine.globalMatch(output); it.hasNext();)
+        wrong << it.next().captured(0);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 #undef ROAD_VERIFY
 }
 
@@ -1185,13 +1220,9 @@ void walkRoad(QWidget *start, const QList<Opener> &road, const QStringList &leav
                 if (auto *area = w->findChild<QScrollArea *>(QStringLiteral("ScrollArea"), Qt::FindDirectChildrenOnly);
                     area && (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible()))
                     wrong << QStringLiteral("%1: its contents (%2) scroll").arg(name, describe(QRect(QPoint(), area->widget()->minimumSizeHint())));
-                // Its title shows whole in the window manager's title bar
-                // (openbox: the window's icon, then the title in a small bold
-                // sans, then three buttons).
-                const int titleRoom = frame.width() - TitleBarButtons;
-                // openbox draws it a little wider than Qt measures it.
-                if (const int title = QFontMetrics(titleBarFont()).horizontalAdvance(w->windowTitle()) * 105 / 100; title > titleRoom)
-                    wrong << QStringLiteral("%1: its title (%2 wide) is cut to %3").arg(name).arg(title).arg(titleRoom);
+                // Its title shows whole in the window manager's title bar.
+                if (const QString why = titleCut(w->windowTitle(), frame.width()); !why.isEmpty())
+                    wrong << QStringLiteral("%1: %2").arg(name, why);
                 // No blank button: each one it shows has a caption or a picture.
                 // (A grid's corner button is no button of the window's.)
                 for (QAbstractButton *b : w->findChildren<QAbstractButton *>())
