@@ -42,11 +42,16 @@ BEGIN
   END LOOP;
 END $$;
 SELECT pg_temp.demo_sales_autovacuum(false);
+-- The working tables of kovra_demo are dropped at the end: they are unlogged
+-- (no WAL written for about a gigabyte of rows) and autovacuum leaves them
+-- alone too; each is analyzed as soon as it is filled, so that the plans of
+-- the statements that read them do not depend on whether an automatic
+-- analyze happened to come first.
 
 DROP SCHEMA IF EXISTS kovra_demo CASCADE;
 CREATE SCHEMA kovra_demo;
 
-CREATE TABLE kovra_demo.cfg AS
+CREATE UNLOGGED TABLE kovra_demo.cfg WITH (autovacuum_enabled = false) AS
 SELECT t.tamanho,
        coalesce(nullif(:'hoje', '')::date, current_date) AS hoje,
        (:'semente')::bigint AS semente,
@@ -56,6 +61,7 @@ SELECT t.tamanho,
        CASE t.tamanho WHEN 'large' THEN 120 ELSE 24 END AS n_agentes,
        CASE t.tamanho WHEN 'large' THEN 40 ELSE 6 END AS n_redes
   FROM (SELECT :'tamanho'::text AS tamanho) t;
+ANALYZE kovra_demo.cfg;
 
 -- r(key, stream): a number in [0, 1) fixed by the key, the stream and the seed.
 DO $$
@@ -226,7 +232,7 @@ VALUES (1, 1, 'Bovinos In Natura', 'BOV'),
 
 -- Products: code, description, line, unit, kg per box (KG) or per unit,
 -- base price per kg or unit, fiscal class, how often it sells.
-CREATE TABLE kovra_demo.produto (seq, codigo, descricao, linha, unidade, peso, preco, cf, popularidade) AS
+CREATE UNLOGGED TABLE kovra_demo.produto (seq, codigo, descricao, linha, unidade, peso, preco, cf, popularidade) WITH (autovacuum_enabled = false) AS
 SELECT row_number() OVER (ORDER BY v.codigo), v.* FROM (VALUES
   (1001, 'Traseiro Bovino Especial (Pistola)',      1, 'KG', 95.0, 22.90, 2, 6),
   (1002, 'Dianteiro Bovino com Osso',               1, 'KG', 80.0, 15.80, 2, 5),
@@ -320,7 +326,7 @@ INSERT INTO kovra_fin.grupo_regiao_venda (id_grupo_regiao_venda, descricao)
 VALUES (1, 'Sudeste'), (2, 'Sul'), (3, 'Centro-Oeste'), (4, 'Norte e Nordeste'), (5, 'Grandes Redes');
 
 -- Region, name, group, states, weight among clients, main company, price factor.
-CREATE TABLE kovra_demo.regiao (seq, nome, grupo, ufs, peso, empresa, fator) AS VALUES
+CREATE UNLOGGED TABLE kovra_demo.regiao (seq, nome, grupo, ufs, peso, empresa, fator) WITH (autovacuum_enabled = false) AS VALUES
   (1,  'São Paulo - Capital e Grande SP',  1, ARRAY['SP'],                14, 1, 1.03),
   (2,  'São Paulo - Interior',             1, ARRAY['SP'],                12, 1, 1.02),
   (3,  'Rio de Janeiro e Espírito Santo',  1, ARRAY['RJ','ES'],            9, 1, 1.04),
@@ -339,13 +345,14 @@ INSERT INTO kovra_fin.regiao_venda (sequencial_regiao_venda, nome, id_grupo_regi
 SELECT seq, nome, grupo FROM kovra_demo.regiao;
 
 -- 100 slots spread over the regions by weight, for weighted choices.
-CREATE TABLE kovra_demo.regiao_slot AS
+CREATE UNLOGGED TABLE kovra_demo.regiao_slot WITH (autovacuum_enabled = false) AS
 WITH c AS (SELECT seq, sum(peso) OVER (ORDER BY seq) - peso AS lo, sum(peso) OVER (ORDER BY seq) AS hi,
                   sum(peso) OVER () AS tot
              FROM kovra_demo.regiao WHERE peso > 0)
 SELECT s.slot, c.seq AS regiao
   FROM generate_series(0, 99) s(slot)
   JOIN c ON (s.slot + 0.5) / 100.0 * c.tot >= c.lo AND (s.slot + 0.5) / 100.0 * c.tot < c.hi;
+ANALYZE kovra_demo.regiao_slot;
 
 INSERT INTO kovra_ven.equipe_venda (id_equipe_venda, codigo_equipe_venda, descricao, id_grupo_regiao_venda)
 VALUES (1, 10, 'Equipe Varejo São Paulo', 1),
@@ -360,7 +367,7 @@ VALUES (1, 'Comissão sobre o Valor de Venda', 'V'),
 
 -- Agents -----------------------------------------------------------------------------
 
-CREATE TABLE kovra_demo.nome (lista, pos, nome) AS
+CREATE UNLOGGED TABLE kovra_demo.nome (lista, pos, nome) WITH (autovacuum_enabled = false) AS
 SELECT 'P', o, n FROM unnest(ARRAY['Carlos','Marcos','Ana','Paulo','Fernanda','José','Luciana','Ricardo','Patrícia',
   'João','Roberto','Juliana','Eduardo','Márcia','Sérgio','Cláudia','Rafael','Adriana','Antônio','Beatriz','Gustavo',
   'Renata','Fábio','Sandra','Rodrigo','Vanessa','Luiz','Cristina','André','Simone']) WITH ORDINALITY u(n, o)
@@ -379,6 +386,7 @@ UNION ALL
 SELECT 'R', o, n FROM unnest(ARRAY['Estrela do Cerrado','Passo Certo','Santa Marta','Boa Compra','Portal do Sol',
   'Vale Verde','União Paulista','Nova Aliança','Serra Dourada','Brasil Central','Bela Vista','São Cristóvão',
   'Ipê Amarelo','Campo Belo','Pioneiro','Aurora','Dom Pedro','Família','Bom Dia','Sete Lagoas']) WITH ORDINALITY u(n, o);
+ANALYZE kovra_demo.nome;
 
 CREATE FUNCTION kovra_demo.nome(lista text, k bigint) RETURNS text
 LANGUAGE sql STABLE AS $$
@@ -389,7 +397,7 @@ $$;
 -- Agents 1..n serve a home region (every region has at least one); one in
 -- eight handles the supermarket networks. Agent 0 is the head office's own
 -- sales desk, agent n + 1 books the transfers between the group's companies.
-CREATE TABLE kovra_demo.agente AS
+CREATE UNLOGGED TABLE kovra_demo.agente WITH (autovacuum_enabled = false) AS
 SELECT i,
        5000 + i AS codigo,
        CASE WHEN i <= 12 THEN i ELSE (SELECT s.regiao FROM kovra_demo.regiao_slot s
@@ -447,10 +455,10 @@ SELECT equipe, codigo FROM kovra_demo.agente WHERE equipe IS NOT NULL;
 -- S supermarket, A butcher, F food service, D distributor, P butcher run by a
 -- person.
 
-CREATE TABLE kovra_demo.cliente (
+CREATE UNLOGGED TABLE kovra_demo.cliente (
   ordem bigint, tipo char(1), rede int, loja int, regiao int, uf text, agente int, agente2 int,
   desconto numeric, condicao int, razao text, fantasia text, cgc text, cgc_matriz text
-);
+) WITH (autovacuum_enabled = false);
 
 INSERT INTO kovra_demo.cliente (ordem, tipo, rede, loja, regiao, uf, razao, fantasia, cgc, cgc_matriz, condicao)
 SELECT e.codigo_empresa, 'T', NULL, NULL, 13, e.uf, e.razao_social, e.nome_fantasia, e.cnpj,
@@ -593,13 +601,13 @@ VALUES (1, 'GERENTE', 1), (2, 'GERENTE', 1), (3, 'GERENTE', 1), (4, 'GERENTE', 1
 -- Products each company sells, as 1000 slots weighted by popularity and by the
 -- company's lines (the pork plant sells pork and sausages, the distribution
 -- centre processed goods).
-CREATE TABLE kovra_demo.afinidade (empresa, linha, peso) AS VALUES
+CREATE UNLOGGED TABLE kovra_demo.afinidade (empresa, linha, peso) WITH (autovacuum_enabled = false) AS VALUES
   (1, 1, 10.0), (1, 2, 0.5), (1, 3, 4.0), (1, 4, 1.0), (1, 5, 1.0), (1, 6, 3.0), (1, 7, 2.0),
   (2, 1, 10.0), (2, 3, 5.0), (2, 6, 2.0), (2, 7, 2.0),
   (3, 1, 1.0), (3, 2, 10.0), (3, 3, 0.5), (3, 4, 6.0),
   (4, 1, 2.0), (4, 2, 2.0), (4, 3, 1.0), (4, 4, 8.0), (4, 5, 6.0), (4, 6, 3.0), (4, 7, 4.0);
 
-CREATE TABLE kovra_demo.produto_slot AS
+CREATE UNLOGGED TABLE kovra_demo.produto_slot WITH (autovacuum_enabled = false) AS
 WITH w AS (SELECT a.empresa, p.seq, p.popularidade * a.peso AS w
              FROM kovra_demo.afinidade a JOIN kovra_demo.produto p ON p.linha = a.linha),
 c AS (SELECT empresa, seq, sum(w) OVER (PARTITION BY empresa ORDER BY seq) - w AS lo,
@@ -634,7 +642,7 @@ INSERT INTO kovra_pcp.parametros (codigo_empresa, utiliza_producao_encomenda)
 SELECT codigo_empresa, CASE codigo_empresa WHEN 1 THEN 1 ELSE 0 END FROM kovra_fis.empresa;
 
 -- States with their capital (the city of the entities of the demo) and fiscal region.
-CREATE TABLE kovra_demo.uf (uf, descricao, capital, regiao_uf) AS VALUES
+CREATE UNLOGGED TABLE kovra_demo.uf (uf, descricao, capital, regiao_uf) WITH (autovacuum_enabled = false) AS VALUES
   ('AC', 'Acre', 'Rio Branco', 1), ('AL', 'Alagoas', 'Maceió', 2), ('AM', 'Amazonas', 'Manaus', 1),
   ('AP', 'Amapá', 'Macapá', 1), ('BA', 'Bahia', 'Salvador', 2), ('CE', 'Ceará', 'Fortaleza', 2),
   ('DF', 'Distrito Federal', 'Brasília', 5), ('ES', 'Espírito Santo', 'Vitória', 3), ('GO', 'Goiás', 'Goiânia', 5),
@@ -644,6 +652,7 @@ CREATE TABLE kovra_demo.uf (uf, descricao, capital, regiao_uf) AS VALUES
   ('RJ', 'Rio de Janeiro', 'Rio de Janeiro', 3), ('RN', 'Rio Grande do Norte', 'Natal', 2), ('RO', 'Rondônia', 'Porto Velho', 1),
   ('RR', 'Roraima', 'Boa Vista', 1), ('RS', 'Rio Grande do Sul', 'Porto Alegre', 4), ('SC', 'Santa Catarina', 'Florianópolis', 4),
   ('SE', 'Sergipe', 'Aracaju', 2), ('SP', 'São Paulo', 'São Paulo', 3), ('TO', 'Tocantins', 'Palmas', 1);
+ANALYZE kovra_demo.uf;
 INSERT INTO kovra_mat.estado (uf, descricao, codigo_regiao_uf) SELECT uf, descricao, regiao_uf FROM kovra_demo.uf;
 UPDATE kovra_ven.entidade e SET cidade = u.capital FROM kovra_demo.uf u WHERE u.uf = e.uf;
 
@@ -777,7 +786,7 @@ SELECT dp.id_disponibilidade_produto, r.seq, q.inicial, 0, floor(q.inicial * kov
 -- price-release authority bands.
 
 -- City, name, state, IBGE code, postcode range, weight among its state's entities.
-CREATE TABLE kovra_demo.cidade (id, nome, uf, ibge, cep_de, cep_ate, peso) AS VALUES
+CREATE UNLOGGED TABLE kovra_demo.cidade (id, nome, uf, ibge, cep_de, cep_ate, peso) WITH (autovacuum_enabled = false) AS VALUES
   (1,  'São Paulo',              'SP', 3550308, 1000, 5999, 6), (2,  'Guarulhos',             'SP', 3518800, 7000, 7399, 1),
   (3,  'Campinas',               'SP', 3509502, 13000, 13139, 2), (4, 'Ribeirão Preto',       'SP', 3543402, 14000, 14114, 1),
   (5,  'Sorocaba',               'SP', 3552205, 18000, 18109, 1), (6, 'São José do Rio Preto', 'SP', 3549805, 15000, 15104, 1),
@@ -806,12 +815,13 @@ CREATE TABLE kovra_demo.cidade (id, nome, uf, ibge, cep_de, cep_ate, peso) AS VA
   (45, 'Rio Branco',             'AC', 1200401, 69900, 69923, 1), (46, 'Macapá',               'AP', 1600303, 68900, 68911, 1),
   (47, 'São Luís',               'MA', 2111300, 65000, 65109, 1), (48, 'Teresina',             'PI', 2211001, 64000, 64099, 1),
   (49, 'Boa Vista',              'RR', 1400100, 69300, 69339, 1);
+ANALYZE kovra_demo.cidade;
 INSERT INTO kovra_fin.cidade (id_cidade, codigo, descricao, uf, codigo_municipio_ibge)
 SELECT id, ibge, nome, uf, ibge FROM kovra_demo.cidade;
 
 -- Each entity lives in a city of its state, chosen by the cities' weights (a
 -- company of the group in the company's own city), at a postcode of that city.
-CREATE TABLE kovra_demo.endereco AS
+CREATE UNLOGGED TABLE kovra_demo.endereco WITH (autovacuum_enabled = false) AS
 WITH faixa AS (SELECT c.*, sum(peso) OVER (PARTITION BY uf ORDER BY id) - peso AS lo,
                       sum(peso) OVER (PARTITION BY uf ORDER BY id) AS hi, sum(peso) OVER (PARTITION BY uf) AS tot
                  FROM kovra_demo.cidade c),
@@ -827,6 +837,7 @@ SELECT ent.id_entidade, c.id AS cidade, c.nome,
   JOIN faixa c ON c.uf = ent.uf
    AND CASE WHEN ent.cidade_empresa IS NOT NULL THEN c.nome = ent.cidade_empresa
             ELSE kovra_demo.r(ent.id_entidade, 37) * c.tot >= c.lo AND kovra_demo.r(ent.id_entidade, 37) * c.tot < c.hi END;
+ANALYZE kovra_demo.endereco;
 UPDATE kovra_ven.entidade e SET cep = x.cep, cidade = x.nome FROM kovra_demo.endereco x WHERE x.id_entidade = e.id_entidade;
 UPDATE kovra_fin.cliente c
    SET cep = e.cep, cidade = e.cidade, sequencial_regiao_venda = d.regiao
@@ -921,7 +932,7 @@ SELECT codigo_empresa, username, 1 FROM kovra.usuario_empresa;
 
 -- Orders -----------------------------------------------------------------------------
 
-CREATE TABLE kovra_demo.pedido AS
+CREATE UNLOGGED TABLE kovra_demo.pedido WITH (autovacuum_enabled = false) AS
 WITH base AS MATERIALIZED (
   SELECT n, c.hoje, c.n_clientes,
          c.hoje - 364 + floor(kovra_demo.r(n, 101) * 365)::int AS dia,
@@ -957,11 +968,12 @@ SELECT c.n, c.emissao, c.hoje, c.transferencia, cl.codigo AS cliente, cl.tipo, c
 UPDATE kovra_demo.pedido p
    SET empresa = CASE WHEN p.cliente - 10000 = 1 THEN 2 ELSE 1 END
  WHERE p.transferencia AND p.empresa = p.cliente - 10000;
+ANALYZE kovra_demo.pedido;
 
 -- Situation: orders older than three days are invoiced (a few cancelled or
 -- rejected); the last days hold orders being typed, awaiting approval and
 -- approved.
-CREATE TABLE kovra_demo.pedido_situacao AS
+CREATE UNLOGGED TABLE kovra_demo.pedido_situacao WITH (autovacuum_enabled = false) AS
 SELECT p.*,
        100000 + row_number() OVER (ORDER BY p.emissao, p.n) AS seq,
        s.situacao,
@@ -985,7 +997,7 @@ ANALYZE kovra_demo.pedido;
 
 -- Items: candidates drawn from the company's products, one per product.
 -- Networks, distributors and transfers buy more lines than butchers.
-CREATE TABLE kovra_demo.item AS
+CREATE UNLOGGED TABLE kovra_demo.item WITH (autovacuum_enabled = false) AS
 WITH cand AS (
   SELECT p.seq AS pedido, p.n, p.empresa, k,
          (SELECT s.produto FROM kovra_demo.produto_slot s
@@ -1101,7 +1113,7 @@ ANALYZE kovra_ven.pedido, kovra_ven.item_pedido, kovra_ven.produto, kovra_fis.cl
 -- do not need one (FATURAR 0) whose invoice was cancelled. A few orders had an
 -- invoice cancelled and issued again.
 
-CREATE TABLE kovra_demo.nota AS
+CREATE UNLOGGED TABLE kovra_demo.nota WITH (autovacuum_enabled = false) AS
 SELECT p.seq AS pedido, p.n, p.empresa, p.cliente, p.faturamento, s.situacao, s.ordem
   FROM kovra_demo.pedido p
   JOIN kovra_demo.agente a ON a.codigo = p.agente
@@ -1112,6 +1124,7 @@ SELECT p.seq AS pedido, p.n, p.empresa, p.cliente, p.faturamento, s.situacao, s.
     SELECT 'I', 1
      WHERE NOT (a.faturar = 0 AND kovra_demo.r(p.n, 302) < 0.3)) s
  WHERE p.situacao = 'F';
+ANALYZE kovra_demo.nota;
 ALTER TABLE kovra_demo.nota ADD COLUMN seq bigint, ADD COLUMN numero bigint;
 UPDATE kovra_demo.nota x
    SET seq = o.seq, numero = o.numero
@@ -1169,7 +1182,7 @@ SELECT n.seq, n.empresa, n.pedido, n.cliente, n.numero, '1', 'NFE', n.faturament
   FROM kovra_demo.nota n;
 
 -- Returns: a few clients send part of an invoice back within two weeks.
-CREATE TABLE kovra_demo.devolucao AS
+CREATE UNLOGGED TABLE kovra_demo.devolucao WITH (autovacuum_enabled = false) AS
 SELECT n.seq AS nota, n.empresa, n.cliente, p.desconto,
        n.faturamento + 2 + floor(kovra_demo.r(n.seq, 321) * 12)::int AS emissao,
        floor(kovra_demo.r(n.seq, 322) * 3)::int AS dias_livro,

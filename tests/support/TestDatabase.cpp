@@ -242,17 +242,51 @@ QString TestDatabase::execAdmin(const QString &sql) const
     return QString();
 }
 
-QString TestDatabase::execFileAdmin(const QString &path) const
+QString TestDatabase::execFileAdmin(const QString &path, int timeoutMs) const
 {
+    // Its session is found by its application name.
+    static QAtomicInt counter;
+    const QString application = QStringLiteral("%1_file_%2").arg(m_name).arg(counter.fetchAndAddRelaxed(1));
     QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGAPPNAME"), application);
+    psql.setProcessEnvironment(env);
     psql.setProcessChannelMode(QProcess::MergedChannels);
+    // -w: a password prompt would wait on the terminal for nobody.
     psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+               {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-w"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                 QStringLiteral("-h"), host(), QStringLiteral("-p"), QString::number(port()), QStringLiteral("-U"),
                 QStringLiteral("kovra_admin"), QStringLiteral("-d"), m_name, QStringLiteral("-f"), path});
-    if (!psql.waitForFinished(600000) || psql.exitCode() != 0)
-        return QString::fromLocal8Bit(psql.readAll());
-    return QString();
+    if (psql.waitForFinished(timeoutMs))
+        return psql.exitCode() == 0 ? QString() : QString::fromLocal8Bit(psql.readAll());
+    if (psql.state() == QProcess::NotRunning)
+        return QStringLiteral("psql did not run: %1").arg(psql.errorString());
+
+    // Still running: what it was doing, then its session and psql are ended.
+    QString doing = QStringLiteral("its session is not on the server (psql never connected, or waits by itself)");
+    {
+        QSqlQuery q(QSqlDatabase::database(m_adminConnection));
+        q.prepare(QStringLiteral("SELECT pid, round(extract(epoch FROM now() - query_start)), "
+                                 "coalesce(wait_event_type || ' ' || wait_event, 'nothing'), "
+                                 "left(regexp_replace(query, '\\s+', ' ', 'g'), 300) "
+                                 "FROM pg_stat_activity WHERE application_name = ?"));
+        q.addBindValue(application);
+        if (q.exec() && q.next()) {
+            doing = QStringLiteral("the statement running for %1 s, waiting on %2, was: %3")
+                        .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+            QSqlQuery end(QSqlDatabase::database(m_adminConnection));
+            end.exec(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(q.value(0).toInt()));
+        }
+    }
+    psql.kill();
+    psql.waitForFinished(10000);
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QString loadAverage =
+        load.open(QIODevice::ReadOnly) ? QString::fromLatin1(load.readAll()).section(QLatin1Char(' '), 0, 2) : QStringLiteral("unknown");
+    return QStringLiteral("%1 did not end within %2 s (load average %3); %4")
+        .arg(path)
+        .arg(timeoutMs / 1000.0)
+        .arg(loadAverage, doing);
 }
 
 QString TestDatabase::loadDemo(const QString &day, const QString &size) const

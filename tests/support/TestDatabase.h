@@ -35,8 +35,11 @@ public:
     // success. A failing statement is named by its place and text, and fails
     // the test function that ran it.
     QString execAdmin(const QString &sql) const;
-    // Runs a whole SQL file (psql syntax) as the administrator; returns the error text.
-    QString execFileAdmin(const QString &path) const;
+    // Runs a whole SQL file (psql syntax) as the administrator; returns the
+    // error text. A file still running after timeoutMs is ended, server side
+    // too, and the text says how long it ran, the machine's load, and which
+    // statement was running since when and on what it waited.
+    QString execFileAdmin(const QString &path, int timeoutMs = 600000) const;
     // Fills the database with the demo data of db/demo (of size "demo" or
     // "large", the seed of scripts/demo-db.sh), its year of orders ending on
     // day (yyyy-mm-dd, empty: today); returns the error text.

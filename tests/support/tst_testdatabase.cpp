@@ -4,6 +4,8 @@
 
 #include "TestDatabase.h"
 
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestTestDatabase : public QObject
@@ -17,6 +19,7 @@ private slots:
     void aFailingStatementIsNamedAndUndoesTheText();
     void passingStatementsAllStay();
     void aFailingScalarFailsTheTest();
+    void aFileThatRunsTooLongIsEndedAndNamed();
 
 private:
     TestDatabase m_db;
@@ -98,6 +101,32 @@ void TestTestDatabase::aFailingScalarFailsTheTest()
     QVERIFY(!m_db.scalarAdmin(QStringLiteral("SELECT n FROM kovra.sem_tabela")).isValid());
     // A query without rows is no failure.
     QVERIFY(!m_db.scalarAdmin(QStringLiteral("SELECT 1 WHERE false")).isValid());
+}
+
+// A file still running at its time limit: the text names the statement it
+// was running and on what it waited, and its session does not run on.
+void TestTestDatabase::aFileThatRunsTooLongIsEndedAndNamed()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("slow.sql")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("SELECT 1;\nSELECT pg_sleep(120);\n");
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    const QString error = m_db.execFileAdmin(file.fileName(), 2000);
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(error.contains(QStringLiteral("did not end within 2 s (load average ")), qPrintable(error));
+    QVERIFY2(error.contains(QStringLiteral("waiting on Timeout PgSleep, was: SELECT pg_sleep(120);")), qPrintable(error));
+    QTRY_COMPARE(m_db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                                 "AND query LIKE 'SELECT pg_sleep(120)%'"))
+                     .toInt(),
+                 0);
+    // One that ends in time says nothing.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("SELECT pg_sleep(0.1);\n");
+    file.close();
+    QCOMPARE(m_db.execFileAdmin(file.fileName(), 20000), QString());
 }
 
 QTEST_GUILESS_MAIN(TestTestDatabase)
