@@ -136,7 +136,12 @@ CONF
   printf '%s\n' "$run" > "$dir/socket-dir"
   secure "$base"
   if ! running; then
-    as_owner "$pgbin/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 start >/dev/null
+    # A start that fails or takes over a minute says why, from the server's own log.
+    if ! as_owner "$pgbin/pg_ctl" -D "$data" -l "$base/server.log" -w -t 60 start >/dev/null; then
+      echo "pg-cluster.sh: the server in $data did not start (pg_ctl waits up to 60 s); the end of $base/server.log:" >&2
+      tail -n 20 "$base/server.log" >&2
+      exit 1
+    fi
   fi
   tune
   template
