@@ -7,6 +7,7 @@
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/KeptText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +77,27 @@ public:
     }
 
 protected:
+    // A caption's size is the style's for its text in the header's bold
+    // font, kept for the process: the header works every section's size out
+    // again each time a column is resized or added.
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (orientation() != Qt::Horizontal || isSortIndicatorShown() || model() != m_grid->gridModel())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+        QFont bold = font();
+        bold.setBold(true);
+        if (m_tagStyle != style()) {
+            m_tagStyle = style();
+            m_tag = QStringLiteral("header section %1 %2")
+                        .arg(QString::fromLatin1(m_tagStyle->metaObject()->className()))
+                        .arg(quintptr(m_tagStyle));
+        }
+        return KeptText::keptSize(m_tag, bold, this, text,
+                                  [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+    }
+
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         QRect below = rect;
@@ -126,6 +148,9 @@ private:
     bool inBandRow(const QMouseEvent *event) const { return event->position().y() < bandHeight(); }
 
     DataGrid *m_grid;
+    // The name the kept caption sizes go under for the style they were measured in.
+    mutable const QStyle *m_tagStyle = nullptr;
+    mutable QString m_tag;
 };
 
 // ---------------------------------------------------------------- row header with expand buttons
@@ -528,7 +553,7 @@ void DataGrid::fitColumnToText(int i, FitTo what)
     }
     // The cell's frame and the text's margins, as paintFooter draws them.
     if (!text.isEmpty())
-        needed = std::max(needed, QFontMetrics(m_footer->font()).horizontalAdvance(text) + 2 * TextMargin + 4);
+        needed = std::max(needed, KeptText::horizontalAdvance(m_footer->font(), m_footer, text) + 2 * TextMargin + 4);
     const DataGridColumn *c = column(i);
     if (what == FitTo::Everything && m_fitContents && !(c && c->editor() == DataGridColumn::Editor::CheckBox)) {
         int widest = 0;
@@ -552,7 +577,7 @@ void DataGrid::fitColumnToText(int i, FitTo what)
 int DataGrid::cellWidthFor(const QString &text) const
 {
     // The text's margins as paintCell draws them, and the grid line.
-    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 2 * TextMargin + 2;
+    return text.isEmpty() ? 0 : KeptText::horizontalAdvance(font(), this, text) + 2 * TextMargin + 2;
 }
 
 void DataGrid::setColumnsFitContents(bool on)
@@ -741,10 +766,10 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
-        painter->drawText(inner, m_model->alignment(i) | Qt::TextSingleLine,
-                          m_textFit.surelyFits(*painter, text, inner.width())
-                              ? text
-                              : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        KeptText::drawText(*painter, inner, m_model->alignment(i) | Qt::TextSingleLine,
+                           m_textFit.surelyFits(*painter, text, inner.width())
+                               ? text
+                               : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
     }
 }
 
@@ -835,10 +860,10 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     painter->setFont(cell.font);
     painter->setPen(cell.foreground);
     const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
-    painter->drawText(inner, cell.alignment | Qt::TextSingleLine,
-                      m_textFit.surelyFits(*painter, cell.text, inner.width())
-                          ? cell.text
-                          : painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+    KeptText::drawText(*painter, inner, cell.alignment | Qt::TextSingleLine,
+                       m_textFit.surelyFits(*painter, cell.text, inner.width())
+                           ? cell.text
+                           : painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
 }
 
 void DataGrid::toggleCheck(int row, int column)
