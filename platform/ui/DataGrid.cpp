@@ -322,7 +322,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     m_footer = new DataGridFooter(this);
     m_footer->hide();
     setHorizontalHeader(new DataGridHeader(this));
-    setVerticalHeader(new DataGridRowHeader(this));
+    // The table's own row header stays hidden until a detail level needs
+    // the expand buttons (useRowHeader): most grids never have one.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(64);
@@ -356,7 +357,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(
         horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit titleClicked(section); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionResized);
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { layoutDetails(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit cellDoubleClicked(index.row(), index.column());
@@ -1175,6 +1175,8 @@ void DataGrid::setDetailLevel(Query *detailTemplate, const QString &masterKeyFie
     m_detailTemplate = detailTemplate;
     m_masterKeyField = masterKeyField;
     m_detailKeyParam = detailKeyParam;
+    if (detailTemplate)
+        useRowHeader();
     if (detailTemplate && !m_detailPrototype) {
         m_detailPrototype = std::make_unique<DataGrid>();
         m_detailPrototype->setKind(Kind::TableView);
@@ -1182,6 +1184,19 @@ void DataGrid::setDetailLevel(Query *detailTemplate, const QString &masterKeyFie
         m_detailPrototype.reset();
     }
     applyColumnLayout();
+}
+
+void DataGrid::useRowHeader()
+{
+    if (dynamic_cast<DataGridRowHeader *>(verticalHeader()))
+        return;
+    const int height = rowHeight();
+    const bool shown = !verticalHeader()->isHidden();
+    auto *rows = new DataGridRowHeader(this);
+    setVerticalHeader(rows);
+    rows->setDefaultSectionSize(height);
+    rows->setVisible(shown);
+    connect(rows, &QHeaderView::sectionResized, this, [this] { layoutDetails(); });
 }
 
 bool DataGrid::isExpanded(int row) const
