@@ -86,15 +86,19 @@ protected:
             return QHeaderView::sectionSizeFromContents(logicalIndex);
         ensurePolished();
         const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
-        QFont bold = font();
-        bold.setBold(true);
+        if (!m_boldKnown || !(m_boldOf == font())) {
+            m_boldKnown = true;
+            m_boldOf = font();
+            m_bold = m_boldOf;
+            m_bold.setBold(true);
+        }
         if (m_tagStyle != style()) {
             m_tagStyle = style();
             m_tag = QStringLiteral("header section %1 %2")
                         .arg(QString::fromLatin1(m_tagStyle->metaObject()->className()))
                         .arg(quintptr(m_tagStyle));
         }
-        return KeptText::keptSize(m_tag, bold, this, text,
+        return KeptText::keptSize(m_tag, m_bold, this, text,
                                   [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
     }
 
@@ -151,6 +155,10 @@ private:
     // The name the kept caption sizes go under for the style they were measured in.
     mutable const QStyle *m_tagStyle = nullptr;
     mutable QString m_tag;
+    // The header's font, and its bold form the captions are measured in.
+    mutable bool m_boldKnown = false;
+    mutable QFont m_boldOf;
+    mutable QFont m_bold;
 };
 
 // ---------------------------------------------------------------- row header with expand buttons
