@@ -7,6 +7,7 @@
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/KeptText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +77,31 @@ public:
     }
 
 protected:
+    // A caption's size is the style's for its text in the header's bold
+    // font, kept for the process: the header works every section's size out
+    // again each time a column is resized or added.
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        if (orientation() != Qt::Horizontal || isSortIndicatorShown() || model() != m_grid->gridModel())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        ensurePolished();
+        const QString text = model()->headerData(logicalIndex, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (!m_boldKnown || !(m_boldOf == font())) {
+            m_boldKnown = true;
+            m_boldOf = font();
+            m_bold = m_boldOf;
+            m_bold.setBold(true);
+        }
+        if (m_tagStyle != style()) {
+            m_tagStyle = style();
+            m_tag = QStringLiteral("header section %1 %2")
+                        .arg(QString::fromLatin1(m_tagStyle->metaObject()->className()))
+                        .arg(quintptr(m_tagStyle));
+        }
+        return KeptText::keptSize(m_tag, m_bold, this, text,
+                                  [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+    }
+
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         QRect below = rect;
@@ -126,6 +152,13 @@ private:
     bool inBandRow(const QMouseEvent *event) const { return event->position().y() < bandHeight(); }
 
     DataGrid *m_grid;
+    // The name the kept caption sizes go under for the style they were measured in.
+    mutable const QStyle *m_tagStyle = nullptr;
+    mutable QString m_tag;
+    // The header's font, and its bold form the captions are measured in.
+    mutable bool m_boldKnown = false;
+    mutable QFont m_boldOf;
+    mutable QFont m_bold;
 };
 
 // ---------------------------------------------------------------- row header with expand buttons
@@ -297,7 +330,8 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     m_footer = new DataGridFooter(this);
     m_footer->hide();
     setHorizontalHeader(new DataGridHeader(this));
-    setVerticalHeader(new DataGridRowHeader(this));
+    // The table's own row header stays hidden until a detail level needs
+    // the expand buttons (useRowHeader): most grids never have one.
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
     horizontalHeader()->setDefaultSectionSize(64);
@@ -331,7 +365,6 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     connect(
         horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) { emit titleClicked(section); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionResized);
-    connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { layoutDetails(); });
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (index.isValid())
             emit cellDoubleClicked(index.row(), index.column());
@@ -528,7 +561,7 @@ void DataGrid::fitColumnToText(int i, FitTo what)
     }
     // The cell's frame and the text's margins, as paintFooter draws them.
     if (!text.isEmpty())
-        needed = std::max(needed, QFontMetrics(m_footer->font()).horizontalAdvance(text) + 2 * TextMargin + 4);
+        needed = std::max(needed, KeptText::horizontalAdvance(m_footer->font(), m_footer, text) + 2 * TextMargin + 4);
     const DataGridColumn *c = column(i);
     if (what == FitTo::Everything && m_fitContents && !(c && c->editor() == DataGridColumn::Editor::CheckBox)) {
         int widest = 0;
@@ -552,7 +585,7 @@ void DataGrid::fitColumnToText(int i, FitTo what)
 int DataGrid::cellWidthFor(const QString &text) const
 {
     // The text's margins as paintCell draws them, and the grid line.
-    return text.isEmpty() ? 0 : fontMetrics().horizontalAdvance(text) + 2 * TextMargin + 2;
+    return text.isEmpty() ? 0 : KeptText::horizontalAdvance(font(), this, text) + 2 * TextMargin + 2;
 }
 
 void DataGrid::setColumnsFitContents(bool on)
@@ -741,10 +774,10 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
-        painter->drawText(inner, m_model->alignment(i) | Qt::TextSingleLine,
-                          m_textFit.surelyFits(*painter, text, inner.width())
-                              ? text
-                              : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        KeptText::drawText(*painter, inner, m_model->alignment(i) | Qt::TextSingleLine,
+                           m_textFit.surelyFits(*painter, text, inner.width())
+                               ? text
+                               : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
     }
 }
 
@@ -835,10 +868,10 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     painter->setFont(cell.font);
     painter->setPen(cell.foreground);
     const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
-    painter->drawText(inner, cell.alignment | Qt::TextSingleLine,
-                      m_textFit.surelyFits(*painter, cell.text, inner.width())
-                          ? cell.text
-                          : painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+    KeptText::drawText(*painter, inner, cell.alignment | Qt::TextSingleLine,
+                       m_textFit.surelyFits(*painter, cell.text, inner.width())
+                           ? cell.text
+                           : painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
 }
 
 void DataGrid::toggleCheck(int row, int column)
@@ -1150,6 +1183,8 @@ void DataGrid::setDetailLevel(Query *detailTemplate, const QString &masterKeyFie
     m_detailTemplate = detailTemplate;
     m_masterKeyField = masterKeyField;
     m_detailKeyParam = detailKeyParam;
+    if (detailTemplate)
+        useRowHeader();
     if (detailTemplate && !m_detailPrototype) {
         m_detailPrototype = std::make_unique<DataGrid>();
         m_detailPrototype->setKind(Kind::TableView);
@@ -1157,6 +1192,19 @@ void DataGrid::setDetailLevel(Query *detailTemplate, const QString &masterKeyFie
         m_detailPrototype.reset();
     }
     applyColumnLayout();
+}
+
+void DataGrid::useRowHeader()
+{
+    if (dynamic_cast<DataGridRowHeader *>(verticalHeader()))
+        return;
+    const int height = rowHeight();
+    const bool shown = !verticalHeader()->isHidden();
+    auto *rows = new DataGridRowHeader(this);
+    setVerticalHeader(rows);
+    rows->setDefaultSectionSize(height);
+    rows->setVisible(shown);
+    connect(rows, &QHeaderView::sectionResized, this, [this] { layoutDetails(); });
 }
 
 bool DataGrid::isExpanded(int row) const

@@ -242,6 +242,8 @@ private:
     // every repaint would otherwise repeat it.
     void reportLater(std::exception_ptr error, bool painting = false) const;
 
+    // Puts the row header with expand buttons in place of the table's own.
+    void useRowHeader();
     int detailHeight(int records) const;
     void layoutDetails();
     void clearDetails();

@@ -133,15 +133,16 @@ QString DataGridModel::fieldName(int column) const
 
 QString DataGridModel::caption(int column) const
 {
-    const Field *f = fieldAt(column);
     if (column >= 0 && column < declaredColumnCount()) {
         const Column &c = m_declared[size_t(column)];
         if (c.captionHidden)
             return QString();
         if (!c.caption.isEmpty())
             return c.caption;
+        const Field *f = fieldAt(column);
         return f ? f->displayLabel() : c.fieldName;
     }
+    const Field *f = fieldAt(column);
     return f ? f->displayLabel() : QString();
 }
 
@@ -271,8 +272,10 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     // A carriage return in a caption breaks its line, as the system's grids show it.
     QString text = caption(section);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.contains(QLatin1Char('\r'))) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     return text;
 }
 

@@ -1,7 +1,11 @@
 #include "platform/ui/TextLabel.h"
 
+#include "platform/ui/KeptText.h"
+
 #include <QEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 
 TextLabel::TextLabel(QWidget *parent) : QLabel(parent) {}
 
@@ -29,7 +33,7 @@ QSize TextLabel::oneLineSize() const
     if (m_measuredFlags != flags || shown != m_measuredText) {
         // Without word wrap the text is one line (or one per line break)
         // whatever width it is given.
-        m_measured = metrics.boundingRect(0, 0, 2000, 2000, flags, shown).size();
+        m_measured = KeptText::boundingSize(font(), this, flags, shown);
         m_measuredText = shown;
         m_measuredFlags = flags;
     }
@@ -68,4 +72,49 @@ void TextLabel::changeEvent(QEvent *event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_measuredFlags = -1;
     QLabel::changeEvent(event);
+}
+
+bool TextLabel::paintsItself() const
+{
+    // The style's drawing of an item's text is Fusion's own here: its pen
+    // is the palette's brush for the role, whether enabled or not (the
+    // palette of a disabled label is already the disabled one).
+    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+    return measuresItself() && style()->metaObject()->className() == fusion;
+}
+
+void TextLabel::paintEvent(QPaintEvent *event)
+{
+    if (!paintsItself()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // What QLabel paints for a plain text, with the text drawn from its kept
+    // shaping: the frame, then the text in the contents less the margin and
+    // the indent, aligned for its direction.
+    const QString shown = text();
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int align = QStyle::visualAlignment(direction, alignment());
+    int room = indent();
+    if (room < 0 && frameWidth() > 0)
+        room = fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    if (room > 0) {
+        if (align & Qt::AlignLeft)
+            area.setLeft(area.left() + room);
+        if (align & Qt::AlignRight)
+            area.setRight(area.right() - room);
+        if (align & Qt::AlignTop)
+            area.setTop(area.top() + room);
+        if (align & Qt::AlignBottom)
+            area.setBottom(area.bottom() - room);
+    }
+    QStyleOption option;
+    option.initFrom(this);
+    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
+    KeptText::drawText(painter, area,
+                       align | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft),
+                       shown);
 }

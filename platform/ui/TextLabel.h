@@ -9,7 +9,8 @@
 // (no markup, no word wrap, no '&' mnemonic, not selectable) the
 // hints are the ones QLabel gives, worked out from one measurement that is
 // kept until the text, its flags, the font or the style change; any other
-// label is measured by QLabel as before.
+// label is measured by QLabel as before. Such a text is also painted from
+// a shaping kept for the whole process.
 class TextLabel : public QLabel
 {
     Q_OBJECT
@@ -22,10 +23,15 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // A plain one-line text is drawn from its shaping kept for the process
+    // (KeptText), where QLabel shapes it again on every paint.
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // True when the hints come from the kept measurement of the text.
     bool measuresItself() const;
+    // True when the text is painted here rather than by QLabel.
+    bool paintsItself() const;
     // The size QLabel gives a one-line plain text: the text's bounding size
     // with the margin, the indent, the contents margins and the minimum size.
     QSize oneLineSize() const;

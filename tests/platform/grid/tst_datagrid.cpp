@@ -638,14 +638,17 @@ void TestDataGrid::detailLevelRunsTheDetailQueryPerExpandedRow()
     DataGrid *grid = showGrid();
     QVERIFY(grid);
     grid->resize(760, 400);
+    const int rowHeight = grid->rowHeight();
+    // The row header with the expand buttons takes the rows as they were.
     grid->setDetailLevel(items.get(), "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PEDIDO");
+    QCOMPARE(grid->rowHeight(), rowHeight);
+    QCOMPARE(grid->rowViewportPosition(1) - grid->rowViewportPosition(0), rowHeight);
     DataGrid *itemView = grid->detailView();
     itemView->addColumn("PRODUTO", "Produto", 120);
     itemView->addColumn("VALOR_TOTAL", "Total", 90);
     itemView->addSummary("VALOR_TOTAL", Aggregate::Sum, ",0.00", itemView->column(1));
     itemView->setFooterVisible(true);
 
-    const int rowHeight = grid->rowHeight();
     grid->setExpanded(0, true);
     QVERIFY(grid->isExpanded(0));
     Query *first = grid->detailDataSet(0);

@@ -18,6 +18,8 @@ struct Look
     bool wordWrap = false;
     Qt::TextFormat format = Qt::AutoText;
     QMargins contents = QMargins();
+    bool disabled = false;
+    QSize size = QSize();
 };
 
 void dress(QLabel &label, const Look &look)
@@ -39,6 +41,7 @@ void dress(QLabel &label, const Look &look)
     label.setTextFormat(look.format);
     if (!look.contents.isNull())
         label.setContentsMargins(look.contents);
+    label.setEnabled(!look.disabled);
 }
 
 } // namespace
@@ -53,6 +56,8 @@ private slots:
     void sizedAsQLabelSizesIt();
     void newTextOrFontIsMeasuredAgain();
     void laidOutAsQLabelIsLaidOut();
+    void paintedAsQLabelPaintsIt_data();
+    void paintedAsQLabelPaintsIt();
 };
 
 void TestTextLabel::sizedAsQLabelSizesIt_data()
@@ -142,6 +147,56 @@ void TestTextLabel::laidOutAsQLabelIsLaidOut()
     QVERIFY(QTest::qWaitForWindowExposed(mine.get()));
     QCOMPARE(mine->size(), plain->size());
     QCOMPARE(ours->geometry(), plain->findChild<QLabel *>()->geometry());
+}
+
+void TestTextLabel::paintedAsQLabelPaintsIt_data()
+{
+    QTest::addColumn<Look>("look");
+    auto row = [](const char *name, Look look) { QTest::newRow(name) << look; };
+    const QSize wide(180, 26);
+    row("a caption", {.text = QStringLiteral("Cliente"), .size = wide});
+    row("accents", {.text = QStringLiteral("Condição de Pagamento"), .size = wide});
+    row("bold", {.text = QStringLiteral("Situação do Pedido"), .bold = true, .size = wide});
+    row("disabled", {.text = QStringLiteral("Preço unitário"), .disabled = true, .size = wide});
+    row("right-aligned figure",
+        {.text = QStringLiteral("1.234,56"), .alignment = Qt::AlignRight | Qt::AlignVCenter, .size = wide});
+    row("centred at the top", {.text = QStringLiteral("%"), .alignment = Qt::AlignHCenter | Qt::AlignTop, .size = wide});
+    row("at the bottom with an indent",
+        {.text = QStringLiteral("Frete"), .alignment = Qt::AlignLeft | Qt::AlignBottom, .indent = 6, .size = wide});
+    row("right with an indent",
+        {.text = QStringLiteral("Frete"), .alignment = Qt::AlignRight | Qt::AlignTop, .indent = 4, .size = wide});
+    row("margin", {.text = QStringLiteral("Vendedor"), .margin = 3, .size = wide});
+    row("framed, the style's indent", {.text = QStringLiteral("Praça"), .framed = true, .size = wide});
+    row("contents margins", {.text = QStringLiteral("Região"), .contents = QMargins(1, 2, 3, 4), .size = wide});
+    row("narrower than its text, cut",
+        {.text = QStringLiteral("Descrição do produto"), .minimumWidth = 30, .size = QSize(50, 20)});
+    row("lower than its text, cut", {.text = QStringLiteral("Descrição"), .size = QSize(120, 9)});
+    // Painted by QLabel itself.
+    row("a mnemonic", {.text = QStringLiteral("Perío&do"), .size = wide});
+    row("two lines", {.text = QStringLiteral("Total do\npedido"), .size = QSize(120, 40)});
+    row("markup", {.text = QStringLiteral("<b>Obs</b>"), .size = wide});
+}
+
+// Drawn from the kept shaping, the text lands on the very pixels QLabel puts it on.
+void TestTextLabel::paintedAsQLabelPaintsIt()
+{
+    QFETCH(Look, look);
+    QLabel plain;
+    TextLabel label;
+    auto drawn = [&](QLabel &l) {
+        dress(l, look);
+        l.resize(look.size);
+        QImage image(look.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        l.render(&image);
+        return image;
+    };
+    const QImage byQLabel = drawn(plain);
+    // Twice: first shaped, then from what was kept.
+    for (int round = 0; round < 2; ++round) {
+        const QImage byTextLabel = drawn(label);
+        QVERIFY(byTextLabel == byQLabel);
+    }
 }
 
 QTEST_MAIN(TestTextLabel)

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+class QFont;
+class QPaintDevice;
+class QPainter;
+class QRect;
+
+// Measurements and shapings of one-line texts kept for the whole process.
+// Every form shows the same captions, column titles and many of the same
+// figures, and each opening measured and shaped them again (each a HarfBuzz
+// run). The numbers are Qt's own, worked out once per font (with the
+// resolution of the device it is used on), flags and text; nothing needs to
+// invalidate them, since the font's description holds everything that
+// changes its metrics (the application's fonts are all installed before its
+// first window). The least recently used ones go when a cap is
+// reached.
+namespace KeptText {
+
+// QFontMetrics(font, device).boundingRect(rect, flags, text).size() for a
+// rect the text has room in: for flags without word wrap or justification
+// the size does not depend on the rect.
+QSize boundingSize(const QFont &font, const QPaintDevice *device, int flags, const QString &text);
+// QFontMetrics(font, device).size(flags, text).
+QSize size(const QFont &font, const QPaintDevice *device, int flags, const QString &text);
+// QFontMetrics(font, device).horizontalAdvance(text).
+int horizontalAdvance(const QFont &font, const QPaintDevice *device, const QString &text);
+
+// A size measure works out for text in font on device, kept under tag: the
+// caller's name for its kind of measurement and whatever else (a style)
+// the size depends on.
+QSize keptSize(const QString &tag, const QFont &font, const QPaintDevice *device, const QString &text,
+               const std::function<QSize()> &measure);
+
+// Draws as painter.drawText(rect, flags, text) does, shaping the text once
+// per font and text: the same glyphs at the same place, clipped alike. A text
+// on more than one line, with mnemonics, tabs or control characters, word
+// wrap, justification, a right-to-left layout, a decorated font or a painter
+// that scales goes to painter.drawText itself.
+void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text);
+
+// What the caches hold, for tests: entries, and how many were worked out.
+struct Counts
+{
+    int measurements = 0;
+    int layouts = 0;
+    long long measured = 0;
+    long long shaped = 0;
+};
+Counts counts();
+// The caps on entries (the oldest go first); for tests.
+void setCaps(int measurements, int layouts);
+
+} // namespace KeptText

@@ -1,0 +1,289 @@
+#include "platform/ui/DataGrid.h"
+#include "platform/ui/KeptText.h"
+
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+// Fonts that differ from the widget's in one property each, measured one
+// after the other in one process: a property the kept numbers were not told
+// apart by would give the previous font's figure.
+QList<QPair<QString, QFont>> fonts(const QFont &base)
+{
+    QList<QPair<QString, QFont>> made;
+    auto with = [&](const char *name, auto change) {
+        QFont f = base;
+        change(f);
+        made.append({QString::fromLatin1(name), f});
+    };
+    with("plain", [](QFont &) {});
+    with("bold", [](QFont &f) { f.setBold(true); });
+    with("italic", [](QFont &f) { f.setItalic(true); });
+    with("7 pt", [](QFont &f) { f.setPointSize(7); });
+    with("16 pt", [](QFont &f) { f.setPointSize(16); });
+    with("13 px", [](QFont &f) { f.setPixelSize(13); });
+    with("spaced 130%", [](QFont &f) { f.setLetterSpacing(QFont::PercentageSpacing, 130); });
+    with("spaced 2 px", [](QFont &f) { f.setLetterSpacing(QFont::AbsoluteSpacing, 2); });
+    with("word spacing", [](QFont &f) { f.setWordSpacing(5); });
+    with("small caps", [](QFont &f) { f.setCapitalization(QFont::SmallCaps); });
+    with("upper case", [](QFont &f) { f.setCapitalization(QFont::AllUppercase); });
+    with("no kerning", [](QFont &f) { f.setKerning(false); });
+    with("monospace", [](QFont &f) { f.setFamily(QStringLiteral("Monospace")); f.setStyleHint(QFont::Monospace); });
+    with("condensed", [](QFont &f) { f.setStretch(QFont::Condensed); });
+    return made;
+}
+
+const QStringList Texts = {
+    QStringLiteral("Cliente"),
+    QStringLiteral("Preço unitário R$ 1.234,56"),
+    QStringLiteral("AVAVAV To Wa"),
+    QStringLiteral("  Peso  "),
+    QStringLiteral("Qtd\tPeso"),
+    QStringLiteral("Total do\npedido"),
+    QStringLiteral("M&M Frigorífico"),
+    QStringLiteral("ﬁ fi ffl — ✓"),
+};
+
+QImage blank(const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    return image;
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+struct Look
+{
+    QString text;
+    int flags = Qt::AlignLeft | Qt::AlignVCenter;
+    QRect rect = QRect(4, 3, 150, 22);
+    QString font = QStringLiteral("plain");
+    QColor pen = Qt::black;
+    QPoint translation;
+    // Left to QPainter, which shapes it on each drawing.
+    bool byQPainter = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Look)
+
+class TestKeptText : public QObject
+{
+    Q_OBJECT
+private slots:
+    void measuredAsQtMeasures();
+    void measuredForTheDevicesResolution();
+    void drawnAsQtDrawsIt_data();
+    void drawnAsQtDrawsIt();
+    void placedAsQtPlacesItInEveryRoom();
+    void oldestGoBeyondTheCap();
+    void captionsSizedAsTheHeaderSizesThem();
+};
+
+void TestKeptText::measuredAsQtMeasures()
+{
+    QWidget widget;
+    const int flagSets[] = {Qt::AlignLeft | Qt::TextExpandTabs, Qt::AlignRight, Qt::TextShowMnemonic,
+                            Qt::AlignLeft | Qt::TextSingleLine};
+    // Twice: the second round comes from what the first kept.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[name, font] : fonts(widget.font())) {
+            const QFontMetrics metrics(font, &widget);
+            for (const QString &text : Texts) {
+                const QByteArray where = (name + QStringLiteral(" / ") + text).toUtf8();
+                QCOMPARE_EQ(KeptText::horizontalAdvance(font, &widget, text), metrics.horizontalAdvance(text));
+                for (const int flags : flagSets) {
+                    QVERIFY2(KeptText::size(font, &widget, flags, text) == metrics.size(flags, text), where);
+                    QVERIFY2(KeptText::boundingSize(font, &widget, flags, text)
+                                 == metrics.boundingRect(0, 0, 2000, 2000, flags, text).size(),
+                             where);
+                }
+            }
+        }
+    }
+}
+
+void TestKeptText::measuredForTheDevicesResolution()
+{
+    QWidget widget;
+    QImage fine(10, 10, QImage::Format_ARGB32_Premultiplied);
+    fine.setDotsPerMeterX(qRound(widget.logicalDpiX() * 2 / 0.0254));
+    fine.setDotsPerMeterY(qRound(widget.logicalDpiY() * 2 / 0.0254));
+    QFont font = widget.font();
+    font.setPointSize(10);
+    const QString text = QStringLiteral("Quantidade pedida");
+    const int onScreen = KeptText::horizontalAdvance(font, &widget, text);
+    const int onFine = KeptText::horizontalAdvance(font, &fine, text);
+    QCOMPARE_EQ(onScreen, QFontMetrics(font, &widget).horizontalAdvance(text));
+    QCOMPARE_EQ(onFine, QFontMetrics(font, &fine).horizontalAdvance(text));
+    QVERIFY(onFine > onScreen * 3 / 2);
+}
+
+void TestKeptText::drawnAsQtDrawsIt_data()
+{
+    QTest::addColumn<Look>("look");
+    auto row = [](const char *name, Look look) { QTest::newRow(name) << look; };
+    const int cell = Qt::TextSingleLine;
+    row("a caption", {.text = QStringLiteral("Cliente")});
+    row("accents", {.text = QStringLiteral("Preço unitário, Situação, Região")});
+    row("bold", {.text = QStringLiteral("Situação do Pedido"), .font = QStringLiteral("bold")});
+    row("16 pt, coloured", {.text = QStringLiteral("Total"), .font = QStringLiteral("16 pt"), .pen = QColor(0x80, 0x10, 0x20)});
+    row("7 pt", {.text = QStringLiteral("Peso líquido"), .font = QStringLiteral("7 pt")});
+    row("right-aligned figure", {.text = QStringLiteral("1.234,56"), .flags = Qt::AlignRight | Qt::AlignVCenter | cell});
+    row("right-aligned with trailing spaces", {.text = QStringLiteral("12,50  "), .flags = Qt::AlignRight | Qt::AlignVCenter});
+    row("centred", {.text = QStringLiteral("UF"), .flags = Qt::AlignCenter | cell});
+    row("centred, odd room", {.text = QStringLiteral("Sim"), .flags = Qt::AlignCenter, .rect = QRect(3, 2, 41, 17)});
+    row("top", {.text = QStringLiteral("Frete"), .flags = Qt::AlignLeft | Qt::AlignTop});
+    row("bottom", {.text = QStringLiteral("Fretes"), .flags = Qt::AlignLeft | Qt::AlignBottom});
+    row("taller than its room, clipped", {.text = QStringLiteral("Vendedor"), .rect = QRect(4, 6, 150, 9)});
+    row("wider than its room, clipped",
+        {.text = QStringLiteral("Descrição do produto muito longa"), .rect = QRect(4, 3, 61, 22)});
+    row("wider, right-aligned, clipped",
+        {.text = QStringLiteral("123.456.789,00"), .flags = Qt::AlignRight | Qt::AlignVCenter | cell, .rect = QRect(4, 3, 40, 22)});
+    row("wider, not clipped", {.text = QStringLiteral("Descrição do produto"), .flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, .rect = QRect(4, 3, 50, 22)});
+    row("elided", {.text = QStringLiteral("Frigorífico Santa…"), .flags = Qt::AlignLeft | Qt::AlignVCenter | cell});
+    row("ligatures and kerning", {.text = QStringLiteral("AVAV To ﬁ ffl office")});
+    row("an ampersand without mnemonics", {.text = QStringLiteral("M&M Ltda"), .flags = Qt::AlignLeft | Qt::AlignVCenter | cell});
+    row("painter moved", {.text = QStringLiteral("Preço"), .translation = QPoint(7, 3)});
+    row("spaced letters", {.text = QStringLiteral("Pedido"), .font = QStringLiteral("spaced 130%")});
+    row("small caps", {.text = QStringLiteral("Pedido"), .font = QStringLiteral("small caps")});
+    // These go to QPainter itself: they must still be drawn.
+    row("mnemonic", {.text = QStringLiteral("&Produtos"), .flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, .byQPainter = true});
+    row("two lines", {.text = QStringLiteral("Total do\npedido"), .rect = QRect(4, 3, 150, 34), .byQPainter = true});
+    row("a tab", {.text = QStringLiteral("Qtd\tPeso"), .flags = Qt::AlignLeft | Qt::TextExpandTabs, .byQPainter = true});
+    row("right to left", {.text = QStringLiteral("שלום 12"), .flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceRightToLeft, .byQPainter = true});
+    row("word wrap", {.text = QStringLiteral("Observação do pedido"), .flags = Qt::AlignLeft | Qt::TextWordWrap, .rect = QRect(4, 3, 60, 34), .byQPainter = true});
+}
+
+void TestKeptText::drawnAsQtDrawsIt()
+{
+    QFETCH(Look, look);
+    QWidget widget;
+    QFont font;
+    for (const auto &[name, f] : fonts(widget.font()))
+        if (name == look.font)
+            font = f;
+    const QSize size(170, 40);
+    auto paint = [&](bool kept) {
+        QImage image = blank(size);
+        QPainter painter(&image);
+        painter.translate(look.translation);
+        painter.setFont(font);
+        painter.setPen(look.pen);
+        if (kept)
+            KeptText::drawText(painter, look.rect, look.flags, look.text);
+        else
+            painter.drawText(look.rect, look.flags, look.text);
+        return image;
+    };
+    const QImage byQt = paint(false);
+    QVERIFY(byQt != blank(size));
+    const long long shaped = KeptText::counts().shaped;
+    // The first drawing shapes the text, the second draws what was kept.
+    for (int round = 0; round < 2; ++round) {
+        const QImage byKept = paint(true);
+        QVERIFY2(byKept == byQt, qPrintable(QStringLiteral("round %1: %2 pixels differ")
+                                                .arg(round)
+                                                .arg(differingPixels(byKept, byQt))));
+    }
+    // A plain one-line text is drawn from one shaping; any other by QPainter.
+    QCOMPARE_EQ(KeptText::counts().shaped - shaped, look.byQPainter ? 0 : 1);
+}
+
+// Centring and clipping over rooms of every height and a few widths, even
+// and odd, narrower and wider than the text.
+void TestKeptText::placedAsQtPlacesItInEveryRoom()
+{
+    QWidget widget;
+    const int alignments[] = {Qt::AlignCenter, Qt::AlignRight | Qt::AlignVCenter, Qt::AlignLeft | Qt::AlignBottom,
+                              Qt::AlignHCenter | Qt::AlignTop};
+    const QString text = QStringLiteral("Preço R$ 12,50");
+    for (const auto &[name, font] : fonts(widget.font())) {
+        for (int height = 6; height <= 34; ++height) {
+            for (const int width : {20, 41, 42, 97, 150}) {
+                for (const int flags : alignments) {
+                    const QRect rect(5, 2, width, height);
+                    auto paint = [&](bool kept) {
+                        QImage image = blank(QSize(170, 40));
+                        QPainter painter(&image);
+                        painter.setFont(font);
+                        if (kept)
+                            KeptText::drawText(painter, rect, flags | Qt::TextSingleLine, text);
+                        else
+                            painter.drawText(rect, flags | Qt::TextSingleLine, text);
+                        return image;
+                    };
+                    QVERIFY2(paint(true) == paint(false),
+                             qPrintable(QStringLiteral("%1, %2 x %3, flags %4").arg(name).arg(width).arg(height).arg(flags)));
+                }
+            }
+        }
+    }
+}
+
+void TestKeptText::oldestGoBeyondTheCap()
+{
+    QWidget widget;
+    const QFont font = widget.font();
+    const QFontMetrics metrics(font, &widget);
+    KeptText::setCaps(3, 2);
+    for (int i = 0; i < 10; ++i) {
+        const QString text = QStringLiteral("Item %1").arg(i * 1111);
+        QCOMPARE_EQ(KeptText::horizontalAdvance(font, &widget, text), metrics.horizontalAdvance(text));
+        QImage image = blank(QSize(80, 20));
+        QPainter painter(&image);
+        KeptText::drawText(painter, image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    QVERIFY(KeptText::counts().measurements <= 3);
+    QVERIFY(KeptText::counts().layouts <= 2);
+    // The most recent one is still kept.
+    const long long measured = KeptText::counts().measured;
+    QCOMPARE_EQ(KeptText::horizontalAdvance(font, &widget, QStringLiteral("Item 9999")),
+                metrics.horizontalAdvance(QStringLiteral("Item 9999")));
+    QCOMPARE_EQ(KeptText::counts().measured, measured);
+    KeptText::setCaps(8192, 2048);
+}
+
+void TestKeptText::captionsSizedAsTheHeaderSizesThem()
+{
+    const QStringList captions = {QStringLiteral("Produto"), QStringLiteral("Descrição"), QStringLiteral("Qtd"),
+                                  QStringLiteral("Preço Unitário"), QStringLiteral("Total\nLíquido")};
+    QFont big;
+    big.setPointSize(15);
+    for (const QFont *font : std::initializer_list<const QFont *>{nullptr, &big}) {
+        // Two grids: the second one's captions come from what the first kept.
+        for (int round = 0; round < 2; ++round) {
+            DataGrid grid;
+            QStandardItemModel model(0, int(captions.size()));
+            QHeaderView plain(Qt::Horizontal);
+            plain.setModel(&model);
+            if (font) {
+                grid.setFont(*font);
+                plain.setFont(*font);
+            }
+            for (int i = 0; i < captions.size(); ++i) {
+                grid.addColumn(QStringLiteral("F%1").arg(i), captions[i]);
+                model.setHeaderData(i, Qt::Horizontal, QString(captions[i]));
+            }
+            for (int i = 0; i < captions.size(); ++i)
+                QCOMPARE_EQ(grid.horizontalHeader()->sectionSizeHint(i), plain.sectionSizeHint(i));
+        }
+    }
+}
+
+QTEST_MAIN(TestKeptText)
+#include "tst_kepttext.moc"
