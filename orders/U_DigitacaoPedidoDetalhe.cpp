@@ -1143,24 +1143,34 @@ void TF_DigitacaoPedidoDetalhe::buildObservations(QWidget *body)
     pnObervacao->setFixedHeight(110);
     auto *row = new QHBoxLayout(pnObervacao);
     row->setContentsMargins(4, 0, 4, 4);
-    const auto box = [this, row](QGroupBox *&group, const char *groupName, const QString &caption, DBMemo *&m,
-                                 const char *memoName, const char *field) {
-        group = new QGroupBox(caption, pnObervacao);
+    const auto box = [this, row](const char *groupName, const QString &caption) {
+        auto *group = new QGroupBox(caption, pnObervacao);
         group->setObjectName(QString::fromLatin1(groupName));
-        auto *inner = new QVBoxLayout(group);
-        inner->setContentsMargins(2, 2, 2, 2);
-        m = memo(QString::fromLatin1(memoName), DS_Observacoes, QString::fromLatin1(field), group);
-        inner->addWidget(m);
+        (new QVBoxLayout(group))->setContentsMargins(2, 2, 2, 2);
         row->addWidget(group, 1);
+        return group;
     };
-    box(gbObservacaoPedido, "gbObservacaoPedido", QStringLiteral(" Observações do Pedido "), DBMemo5, "DBMemo5",
-        "OBSERVACAO_PEDIDO");
-    box(gbObservacaoCorpoNota, "gbObservacaoCorpoNota", QStringLiteral(" Observações do Corpo da Nota  "), DBMemo2,
-        "DBMemo2", "OBSERVACAO_CORPO_NOTA");
-    box(gbObservacaoExpedicao, "gbObservacaoExpedicao", QStringLiteral(" Observações de Expedição "), DBMemo1, "DBMemo1",
-        "OBSERVACAO");
-    box(gbObservacaoFaturamento, "gbObservacaoFaturamento", QStringLiteral(" Observações Faturamento"), DBMemo3,
-        "DBMemo3", "OBSERVACAO_NOTA");
+    const auto boxMemo = [this](QGroupBox *group, const char *memoName, const char *field) {
+        DBMemo *m = memo(QString::fromLatin1(memoName), DS_Observacoes, QString::fromLatin1(field), group);
+        group->layout()->addWidget(m);
+        return m;
+    };
+    gbObservacaoPedido = box("gbObservacaoPedido", QStringLiteral(" Observações do Pedido "));
+    DBMemo5 = boxMemo(gbObservacaoPedido, "DBMemo5", "OBSERVACAO_PEDIDO");
+    // The body and invoicing boxes show where the company's parameters say
+    // so (a show step): until then they are hidden and their memos unbuilt.
+    gbObservacaoCorpoNota = box("gbObservacaoCorpoNota", QStringLiteral(" Observações do Corpo da Nota  "));
+    gbObservacaoCorpoNota->hide();
+    deferredOn(deferPage(gbObservacaoCorpoNota,
+                         [this, boxMemo] { DBMemo2 = boxMemo(gbObservacaoCorpoNota, "DBMemo2", "OBSERVACAO_CORPO_NOTA"); }),
+               DBMemo2);
+    gbObservacaoExpedicao = box("gbObservacaoExpedicao", QStringLiteral(" Observações de Expedição "));
+    DBMemo1 = boxMemo(gbObservacaoExpedicao, "DBMemo1", "OBSERVACAO");
+    gbObservacaoFaturamento = box("gbObservacaoFaturamento", QStringLiteral(" Observações Faturamento"));
+    gbObservacaoFaturamento->hide();
+    deferredOn(deferPage(gbObservacaoFaturamento,
+                         [this, boxMemo] { DBMemo3 = boxMemo(gbObservacaoFaturamento, "DBMemo3", "OBSERVACAO_NOTA"); }),
+               DBMemo3);
     formLayout()->addWidget(pnObervacao);
 }
 

@@ -257,16 +257,18 @@ public:
     QLabel *txtSituacaoConsultaSefaz = nullptr;
     SpeedButton *btnHabilitaPedido = nullptr;
 
-    // Observation memos (on the list's DS_Observacoes).
+    // Observation memos (on the list's DS_Observacoes). The two boxes the
+    // company's parameters may hide build their memo the first time they
+    // show or it is reached (DeferredPage).
     QFrame *pnObervacao = nullptr;
     QGroupBox *gbObservacaoPedido = nullptr;
     DBMemo *DBMemo5 = nullptr;   // OBSERVACAO_PEDIDO
     QGroupBox *gbObservacaoCorpoNota = nullptr;
-    DBMemo *DBMemo2 = nullptr;   // OBSERVACAO_CORPO_NOTA
+    Deferred<DBMemo> DBMemo2;    // OBSERVACAO_CORPO_NOTA
     QGroupBox *gbObservacaoExpedicao = nullptr;
     DBMemo *DBMemo1 = nullptr;   // OBSERVACAO
     QGroupBox *gbObservacaoFaturamento = nullptr;
-    DBMemo *DBMemo3 = nullptr;   // OBSERVACAO_NOTA
+    Deferred<DBMemo> DBMemo3;    // OBSERVACAO_NOTA
 
     // Item pop-up menu, each entry bound to the button of the same role.
     QMenu *PopupMenu5 = nullptr;

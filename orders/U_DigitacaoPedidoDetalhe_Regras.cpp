@@ -240,9 +240,11 @@ void TF_DigitacaoPedidoDetalhe::LiberaObservacoesPedidoFilho()
     const QString origem = origemLista();
     if ((origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) || !PedidoFilhoDistribuido())
         return;
-    for (QWidget *memo : {static_cast<QWidget *>(DBMemo1), static_cast<QWidget *>(DBMemo2),
-                          static_cast<QWidget *>(DBMemo3), static_cast<QWidget *>(DBMemo5)})
-        enable(memo, true);
+    enable(DBMemo1, true);
+    // A memo its box has not shown yet is enabled when built.
+    DBMemo2.setEnabledWhenBuilt(true);
+    DBMemo3.setEnabledWhenBuilt(true);
+    enable(DBMemo5, true);
 }
 
 void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento()

@@ -55,6 +55,8 @@ private slots:
     void tabChange();
     void pagesBuiltOnFirstShow_data();
     void pagesBuiltOnFirstShow();
+    void observationBoxesBuiltWhenShown_data();
+    void observationBoxesBuiltWhenShown();
     void answersAsOrderDetail();
 
 private:
@@ -484,6 +486,69 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
                                         "UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
                                         "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0; "
                                         "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'")),
+             QString());
+}
+
+void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("consultation, the company hides both boxes") << QStringLiteral("CO") << false;
+    QTest::newRow("order being typed, the company hides both boxes") << QStringLiteral("CA") << false;
+    QTest::newRow("consultation, the company shows both boxes") << QStringLiteral("CO") << true;
+    QTest::newRow("order being typed, the company shows both boxes") << QStringLiteral("CA") << true;
+}
+
+// The body and invoicing memos are built when the company's parameters show
+// their boxes, or when code reaches them; built late, they show the order's
+// text with the lock the rules gave the form, in their place in the focus order.
+void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown()
+{
+    QFETCH(QString, origem);
+    QFETCH(bool, shown);
+    const bool locked = origem == QLatin1String("CO");
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET observacao_corpo_nota = 'Mercadoria resfriada', "
+                                        "observacao_nota = 'Faturar na entrega' WHERE sequencial_pedido = %1; "
+                                        "UPDATE kovra_ven.parametros SET ped_exibir_obs_corpo = %2, "
+                                        "ped_exibir_obs_faturamento = %2")
+                             .arg(key)
+                             .arg(shown ? 1 : 0)),
+             QString());
+    OrderListStandIn list;
+    list.origemValue = origem;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QCOMPARE(form.gbObservacaoCorpoNota->isVisible(), shown);
+        QCOMPARE(form.gbObservacaoFaturamento->isVisible(), shown);
+        QCOMPARE(form.DBMemo2.ifBuilt() != nullptr, shown);
+        QCOMPARE(form.DBMemo3.ifBuilt() != nullptr, shown);
+        const QSize window = form.size();
+        const QSize memos = form.pnObervacao->size();
+        const int orderBox = form.gbObservacaoPedido->width();
+        for (const auto &[memo, text] : {std::pair{form.DBMemo2.get(), "Mercadoria resfriada"},
+                                         std::pair{form.DBMemo3.get(), "Faturar na entrega"}}) {
+            QVERIFY(memo);
+            QCOMPARE(memo->toPlainText(), QString::fromLatin1(text));
+            QCOMPARE(memo->isEnabled(), !locked);
+            QCOMPARE(memo->isVisible(), shown);
+            if (shown)
+                QVERIFY(memo->width() > 50 && memo->height() > 30);
+        }
+        // Reached while hidden, the memos leave the window as it stood.
+        QCOMPARE(form.size(), window);
+        QCOMPARE(form.pnObervacao->size(), memos);
+        QCOMPARE(form.gbObservacaoPedido->width(), orderBox);
+        QList<QWidget *> chain;
+        for (QWidget *w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+            chain.append(w);
+        const QList<QWidget *> boxOrder{form.DBMemo5, form.DBMemo2.get(), form.DBMemo1, form.DBMemo3.get()};
+        for (int i = 1; i < boxOrder.size(); ++i)
+            QVERIFY2(chain.indexOf(boxOrder[i - 1]) < chain.indexOf(boxOrder[i]), qPrintable(boxOrder[i]->objectName()));
+    });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET ped_exibir_obs_corpo = NULL, "
+                                        "ped_exibir_obs_faturamento = NULL")),
              QString());
 }
 
