@@ -464,6 +464,8 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
                 text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_SECAO_COMERCIAL"), Panel_Secao));
         grid->setColumnStretch(3, 1);
     }
+    // Shown only when the category has sections; the show hides it.
+    Panel_Secao->hide();
     column->addWidget(Panel_Secao);
 
     // Return note, delivery date, category, price table, payment.
@@ -558,6 +560,8 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
                 text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_EQUIPE_VENDA"), Panel_EquipeVenda));
         grid->setColumnStretch(3, 1);
     }
+    // Shown only where the company types orders by sales team (a show step).
+    Panel_EquipeVenda->hide();
     column->addWidget(Panel_EquipeVenda);
 }
 
@@ -660,6 +664,9 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         for (SpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, btnLiberarPrecoVenda, btnCortarProdutoPedido,
                                btnListaCortesProdutos})
             buttons->addWidget(b);
+        // The cuts show where the company cuts automatically (a show step).
+        btnCortarProdutoPedido->hide();
+        btnListaCortesProdutos->hide();
         gbAdicionaItensBO = new QGroupBox(Tab_Produto);
         gbAdicionaItensBO->setObjectName(QStringLiteral("gbAdicionaItensBO"));
         {
@@ -672,6 +679,8 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
             inner->addWidget(B_AdicionaItens);
             inner->addWidget(b_Composicao);
         }
+        // Shown only to re-invoicing (a show step).
+        gbAdicionaItensBO->hide();
         buttons->addWidget(gbAdicionaItensBO);
         buttons->addStretch(1);
         middle->addLayout(buttons);
@@ -1133,6 +1142,8 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
                                    gbConsultaSefaz);
         row->addWidget(btnHabilitaPedido);
     }
+    // Shown by the category's SEFAZ switch (a show step).
+    gbConsultaSefaz->hide();
     column->addWidget(gbConsultaSefaz);
     column->addStretch(1);
 }
