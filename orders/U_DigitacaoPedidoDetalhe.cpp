@@ -669,16 +669,19 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         btnListaCortesProdutos->hide();
         gbAdicionaItensBO = new QGroupBox(Tab_Produto);
         gbAdicionaItensBO->setObjectName(QStringLiteral("gbAdicionaItensBO"));
-        {
-            auto *inner = new QVBoxLayout(gbAdicionaItensBO);
-            B_AdicionaItens = button(QStringLiteral("B_AdicionaItens"), QStringLiteral("Boletim"),
-                                     QStringLiteral("Incluir Produto do Boletim Ocorrência"), gbAdicionaItensBO);
-            b_Composicao = button(QStringLiteral("b_Composicao"), QStringLiteral("Composição"),
-                                  QStringLiteral("Incluir Produto Composição"), gbAdicionaItensBO);
-            b_Composicao->setEnabled(false);
-            inner->addWidget(B_AdicionaItens);
-            inner->addWidget(b_Composicao);
-        }
+        deferredOn(deferPage(gbAdicionaItensBO,
+                             [this] {
+                                 auto *inner = new QVBoxLayout(gbAdicionaItensBO);
+                                 B_AdicionaItens = button(QStringLiteral("B_AdicionaItens"), QStringLiteral("Boletim"),
+                                                          QStringLiteral("Incluir Produto do Boletim Ocorrência"),
+                                                          gbAdicionaItensBO);
+                                 b_Composicao = button(QStringLiteral("b_Composicao"), QStringLiteral("Composição"),
+                                                       QStringLiteral("Incluir Produto Composição"), gbAdicionaItensBO);
+                                 b_Composicao->setEnabled(false);
+                                 inner->addWidget(B_AdicionaItens);
+                                 inner->addWidget(b_Composicao);
+                             }),
+                   B_AdicionaItens, b_Composicao);
         // Shown only to re-invoicing (a show step).
         gbAdicionaItensBO->hide();
         buttons->addWidget(gbAdicionaItensBO);
@@ -1092,19 +1095,27 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
         stack->addWidget(pnlVencimentos);
 
         pnlSituacaoPagamento = panel(QStringLiteral("pnlSituacaoPagamento"), gbSituacaoCliente);
-        {
-            // The caption above the situation: side by side with the button
-            // they do not fit the panel's width.
-            auto *row = new QGridLayout(pnlSituacaoPagamento);
-            row->addWidget(label(QStringLiteral("Situação Pagamento"), pnlSituacaoPagamento), 0, 0, 1, 2);
-            row->addWidget(text(QStringLiteral("txtSituacaoPagamento"), DS_MainTable,
-                                QStringLiteral("DESCRICAO_CARTAO_SITUACAO"), pnlSituacaoPagamento),
-                           1, 0);
-            row->setColumnStretch(0, 1);
-            btnSituacaoPagamento = button(QStringLiteral("btnSituacaoPagamento"), QStringLiteral("Histórico"),
-                                          QString(), pnlSituacaoPagamento);
-            row->addWidget(btnSituacaoPagamento, 1, 1);
-        }
+        deferredOn(deferPage(pnlSituacaoPagamento,
+                             [this] {
+                                 // The caption above the situation: side by side with
+                                 // the button they do not fit the panel's width.
+                                 auto *row = new QGridLayout(pnlSituacaoPagamento);
+                                 row->addWidget(label(QStringLiteral("Situação Pagamento"), pnlSituacaoPagamento), 0, 0,
+                                                1, 2);
+                                 row->addWidget(text(QStringLiteral("txtSituacaoPagamento"), DS_MainTable,
+                                                     QStringLiteral("DESCRICAO_CARTAO_SITUACAO"), pnlSituacaoPagamento),
+                                                1, 0);
+                                 row->setColumnStretch(0, 1);
+                                 btnSituacaoPagamento =
+                                     button(QStringLiteral("btnSituacaoPagamento"), QStringLiteral("Histórico"),
+                                            QString(), pnlSituacaoPagamento);
+                                 row->addWidget(btnSituacaoPagamento.ifBuilt(), 1, 1);
+                                 btnSituacaoPagamento->setToolTip(
+                                     QStringLiteral("Consultar Histórico das Transações de Pagamento"));
+                                 connectGuarded(btnSituacaoPagamento.ifBuilt(), &QAbstractButton::clicked, this,
+                                                [this] { btnSituacaoPagamentoClick(btnSituacaoPagamento); });
+                             }),
+                   btnSituacaoPagamento);
         pnlSituacaoPagamento->hide();
         stack->addWidget(pnlSituacaoPagamento);
 

@@ -150,9 +150,10 @@ public:
     SpeedButton *btnListaCortesProdutos = nullptr;
     SpeedButton *btnCortarProdutoPedido = nullptr;
     SpeedButton *btnLiberarPrecoVenda = nullptr;
+    // Re-invoicing's buttons, built when their box first shows or is reached.
     QGroupBox *gbAdicionaItensBO = nullptr;
-    SpeedButton *b_Composicao = nullptr;
-    SpeedButton *B_AdicionaItens = nullptr;
+    Deferred<SpeedButton> b_Composicao;
+    Deferred<SpeedButton> B_AdicionaItens;
     QFrame *pnlMensagemGrid = nullptr;
 
     // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
@@ -248,7 +249,8 @@ public:
     QFrame *pnlSituacaoPagamento = nullptr;
     QFrame *pnlLogoAnaliseCredito = nullptr;
     QLabel *imgFoto = nullptr;
-    SpeedButton *btnSituacaoPagamento = nullptr;
+    // The card payment's panel is built when it first shows or is reached.
+    Deferred<SpeedButton> btnSituacaoPagamento;
     SpeedButton *B_SolicitaCredito = nullptr;
     SpeedButton *btnAtualizaLimiteCredito = nullptr;
 

@@ -273,7 +273,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
             // A consultation: everything locked but leaving and the payment history.
             lockForm();
             enable(B_Sair, true);
-            enable(btnSituacaoPagamento, true);
+            btnSituacaoPagamento.setEnabledWhenBuilt(true);
             return;
         }
         if (!MainTable)
@@ -316,7 +316,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
                 if (B_FecharPedido)
                     B_FecharPedido->setText(QStringLiteral("&Reabrir"));
                 lockForm();
-                enable(btnSituacaoPagamento, true);
+                btnSituacaoPagamento.setEnabledWhenBuilt(true);
             }
             enable(B_Sair, true);
             enable(B_FecharPedido,
@@ -398,7 +398,7 @@ void TF_DigitacaoPedidoDetalhe::overControls(QWidget *container, const std::func
 {
     rule(container);
     for (DeferredPage *page : m_deferredPages)
-        if (!page->isBuilt() && container->isAncestorOf(page->page()))
+        if (!page->isBuilt() && (container == page->page() || container->isAncestorOf(page->page())))
             page->whenBuilt([this, page, rule] { overControls(page->page(), rule); });
 }
 

@@ -55,8 +55,8 @@ private slots:
     void tabChange();
     void pagesBuiltOnFirstShow_data();
     void pagesBuiltOnFirstShow();
-    void observationBoxesBuiltWhenShown_data();
-    void observationBoxesBuiltWhenShown();
+    void hiddenPanelsBuiltWhenShown_data();
+    void hiddenPanelsBuiltWhenShown();
     void answersAsOrderDetail();
 
 private:
@@ -489,7 +489,7 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
              QString());
 }
 
-void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown_data()
+void TestOrderDetailLifeCycle::hiddenPanelsBuiltWhenShown_data()
 {
     QTest::addColumn<QString>("origem");
     QTest::addColumn<bool>("shown");
@@ -499,10 +499,12 @@ void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown_data()
     QTest::newRow("order being typed, the company shows both boxes") << QStringLiteral("CA") << true;
 }
 
-// The body and invoicing memos are built when the company's parameters show
-// their boxes, or when code reaches them; built late, they show the order's
-// text with the lock the rules gave the form, in their place in the focus order.
-void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown()
+// What the show steps show only by a rule is built when they show it, or
+// when code reaches it: the body and invoicing memos by the company's
+// parameters, the card payment's panel, re-invoicing's buttons. Built late,
+// the memos show the order's text with the lock the rules gave the form, in
+// their place in the focus order; the window keeps its designed size.
+void TestOrderDetailLifeCycle::hiddenPanelsBuiltWhenShown()
 {
     QFETCH(QString, origem);
     QFETCH(bool, shown);
@@ -524,6 +526,13 @@ void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown()
         QCOMPARE(form.gbObservacaoFaturamento->isVisible(), shown);
         QCOMPARE(form.DBMemo2.ifBuilt() != nullptr, shown);
         QCOMPARE(form.DBMemo3.ifBuilt() != nullptr, shown);
+        // Neither a card payment nor a re-invoicing.
+        QVERIFY(form.pnlSituacaoPagamento->isHidden());
+        QVERIFY(!form.btnSituacaoPagamento.ifBuilt());
+        QVERIFY(form.gbAdicionaItensBO->isHidden());
+        QVERIFY(!form.B_AdicionaItens.ifBuilt());
+        // Panels the show hides do not stretch the window past its design.
+        QCOMPARE(form.size(), QSize(1016, 742));
         const QSize window = form.size();
         const QSize memos = form.pnObervacao->size();
         const int orderBox = form.gbObservacaoPedido->width();
@@ -536,7 +545,12 @@ void TestOrderDetailLifeCycle::observationBoxesBuiltWhenShown()
             if (shown)
                 QVERIFY(memo->width() > 50 && memo->height() > 30);
         }
-        // Reached while hidden, the memos leave the window as it stood.
+        // The payment history stays usable in a consultation too; re-invoicing's
+        // buttons, locked by their panel's rule, follow the form's later rule.
+        QVERIFY(form.btnSituacaoPagamento->isEnabled());
+        QCOMPARE(form.B_AdicionaItens->isEnabled(), !locked);
+        QCOMPARE(form.b_Composicao->isEnabled(), !locked);
+        // Reached while hidden, they leave the window as it stood.
         QCOMPARE(form.size(), window);
         QCOMPARE(form.pnObervacao->size(), memos);
         QCOMPARE(form.gbObservacaoPedido->width(), orderBox);
