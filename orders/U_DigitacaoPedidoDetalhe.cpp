@@ -455,15 +455,19 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
     // Commercial section.
     Panel_Secao = panel(QStringLiteral("Panel_Secao"), body);
-    {
-        auto *grid = new QGridLayout(Panel_Secao);
-        grid->setContentsMargins(HeaderMargins);
-        DBEdit9 = edit(QStringLiteral("DBEdit9"), DS_MainTable, QStringLiteral("ID_SECAO_COMERCIAL"), Panel_Secao, 80);
-        b_secao = lookupButton(QStringLiteral("b_secao"), Panel_Secao);
-        codeRow(grid, 0, QStringLiteral("Seção"), DBEdit9, b_secao,
-                text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_SECAO_COMERCIAL"), Panel_Secao));
-        grid->setColumnStretch(3, 1);
-    }
+    deferredOn(deferPage(Panel_Secao,
+                         [this] {
+                             auto *grid = new QGridLayout(Panel_Secao);
+                             grid->setContentsMargins(HeaderMargins);
+                             DBEdit9 = edit(QStringLiteral("DBEdit9"), DS_MainTable, QStringLiteral("ID_SECAO_COMERCIAL"),
+                                            Panel_Secao, 80);
+                             b_secao = lookupButton(QStringLiteral("b_secao"), Panel_Secao);
+                             codeRow(grid, 0, QStringLiteral("Seção"), DBEdit9, b_secao,
+                                     text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_SECAO_COMERCIAL"),
+                                          Panel_Secao));
+                             grid->setColumnStretch(3, 1);
+                         }),
+               DBEdit9, b_secao);
     // Shown only when the category has sections; the show hides it.
     Panel_Secao->hide();
     column->addWidget(Panel_Secao);
@@ -474,16 +478,19 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         auto *stack = new QVBoxLayout(Panel_Categoria_Tabela_Condi_Esp);
         stack->setContentsMargins(0, 0, 0, 0);
         pnlNotaDevolucao = panel(QStringLiteral("pnlNotaDevolucao"), Panel_Categoria_Tabela_Condi_Esp);
-        {
-            auto *grid = new QGridLayout(pnlNotaDevolucao);
-            grid->setContentsMargins(HeaderMargins);
-            DBNotaDevolucao = edit(QStringLiteral("DBNotaDevolucao"), DS_MainTable, QStringLiteral("NOTA_DEVOLUCAO"),
-                                   pnlNotaDevolucao, 80);
-            b_nota_dev = lookupButton(QStringLiteral("b_nota_dev"), pnlNotaDevolucao);
-            codeRow(grid, 0, QStringLiteral("Chave Nota Devolução"), DBNotaDevolucao, b_nota_dev,
-                    text(QStringLiteral("DBtDev"), DS_MainTable, QStringLiteral("DESC_ENTRADA_DEV"), pnlNotaDevolucao));
-            grid->setColumnStretch(3, 1);
-        }
+        deferredOn(deferPage(pnlNotaDevolucao,
+                             [this] {
+                                 auto *grid = new QGridLayout(pnlNotaDevolucao);
+                                 grid->setContentsMargins(HeaderMargins);
+                                 DBNotaDevolucao = edit(QStringLiteral("DBNotaDevolucao"), DS_MainTable,
+                                                        QStringLiteral("NOTA_DEVOLUCAO"), pnlNotaDevolucao, 80);
+                                 b_nota_dev = lookupButton(QStringLiteral("b_nota_dev"), pnlNotaDevolucao);
+                                 codeRow(grid, 0, QStringLiteral("Chave Nota Devolução"), DBNotaDevolucao, b_nota_dev,
+                                         text(QStringLiteral("DBtDev"), DS_MainTable, QStringLiteral("DESC_ENTRADA_DEV"),
+                                              pnlNotaDevolucao));
+                                 grid->setColumnStretch(3, 1);
+                             }),
+                   DBNotaDevolucao, b_nota_dev);
         pnlNotaDevolucao->hide();
         stack->addWidget(pnlNotaDevolucao);
 
@@ -550,16 +557,19 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
     // Sales team.
     Panel_EquipeVenda = panel(QStringLiteral("Panel_EquipeVenda"), body);
-    {
-        auto *grid = new QGridLayout(Panel_EquipeVenda);
-        grid->setContentsMargins(HeaderMargins);
-        dbEquipeVenda = edit(QStringLiteral("dbEquipeVenda"), DS_MainTable, QStringLiteral("CODIGO_EQUIPE_VENDA"),
-                             Panel_EquipeVenda, 80);
-        b_EquipeVenda = lookupButton(QStringLiteral("b_EquipeVenda"), Panel_EquipeVenda);
-        codeRow(grid, 0, QStringLiteral("Equipe de Venda"), dbEquipeVenda, b_EquipeVenda,
-                text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_EQUIPE_VENDA"), Panel_EquipeVenda));
-        grid->setColumnStretch(3, 1);
-    }
+    deferredOn(deferPage(Panel_EquipeVenda,
+                         [this] {
+                             auto *grid = new QGridLayout(Panel_EquipeVenda);
+                             grid->setContentsMargins(HeaderMargins);
+                             dbEquipeVenda = edit(QStringLiteral("dbEquipeVenda"), DS_MainTable,
+                                                  QStringLiteral("CODIGO_EQUIPE_VENDA"), Panel_EquipeVenda, 80);
+                             b_EquipeVenda = lookupButton(QStringLiteral("b_EquipeVenda"), Panel_EquipeVenda);
+                             codeRow(grid, 0, QStringLiteral("Equipe de Venda"), dbEquipeVenda, b_EquipeVenda,
+                                     text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_EQUIPE_VENDA"),
+                                          Panel_EquipeVenda));
+                             grid->setColumnStretch(3, 1);
+                         }),
+               dbEquipeVenda, b_EquipeVenda);
     // Shown only where the company types orders by sales team (a show step).
     Panel_EquipeVenda->hide();
     column->addWidget(Panel_EquipeVenda);

@@ -101,14 +101,16 @@ public:
 
     // Commercial section.
     QFrame *Panel_Secao = nullptr;
-    DBEdit *DBEdit9 = nullptr;
-    SpeedButton *b_secao = nullptr;
+    // Built when their panel first shows or is reached (DeferredPage), as
+    // the return note's and the sales team's below.
+    Deferred<DBEdit> DBEdit9;
+    Deferred<SpeedButton> b_secao;
 
     // Return note, delivery date, category, price table, payment.
     QFrame *Panel_Categoria_Tabela_Condi_Esp = nullptr;
     QFrame *pnlNotaDevolucao = nullptr;
-    DBEdit *DBNotaDevolucao = nullptr;
-    SpeedButton *b_nota_dev = nullptr;
+    Deferred<DBEdit> DBNotaDevolucao;
+    Deferred<SpeedButton> b_nota_dev;
     QFrame *pnlDataEntrega = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     DBDateEdit *AdrockDBDateTimeEdit1 = nullptr;
@@ -131,8 +133,8 @@ public:
 
     // Sales team.
     QFrame *Panel_EquipeVenda = nullptr;
-    DBEdit *dbEquipeVenda = nullptr;
-    SpeedButton *b_EquipeVenda = nullptr;
+    Deferred<DBEdit> dbEquipeVenda;
+    Deferred<SpeedButton> b_EquipeVenda;
 
     QTabWidget *PageControl1 = nullptr;
 

@@ -303,8 +303,8 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
                     ckbDistribuicaoRede->setEnabled(true);
             }
             const bool inserting = MainTable->state() == DatasetState::Insert;
-            setFieldState(DBEdit9, inserting);
-            enable(b_secao, inserting);
+            DBEdit9.whenBuilt([inserting](DBEdit &field) { setFieldState(&field, inserting); });
+            b_secao.setEnabledWhenBuilt(inserting);
             HabilitaCondicaoPagamento();
             const bool noItems = !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty();
             setFieldState(DBEdit5, noItems);

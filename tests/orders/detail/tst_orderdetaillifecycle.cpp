@@ -20,6 +20,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -531,6 +532,13 @@ void TestOrderDetailLifeCycle::hiddenPanelsBuiltWhenShown()
         QVERIFY(!form.btnSituacaoPagamento.ifBuilt());
         QVERIFY(form.gbAdicionaItensBO->isHidden());
         QVERIFY(!form.B_AdicionaItens.ifBuilt());
+        // Nor a section, a return note or a sales team to type.
+        for (const auto &[panel, field] :
+             {std::pair{form.Panel_Secao, form.DBEdit9.ifBuilt()}, std::pair{form.pnlNotaDevolucao, form.DBNotaDevolucao.ifBuilt()},
+              std::pair{form.Panel_EquipeVenda, form.dbEquipeVenda.ifBuilt()}}) {
+            QVERIFY2(panel->isHidden(), qPrintable(panel->objectName()));
+            QVERIFY2(!field, qPrintable(panel->objectName()));
+        }
         // Panels the show hides do not stretch the window past its design.
         QCOMPARE(form.size(), QSize(1016, 742));
         const QSize window = form.size();
@@ -550,6 +558,18 @@ void TestOrderDetailLifeCycle::hiddenPanelsBuiltWhenShown()
         QVERIFY(form.btnSituacaoPagamento->isEnabled());
         QCOMPARE(form.B_AdicionaItens->isEnabled(), !locked);
         QCOMPARE(form.b_Composicao->isEnabled(), !locked);
+        // The section's field, reached: read-only in a consultation, locked
+        // where the order is not new (the rule given after the form was
+        // enabled), its lookup locked either way; its keys and the return
+        // note's bound when built.
+        QCOMPARE(form.DBEdit9->isReadOnly(), locked);
+        QCOMPARE(form.DBEdit9->isEnabled(), locked);
+        QVERIFY(!form.b_secao->isEnabled());
+        for (QWidget *field : {static_cast<QWidget *>(form.DBEdit9), static_cast<QWidget *>(form.DBNotaDevolucao),
+                               static_cast<QWidget *>(form.dbEquipeVenda)}) {
+            QVERIFY2(controlEvents(field).onExit && controlEvents(field).onKeyDown, qPrintable(field->objectName()));
+            QVERIFY2(!field->isVisible(), qPrintable(field->objectName()));
+        }
         // Reached while hidden, they leave the window as it stood.
         QCOMPARE(form.size(), window);
         QCOMPARE(form.pnObervacao->size(), memos);
