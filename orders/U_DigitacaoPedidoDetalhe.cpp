@@ -455,15 +455,21 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
     // Commercial section.
     Panel_Secao = panel(QStringLiteral("Panel_Secao"), body);
-    {
-        auto *grid = new QGridLayout(Panel_Secao);
-        grid->setContentsMargins(HeaderMargins);
-        DBEdit9 = edit(QStringLiteral("DBEdit9"), DS_MainTable, QStringLiteral("ID_SECAO_COMERCIAL"), Panel_Secao, 80);
-        b_secao = lookupButton(QStringLiteral("b_secao"), Panel_Secao);
-        codeRow(grid, 0, QStringLiteral("Seção"), DBEdit9, b_secao,
-                text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_SECAO_COMERCIAL"), Panel_Secao));
-        grid->setColumnStretch(3, 1);
-    }
+    deferredOn(deferPage(Panel_Secao,
+                         [this] {
+                             auto *grid = new QGridLayout(Panel_Secao);
+                             grid->setContentsMargins(HeaderMargins);
+                             DBEdit9 = edit(QStringLiteral("DBEdit9"), DS_MainTable, QStringLiteral("ID_SECAO_COMERCIAL"),
+                                            Panel_Secao, 80);
+                             b_secao = lookupButton(QStringLiteral("b_secao"), Panel_Secao);
+                             codeRow(grid, 0, QStringLiteral("Seção"), DBEdit9, b_secao,
+                                     text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_SECAO_COMERCIAL"),
+                                          Panel_Secao));
+                             grid->setColumnStretch(3, 1);
+                         }),
+               DBEdit9, b_secao);
+    // Shown only when the category has sections; the show hides it.
+    Panel_Secao->hide();
     column->addWidget(Panel_Secao);
 
     // Return note, delivery date, category, price table, payment.
@@ -472,16 +478,19 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         auto *stack = new QVBoxLayout(Panel_Categoria_Tabela_Condi_Esp);
         stack->setContentsMargins(0, 0, 0, 0);
         pnlNotaDevolucao = panel(QStringLiteral("pnlNotaDevolucao"), Panel_Categoria_Tabela_Condi_Esp);
-        {
-            auto *grid = new QGridLayout(pnlNotaDevolucao);
-            grid->setContentsMargins(HeaderMargins);
-            DBNotaDevolucao = edit(QStringLiteral("DBNotaDevolucao"), DS_MainTable, QStringLiteral("NOTA_DEVOLUCAO"),
-                                   pnlNotaDevolucao, 80);
-            b_nota_dev = lookupButton(QStringLiteral("b_nota_dev"), pnlNotaDevolucao);
-            codeRow(grid, 0, QStringLiteral("Chave Nota Devolução"), DBNotaDevolucao, b_nota_dev,
-                    text(QStringLiteral("DBtDev"), DS_MainTable, QStringLiteral("DESC_ENTRADA_DEV"), pnlNotaDevolucao));
-            grid->setColumnStretch(3, 1);
-        }
+        deferredOn(deferPage(pnlNotaDevolucao,
+                             [this] {
+                                 auto *grid = new QGridLayout(pnlNotaDevolucao);
+                                 grid->setContentsMargins(HeaderMargins);
+                                 DBNotaDevolucao = edit(QStringLiteral("DBNotaDevolucao"), DS_MainTable,
+                                                        QStringLiteral("NOTA_DEVOLUCAO"), pnlNotaDevolucao, 80);
+                                 b_nota_dev = lookupButton(QStringLiteral("b_nota_dev"), pnlNotaDevolucao);
+                                 codeRow(grid, 0, QStringLiteral("Chave Nota Devolução"), DBNotaDevolucao, b_nota_dev,
+                                         text(QStringLiteral("DBtDev"), DS_MainTable, QStringLiteral("DESC_ENTRADA_DEV"),
+                                              pnlNotaDevolucao));
+                                 grid->setColumnStretch(3, 1);
+                             }),
+                   DBNotaDevolucao, b_nota_dev);
         pnlNotaDevolucao->hide();
         stack->addWidget(pnlNotaDevolucao);
 
@@ -548,16 +557,21 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
     // Sales team.
     Panel_EquipeVenda = panel(QStringLiteral("Panel_EquipeVenda"), body);
-    {
-        auto *grid = new QGridLayout(Panel_EquipeVenda);
-        grid->setContentsMargins(HeaderMargins);
-        dbEquipeVenda = edit(QStringLiteral("dbEquipeVenda"), DS_MainTable, QStringLiteral("CODIGO_EQUIPE_VENDA"),
-                             Panel_EquipeVenda, 80);
-        b_EquipeVenda = lookupButton(QStringLiteral("b_EquipeVenda"), Panel_EquipeVenda);
-        codeRow(grid, 0, QStringLiteral("Equipe de Venda"), dbEquipeVenda, b_EquipeVenda,
-                text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_EQUIPE_VENDA"), Panel_EquipeVenda));
-        grid->setColumnStretch(3, 1);
-    }
+    deferredOn(deferPage(Panel_EquipeVenda,
+                         [this] {
+                             auto *grid = new QGridLayout(Panel_EquipeVenda);
+                             grid->setContentsMargins(HeaderMargins);
+                             dbEquipeVenda = edit(QStringLiteral("dbEquipeVenda"), DS_MainTable,
+                                                  QStringLiteral("CODIGO_EQUIPE_VENDA"), Panel_EquipeVenda, 80);
+                             b_EquipeVenda = lookupButton(QStringLiteral("b_EquipeVenda"), Panel_EquipeVenda);
+                             codeRow(grid, 0, QStringLiteral("Equipe de Venda"), dbEquipeVenda, b_EquipeVenda,
+                                     text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_EQUIPE_VENDA"),
+                                          Panel_EquipeVenda));
+                             grid->setColumnStretch(3, 1);
+                         }),
+               dbEquipeVenda, b_EquipeVenda);
+    // Shown only where the company types orders by sales team (a show step).
+    Panel_EquipeVenda->hide();
     column->addWidget(Panel_EquipeVenda);
 }
 
@@ -660,18 +674,26 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         for (SpeedButton *b : {B_Adiciona, B_Altera, B_Exclui, btnLiberarPrecoVenda, btnCortarProdutoPedido,
                                btnListaCortesProdutos})
             buttons->addWidget(b);
+        // The cuts show where the company cuts automatically (a show step).
+        btnCortarProdutoPedido->hide();
+        btnListaCortesProdutos->hide();
         gbAdicionaItensBO = new QGroupBox(Tab_Produto);
         gbAdicionaItensBO->setObjectName(QStringLiteral("gbAdicionaItensBO"));
-        {
-            auto *inner = new QVBoxLayout(gbAdicionaItensBO);
-            B_AdicionaItens = button(QStringLiteral("B_AdicionaItens"), QStringLiteral("Boletim"),
-                                     QStringLiteral("Incluir Produto do Boletim Ocorrência"), gbAdicionaItensBO);
-            b_Composicao = button(QStringLiteral("b_Composicao"), QStringLiteral("Composição"),
-                                  QStringLiteral("Incluir Produto Composição"), gbAdicionaItensBO);
-            b_Composicao->setEnabled(false);
-            inner->addWidget(B_AdicionaItens);
-            inner->addWidget(b_Composicao);
-        }
+        deferredOn(deferPage(gbAdicionaItensBO,
+                             [this] {
+                                 auto *inner = new QVBoxLayout(gbAdicionaItensBO);
+                                 B_AdicionaItens = button(QStringLiteral("B_AdicionaItens"), QStringLiteral("Boletim"),
+                                                          QStringLiteral("Incluir Produto do Boletim Ocorrência"),
+                                                          gbAdicionaItensBO);
+                                 b_Composicao = button(QStringLiteral("b_Composicao"), QStringLiteral("Composição"),
+                                                       QStringLiteral("Incluir Produto Composição"), gbAdicionaItensBO);
+                                 b_Composicao->setEnabled(false);
+                                 inner->addWidget(B_AdicionaItens);
+                                 inner->addWidget(b_Composicao);
+                             }),
+                   B_AdicionaItens, b_Composicao);
+        // Shown only to re-invoicing (a show step).
+        gbAdicionaItensBO->hide();
         buttons->addWidget(gbAdicionaItensBO);
         buttons->addStretch(1);
         middle->addLayout(buttons);
@@ -1083,19 +1105,27 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
         stack->addWidget(pnlVencimentos);
 
         pnlSituacaoPagamento = panel(QStringLiteral("pnlSituacaoPagamento"), gbSituacaoCliente);
-        {
-            // The caption above the situation: side by side with the button
-            // they do not fit the panel's width.
-            auto *row = new QGridLayout(pnlSituacaoPagamento);
-            row->addWidget(label(QStringLiteral("Situação Pagamento"), pnlSituacaoPagamento), 0, 0, 1, 2);
-            row->addWidget(text(QStringLiteral("txtSituacaoPagamento"), DS_MainTable,
-                                QStringLiteral("DESCRICAO_CARTAO_SITUACAO"), pnlSituacaoPagamento),
-                           1, 0);
-            row->setColumnStretch(0, 1);
-            btnSituacaoPagamento = button(QStringLiteral("btnSituacaoPagamento"), QStringLiteral("Histórico"),
-                                          QString(), pnlSituacaoPagamento);
-            row->addWidget(btnSituacaoPagamento, 1, 1);
-        }
+        deferredOn(deferPage(pnlSituacaoPagamento,
+                             [this] {
+                                 // The caption above the situation: side by side with
+                                 // the button they do not fit the panel's width.
+                                 auto *row = new QGridLayout(pnlSituacaoPagamento);
+                                 row->addWidget(label(QStringLiteral("Situação Pagamento"), pnlSituacaoPagamento), 0, 0,
+                                                1, 2);
+                                 row->addWidget(text(QStringLiteral("txtSituacaoPagamento"), DS_MainTable,
+                                                     QStringLiteral("DESCRICAO_CARTAO_SITUACAO"), pnlSituacaoPagamento),
+                                                1, 0);
+                                 row->setColumnStretch(0, 1);
+                                 btnSituacaoPagamento =
+                                     button(QStringLiteral("btnSituacaoPagamento"), QStringLiteral("Histórico"),
+                                            QString(), pnlSituacaoPagamento);
+                                 row->addWidget(btnSituacaoPagamento.ifBuilt(), 1, 1);
+                                 btnSituacaoPagamento->setToolTip(
+                                     QStringLiteral("Consultar Histórico das Transações de Pagamento"));
+                                 connectGuarded(btnSituacaoPagamento.ifBuilt(), &QAbstractButton::clicked, this,
+                                                [this] { btnSituacaoPagamentoClick(btnSituacaoPagamento); });
+                             }),
+                   btnSituacaoPagamento);
         pnlSituacaoPagamento->hide();
         stack->addWidget(pnlSituacaoPagamento);
 
@@ -1133,6 +1163,8 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
                                    gbConsultaSefaz);
         row->addWidget(btnHabilitaPedido);
     }
+    // Shown by the category's SEFAZ switch (a show step).
+    gbConsultaSefaz->hide();
     column->addWidget(gbConsultaSefaz);
     column->addStretch(1);
 }
@@ -1143,24 +1175,34 @@ void TF_DigitacaoPedidoDetalhe::buildObservations(QWidget *body)
     pnObervacao->setFixedHeight(110);
     auto *row = new QHBoxLayout(pnObervacao);
     row->setContentsMargins(4, 0, 4, 4);
-    const auto box = [this, row](QGroupBox *&group, const char *groupName, const QString &caption, DBMemo *&m,
-                                 const char *memoName, const char *field) {
-        group = new QGroupBox(caption, pnObervacao);
+    const auto box = [this, row](const char *groupName, const QString &caption) {
+        auto *group = new QGroupBox(caption, pnObervacao);
         group->setObjectName(QString::fromLatin1(groupName));
-        auto *inner = new QVBoxLayout(group);
-        inner->setContentsMargins(2, 2, 2, 2);
-        m = memo(QString::fromLatin1(memoName), DS_Observacoes, QString::fromLatin1(field), group);
-        inner->addWidget(m);
+        (new QVBoxLayout(group))->setContentsMargins(2, 2, 2, 2);
         row->addWidget(group, 1);
+        return group;
     };
-    box(gbObservacaoPedido, "gbObservacaoPedido", QStringLiteral(" Observações do Pedido "), DBMemo5, "DBMemo5",
-        "OBSERVACAO_PEDIDO");
-    box(gbObservacaoCorpoNota, "gbObservacaoCorpoNota", QStringLiteral(" Observações do Corpo da Nota  "), DBMemo2,
-        "DBMemo2", "OBSERVACAO_CORPO_NOTA");
-    box(gbObservacaoExpedicao, "gbObservacaoExpedicao", QStringLiteral(" Observações de Expedição "), DBMemo1, "DBMemo1",
-        "OBSERVACAO");
-    box(gbObservacaoFaturamento, "gbObservacaoFaturamento", QStringLiteral(" Observações Faturamento"), DBMemo3,
-        "DBMemo3", "OBSERVACAO_NOTA");
+    const auto boxMemo = [this](QGroupBox *group, const char *memoName, const char *field) {
+        DBMemo *m = memo(QString::fromLatin1(memoName), DS_Observacoes, QString::fromLatin1(field), group);
+        group->layout()->addWidget(m);
+        return m;
+    };
+    gbObservacaoPedido = box("gbObservacaoPedido", QStringLiteral(" Observações do Pedido "));
+    DBMemo5 = boxMemo(gbObservacaoPedido, "DBMemo5", "OBSERVACAO_PEDIDO");
+    // The body and invoicing boxes show where the company's parameters say
+    // so (a show step): until then they are hidden and their memos unbuilt.
+    gbObservacaoCorpoNota = box("gbObservacaoCorpoNota", QStringLiteral(" Observações do Corpo da Nota  "));
+    gbObservacaoCorpoNota->hide();
+    deferredOn(deferPage(gbObservacaoCorpoNota,
+                         [this, boxMemo] { DBMemo2 = boxMemo(gbObservacaoCorpoNota, "DBMemo2", "OBSERVACAO_CORPO_NOTA"); }),
+               DBMemo2);
+    gbObservacaoExpedicao = box("gbObservacaoExpedicao", QStringLiteral(" Observações de Expedição "));
+    DBMemo1 = boxMemo(gbObservacaoExpedicao, "DBMemo1", "OBSERVACAO");
+    gbObservacaoFaturamento = box("gbObservacaoFaturamento", QStringLiteral(" Observações Faturamento"));
+    gbObservacaoFaturamento->hide();
+    deferredOn(deferPage(gbObservacaoFaturamento,
+                         [this, boxMemo] { DBMemo3 = boxMemo(gbObservacaoFaturamento, "DBMemo3", "OBSERVACAO_NOTA"); }),
+               DBMemo3);
     formLayout()->addWidget(pnObervacao);
 }
 

@@ -101,14 +101,16 @@ public:
 
     // Commercial section.
     QFrame *Panel_Secao = nullptr;
-    DBEdit *DBEdit9 = nullptr;
-    SpeedButton *b_secao = nullptr;
+    // Built when their panel first shows or is reached (DeferredPage), as
+    // the return note's and the sales team's below.
+    Deferred<DBEdit> DBEdit9;
+    Deferred<SpeedButton> b_secao;
 
     // Return note, delivery date, category, price table, payment.
     QFrame *Panel_Categoria_Tabela_Condi_Esp = nullptr;
     QFrame *pnlNotaDevolucao = nullptr;
-    DBEdit *DBNotaDevolucao = nullptr;
-    SpeedButton *b_nota_dev = nullptr;
+    Deferred<DBEdit> DBNotaDevolucao;
+    Deferred<SpeedButton> b_nota_dev;
     QFrame *pnlDataEntrega = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     DBDateEdit *AdrockDBDateTimeEdit1 = nullptr;
@@ -131,8 +133,8 @@ public:
 
     // Sales team.
     QFrame *Panel_EquipeVenda = nullptr;
-    DBEdit *dbEquipeVenda = nullptr;
-    SpeedButton *b_EquipeVenda = nullptr;
+    Deferred<DBEdit> dbEquipeVenda;
+    Deferred<SpeedButton> b_EquipeVenda;
 
     QTabWidget *PageControl1 = nullptr;
 
@@ -150,9 +152,10 @@ public:
     SpeedButton *btnListaCortesProdutos = nullptr;
     SpeedButton *btnCortarProdutoPedido = nullptr;
     SpeedButton *btnLiberarPrecoVenda = nullptr;
+    // Re-invoicing's buttons, built when their box first shows or is reached.
     QGroupBox *gbAdicionaItensBO = nullptr;
-    SpeedButton *b_Composicao = nullptr;
-    SpeedButton *B_AdicionaItens = nullptr;
+    Deferred<SpeedButton> b_Composicao;
+    Deferred<SpeedButton> B_AdicionaItens;
     QFrame *pnlMensagemGrid = nullptr;
 
     // Tab "&Descontos". Built when first shown or reached (DeferredPage), like
@@ -248,7 +251,8 @@ public:
     QFrame *pnlSituacaoPagamento = nullptr;
     QFrame *pnlLogoAnaliseCredito = nullptr;
     QLabel *imgFoto = nullptr;
-    SpeedButton *btnSituacaoPagamento = nullptr;
+    // The card payment's panel is built when it first shows or is reached.
+    Deferred<SpeedButton> btnSituacaoPagamento;
     SpeedButton *B_SolicitaCredito = nullptr;
     SpeedButton *btnAtualizaLimiteCredito = nullptr;
 
@@ -257,16 +261,18 @@ public:
     QLabel *txtSituacaoConsultaSefaz = nullptr;
     SpeedButton *btnHabilitaPedido = nullptr;
 
-    // Observation memos (on the list's DS_Observacoes).
+    // Observation memos (on the list's DS_Observacoes). The two boxes the
+    // company's parameters may hide build their memo the first time they
+    // show or it is reached (DeferredPage).
     QFrame *pnObervacao = nullptr;
     QGroupBox *gbObservacaoPedido = nullptr;
     DBMemo *DBMemo5 = nullptr;   // OBSERVACAO_PEDIDO
     QGroupBox *gbObservacaoCorpoNota = nullptr;
-    DBMemo *DBMemo2 = nullptr;   // OBSERVACAO_CORPO_NOTA
+    Deferred<DBMemo> DBMemo2;    // OBSERVACAO_CORPO_NOTA
     QGroupBox *gbObservacaoExpedicao = nullptr;
     DBMemo *DBMemo1 = nullptr;   // OBSERVACAO
     QGroupBox *gbObservacaoFaturamento = nullptr;
-    DBMemo *DBMemo3 = nullptr;   // OBSERVACAO_NOTA
+    Deferred<DBMemo> DBMemo3;    // OBSERVACAO_NOTA
 
     // Item pop-up menu, each entry bound to the button of the same role.
     QMenu *PopupMenu5 = nullptr;

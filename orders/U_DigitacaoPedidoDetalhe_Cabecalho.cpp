@@ -301,8 +301,8 @@ void TF_DigitacaoPedidoDetalhe::cabecalhoCompleto()
         gbAdicionaItensBO->show();
         IncluirProdutodoBoletimOcorrncia1->setVisible(true);
         IncluirProdutoComposio1->setVisible(true);
-        HabilitaControles(gbAdicionaItensBO,
-                          MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado"));
+        const bool habilita = MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado");
+        overControls(gbAdicionaItensBO, [habilita](QWidget *container) { HabilitaControles(container, habilita); });
     }
 }
 

@@ -450,7 +450,7 @@ void TF_DigitacaoPedidoDetalhe::PageControl1Change(QObject *)
     PageControl1->setFocus();
     const bool aberto = MainTable->fieldByName(QStringLiteral("DATA_FATURAMENTO")).isNull();
     DBMemo5->setEnabled(aberto);
-    DBMemo2->setEnabled(aberto);
+    DBMemo2.setEnabledWhenBuilt(aberto);
     QWidget *tab = PageControl1->currentWidget();
     if (tab == tabDistribuicaoRede) {
         const bool filhos = MainTable->fieldByName(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).asInteger() == 1;

@@ -736,17 +736,31 @@ void bindKeys(QWidget *control, Handler handler)
 
 void TF_DigitacaoPedidoDetalhe::bindDeliveryHandlers()
 {
-    bindExit(DBEdit9, [this](QObject *s) { DBEdit9Exit(s); });
-    bindExit(dbEquipeVenda, [this](QObject *s) { dbEquipeVendaExit(s); });
-    bindExit(DBNotaDevolucao, [this](QObject *s) { DBNotaDevolucaoExit(s); });
+    // The section's, the sales team's and the return note's fields are
+    // bound when their panels are built, before any other change waiting there.
+    DBEdit9.whenBuilt([this](DBEdit &field) {
+        bindExit(&field, [this](QObject *s) { DBEdit9Exit(s); });
+        bindKeys(&field, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
+    });
+    dbEquipeVenda.whenBuilt([this](DBEdit &field) {
+        bindExit(&field, [this](QObject *s) { dbEquipeVendaExit(s); });
+        bindKeys(&field, [this](QObject *s, int k, Qt::KeyboardModifiers m) { dbEquipeVendaKeyDown(s, k, m); });
+    });
+    DBNotaDevolucao.whenBuilt([this](DBEdit &field) {
+        bindExit(&field, [this](QObject *s) { DBNotaDevolucaoExit(s); });
+        bindKeys(&field, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBNotaDevolucaoKeyDown(s, k, m); });
+    });
     controlEvents(AdrockDBDateTimeEdit1).onEnter = [this](QObject *s) { AdrockDBDateTimeEdit1Enter(s); };
     bindExit(AdrockDBDateTimeEdit1, [this](QObject *s) { AdrockDBDateTimeEdit1Exit(s); });
-    bindKeys(DBEdit9, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBEdit9KeyDown(s, k, m); });
-    bindKeys(dbEquipeVenda, [this](QObject *s, int k, Qt::KeyboardModifiers m) { dbEquipeVendaKeyDown(s, k, m); });
-    bindKeys(DBNotaDevolucao, [this](QObject *s, int k, Qt::KeyboardModifiers m) { DBNotaDevolucaoKeyDown(s, k, m); });
-    connectGuarded(b_secao, &QAbstractButton::clicked, this, [this] { b_secaoClick(b_secao); });
-    connectGuarded(b_EquipeVenda, &QAbstractButton::clicked, this, [this] { b_EquipeVendaClick(b_EquipeVenda); });
-    connectGuarded(b_nota_dev, &QAbstractButton::clicked, this, [this] { b_nota_devClick(b_nota_dev); });
+    b_secao.whenBuilt([this](SpeedButton &button) {
+        connectGuarded(&button, &QAbstractButton::clicked, this, [this] { b_secaoClick(b_secao); });
+    });
+    b_EquipeVenda.whenBuilt([this](SpeedButton &button) {
+        connectGuarded(&button, &QAbstractButton::clicked, this, [this] { b_EquipeVendaClick(b_EquipeVenda); });
+    });
+    b_nota_dev.whenBuilt([this](SpeedButton &button) {
+        connectGuarded(&button, &QAbstractButton::clicked, this, [this] { b_nota_devClick(b_nota_dev); });
+    });
     // The date edit follows the box however it is ticked (the save's
     // delivery-date check ticks it by code and sends the focus to the edit);
     // a click of the user also refreshes the credit position.

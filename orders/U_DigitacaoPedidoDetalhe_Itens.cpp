@@ -171,9 +171,6 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     if (CortarProduto1)
         connectGuarded(CortarProduto1, &QAction::triggered, this,
                        [this] { btnCortarProdutoPedidoClick(CortarProduto1); });
-    btnSituacaoPagamento->setToolTip(QStringLiteral("Consultar Histórico das Transações de Pagamento"));
-    connectGuarded(btnSituacaoPagamento, &QAbstractButton::clicked, this,
-                   [this] { btnSituacaoPagamentoClick(btnSituacaoPagamento); });
     if (edtQuantidadePrevista)
         controlEvents(edtQuantidadePrevista).onExit = [this](QObject *s) { edtQuantidadePrevistaExit(s); };
     cxGridItens->onCellStyle = [this](DataGrid &grid, DataGridCell &cell) { cxGridItensDBTVCustomDrawCell(grid, cell); };
@@ -1000,9 +997,9 @@ void TF_DigitacaoPedidoDetalhe::AjustaPainelRefaturamento()
     gbAdicionaItensBO->setVisible(refaturamento);
     IncluirProdutodoBoletimOcorrncia1->setVisible(refaturamento);
     IncluirProdutoComposio1->setVisible(refaturamento);
-    HabilitaControles(gbAdicionaItensBO,
-                      refaturamento && editingHeader(MainTable)
-                          && MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado"));
+    const bool habilita = refaturamento && editingHeader(MainTable)
+                          && MainTable->fieldByName(QStringLiteral("SITUACAO_PED")).asString() != QLatin1String("Faturado");
+    overControls(gbAdicionaItensBO, [habilita](QWidget *container) { HabilitaControles(container, habilita); });
     if (DataGridColumn *unidade = cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_EXPEDIDO")))
         unidade->setVisible(refaturamento);
 }

@@ -240,9 +240,11 @@ void TF_DigitacaoPedidoDetalhe::LiberaObservacoesPedidoFilho()
     const QString origem = origemLista();
     if ((origem != QStringLiteral("CA") && origem != QStringLiteral("BO")) || !PedidoFilhoDistribuido())
         return;
-    for (QWidget *memo : {static_cast<QWidget *>(DBMemo1), static_cast<QWidget *>(DBMemo2),
-                          static_cast<QWidget *>(DBMemo3), static_cast<QWidget *>(DBMemo5)})
-        enable(memo, true);
+    enable(DBMemo1, true);
+    // A memo its box has not shown yet is enabled when built.
+    DBMemo2.setEnabledWhenBuilt(true);
+    DBMemo3.setEnabledWhenBuilt(true);
+    enable(DBMemo5, true);
 }
 
 void TF_DigitacaoPedidoDetalhe::HabilitaCondicaoPagamento()
@@ -271,7 +273,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
             // A consultation: everything locked but leaving and the payment history.
             lockForm();
             enable(B_Sair, true);
-            enable(btnSituacaoPagamento, true);
+            btnSituacaoPagamento.setEnabledWhenBuilt(true);
             return;
         }
         if (!MainTable)
@@ -301,8 +303,8 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
                     ckbDistribuicaoRede->setEnabled(true);
             }
             const bool inserting = MainTable->state() == DatasetState::Insert;
-            setFieldState(DBEdit9, inserting);
-            enable(b_secao, inserting);
+            DBEdit9.whenBuilt([inserting](DBEdit &field) { setFieldState(&field, inserting); });
+            b_secao.setEnabledWhenBuilt(inserting);
             HabilitaCondicaoPagamento();
             const bool noItems = !Q_Item_Pedido || !Q_Item_Pedido->isActive() || Q_Item_Pedido->isEmpty();
             setFieldState(DBEdit5, noItems);
@@ -314,7 +316,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaEstadoControles()
                 if (B_FecharPedido)
                     B_FecharPedido->setText(QStringLiteral("&Reabrir"));
                 lockForm();
-                enable(btnSituacaoPagamento, true);
+                btnSituacaoPagamento.setEnabledWhenBuilt(true);
             }
             enable(B_Sair, true);
             enable(B_FecharPedido,
@@ -396,7 +398,7 @@ void TF_DigitacaoPedidoDetalhe::overControls(QWidget *container, const std::func
 {
     rule(container);
     for (DeferredPage *page : m_deferredPages)
-        if (!page->isBuilt() && container->isAncestorOf(page->page()))
+        if (!page->isBuilt() && (container == page->page() || container->isAncestorOf(page->page())))
             page->whenBuilt([this, page, rule] { overControls(page->page(), rule); });
 }
 

@@ -20,6 +20,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/DBLookupComboBox.h"
@@ -55,6 +56,8 @@ private slots:
     void tabChange();
     void pagesBuiltOnFirstShow_data();
     void pagesBuiltOnFirstShow();
+    void hiddenPanelsBuiltWhenShown_data();
+    void hiddenPanelsBuiltWhenShown();
     void answersAsOrderDetail();
 
 private:
@@ -484,6 +487,102 @@ void TestOrderDetailLifeCycle::pagesBuiltOnFirstShow()
                                         "UPDATE kovra_ven.parametros SET utiliza_frete_pedido = 0; "
                                         "UPDATE kovra_rh.funcionario SET visualiza_frete_pedido = 0; "
                                         "DELETE FROM kovra.usuario_direito WHERE username = 'VENDEDOR1'")),
+             QString());
+}
+
+void TestOrderDetailLifeCycle::hiddenPanelsBuiltWhenShown_data()
+{
+    QTest::addColumn<QString>("origem");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("consultation, the company hides both boxes") << QStringLiteral("CO") << false;
+    QTest::newRow("order being typed, the company hides both boxes") << QStringLiteral("CA") << false;
+    QTest::newRow("consultation, the company shows both boxes") << QStringLiteral("CO") << true;
+    QTest::newRow("order being typed, the company shows both boxes") << QStringLiteral("CA") << true;
+}
+
+// What the show steps show only by a rule is built when they show it, or
+// when code reaches it: the body and invoicing memos by the company's
+// parameters, the card payment's panel, re-invoicing's buttons. Built late,
+// the memos show the order's text with the lock the rules gave the form, in
+// their place in the focus order; the window keeps its designed size.
+void TestOrderDetailLifeCycle::hiddenPanelsBuiltWhenShown()
+{
+    QFETCH(QString, origem);
+    QFETCH(bool, shown);
+    const bool locked = origem == QLatin1String("CO");
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.pedido SET observacao_corpo_nota = 'Mercadoria resfriada', "
+                                        "observacao_nota = 'Faturar na entrega' WHERE sequencial_pedido = %1; "
+                                        "UPDATE kovra_ven.parametros SET ped_exibir_obs_corpo = %2, "
+                                        "ped_exibir_obs_faturamento = %2")
+                             .arg(key)
+                             .arg(shown ? 1 : 0)),
+             QString());
+    OrderListStandIn list;
+    list.origemValue = origem;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
+        QCOMPARE(form.gbObservacaoCorpoNota->isVisible(), shown);
+        QCOMPARE(form.gbObservacaoFaturamento->isVisible(), shown);
+        QCOMPARE(form.DBMemo2.ifBuilt() != nullptr, shown);
+        QCOMPARE(form.DBMemo3.ifBuilt() != nullptr, shown);
+        // Neither a card payment nor a re-invoicing.
+        QVERIFY(form.pnlSituacaoPagamento->isHidden());
+        QVERIFY(!form.btnSituacaoPagamento.ifBuilt());
+        QVERIFY(form.gbAdicionaItensBO->isHidden());
+        QVERIFY(!form.B_AdicionaItens.ifBuilt());
+        // Nor a section, a return note or a sales team to type.
+        for (const auto &[panel, field] :
+             {std::pair{form.Panel_Secao, form.DBEdit9.ifBuilt()}, std::pair{form.pnlNotaDevolucao, form.DBNotaDevolucao.ifBuilt()},
+              std::pair{form.Panel_EquipeVenda, form.dbEquipeVenda.ifBuilt()}}) {
+            QVERIFY2(panel->isHidden(), qPrintable(panel->objectName()));
+            QVERIFY2(!field, qPrintable(panel->objectName()));
+        }
+        // Panels the show hides do not stretch the window past its design.
+        QCOMPARE(form.size(), QSize(1016, 742));
+        const QSize window = form.size();
+        const QSize memos = form.pnObervacao->size();
+        const int orderBox = form.gbObservacaoPedido->width();
+        for (const auto &[memo, text] : {std::pair{form.DBMemo2.get(), "Mercadoria resfriada"},
+                                         std::pair{form.DBMemo3.get(), "Faturar na entrega"}}) {
+            QVERIFY(memo);
+            QCOMPARE(memo->toPlainText(), QString::fromLatin1(text));
+            QCOMPARE(memo->isEnabled(), !locked);
+            QCOMPARE(memo->isVisible(), shown);
+            if (shown)
+                QVERIFY(memo->width() > 50 && memo->height() > 30);
+        }
+        // The payment history stays usable in a consultation too; re-invoicing's
+        // buttons, locked by their panel's rule, follow the form's later rule.
+        QVERIFY(form.btnSituacaoPagamento->isEnabled());
+        QCOMPARE(form.B_AdicionaItens->isEnabled(), !locked);
+        QCOMPARE(form.b_Composicao->isEnabled(), !locked);
+        // The section's field, reached: read-only in a consultation, locked
+        // where the order is not new (the rule given after the form was
+        // enabled), its lookup locked either way; its keys and the return
+        // note's bound when built.
+        QCOMPARE(form.DBEdit9->isReadOnly(), locked);
+        QCOMPARE(form.DBEdit9->isEnabled(), locked);
+        QVERIFY(!form.b_secao->isEnabled());
+        for (QWidget *field : {static_cast<QWidget *>(form.DBEdit9), static_cast<QWidget *>(form.DBNotaDevolucao),
+                               static_cast<QWidget *>(form.dbEquipeVenda)}) {
+            QVERIFY2(controlEvents(field).onExit && controlEvents(field).onKeyDown, qPrintable(field->objectName()));
+            QVERIFY2(!field->isVisible(), qPrintable(field->objectName()));
+        }
+        // Reached while hidden, they leave the window as it stood.
+        QCOMPARE(form.size(), window);
+        QCOMPARE(form.pnObervacao->size(), memos);
+        QCOMPARE(form.gbObservacaoPedido->width(), orderBox);
+        QList<QWidget *> chain;
+        for (QWidget *w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain())
+            chain.append(w);
+        const QList<QWidget *> boxOrder{form.DBMemo5, form.DBMemo2.get(), form.DBMemo1, form.DBMemo3.get()};
+        for (int i = 1; i < boxOrder.size(); ++i)
+            QVERIFY2(chain.indexOf(boxOrder[i - 1]) < chain.indexOf(boxOrder[i]), qPrintable(boxOrder[i]->objectName()));
+    });
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET ped_exibir_obs_corpo = NULL, "
+                                        "ped_exibir_obs_faturamento = NULL")),
              QString());
 }
 

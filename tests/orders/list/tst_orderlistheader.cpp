@@ -495,7 +495,7 @@ void TestOrderListHeader::memosStopAtTheirColumnsLength()
     QStringList seen;
     QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
         TF_DigitacaoPedidoDetalhe &d = *F_DigitacaoPedidoDetalhe;
-        for (DBMemo *memo : {d.DBMemo1, d.DBMemo2, d.DBMemo3, d.DBMemo5, d.DBMemo6.get()}) {
+        for (DBMemo *memo : {d.DBMemo1, d.DBMemo2.get(), d.DBMemo3.get(), d.DBMemo5, d.DBMemo6.get()}) {
             for (int length : {4001, 4000}) {
                 memo->setFocus();
                 memo->selectAll();
