@@ -30,11 +30,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <malloc.h>
 #include <vector>
 
 // Marks for callgrind's --zero-before/--dump-before; they do nothing.
@@ -69,13 +69,10 @@ struct Times
     }
 };
 
-qint64 residentKb()
+// The bytes the heap has handed out and not taken back.
+qint64 heapInUse()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> pages = statm.readAll().split(' ');
-    return pages.size() > 1 ? pages.at(1).toLongLong() * 4 : 0;
+    return qint64(mallinfo2().uordblks);
 }
 
 QString ms(qint64 ns)
@@ -155,20 +152,18 @@ int run(int items, int rounds)
         out << "the detail asked: " << script.last().text << "\n";
         return 1;
     }
-    // What one spare holds: its objects, and the process's resident memory
-    // before and after it was built (malloc keeps freed memory, so the
-    // difference is a rough figure).
+    // What one spare holds: its objects, and the heap it takes.
     {
         orderDetailSpare().drop();
         idle(20);
-        const qint64 before = residentKb();
+        const qint64 before = heapInUse();
         prepareOrderDetail();
         idle(100);
-        const qint64 after = residentKb();
+        const qint64 after = heapInUse();
         if (const Form *spare = orderDetailSpare().held())
             out << "one spare: " << spare->findChildren<QWidget *>().size() << " widgets, "
-                << spare->findChildren<QObject *>().size() << " objects, resident memory +" << (after - before)
-                << " kB\n";
+                << spare->findChildren<QObject *>().size() << " objects, " << (after - before) / 1024
+                << " kB of heap\n";
     }
     Times raw, first, prepared;
     // The replay's warm-up: its statements prepared, its caches filled.

@@ -89,17 +89,6 @@ QString firstDifference(const QStringList &a, const QStringList &b)
     return QString();
 }
 
-// Leaves the detail; a detail that refuses to go is ended after a while.
-void leave(QWidget *w)
-{
-    QPointer<QWidget> window = w;
-    QTimer::singleShot(5000, [window] {
-        if (window && window->isVisible())
-            static_cast<QDialog *>(window.data())->done(0);
-    });
-    w->close();
-}
-
 } // namespace
 
 class TestOrderDetailSpare : public QObject
@@ -143,22 +132,7 @@ void TestOrderDetailSpare::cleanup()
 void TestOrderDetailSpare::open(qint64 key, const QString &origem,
                                 const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
 {
-    m_list->setOrigem(origem);
-    search(*m_list);
-    QVERIFY(m_list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
-    bool looked = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-        look(*F_DigitacaoPedidoDetalhe);
-        looked = true;
-        if (w->isVisible())
-            leave(w);
-    });
-    MessageScript leaving;
-    for (int i = 0; i < 4; ++i)
-        leaving.answer(ModalResult::No);
-    m_list->B_AlteraClick(m_list->B_Altera);
-    QTRY_VERIFY(!step);
-    QVERIFY(looked);
+    openInDetail(*m_list, key, origem, look);
 }
 
 void TestOrderDetailSpare::nextOrderShowsAsANewlyBuiltDetail_data()
