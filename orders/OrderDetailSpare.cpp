@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
 #include <QVariantList>
 
@@ -31,7 +32,13 @@ Form *buildDetail()
     // A detail is open: the next one is prepared when it is freed.
     if (F_DigitacaoPedidoDetalhe)
         return nullptr;
-    return new TF_DigitacaoPedidoDetalhe;
+    auto *form = new TF_DigitacaoPedidoDetalhe;
+    // Polished and laid out at its designed size too, which the show would
+    // do first thing (before its show steps run) while the user waits.
+    form->ensurePolished();
+    if (QLayout *layout = form->layout())
+        layout->activate();
+    return form;
 }
 
 } // namespace

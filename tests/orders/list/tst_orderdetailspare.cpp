@@ -42,7 +42,7 @@ Q_DECLARE_METATYPE(orderlist::OrderSetup)
 namespace {
 
 // How each control of the detail looks, in creation order: class, name,
-// shown, enabled, and its text, state or current page; then the window's
+// shown, enabled, where it stands, and its text, state or current page; then the window's
 // size, the focused control and the start of the focus order.
 QStringList looks(TF_DigitacaoPedidoDetalhe &d)
 {
@@ -51,6 +51,10 @@ QStringList looks(TF_DigitacaoPedidoDetalhe &d)
         QString line = QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('/') + w->objectName()
                        + (w->isVisibleTo(&d) ? QStringLiteral(" shown") : QStringLiteral(" hidden"))
                        + (w->isEnabled() ? QStringLiteral(" enabled") : QStringLiteral(" disabled"));
+        if (w->isVisibleTo(&d)) {
+            const QRect r = w->geometry();
+            line += QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
         if (auto *label = qobject_cast<QLabel *>(w))
             line += QStringLiteral(" \"%1\"").arg(label->text());
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
