@@ -110,6 +110,8 @@ void libraryDbSync(const QString &hostConnection)
         throw Error(QStringLiteral("A biblioteca não foi iniciada."));
     // Qt creates the windows' native handles on demand: nothing to create here.
     F_Erro->installAsExceptionHandler();
+    // Forms built ahead were built for the connection being replaced.
+    FormSpare::dropAll();
     Database &db = *DataModule_Library->Database1;
     db.closeDatasets();
     db.close();
@@ -195,6 +197,7 @@ void freeClosedForms(const QMetaObject &type)
 
 void libraryExit()
 {
+    FormSpare::dropAll();
     freeForm(F_PesquisaGlobal);
     freeForm(F_PesquisaGlobal2);
     freeForm(F_PesquisaGlobal5);
@@ -211,6 +214,7 @@ void libraryExit()
 
 void libraryUnload()
 {
+    FormSpare::dropAll();
     delete LibraryApplication::instance();
     // Whatever LibExit left went with the application object.
     F_PesquisaGlobal = nullptr;

@@ -19,8 +19,8 @@
 // Throws Error when the library is already started.
 void libraryStartup();
 
-// DBSync: makes F_Erro's Translate the application's exception handler, closes
-// Database1 and adopts the host's open Qt connection hostConnection, takes the
+// DBSync: makes F_Erro's Translate the application's exception handler, drops
+// the forms built ahead (FormSpare), closes Database1 and adopts the host's open Qt connection hostConnection, takes the
 // connection profile from the hand-over rows (LeParametrosSessaoBDE) as its
 // parameter list and activates the profile's "LANGUAGE" (1 when absent or not
 // a number). A failing hand-over leaves Database1 attached to the host's
@@ -72,12 +72,12 @@ void showSalesSummary(T *&global, bool modal)
         global = nullptr;
 }
 
-// LibExit: frees F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+// LibExit: drops the forms built ahead (FormSpare), then frees F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
 // F_PesquisaGlobal5Report, F_Erro and DataModule_Library in this order, each
 // global set to nullptr first. Summaries shown modelessly stay.
 void libraryExit();
 
-// The unload hook: frees what the application object still owns (modeless
+// The unload hook: drops the forms built ahead, frees what the application object still owns (modeless
 // summaries; everything when LibExit was not called) and the object itself.
 void libraryUnload();
 

@@ -1,5 +1,7 @@
 #include "U_DigitacaoPedido.h"
 
+#include "OrderDetailSpare.h"
+
 #include "OrderListSefaz.h"
 #include "OrderListStatement.h"
 #include "OrderRecord.h"
@@ -474,6 +476,8 @@ void TF_DigitacaoPedido::FormShow(QObject *Sender)
     } catch (const std::exception &) {
         // A preference that cannot be read leaves the boxes as designed.
     }
+    // The detail of the order the user will open is built while the list is read.
+    prepareOrderDetail();
 }
 
 void TF_DigitacaoPedido::FormDestroy(QObject *Sender)

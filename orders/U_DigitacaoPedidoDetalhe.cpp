@@ -277,6 +277,10 @@ TF_DigitacaoPedidoDetalhe::TF_DigitacaoPedidoDetalhe(QObject *owner)
     bindItemHandlers();
     PreparaDistribuicaoRede();
     bindRulesHandlers();
+}
+
+void TF_DigitacaoPedidoDetalhe::beforeCreate()
+{
     m_seamRegistration = std::make_unique<SeamRegistration>(*this);
 }
 

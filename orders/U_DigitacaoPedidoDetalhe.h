@@ -538,10 +538,15 @@ public:
     // the new value in place in the field; a throw refuses it.
     void cxGridDistribuicaoRedeDBBTVQUANTIDADEPropertiesValidate(Field &Sender, int coluna);
 
+protected:
+    // The form answers the dialogs as the current order detail (OrderSeams.h)
+    // from its creation (onCreate, once the caller's global is set) to its
+    // destruction: a detail built ahead and not yet taken is nobody's current
+    // detail.
+    void beforeCreate() override;
+
 private:
     // ---- Screen -------------------------------------------------------------------
-    // The form answers the dialogs as the current order detail (OrderSeams.h)
-    // from its construction to its destruction.
     friend class DetailOrderSeam;
     struct SeamRegistration;
     std::unique_ptr<SeamRegistration> m_seamRegistration;

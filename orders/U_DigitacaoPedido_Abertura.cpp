@@ -2,6 +2,7 @@
 
 #include "U_DigitacaoPedido.h"
 
+#include "OrderDetailSpare.h"
 #include "OrderRecord.h"
 #include "U_DigitacaoPedidoDetalhe.h"
 
@@ -16,10 +17,10 @@
 namespace {
 
 // Creates the order detail, owned by the list, into its global, as both
-// actions do.
+// actions do (the spare built while the user read the list, when there is one).
 TF_DigitacaoPedidoDetalhe *createDetail(TF_DigitacaoPedido &list)
 {
-    TF_DigitacaoPedidoDetalhe *detail = createForm<TF_DigitacaoPedidoDetalhe>(&list, F_DigitacaoPedidoDetalhe);
+    TF_DigitacaoPedidoDetalhe *detail = createOrderDetail(&list);
     detail->realiza_consulta = 1;
     if (detail->btnHabilitaPedido)
         detail->btnHabilitaPedido->setEnabled(false);
@@ -27,13 +28,15 @@ TF_DigitacaoPedidoDetalhe *createDetail(TF_DigitacaoPedido &list)
 }
 
 // Frees the detail an action created, once: the global is cleared first, so
-// a caller that frees F_DigitacaoPedidoDetalhe afterwards finds nothing.
+// a caller that frees F_DigitacaoPedidoDetalhe afterwards finds nothing. The
+// next order's detail is then built while the user is back on the list.
 void freeDetail(QPointer<TF_DigitacaoPedidoDetalhe> &detail)
 {
     if (F_DigitacaoPedidoDetalhe == detail)
         F_DigitacaoPedidoDetalhe = nullptr;
     if (detail)
         detail->free();
+    prepareOrderDetail();
 }
 
 QString fieldText(Query &q, const char *name)

@@ -5,6 +5,7 @@
 #include "order_dialogs/CheckoutCartao.h"
 #include "order_dialogs/OrderDialogUnits.h"
 #include "order_dialogs/U_DigitacaoPedidoDetalheProduto.h"
+#include "orders/OrderDetailSpare.h"
 #include "orders/OrderDialogs.h"
 #include "orders/OrderListOpener.h"
 #include "orders/OrderListSefaz.h"
@@ -38,9 +39,10 @@ CheckoutCartao checkoutDoPedido()
 // they are removed in the opposite order.
 void registerOrderScreens()
 {
-    // The order list: the summary's road into an order, and the list's
-    // SEFAZ lookup form (F_SEFAZ), created with the list and freed with it.
-    setOrderDetailOpener(openOrderFromSummary);
+    // The order list: the summary's road into an order (the detail built
+    // ahead once the orders window shows), and the list's SEFAZ lookup form
+    // (F_SEFAZ), created with the list and freed with it.
+    setOrderDetailOpener(openOrderFromSummary, prepareOrderDetail);
     setOrderListSefazFactory([](QObject *owner) -> std::unique_ptr<OrderListSefazLookup> {
         return std::make_unique<SefazFormLookup<TF_SEFAZ>>(F_SEFAZ, owner);
     });

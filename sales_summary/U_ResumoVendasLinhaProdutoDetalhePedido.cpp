@@ -31,6 +31,12 @@ OrderDetailOpener &orderOpener()
     return opener;
 }
 
+std::function<void()> &orderPreparer()
+{
+    static std::function<void()> prepare;
+    return prepare;
+}
+
 TF_ResumoVendasLinhaProdutoDetalhe &products()
 {
     if (!F_ResumoVendasLinhaProdutoDetalhe)
@@ -40,9 +46,10 @@ TF_ResumoVendasLinhaProdutoDetalhe &products()
 
 } // namespace
 
-void setOrderDetailOpener(OrderDetailOpener opener)
+void setOrderDetailOpener(OrderDetailOpener opener, std::function<void()> prepare)
 {
     orderOpener() = std::move(opener);
+    orderPreparer() = std::move(prepare);
 }
 
 TF_ResumoVendasLinhaProdutoDetalhePedido::TF_ResumoVendasLinhaProdutoDetalhePedido(QObject *owner)
@@ -125,6 +132,8 @@ void TF_ResumoVendasLinhaProdutoDetalhePedido::FormShow(QObject *Sender)
         close();
         throw;
     }
+    if (const std::function<void()> &prepare = orderPreparer(); prepare && !Q_Pedidos->isEmpty())
+        prepare();
 }
 
 void TF_ResumoVendasLinhaProdutoDetalhePedido::Q_PedidosAfterOpen(Query &DataSet)

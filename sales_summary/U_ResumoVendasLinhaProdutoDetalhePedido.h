@@ -18,9 +18,11 @@ class TF_ResumoVendasLinhaProdutoDetalhePedido;
 
 // Opens the focused order of the orders window in the order detail form, as a
 // consultation. The order screens sit above this module, so they install it;
-// until they do, "&Detalhes" opens nothing.
+// until they do, "&Detalhes" opens nothing. prepare, when given, runs once the
+// window has shown its orders: the order screens build the detail ahead then,
+// while the user reads them.
 using OrderDetailOpener = std::function<void(TF_ResumoVendasLinhaProdutoDetalhePedido &window)>;
-void setOrderDetailOpener(OrderDetailOpener opener);
+void setOrderDetailOpener(OrderDetailOpener opener, std::function<void()> prepare = {});
 
 // "Detalhe do Resumo de Vendas Linha Produto  - Pedidos": one row per order
 // (and per return) that makes up the figures of the products window's

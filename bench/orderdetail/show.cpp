@@ -1,20 +1,28 @@
 // Opens an order of 10 and one of 300 items in the order detail as the sales summary's road
-// does (a consultation): from the form's creation until it is shown (its
-// show steps run and the events they posted handled), records every statement
-// the library sent meanwhile, replays them through raw QSqlQuery (as they
-// were sent: the consultation reads outside a transaction) and prints
-// the ratio of the two times (the best of several rounds of each, run in
-// alternation) and the number of statements.
+// does (a consultation): from the opener's creation of the form until it is
+// shown (its show steps run and the events they posted handled), records
+// every statement the library sent meanwhile, replays them through raw
+// QSqlQuery (as they were sent: the consultation reads outside a
+// transaction) and prints the ratio of the two times (the best of several
+// rounds of each, run in alternation) and the number of statements.
+// Two openings are timed: the usual one, which takes the form built ahead
+// while the user read the list (between openings the event loop runs idle
+// for 100 ms, as it does while the user reads), and the first one, whose
+// form is built while the user waits.
 // Both sides are warmed alike (a library opening, a replay) and nothing is
 // logged while they are timed.
 // Under callgrind, one opening's own instructions (creation to shown, nothing
-// of the replay or the set-up) are one dump each:
+// of the replay, the set-up or the idle building) are one dump each:
 //   valgrind --tool=callgrind --zero-before=benchOpeningStarts \
 //            --dump-before=benchOpeningShown orderdetail_show 10 3
+// Dumps in order: the cold first opening, the recorded prepared one, then per
+// round a first opening and a prepared one (the last dump is a warm prepared
+// opening, the one before it a warm first opening).
 //   orderdetail_show [items] [rounds]   (without items: 10, then 300)
 
 #include "bench/orderitems/ItemBench.h"
 
+#include "orders/OrderDetailSpare.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Field.h"
 #include "platform/ui/MessageService.h"
@@ -22,9 +30,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <malloc.h>
+#include <vector>
 
 // Marks for callgrind's --zero-before/--dump-before; they do nothing.
 extern "C" {
@@ -33,6 +44,48 @@ __attribute__((noinline)) void benchOpeningShown() { asm volatile(""); }
 }
 
 namespace {
+
+// The user reading the list: the event loop runs with nothing to do.
+void idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+struct Times
+{
+    std::vector<qint64> ns;
+    void add(qint64 value) { ns.push_back(value); }
+    qint64 best() const { return ns.empty() ? -1 : *std::min_element(ns.begin(), ns.end()); }
+    qint64 worst() const { return ns.empty() ? -1 : *std::max_element(ns.begin(), ns.end()); }
+    qint64 median() const
+    {
+        if (ns.empty())
+            return -1;
+        std::vector<qint64> sorted = ns;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+// The bytes the heap has handed out and not taken back.
+qint64 heapInUse()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+QString ms(qint64 ns)
+{
+    return QString::number(ns / 1e6, 'f', 2);
+}
+
+void spread(QTextStream &out, const char *what, const Times &times, qint64 rawNs)
+{
+    out << "  " << what << ": best " << ms(times.best()) << " ms (ratio "
+        << QString::number(double(times.best()) / double(rawNs), 'f', 2) << "), median " << ms(times.median())
+        << " ms, worst " << ms(times.worst()) << " ms over " << times.ns.size() << " rounds\n";
+}
 
 int run(int items, int rounds)
 {
@@ -44,21 +97,30 @@ int run(int items, int rounds)
         return 1;
     MessageScript script;
 
-    // Creation to shown; the form leaves through "&Sair" once shown.
+    // The opener's creation to shown; the form leaves through "&Sair" once
+    // shown and is freed as the opener frees it, which prepares the next one.
     struct Shown
     {
         qint64 ns = -1;
         int items = 0;
+        bool prepared = false;
         QStringList statements;
     };
-    auto show = [&](bool record) {
+    auto show = [&](bool record, bool prepared) {
         Shown shown;
+        if (prepared) {
+            prepareOrderDetail();
+            idle(100);
+            shown.prepared = orderDetailSpare().held() != nullptr;
+        } else {
+            orderDetailSpare().drop();
+        }
         if (record)
             bench.recorder().start();
         benchOpeningStarts();
         QElapsedTimer timer;
         timer.start();
-        auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+        TF_DigitacaoPedidoDetalhe *form = createOrderDetail(nullptr);
         // The first turn of the form's event loop, then one more for what the
         // show steps posted.
         QTimer::singleShot(0, form, [&, form] {
@@ -72,21 +134,38 @@ int run(int items, int rounds)
             });
         });
         form->AlteraRegistro(list.header());
+        F_DigitacaoPedidoDetalhe = nullptr;
         form->free();
         return shown;
     };
-    show(false);  // warm: plans prepared, caches filled
-    const Shown recorded = show(true);
+    show(false, false); // warm: plans prepared, caches filled
+    const Shown recorded = show(true, true);
     if (recorded.items != items || recorded.ns < 0) {
         out << "the detail shows " << recorded.items << " items\n";
+        return 1;
+    }
+    if (!recorded.prepared) {
+        out << "no form was built ahead\n";
         return 1;
     }
     if (script.count() != 0) {
         out << "the detail asked: " << script.last().text << "\n";
         return 1;
     }
-    qint64 libraryNs = -1;
-    qint64 rawNs = -1;
+    // What one spare holds: its objects, and the heap it takes.
+    {
+        orderDetailSpare().drop();
+        idle(20);
+        const qint64 before = heapInUse();
+        prepareOrderDetail();
+        idle(100);
+        const qint64 after = heapInUse();
+        if (const Form *spare = orderDetailSpare().held())
+            out << "one spare: " << spare->findChildren<QWidget *>().size() << " widgets, "
+                << spare->findChildren<QObject *>().size() << " objects, " << (after - before) / 1024
+                << " kB of heap\n";
+    }
+    Times raw, first, prepared;
     // The replay's warm-up: its statements prepared, its caches filled.
     if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
         out << "replay failed: " << bench.recorder().error() << "\n";
@@ -98,12 +177,26 @@ int run(int items, int rounds)
             out << "replay failed: " << bench.recorder().error() << "\n";
             return 1;
         }
-        rawNs = rawNs < 0 ? ns : std::min(rawNs, ns);
-        const qint64 shownNs = show(false).ns;
-        libraryNs = libraryNs < 0 ? shownNs : std::min(libraryNs, shownNs);
+        raw.add(ns);
+        first.add(show(false, false).ns);
+        const Shown usual = show(false, true);
+        if (!usual.prepared) {
+            out << "no form was built ahead\n";
+            return 1;
+        }
+        prepared.add(usual.ns);
     }
-    return ItemBench::report(QStringLiteral("opening an order in the detail, creation to shown"), items, libraryNs,
-                             rawNs, int(recorded.statements.size()));
+    ItemBench::report(QStringLiteral("opening with a prepared form (the usual opening), creation to shown"), items,
+                      prepared.best(), raw.best(), int(recorded.statements.size()));
+    ItemBench::report(QStringLiteral("first opening (form built while the user waits), creation to shown"), items,
+                      first.best(), raw.best(), int(recorded.statements.size()));
+    out << "spread:\n";
+    spread(out, "prepared", prepared, raw.best());
+    spread(out, "first", first, raw.best());
+    out << "  raw replay: best " << ms(raw.best()) << " ms, median " << ms(raw.median()) << " ms, worst "
+        << ms(raw.worst()) << " ms\n";
+    orderDetailSpare().drop();
+    return 0;
 }
 
 } // namespace

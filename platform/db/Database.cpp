@@ -14,6 +14,12 @@
 
 namespace {
 
+quint64 nextConnectionSerial()
+{
+    static quint64 last = 0;
+    return ++last;
+}
+
 QHash<QString, Database *> &registry()
 {
     static QHash<QString, Database *> databases;
@@ -128,10 +134,12 @@ void Database::attach(const QString &qtConnectionName)
     m_attachedName = qtConnectionName;
     m_inTransaction = false;
     adoptDialect(QSqlDatabase::database(qtConnectionName, false).driverName());
+    m_connectionSerial = nextConnectionSerial();
 }
 
 void Database::detach()
 {
+    m_connectionSerial = 0;
     m_attachedName.clear();
     m_inTransaction = false;
     m_executor.reset();
@@ -215,6 +223,7 @@ void Database::open()
     m_ownName = connectionName;
     m_inTransaction = false;
     adoptDialect(m_driverName);
+    m_connectionSerial = nextConnectionSerial();
     if (m_afterConnect) {
         try {
             m_afterConnect(*this);
@@ -244,6 +253,7 @@ void Database::close()
         return;
     const QString name = m_ownName;
     m_ownName.clear();
+    m_connectionSerial = 0;
     m_executor.reset();
     QSqlDatabase::database(name, false).close();
     QSqlDatabase::removeDatabase(name);

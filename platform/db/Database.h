@@ -77,6 +77,10 @@ public:
     void close();
     // True when attached or open.
     bool isConnected() const;
+    // A number that names the present connection, new at every attach or
+    // open (never given twice in the process), 0 when neither: what was made
+    // for one connection can tell it still holds the same one.
+    quint64 connectionSerial() const { return m_connectionSerial; }
     // True when the connection was adopted or opened and its session is gone
     // since (the driver closed it): nothing can be read or written any more.
     bool isConnectionLost() const;
@@ -151,6 +155,7 @@ private:
     std::function<void(Database &)> m_afterConnect;
     QString m_attachedName;
     QString m_ownName;
+    quint64 m_connectionSerial = 0;
     bool m_inTransaction = false;
     QList<Query *> m_datasets;
     // A failed prepared statement can only be freed once its transaction has

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -83,7 +84,17 @@ Form::~Form()
 
 void Form::afterConstruction()
 {
+    if (!m_created)
+        beforeCreate();
     runOnce(m_created, onCreate);
+}
+
+void Form::adoptOwner(QObject *owner)
+{
+    if (m_owner || !owner)
+        return;
+    m_owner = owner;
+    m_ownerLink = new FormOwnerLink(owner, this);
 }
 
 int Form::showModal()
@@ -447,6 +458,93 @@ void Form::keyPressEvent(QKeyEvent *event)
 {
     // Not QDialog's: Esc does not reject and Enter presses no default button.
     QWidget::keyPressEvent(event);
+}
+
+namespace {
+
+QList<FormSpare *> &spares()
+{
+    static QList<FormSpare *> all;
+    return all;
+}
+
+} // namespace
+
+FormSpare::FormSpare(std::function<Form *()> build, std::function<QVariant()> stamp)
+    : m_build(std::move(build)), m_stamp(std::move(stamp))
+{
+    spares().append(this);
+}
+
+FormSpare::~FormSpare()
+{
+    spares().removeAll(this);
+    // Widgets cannot be freed once the application object is gone (a
+    // process ending): the spare is left to the exit then.
+    if (QCoreApplication::instance())
+        drop();
+}
+
+void FormSpare::prepare()
+{
+    if (m_form || m_due)
+        return;
+    m_due = true;
+    // A zero timer runs once the events already queued have been handled:
+    // the spare is built while the user has nothing waiting.
+    QTimer::singleShot(0, this, [this] {
+        if (m_due)
+            buildNow();
+    });
+}
+
+void FormSpare::buildNow()
+{
+    m_due = false;
+    if (m_form)
+        return;
+    const QVariant stamp = m_stamp();
+    if (!stamp.isValid())
+        return;
+    try {
+        m_form = m_build();
+        m_builtAgainst = stamp;
+    } catch (...) {
+        // A build that fails leaves nothing; the opening builds the form
+        // itself and meets the failure there.
+        m_form = nullptr;
+    }
+}
+
+Form *FormSpare::take(QObject *owner)
+{
+    m_due = false;
+    Form *form = m_form;
+    m_form = nullptr;
+    if (!form)
+        return nullptr;
+    const QVariant stamp = m_stamp();
+    // A form that was ever shown is no new form.
+    if (!stamp.isValid() || stamp != m_builtAgainst || form->testAttribute(Qt::WA_WState_ExplicitShowHide)
+        || form->m_created) {
+        delete form;
+        return nullptr;
+    }
+    form->adoptOwner(owner);
+    return form;
+}
+
+void FormSpare::drop()
+{
+    m_due = false;
+    // Never created nor shown: its onDestroy has nothing to undo.
+    delete m_form.data();
+}
+
+void FormSpare::dropAll()
+{
+    for (FormSpare *spare : std::as_const(spares()))
+        spare->drop();
 }
 
 QString currentFormName()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -30,7 +31,10 @@ enum class CloseAction { None, Hide, Free, Minimize };
 //
 // Creation is two-phase: the constructor builds the design; onCreate runs
 // afterwards, from createForm() (after the caller's global pointer is set) or,
-// at the latest, before the form is first shown.
+// at the latest, before the form is first shown. What makes a form known to
+// the rest of the system (a registration other code finds "the current form"
+// by) belongs to the second phase (beforeCreate), so that a form built ahead
+// (FormSpare) stays unknown until it is taken.
 //
 // Closing: close() (or the window's close button) asks onCloseQuery, then runs
 // onClose with the action Hide; the action decides (None keeps the form open,
@@ -108,6 +112,9 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    // Runs once, right before onCreate.
+    virtual void beforeCreate() {}
+
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -116,7 +123,11 @@ protected:
 
 private:
     friend class FormOwnerLink;
+    friend class FormSpare;
     static void runPendingModalCloses(int depth);
+    // Gives a form built without owner its owner, as the constructor would
+    // have: freed with it, kept above and centred on its window.
+    void adoptOwner(QObject *owner);
     static void reactivateActiveForm();
 
     void placeOnScreen();
@@ -166,6 +177,65 @@ T *createForm(QObject *owner = nullptr)
 {
     static_assert(std::is_base_of_v<Form, T>);
     T *form = new T(owner);
+    form->afterConstruction();
+    return form;
+}
+
+// One form of a class built ahead, while the application is idle, so that
+// the next opening takes a built form instead of building it while the user
+// waits. The spare is built by build() (the form's own constructor, without
+// owner) and is never shown; taking it hands it over exactly as a newly
+// constructed form: the owner given, its onCreate still to run. Never more
+// than one spare is kept.
+//
+// The spare is built against the state stamp() describes (what the form's
+// construction reads: the screen, the connection it is meant for); taking it
+// when the stamp differs drops it, and the caller builds a new form. An
+// invalid stamp means nothing may be built now (no spare is made, one held is
+// dropped at taking). A build that throws, or returns nullptr, leaves no
+// spare. dropAll() drops the spares of every kind (the library's end, a new
+// connection).
+class FormSpare : public QObject
+{
+public:
+    FormSpare(std::function<Form *()> build, std::function<QVariant()> stamp);
+    ~FormSpare() override;
+
+    // Builds the spare on the next turn of the event loop once its queue is
+    // empty, unless one is held or already due.
+    void prepare();
+    // The spare, now owned by owner, or nullptr when none is held or it was
+    // built against other state (it is then freed).
+    Form *take(QObject *owner);
+    // Frees the spare, if one is held, and cancels a build that is due.
+    void drop();
+    // The spare held, if any (it must not be shown or changed).
+    const Form *held() const { return m_form; }
+
+    static void dropAll();
+
+private:
+    void buildNow();
+
+    std::function<Form *()> m_build;
+    std::function<QVariant()> m_stamp;
+    QPointer<Form> m_form;
+    QVariant m_builtAgainst;
+    bool m_due = false;
+};
+
+// createForm, taking the spare when one that fits is held.
+template <class T>
+T *createForm(QObject *owner, T *&global, FormSpare &spare)
+{
+    static_assert(std::is_base_of_v<Form, T>);
+    Form *taken = spare.take(owner);
+    T *form = dynamic_cast<T *>(taken);
+    if (!form) {
+        delete taken;
+        form = new T(owner);
+    }
+    global = form;
     form->afterConstruction();
     return form;
 }

@@ -152,6 +152,8 @@ bool openDetail(OrderListStandIn &list, std::unique_ptr<TF_DigitacaoPedidoDetalh
     }
     try {
         form = std::make_unique<TF_DigitacaoPedidoDetalhe>();
+        // Created as createForm creates it: the dialogs find it as the current detail.
+        form->afterConstruction();
         form->MainTable = &list.header();
         prepare(*form);
         return true;

@@ -639,7 +639,11 @@ void TestOrderDetailLifeCycle::answersAsOrderDetail()
     } earlier;
     CurrentOrderDetail::Registration registration(earlier);
     {
+        // Built, the form is nobody's detail yet (a detail built ahead);
+        // created, it is the current one.
         TF_DigitacaoPedidoDetalhe form;
+        QCOMPARE(CurrentOrderDetail::find(), &earlier);
+        form.afterConstruction();
         QVERIFY(CurrentOrderDetail::find() != &earlier);
         QVERIFY_THROWS_EXCEPTION(Error, CurrentOrderDetail::current().header());
     }

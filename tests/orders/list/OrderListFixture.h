@@ -8,15 +8,21 @@
 #include "tests/support/HostSessionFixture.h"
 #include "tests/support/SeededOrder.h"
 
+#include "tests/support/ModalSteps.h"
+
 #include "orders/U_DigitacaoPedido.h"
+#include "orders/U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/db/Query.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/ModalResult.h"
 #include "platform/ui/SpeedButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QList>
 
@@ -119,6 +125,42 @@ inline QList<qint64> keys(TF_DigitacaoPedido &list)
     }
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Leaves the detail; a detail that refuses to go is ended after a while.
+inline void leave(QWidget *w)
+{
+    QPointer<QWidget> window = w;
+    QTimer::singleShot(5000, [window] {
+        if (window && window->isVisible())
+            static_cast<QDialog *>(window.data())->done(0);
+    });
+    w->close();
+}
+
+// Opens the order key of the shown list with "&Altera" on the road origem
+// (the sales summary sets it once the list shows); look runs once the detail
+// shows, then the detail is left, the questions of leaving answered No (the
+// changes are not saved again).
+inline void openInDetail(TF_DigitacaoPedido &list, qint64 key, const QString &origem,
+                         const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look)
+{
+    list.setOrigem(origem);
+    search(list);
+    QVERIFY(list.MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
+    bool looked = false;
+    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
+        look(*F_DigitacaoPedidoDetalhe);
+        looked = true;
+        if (w->isVisible())
+            leave(w);
+    });
+    MessageScript leaving;
+    for (int i = 0; i < 4; ++i)
+        leaving.answer(ModalResult::No);
+    list.B_AlteraClick(list.B_Altera);
+    QTRY_VERIFY(!step);
+    QVERIFY(looked);
 }
 
 } // namespace orderlist

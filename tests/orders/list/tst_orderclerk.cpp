@@ -53,17 +53,6 @@ const char *const kItemRegisters =
     "INSERT INTO kovra_ven.linha_representante (sequencial_linha, codigo_representante) VALUES (1, 501);"
     "UPDATE kovra_ven.produto SET tipo_unidade_expedicao = 'P' WHERE sequencial_produto = 1;";
 
-// Leaves the detail; a detail that refuses to go is ended after a while.
-void leave(QWidget *w)
-{
-    QPointer<QWidget> window = w;
-    QTimer::singleShot(5000, [window] {
-        if (window && window->isVisible())
-            static_cast<QDialog *>(window.data())->done(0);
-    });
-    w->close();
-}
-
 // Clicks "Adiciona" of the detail and, in the real item dialog, types the
 // product and the quantity and saves it as a clerk does; the boxes shown.
 QStringList addItem(TF_DigitacaoPedidoDetalhe &d, const QString &product, const QString &quantity)
@@ -151,26 +140,7 @@ void TestOrderClerk::openInDetail(qint64 key, const std::function<void(TF_Digita
 {
     m_list = createdList();
     m_list->show();
-    // The sales summary sets the road once the list shows.
-    m_list->setOrigem(m_origem);
-    search(*m_list);
-    QVERIFY(m_list->MainTable->locate(QStringLiteral("SEQUENCIAL_PEDIDO"), double(key)));
-    bool looked = false;
-    QPointer<QTimer> step = whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *w) {
-        look(*F_DigitacaoPedidoDetalhe);
-        looked = true;
-        if (w->isVisible())
-            leave(w);
-    });
-    {
-        // The questions of leaving: the changes are not saved again.
-        MessageScript leaving;
-        for (int i = 0; i < 4; ++i)
-            leaving.answer(ModalResult::No);
-        m_list->B_AlteraClick(m_list->B_Altera);
-        QTRY_VERIFY(!step);
-    }
-    QVERIFY(looked);
+    orderlist::openInDetail(*m_list, key, m_origem, look);
 }
 
 // The first item fixes the payment condition (items are priced with it);

@@ -273,6 +273,7 @@ void TestOrderControlState::sefazSwitchThroughTheSeam()
     QVERIFY(!CurrentOrderDetail::find());
     {
         TF_DigitacaoPedidoDetalhe form;
+        form.afterConstruction();
         form.MainTable = &list.header();
         QCOMPARE(CurrentOrderDetail::current().ativaConsultaSEFAZ(category), checks);
     }

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -21,10 +22,21 @@ class TF_Probe : public Form
 public:
     explicit TF_Probe(QObject *owner = nullptr) : Form(owner)
     {
+        ++built;
         onCreate = [this](QObject *) { globalSeenOnCreate = F_Probe; ++creates; };
     }
     TF_Probe *globalSeenOnCreate = nullptr;
     int creates = 0;
+    int beforeCreates = 0;
+    TF_Probe *globalSeenBeforeCreate = nullptr;
+    static inline int built = 0;
+
+protected:
+    void beforeCreate() override
+    {
+        ++beforeCreates;
+        globalSeenBeforeCreate = F_Probe;
+    }
 };
 
 // A form with one edit and an OK button that sets the modal result.
@@ -79,6 +91,8 @@ private slots:
     void formPtrAndReleaseRunOnDestroy();
     void escAndEnterDoNothingByThemselves();
     void activationRunsOnActivate();
+    void spareIsTakenAsANewForm();
+    void spareIsDroppedWhenItCannotServe();
 };
 
 void TestForm::createFormSetsTheGlobalBeforeOnCreate()
@@ -349,6 +363,110 @@ void TestForm::activationRunsOnActivate()
     showMessage("Informe um Motivo!", {}, MessageIcon::Error);
     QCOMPARE(activations, 3);
     QCOMPARE(script.count(), 2);
+}
+
+// A spare is built once the event loop has nothing queued, one at most, and
+// taken exactly as a newly built form: the owner given (freed with it, kept
+// above its window), its creation steps still to run, after the global is
+// set; a form taken is not the spare any more.
+void TestForm::spareIsTakenAsANewForm()
+{
+    TF_Probe::built = 0;
+    FormSpare spare([] { return new TF_Probe; }, [] { return QVariant(1); });
+    spare.prepare();
+    spare.prepare();
+    QCOMPARE(TF_Probe::built, 0);
+    QTRY_VERIFY(spare.held());
+    QTest::qWait(20);
+    spare.prepare();
+    QTest::qWait(20);
+    QCOMPARE(TF_Probe::built, 1);
+    QPointer<const Form> built = spare.held();
+    QVERIFY(!built->isVisible());
+    QCOMPARE(built->owner(), nullptr);
+    QCOMPARE(static_cast<const TF_Probe *>(built.data())->beforeCreates, 0);
+    QCOMPARE(static_cast<const TF_Probe *>(built.data())->creates, 0);
+
+    auto *ownerWindow = new Form;
+    ownerWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(ownerWindow));
+    QPointer<TF_Probe> form = createForm<TF_Probe>(ownerWindow, F_Probe, spare);
+    QCOMPARE(form.data(), built.data());
+    QCOMPARE(spare.held(), nullptr);
+    QCOMPARE(F_Probe, form.data());
+    QCOMPARE(form->globalSeenBeforeCreate, form.data());
+    QCOMPARE(form->globalSeenOnCreate, form.data());
+    QCOMPARE(form->beforeCreates, 1);
+    QCOMPARE(form->creates, 1);
+    QCOMPARE(form->owner(), ownerWindow);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->windowHandle()->transientParent(), ownerWindow->windowHandle());
+    QCOMPARE(form->creates, 1);
+    QCOMPARE(form->beforeCreates, 1);
+    // Without a spare the form is built on the spot.
+    TF_Probe *second = nullptr;
+    QPointer<TF_Probe> onTheSpot = createForm<TF_Probe>(ownerWindow, second, spare);
+    QCOMPARE(TF_Probe::built, 2);
+    QCOMPARE(onTheSpot->creates, 1);
+    ownerWindow->free();
+    QVERIFY(form.isNull());
+    QVERIFY(onTheSpot.isNull());
+    F_Probe = nullptr;
+}
+
+// A spare built against other state than the taking's, or whose state says
+// nothing may be built, is freed and the caller builds its own; a build that
+// fails leaves nothing; dropAll frees the spares of every kind.
+void TestForm::spareIsDroppedWhenItCannotServe()
+{
+    int state = 1;
+    bool failing = false;
+    FormSpare spare(
+        [&]() -> Form * {
+            if (failing)
+                throw Error(QStringLiteral("no"));
+            return new TF_Probe;
+        },
+        [&] { return state > 0 ? QVariant(state) : QVariant(); });
+    const auto built = [&] {
+        spare.prepare();
+        QTest::qWait(20);
+        return QPointer<const Form>(spare.held());
+    };
+
+    QPointer<const Form> old = built();
+    QVERIFY(old);
+    state = 2;
+    QCOMPARE(spare.take(nullptr), nullptr);
+    QVERIFY(old.isNull());
+
+    old = built();
+    QVERIFY(old);
+    state = 0;
+    QCOMPARE(spare.take(nullptr), nullptr);
+    QVERIFY(old.isNull());
+    QVERIFY(!built());
+
+    state = 3;
+    failing = true;
+    QVERIFY(!built());
+    failing = false;
+
+    FormSpare other([] { return new Form; }, [] { return QVariant(true); });
+    other.prepare();
+    old = built();
+    QTRY_VERIFY(other.held());
+    QPointer<const Form> otherForm = other.held();
+    FormSpare::dropAll();
+    QVERIFY(old.isNull());
+    QVERIFY(otherForm.isNull());
+    QCOMPARE(spare.take(nullptr), nullptr);
+    // A drop also cancels a build that was due.
+    spare.prepare();
+    spare.drop();
+    QTest::qWait(20);
+    QCOMPARE(spare.held(), nullptr);
 }
 
 QTEST_MAIN(TestForm)
