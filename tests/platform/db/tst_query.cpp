@@ -84,6 +84,8 @@ private slots:
     void sqlEditsKeepParameterValues();
     void sqlTextFollowsEveryEdit();
     void reopeningKeepsTheFieldsOfTheSameColumns();
+    void fieldsFollowTheColumnsOfEachResult_data();
+    void fieldsFollowTheColumnsOfEachResult();
     void cursorMoves();
     void locateAndBookmarks();
     void eventOrder_data();
@@ -298,6 +300,51 @@ void TestQuery::reopeningKeepsTheFieldsOfTheSameColumns()
     q.open();
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).dataType(), FieldType::Float);
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asDecimal(), *Decimal::fromString(u"2.5"));
+}
+
+void TestQuery::fieldsFollowTheColumnsOfEachResult_data()
+{
+    QTest::addColumn<QString>("change"); // of the table, by another session
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");       // FieldType
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("a longer text") << "ALTER COLUMN usuario TYPE varchar(60)" << "USUARIO"
+                                   << int(FieldType::String) << 60;
+    QTest::newRow("a text becomes a number") << "ALTER COLUMN usuario TYPE numeric(10) USING NULL" << "USUARIO"
+                                            << int(FieldType::Float) << 0;
+    QTest::newRow("a column renamed") << "RENAME COLUMN usuario TO operador" << "OPERADOR"
+                                      << int(FieldType::String) << 30;
+}
+
+void TestQuery::fieldsFollowTheColumnsOfEachResult()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    QFETCH(int, size);
+
+    // The same text, run again after its table changed, describes other
+    // columns: each dataset, new or reopened, takes them as they are now.
+    const QString text = QStringLiteral("SELECT * FROM KOVRA.TST_LOG");
+    Query &q = *m_q;
+    q.sql().setText(text);
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("USUARIO")).size(), 30);
+    q.close();
+    QCOMPARE(m_fx->admin(QStringLiteral("ALTER TABLE kovra.tst_log ") + change), QString());
+    Query fresh(QStringLiteral("data_base"));
+    fresh.sql().setText(text);
+    for (Query *dataset : {&fresh, &q}) {
+        dataset->open();
+        QCOMPARE(dataset->fieldCount(), 4);
+        Field *f = dataset->findField(field);
+        QVERIFY(f);
+        QCOMPARE(int(f->dataType()), type);
+        QCOMPARE(f->size(), size);
+        QCOMPARE(f->index(), 2);
+        QCOMPARE(dataset->findField(QStringLiteral("USUARIO")) != nullptr, field == QLatin1String("USUARIO"));
+    }
 }
 
 void TestQuery::cursorMoves()
