@@ -82,6 +82,8 @@ private slots:
 
     void fieldsComeFromTheResult();
     void sqlEditsKeepParameterValues();
+    void parametersFoundWhateverTheCase_data();
+    void parametersFoundWhateverTheCase();
     void sqlTextFollowsEveryEdit();
     void reopeningKeepsTheFieldsOfTheSameColumns();
     void fieldsFollowTheColumnsOfEachResult_data();
@@ -211,6 +213,34 @@ void TestQuery::sqlEditsKeepParameterValues()
 }
 
 // The joined text is kept between edits; every edit gives the new text.
+void TestQuery::parametersFoundWhateverTheCase_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found"); // the parameter's own name, "" for none
+
+    QTest::newRow("as written") << "CODIGO_LINHA" << "CODIGO_LINHA";
+    QTest::newRow("lower case") << "codigo_linha" << "CODIGO_LINHA";
+    QTest::newRow("mixed case, digits") << "Valor_2" << "VALOR_2";
+    QTest::newRow("accents, other case") << "situação" << "SITUAÇÃO";
+    QTest::newRow("accents, same case") << "SITUAÇÃO" << "SITUAÇÃO";
+    QTest::newRow("one letter apart") << "CODIGO_LINHO" << "";
+    QTest::newRow("not a letter: '[' and '{'") << "A{" << "";
+    QTest::newRow("not a letter: '_' and DEL") << (QStringLiteral("VALOR") + QChar(0x7f) + QLatin1Char('2')) << "";
+    QTest::newRow("an accent against its plain letter") << "SITUACAO" << "";
+}
+
+void TestQuery::parametersFoundWhateverTheCase()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+
+    Params params;
+    for (const char *name : {"A[", "CODIGO_LINHA", "VALOR_2", "SITUAÇÃO"})
+        params.add(QString::fromUtf8(name), FieldType::String);
+    const Param *p = params.findParam(asked);
+    QCOMPARE(p ? p->name() : QString(), found);
+}
+
 void TestQuery::sqlTextFollowsEveryEdit()
 {
     SqlLines lines;
