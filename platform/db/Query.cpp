@@ -195,8 +195,11 @@ Field *Query::findField(const QString &name) const
         for (size_t i = m_fields.size(); i-- > 0;)
             m_fieldIndex.insert(m_fields[i]->name().toUpper(), int(i));
     }
-    // Names are written in capitals almost always: toUpper() then shares the text.
-    const auto found = m_fieldIndex.constFind(name.toUpper());
+    // Names are written in capitals almost always: such a name is a key as
+    // it stands (every key is its own capitals), found without folding it.
+    auto found = m_fieldIndex.constFind(name);
+    if (found == m_fieldIndex.constEnd())
+        found = m_fieldIndex.constFind(name.toUpper());
     if (found != m_fieldIndex.constEnd())
         return m_fields[size_t(found.value())].get();
     // Capitals and case folding differ only outside ASCII.
