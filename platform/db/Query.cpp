@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -40,7 +41,17 @@ bool isLong(FieldType t)
 // double code set; the record's accessors hand out a double, like every Float.
 QVariant outward(FieldType type, const QVariant &v)
 {
-    return type == FieldType::Float && v.metaType().id() == QMetaType::QString ? QVariant(v.toDouble()) : v;
+    if (type != FieldType::Float || v.metaType().id() != QMetaType::QString)
+        return v;
+    // The text's exact number rounded to the nearest double, which is what
+    // the text's own conversion gives, without the general parser (a save's
+    // checks read the header's figures this way many times); a zero keeps the
+    // sign the text gives it.
+    if (const std::optional<Decimal> exact = Decimal::fromString(v.toString())) {
+        if (const double d = exact->toDouble(); d != 0)
+            return QVariant(d);
+    }
+    return QVariant(v.toDouble());
 }
 
 // Equal values of a field of the type; Floats by their numbers, whatever form

@@ -11,6 +11,8 @@
 #include "platform/db/UpdateSql.h"
 
 #include <QSignalSpy>
+#include <cmath>
+#include <cstring>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -109,6 +111,8 @@ private slots:
     void copyOpensAsTheOriginal();
     void refreshAndControls();
     void numbersAreExact();
+    void figuresInAnEditReadAsTheirText_data();
+    void figuresInAnEditReadAsTheirText();
     void datesReadAsTheDriverReadsThem();
     void cellsReadAsTheDriverReadsThem();
 
@@ -1128,6 +1132,34 @@ void TestQuery::numbersAreExact()
     counts.sql().setText(QStringLiteral("SELECT COUNT(*) N FROM KOVRA.TST_NUMERO"));
     counts.open();
     QCOMPARE(counts.fieldByName(QStringLiteral("N")).asDecimal(), Decimal(8));
+}
+
+void TestQuery::figuresInAnEditReadAsTheirText_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"0", "-0", "0.000", "1.5", "-2.675", "0.1", "0.3", "123456789012345", "9007199254740993",
+                             "1234567890.123456789", "0.000000000000000000000001", "-99999999999999999999.99",
+                             "12345678901234567890123456789012345678", "1"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void TestQuery::figuresInAnEditReadAsTheirText()
+{
+    QFETCH(QString, text);
+
+    // A figure written exactly during an edit is held as its text; read as a
+    // double it is the very double the text converts to, bit for bit.
+    Query &q = openLinhas(true);
+    q.edit();
+    Field &valor = q.fieldByName(QStringLiteral("VALOR"));
+    valor.setAsDecimal(*Decimal::fromString(text));
+    const QString held = Decimal::fromString(text)->toString(); // as the edit holds it
+    const double expected = held.toDouble();
+    const double read = valor.value().toDouble();
+    QCOMPARE(std::signbit(read), std::signbit(expected));
+    QCOMPARE(std::memcmp(&read, &expected, sizeof read), 0);
+    QCOMPARE(valor.asFloat(), expected);
+    q.cancel();
 }
 
 void TestQuery::datesReadAsTheDriverReadsThem()
