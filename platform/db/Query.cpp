@@ -8,6 +8,7 @@
 #include "UpdateSql.h"
 #include "platform/core/Errors.h"
 
+#include <QMutex>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -79,8 +80,11 @@ struct ResultLayout
 
 std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect, const CellReader &cells)
 {
-    // Per thread, so that no lock is taken; a few hundred descriptions at most.
-    thread_local QHash<QByteArray, std::shared_ptr<const ResultLayout>> known;
+    // A few hundred descriptions at most. Not per thread: the library may be
+    // unloaded while its thread lives on, and a thread's objects would then
+    // be destroyed by code no longer there.
+    static QMutex guard;
+    static QHash<QByteArray, std::shared_ptr<const ResultLayout>> known;
     QByteArray description;
     int row = 0;
     const void *rows = cells && cells.layout ? cells.rows(q, &row) : nullptr;
@@ -88,6 +92,7 @@ std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDi
         // Field names are the dialect's.
         const quintptr owner = quintptr(&dialect);
         description.append(reinterpret_cast<const char *>(&owner), sizeof owner);
+        const QMutexLocker lock(&guard);
         if (const auto found = known.constFind(description); found != known.constEnd())
             return found.value();
     } else {
@@ -104,6 +109,7 @@ std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDi
         layout->fieldColumns.append({dialect.fieldName(f.name()), {type, size}});
     }
     if (!description.isEmpty()) {
+        const QMutexLocker lock(&guard);
         if (known.size() >= 512)
             known.clear();
         known.insert(description, layout);
