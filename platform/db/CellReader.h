@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QSqlQuery;
 
 // Reads the cells of the row a query stands on as the database sent them,
@@ -15,6 +16,11 @@ struct CellReader
     // True when the column's cells are exact numbers the driver hands over as
     // their text (a NUMERIC under QSql::HighPrecision).
     bool (*exactNumber)(const void *rows, int column) = nullptr;
+    // What tells the result's columns apart (their names, types and sizes as
+    // the server describes them), written into *layout: two results with the
+    // same text have the same columns in the driver's record. False when the
+    // driver does not tell (its record is read then).
+    bool (*layout)(const void *rows, QByteArray *layout) = nullptr;
 
     explicit operator bool() const { return rows && text && exactNumber; }
 };

@@ -2,12 +2,40 @@
 
 #include "platform/core/Errors.h"
 
+namespace {
+
+// Two names of the same length alike but for case. Names are ASCII almost
+// always: those are folded here, without the look-up of each character's
+// case that a general comparison makes.
+bool sameName(const QString &a, const QString &b)
+{
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0, n = a.size(); i < n; ++i) {
+        char16_t c = x[i].unicode();
+        char16_t d = y[i].unicode();
+        if (c == d)
+            continue;
+        if (c >= 0x80 || d >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if (c >= u'a' && c <= u'z')
+            c -= 32;
+        if (d >= u'a' && d <= u'z')
+            d -= 32;
+        if (c != d)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 Param *Params::findParam(const QString &name)
 {
     // Folding the case of a name keeps its length: names of another length
     // are passed over without comparing them.
     for (const auto &p : m_params) {
-        if (p->name().size() == name.size() && p->name().compare(name, Qt::CaseInsensitive) == 0)
+        if (p->name().size() == name.size() && sameName(p->name(), name))
             return p.get();
     }
     return nullptr;

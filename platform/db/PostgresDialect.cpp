@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/db/PostgresExecutor.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QSet>
 #include <QSqlQuery>
@@ -886,7 +887,10 @@ QVariant PostgresDialect::driverValue(FieldType type, const QVariant &value) con
 QString PostgresDialect::fieldName(const QString &columnName) const
 {
     for (const QChar c : columnName) {
-        if (c.isUpper())
+        // Column names are ASCII almost always: no look-up of the character's
+        // properties for those.
+        const char16_t u = c.unicode();
+        if (u < 0x80 ? u >= u'A' && u <= u'Z' : c.isUpper())
             return columnName;
     }
     return columnName.toUpper();
@@ -933,10 +937,17 @@ struct Libpq
     using GetValue = char *(*)(const PGresult *, int, int);
     using GetInt = int (*)(const PGresult *, int, int);
     using GetType = Oid (*)(const PGresult *, int);
+    using GetCount = int (*)(const PGresult *);
+    using GetName = char *(*)(const PGresult *, int);
+    using GetColumnInt = int (*)(const PGresult *, int);
     GetValue getvalue = nullptr;
     GetInt getisnull = nullptr;
     GetInt getlength = nullptr;
     GetType ftype = nullptr;
+    GetCount nfields = nullptr;
+    GetName fname = nullptr;
+    GetColumnInt fmod = nullptr;
+    GetColumnInt fsize = nullptr;
 
     Libpq()
     {
@@ -947,6 +958,10 @@ struct Libpq
         getisnull = reinterpret_cast<GetInt>(dlsym(lib, "PQgetisnull"));
         getlength = reinterpret_cast<GetInt>(dlsym(lib, "PQgetlength"));
         ftype = reinterpret_cast<GetType>(dlsym(lib, "PQftype"));
+        nfields = reinterpret_cast<GetCount>(dlsym(lib, "PQnfields"));
+        fname = reinterpret_cast<GetName>(dlsym(lib, "PQfname"));
+        fmod = reinterpret_cast<GetColumnInt>(dlsym(lib, "PQfmod"));
+        fsize = reinterpret_cast<GetColumnInt>(dlsym(lib, "PQfsize"));
         // The reference stays: the accessors must outlive any unloading of the driver.
         if (!getisnull || !getlength || !ftype)
             getvalue = nullptr;
@@ -995,9 +1010,31 @@ bool postgresExactNumber(const void *rows, int column)
     return Libpq::get().ftype(static_cast<const PGresult *>(rows), column) == numericType;
 }
 
+// The driver's record is made of each column's name, type, size and type
+// modifier (a text's length, a number's precision and scale) and nothing else
+// of a forward-only result: the same values give the same record.
+bool postgresLayout(const void *rows, QByteArray *layout)
+{
+    const Libpq &pq = Libpq::get();
+    if (!pq.nfields || !pq.fname || !pq.fmod || !pq.fsize)
+        return false;
+    const auto *result = static_cast<const PGresult *>(rows);
+    const int count = pq.nfields(result);
+    layout->clear();
+    layout->reserve(count * 24);
+    for (int i = 0; i < count; ++i) {
+        const qint32 numbers[] = {qint32(pq.ftype(result, i)), qint32(pq.fmod(result, i)), qint32(pq.fsize(result, i))};
+        layout->append(reinterpret_cast<const char *>(numbers), sizeof numbers);
+        // Names hold no NUL: it ends each one.
+        layout->append(pq.fname(result, i));
+        layout->append('\0');
+    }
+    return true;
+}
+
 } // namespace
 
 CellReader PostgresDialect::cellReader() const
 {
-    return {&postgresRows, &postgresCellText, &postgresExactNumber};
+    return {&postgresRows, &postgresCellText, &postgresExactNumber, &postgresLayout};
 }

@@ -1,5 +1,6 @@
 #include "Query.h"
 
+#include "CellReader.h"
 #include "DataSource.h"
 #include "Database.h"
 #include "SqlDialect.h"
@@ -7,11 +8,14 @@
 #include "UpdateSql.h"
 #include "platform/core/Errors.h"
 
+#include <QMutex>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -38,7 +42,17 @@ bool isLong(FieldType t)
 // double code set; the record's accessors hand out a double, like every Float.
 QVariant outward(FieldType type, const QVariant &v)
 {
-    return type == FieldType::Float && v.metaType().id() == QMetaType::QString ? QVariant(v.toDouble()) : v;
+    if (type != FieldType::Float || v.metaType().id() != QMetaType::QString)
+        return v;
+    // The text's exact number rounded to the nearest double, which is what
+    // the text's own conversion gives, without the general parser (a save's
+    // checks read the header's figures this way many times); a zero keeps the
+    // sign the text gives it.
+    if (const std::optional<Decimal> exact = Decimal::fromString(v.toString())) {
+        if (const double d = exact->toDouble(); d != 0)
+            return QVariant(d);
+    }
+    return QVariant(v.toDouble());
 }
 
 // Equal values of a field of the type; Floats by their numbers, whatever form
@@ -52,6 +66,55 @@ bool sameValue(FieldType type, const QVariant &a, const QVariant &b)
     } catch (const Error &) {
         return a == b; // NaN or a number beyond a Decimal, held as a double
     }
+}
+
+// A result's columns as the driver's record gives them, and the fields they
+// make; the same for every result the server describes alike (every run of a
+// statement), so they are worked out once per description.
+struct ResultLayout
+{
+    std::vector<int> metaTypes;                                 // the driver's, of each column
+    QList<QPair<QString, QPair<FieldType, int>>> columns;      // as the driver names them
+    QList<QPair<QString, QPair<FieldType, int>>> fieldColumns; // as the fields are named
+};
+
+std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect, const CellReader &cells)
+{
+    // A few hundred descriptions at most. Not per thread: the library may be
+    // unloaded while its thread lives on, and a thread's objects would then
+    // be destroyed by code no longer there.
+    static QMutex guard;
+    static QHash<QByteArray, std::shared_ptr<const ResultLayout>> known;
+    QByteArray description;
+    int row = 0;
+    const void *rows = cells && cells.layout ? cells.rows(q, &row) : nullptr;
+    if (rows && cells.layout(rows, &description)) {
+        // Field names are the dialect's.
+        const quintptr owner = quintptr(&dialect);
+        description.append(reinterpret_cast<const char *>(&owner), sizeof owner);
+        const QMutexLocker lock(&guard);
+        if (const auto found = known.constFind(description); found != known.constEnd())
+            return found.value();
+    } else {
+        description.clear();
+    }
+    auto layout = std::make_shared<ResultLayout>();
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        layout->metaTypes.push_back(f.metaType().id());
+        const FieldType type = typeOfColumn(f.metaType());
+        const int size = type == FieldType::String && f.length() > 0 ? int(f.length()) : 0;
+        layout->columns.append({f.name(), {type, size}});
+        layout->fieldColumns.append({dialect.fieldName(f.name()), {type, size}});
+    }
+    if (!description.isEmpty()) {
+        const QMutexLocker lock(&guard);
+        if (known.size() >= 512)
+            known.clear();
+        known.insert(description, layout);
+    }
+    return layout;
 }
 
 // The refusal of a field a screen keeps read-only: the user reads the caption.
@@ -149,8 +212,11 @@ Field *Query::findField(const QString &name) const
         for (size_t i = m_fields.size(); i-- > 0;)
             m_fieldIndex.insert(m_fields[i]->name().toUpper(), int(i));
     }
-    // Names are written in capitals almost always: toUpper() then shares the text.
-    const auto found = m_fieldIndex.constFind(name.toUpper());
+    // Names are written in capitals almost always: such a name is a key as
+    // it stands (every key is its own capitals), found without folding it.
+    auto found = m_fieldIndex.constFind(name);
+    if (found == m_fieldIndex.constEnd())
+        found = m_fieldIndex.constFind(name.toUpper());
     if (found != m_fieldIndex.constEnd())
         return m_fields[size_t(found.value())].get();
     // Capitals and case folding differ only outside ASCII.
@@ -206,6 +272,9 @@ void Query::buildFields(const Columns &columns)
         kept->m_size = typeAndSize.second;
         data.push_back(std::move(kept));
     }
+    // A held layout change may name a field that goes now: all are told.
+    if (m_layoutHeld)
+        m_severalLayoutsHeld = true;
     m_fields.clear();
     m_fieldIndex.clear();
     m_dataFields = int(data.size());
@@ -438,24 +507,16 @@ void Query::fetchAll()
     bool gotRows = false;
     db.run(m_sql.text(), params(), [&](QSqlQuery &q) {
         gotRows = true;
-        const QSqlRecord record = q.record();
-        Columns columns;
-        for (int i = 0; i < record.count(); ++i) {
-            const QSqlField f = record.field(i);
-            const FieldType type = typeOfColumn(f.metaType());
-            const int size = type == FieldType::String && f.length() > 0 ? int(f.length()) : 0;
-            columns.append({f.name(), {type, size}});
-        }
-        if (columns == m_columns && int(m_columns.size()) == m_dataFields) {
+        const CellReader cells = dialect.cellReader();
+        const std::shared_ptr<const ResultLayout> layout = resultLayout(q, dialect, cells);
+        if (layout->columns == m_columns && int(m_columns.size()) == m_dataFields) {
             // Opened again on the same columns: the fields stay as they are.
             resetStore();
         } else {
-            m_columns = columns;
-            for (auto &column : columns)
-                column.first = dialect.fieldName(column.first);
-            buildFields(columns);
+            m_columns = layout->columns;
+            buildFields(layout->fieldColumns);
         }
-        m_store.fetch(q, m_dataFields, dialect.cellReader(), &record);
+        m_store.fetch(q, m_dataFields, cells, &layout->metaTypes);
     });
     if (!gotRows) {
         m_store.reset({});
@@ -498,9 +559,33 @@ void Query::open()
     m_bof = true;
     m_eof = recordCount() == 0;
     notifyKind(int(DataEvent::Kind::ActiveChanged));
-    runEvent(afterOpen);
+    runAfterOpen();
     if (!isEmpty())
         runEvent(afterScroll);
+}
+
+void Query::runAfterOpen()
+{
+    ++m_layoutBatch;
+    try {
+        runEvent(afterOpen);
+    } catch (...) {
+        endLayoutBatch();
+        throw;
+    }
+    endLayoutBatch();
+}
+
+void Query::endLayoutBatch()
+{
+    if (--m_layoutBatch > 0 || !m_layoutHeld)
+        return;
+    // A grid lays out its captions and footers once for all of them; a
+    // control bound to the one field that changed is the only one told.
+    Field *field = m_severalLayoutsHeld ? nullptr : m_heldLayoutField;
+    m_layoutHeld = m_severalLayoutsHeld = false;
+    m_heldLayoutField = nullptr;
+    notify(DataEvent{DataEvent::Kind::LayoutChanged, field});
 }
 
 void Query::close()
@@ -1042,6 +1127,13 @@ UpdateSql *Query::updateObject() const
 
 void Query::fieldLayoutChanged(Field *field)
 {
+    if (m_layoutBatch > 0) {
+        if (m_layoutHeld && m_heldLayoutField != field)
+            m_severalLayoutsHeld = true;
+        m_layoutHeld = true;
+        m_heldLayoutField = field;
+        return;
+    }
     notify(DataEvent{DataEvent::Kind::LayoutChanged, field});
 }
 

@@ -236,6 +236,11 @@ private:
     void masterEvent(const DataEvent &event);
     void transactionEnded(bool committed);
     void fieldLayoutChanged(Field *field);
+    // The after-open event, with the layout changes it makes (formats,
+    // captions, visibility: screens set them there on every opening) told
+    // to the data sources once, when it ends.
+    void runAfterOpen();
+    void endLayoutBatch();
 
     int rowAt(int pos) const { return m_identity ? pos : m_order[size_t(pos)]; }
     void materializeOrder();
@@ -298,6 +303,13 @@ private:
     QList<DataSource *> m_dataSources;
     int m_disableCount = 0;
     bool m_changedWhileDisabled = false;
+
+    // Layout changes held while the after-open event runs: the field when
+    // only one changed, and whether any did or several did.
+    int m_layoutBatch = 0;
+    Field *m_heldLayoutField = nullptr;
+    bool m_layoutHeld = false;
+    bool m_severalLayoutsHeld = false;
 
     QPointer<DataSource> m_master;
     int m_masterListener = -1;

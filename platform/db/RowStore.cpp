@@ -382,7 +382,7 @@ void RowStore::pushValue(Column &c, const QVariant &value)
     }
 }
 
-void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, const QSqlRecord *known)
+void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, const std::vector<int> *metaTypes)
 {
     const int total = columnCount();
     const QVariant null;
@@ -395,10 +395,16 @@ void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, con
         const void *rows = cells ? cells.rows(query, &row) : nullptr;
         if (rows && !formsKnown) {
             formsKnown = true;
-            const QSqlRecord record = known ? *known : query.record();
+            std::vector<int> types;
+            if (!metaTypes) {
+                const QSqlRecord record = query.record();
+                for (int i = 0; i < record.count(); ++i)
+                    types.push_back(record.field(i).metaType().id());
+                metaTypes = &types;
+            }
             const bool exact = query.numericalPrecisionPolicy() == QSql::HighPrecision;
-            for (int i = 0; i < columns && i < record.count(); ++i)
-                forms[size_t(i)] = cellForm(m_columns[size_t(i)].type, record.field(i).metaType().id(),
+            for (int i = 0; i < columns && i < int(metaTypes->size()); ++i)
+                forms[size_t(i)] = cellForm(m_columns[size_t(i)].type, (*metaTypes)[size_t(i)],
                                             exact && cells.exactNumber(rows, i));
         }
         for (int i = 0; i < columns; ++i) {

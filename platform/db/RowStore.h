@@ -46,8 +46,9 @@ public:
     // With a reader of the cells' texts, each cell the driver would turn
     // into a date, timestamp, text, integer, boolean or exact number is read
     // from its text, to the value the driver gives (no QVariant per cell).
-    // record: the query's record when the caller has it already.
-    void fetch(QSqlQuery &query, int columns, const CellReader &cells = {}, const QSqlRecord *record = nullptr);
+    // metaTypes: the driver's type of each column (its record's), when the
+    // caller knows them already.
+    void fetch(QSqlQuery &query, int columns, const CellReader &cells = {}, const std::vector<int> *metaTypes = nullptr);
     // Appends a row of nulls and returns its id.
     int appendRow();
 

@@ -3,6 +3,7 @@
 
 #include "DbFixture.h"
 #include "platform/core/Errors.h"
+#include "platform/db/DataEvent.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetModel.h"
 #include "platform/db/Query.h"
@@ -24,6 +25,8 @@ private slots:
     void chosenColumns();
     void layoutChangesOfAnOpenDataset_data();
     void layoutChangesOfAnOpenDataset();
+    void layoutChangesOfTheAfterOpenEvent_data();
+    void layoutChangesOfTheAfterOpenEvent();
     void followsEditsInsertsDeletesAndReopen();
     void editsThroughTheModel();
     void cursorAndViewInStep();
@@ -136,6 +139,89 @@ void TestDatasetModel::layoutChangesOfAnOpenDataset()
         QCOMPARE(cells.count(), 1);
         QCOMPARE(cells.at(0).at(1).value<QModelIndex>(), m_model->index(2, columns - 1));
     }
+}
+
+void TestDatasetModel::layoutChangesOfTheAfterOpenEvent_data()
+{
+    QTest::addColumn<QStringList>("changes"); // made by the after-open event, in order
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QString>("text");        // VALOR of the second record
+    QTest::addColumn<int>("resets");          // the open's own, and one for a hidden field
+    QTest::addColumn<QString>("told");        // the field the one layout event names ("" for all)
+
+    QTest::newRow("one format names its field") << QStringList{"format"} << 4 << "20,250" << 1 << "VALOR";
+    QTest::newRow("the same field twice") << QStringList{"format", "format"} << 4 << "20,250" << 1 << "VALOR";
+    QTest::newRow("formats and captions of several fields")
+        << QStringList{"format", "label", "date"} << 4 << "20,250" << 1 << "";
+    QTest::newRow("a hidden field among them") << QStringList{"format", "hide"} << 3 << "20,250" << 2 << "";
+    QTest::newRow("the event fails after a format") << QStringList{"format", "fail"} << 4 << "20,250" << 1 << "VALOR";
+    QTest::newRow("the event reopens on other columns")
+        << QStringList{"format", "reopen"} << 2 << "" << 3 << "";
+}
+
+void TestDatasetModel::layoutChangesOfTheAfterOpenEvent()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(int, columns);
+    QFETCH(QString, text);
+    QFETCH(int, resets);
+    QFETCH(QString, told);
+
+    // Screens set their formats and captions in the after-open event: the
+    // views take them all at once, when the event ends.
+    m_q->afterOpen = [changes](Query &q) {
+        for (const QString &change : changes) {
+            if (change == QLatin1String("format"))
+                q.fieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("#,##0.000"));
+            else if (change == QLatin1String("label"))
+                q.fieldByName(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Linha"));
+            else if (change == QLatin1String("date"))
+                q.fieldByName(QStringLiteral("DATA_CADASTRO")).setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+            else if (change == QLatin1String("hide"))
+                q.fieldByName(QStringLiteral("CODIGO_LINHA")).setVisible(false);
+            else if (change == QLatin1String("fail"))
+                throw Error(QStringLiteral("recusado"));
+            else if (change == QLatin1String("reopen")) {
+                q.afterOpen = nullptr;
+                q.sql().setText(QStringLiteral("SELECT CODIGO_ITEM, DESCRICAO FROM KOVRA.TST_ITEM ORDER BY CODIGO_ITEM"));
+                q.open();
+            }
+        }
+    };
+    QSignalSpy resetSpy(m_model.get(), &QAbstractItemModel::modelReset);
+    QSignalSpy headers(m_model.get(), &QAbstractItemModel::headerDataChanged);
+    QSignalSpy cells(m_model.get(), &QAbstractItemModel::dataChanged);
+    QList<const Field *> layoutEvents;
+    m_ds->addListener([&layoutEvents](const DataEvent &e) {
+        if (e.kind == DataEvent::Kind::LayoutChanged)
+            layoutEvents << e.field;
+    });
+    bool failed = false;
+    try {
+        m_q->open();
+    } catch (const Error &) {
+        failed = true;
+    }
+    QCOMPARE(failed, changes.contains(QStringLiteral("fail")));
+
+    QCOMPARE(layoutEvents.size(), 1);
+    QCOMPARE(layoutEvents.at(0), told.isEmpty() ? nullptr : m_q->findField(told));
+    QCOMPARE(m_model->columnCount(), columns);
+    QCOMPARE(resetSpy.count(), resets);
+    if (!text.isEmpty())
+        QCOMPARE(m_model->data(m_model->index(1, columns - 2)).toString(), text);
+    if (resets == 1) {
+        // One redraw of every header and cell, after the open's reset.
+        QCOMPARE(headers.count(), 1);
+        QCOMPARE(cells.count(), 1);
+    }
+    if (changes.contains(QStringLiteral("label")))
+        QCOMPARE(m_model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Linha"));
+
+    // Once the event is over, a change is told at once, as always.
+    m_q->fieldByName(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Outra"));
+    QCOMPARE(layoutEvents.size(), 2);
+    QCOMPARE(layoutEvents.at(1), m_q->findField(QStringLiteral("DESCRICAO")));
 }
 
 void TestDatasetModel::followsEditsInsertsDeletesAndReopen()

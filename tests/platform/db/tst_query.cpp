@@ -11,6 +11,8 @@
 #include "platform/db/UpdateSql.h"
 
 #include <QSignalSpy>
+#include <cmath>
+#include <cstring>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -82,8 +84,12 @@ private slots:
 
     void fieldsComeFromTheResult();
     void sqlEditsKeepParameterValues();
+    void parametersFoundWhateverTheCase_data();
+    void parametersFoundWhateverTheCase();
     void sqlTextFollowsEveryEdit();
     void reopeningKeepsTheFieldsOfTheSameColumns();
+    void fieldsFollowTheColumnsOfEachResult_data();
+    void fieldsFollowTheColumnsOfEachResult();
     void cursorMoves();
     void locateAndBookmarks();
     void eventOrder_data();
@@ -105,6 +111,8 @@ private slots:
     void copyOpensAsTheOriginal();
     void refreshAndControls();
     void numbersAreExact();
+    void figuresInAnEditReadAsTheirText_data();
+    void figuresInAnEditReadAsTheirText();
     void datesReadAsTheDriverReadsThem();
     void cellsReadAsTheDriverReadsThem();
 
@@ -209,6 +217,34 @@ void TestQuery::sqlEditsKeepParameterValues()
 }
 
 // The joined text is kept between edits; every edit gives the new text.
+void TestQuery::parametersFoundWhateverTheCase_data()
+{
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QString>("found"); // the parameter's own name, "" for none
+
+    QTest::newRow("as written") << "CODIGO_LINHA" << "CODIGO_LINHA";
+    QTest::newRow("lower case") << "codigo_linha" << "CODIGO_LINHA";
+    QTest::newRow("mixed case, digits") << "Valor_2" << "VALOR_2";
+    QTest::newRow("accents, other case") << "situação" << "SITUAÇÃO";
+    QTest::newRow("accents, same case") << "SITUAÇÃO" << "SITUAÇÃO";
+    QTest::newRow("one letter apart") << "CODIGO_LINHO" << "";
+    QTest::newRow("not a letter: '[' and '{'") << "A{" << "";
+    QTest::newRow("not a letter: '_' and DEL") << (QStringLiteral("VALOR") + QChar(0x7f) + QLatin1Char('2')) << "";
+    QTest::newRow("an accent against its plain letter") << "SITUACAO" << "";
+}
+
+void TestQuery::parametersFoundWhateverTheCase()
+{
+    QFETCH(QString, asked);
+    QFETCH(QString, found);
+
+    Params params;
+    for (const char *name : {"A[", "CODIGO_LINHA", "VALOR_2", "SITUAÇÃO"})
+        params.add(QString::fromUtf8(name), FieldType::String);
+    const Param *p = params.findParam(asked);
+    QCOMPARE(p ? p->name() : QString(), found);
+}
+
 void TestQuery::sqlTextFollowsEveryEdit()
 {
     SqlLines lines;
@@ -298,6 +334,51 @@ void TestQuery::reopeningKeepsTheFieldsOfTheSameColumns()
     q.open();
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).dataType(), FieldType::Float);
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asDecimal(), *Decimal::fromString(u"2.5"));
+}
+
+void TestQuery::fieldsFollowTheColumnsOfEachResult_data()
+{
+    QTest::addColumn<QString>("change"); // of the table, by another session
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("type");       // FieldType
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("a longer text") << "ALTER COLUMN usuario TYPE varchar(60)" << "USUARIO"
+                                   << int(FieldType::String) << 60;
+    QTest::newRow("a text becomes a number") << "ALTER COLUMN usuario TYPE numeric(10) USING NULL" << "USUARIO"
+                                            << int(FieldType::Float) << 0;
+    QTest::newRow("a column renamed") << "RENAME COLUMN usuario TO operador" << "OPERADOR"
+                                      << int(FieldType::String) << 30;
+}
+
+void TestQuery::fieldsFollowTheColumnsOfEachResult()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, field);
+    QFETCH(int, type);
+    QFETCH(int, size);
+
+    // The same text, run again after its table changed, describes other
+    // columns: each dataset, new or reopened, takes them as they are now.
+    const QString text = QStringLiteral("SELECT * FROM KOVRA.TST_LOG");
+    Query &q = *m_q;
+    q.sql().setText(text);
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("USUARIO")).size(), 30);
+    q.close();
+    QCOMPARE(m_fx->admin(QStringLiteral("ALTER TABLE kovra.tst_log ") + change), QString());
+    Query fresh(QStringLiteral("data_base"));
+    fresh.sql().setText(text);
+    for (Query *dataset : {&fresh, &q}) {
+        dataset->open();
+        QCOMPARE(dataset->fieldCount(), 4);
+        Field *f = dataset->findField(field);
+        QVERIFY(f);
+        QCOMPARE(int(f->dataType()), type);
+        QCOMPARE(f->size(), size);
+        QCOMPARE(f->index(), 2);
+        QCOMPARE(dataset->findField(QStringLiteral("USUARIO")) != nullptr, field == QLatin1String("USUARIO"));
+    }
 }
 
 void TestQuery::cursorMoves()
@@ -1051,6 +1132,34 @@ void TestQuery::numbersAreExact()
     counts.sql().setText(QStringLiteral("SELECT COUNT(*) N FROM KOVRA.TST_NUMERO"));
     counts.open();
     QCOMPARE(counts.fieldByName(QStringLiteral("N")).asDecimal(), Decimal(8));
+}
+
+void TestQuery::figuresInAnEditReadAsTheirText_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char *text : {"0", "-0", "0.000", "1.5", "-2.675", "0.1", "0.3", "123456789012345", "9007199254740993",
+                             "1234567890.123456789", "0.000000000000000000000001", "-99999999999999999999.99",
+                             "12345678901234567890123456789012345678", "1"})
+        QTest::newRow(text) << QString::fromLatin1(text);
+}
+
+void TestQuery::figuresInAnEditReadAsTheirText()
+{
+    QFETCH(QString, text);
+
+    // A figure written exactly during an edit is held as its text; read as a
+    // double it is the very double the text converts to, bit for bit.
+    Query &q = openLinhas(true);
+    q.edit();
+    Field &valor = q.fieldByName(QStringLiteral("VALOR"));
+    valor.setAsDecimal(*Decimal::fromString(text));
+    const QString held = Decimal::fromString(text)->toString(); // as the edit holds it
+    const double expected = held.toDouble();
+    const double read = valor.value().toDouble();
+    QCOMPARE(std::signbit(read), std::signbit(expected));
+    QCOMPARE(std::memcmp(&read, &expected, sizeof read), 0);
+    QCOMPARE(valor.asFloat(), expected);
+    q.cancel();
 }
 
 void TestQuery::datesReadAsTheDriverReadsThem()
