@@ -654,9 +654,10 @@ void TestReportLayout::largeFiguresAreNeverCut()
         .addTotal({QStringLiteral("VALOR")});
     const ReportDocument doc = layoutReport(b.build(), &data);
     const QStringList texts = doc.pages.at(0).texts();
-    for (const QString &figure : {"13.566.574,835", "999.999.999.999,999", "4.459.294.919.123,45", "(88.888.888.888,88)",
-                                  "1.000.013.566.576,334", "4.370.832.096.036,37"})
-        QVERIFY2(texts.contains(figure), qPrintable(figure + QStringLiteral(" not laid out: ") + texts.join(" | ")));
+    for (const char *figure : {"13.566.574,835", "999.999.999.999,999", "4.459.294.919.123,45", "(88.888.888.888,88)",
+                               "1.000.013.566.576,334", "4.370.832.096.036,37"})
+        QVERIFY2(texts.contains(QLatin1String(figure)),
+                 qPrintable(QLatin1String(figure) + QStringLiteral(" not laid out: ") + texts.join(" | ")));
 
     const QString pdf = m_dir.filePath(QStringLiteral("grandes.pdf"));
     ReportRenderer::writePdf(doc, pdf);

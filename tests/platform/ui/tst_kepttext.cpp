@@ -72,7 +72,7 @@ struct Look
     QRect rect = QRect(4, 3, 150, 22);
     QString font = QStringLiteral("plain");
     QColor pen = Qt::black;
-    QPoint translation;
+    QPoint translation = QPoint();
     // Left to QPainter, which shapes it on each drawing.
     bool byQPainter = false;
 };
