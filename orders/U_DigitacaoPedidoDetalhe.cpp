@@ -176,6 +176,29 @@ void deferredOn(DeferredPage *page, Controls &...controls)
     (controls.setPage(page), ...);
 }
 
+// A header panel of one code row (its caption, the code's edit, the lookup
+// button and the code's description), filled when it first shows.
+struct CodeRowPanel
+{
+    QString caption;
+    QString codeName;
+    QString codeField;
+    QString lookupName;
+    QString descriptionName;
+    QString descriptionField;
+};
+
+void fillCodeRowPanel(QWidget *panel, DataSource *source, const CodeRowPanel &row, Deferred<DBEdit> &code,
+                      Deferred<SpeedButton> &lookup)
+{
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(HeaderMargins);
+    code = edit(row.codeName, source, row.codeField, panel, 80);
+    lookup = lookupButton(row.lookupName, panel);
+    codeRow(grid, 0, row.caption, code, lookup, text(row.descriptionName, source, row.descriptionField, panel));
+    grid->setColumnStretch(3, 1);
+}
+
 Query *query(TF_DigitacaoPedidoDetalhe *form, const QString &name, const QStringList &lines = {})
 {
     auto *q = new Query(kDatabase, form);
@@ -461,15 +484,11 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     Panel_Secao = panel(QStringLiteral("Panel_Secao"), body);
     deferredOn(deferPage(Panel_Secao,
                          [this] {
-                             auto *grid = new QGridLayout(Panel_Secao);
-                             grid->setContentsMargins(HeaderMargins);
-                             DBEdit9 = edit(QStringLiteral("DBEdit9"), DS_MainTable, QStringLiteral("ID_SECAO_COMERCIAL"),
-                                            Panel_Secao, 80);
-                             b_secao = lookupButton(QStringLiteral("b_secao"), Panel_Secao);
-                             codeRow(grid, 0, QStringLiteral("Seção"), DBEdit9, b_secao,
-                                     text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_SECAO_COMERCIAL"),
-                                          Panel_Secao));
-                             grid->setColumnStretch(3, 1);
+                             fillCodeRowPanel(Panel_Secao, DS_MainTable,
+                                              {QStringLiteral("Seção"), QStringLiteral("DBEdit9"),
+                                               QStringLiteral("ID_SECAO_COMERCIAL"), QStringLiteral("b_secao"), QString(),
+                                               QStringLiteral("DESCRICAO_SECAO_COMERCIAL")},
+                                              DBEdit9, b_secao);
                          }),
                DBEdit9, b_secao);
     // Shown only when the category has sections; the show hides it.
@@ -484,15 +503,11 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
         pnlNotaDevolucao = panel(QStringLiteral("pnlNotaDevolucao"), Panel_Categoria_Tabela_Condi_Esp);
         deferredOn(deferPage(pnlNotaDevolucao,
                              [this] {
-                                 auto *grid = new QGridLayout(pnlNotaDevolucao);
-                                 grid->setContentsMargins(HeaderMargins);
-                                 DBNotaDevolucao = edit(QStringLiteral("DBNotaDevolucao"), DS_MainTable,
-                                                        QStringLiteral("NOTA_DEVOLUCAO"), pnlNotaDevolucao, 80);
-                                 b_nota_dev = lookupButton(QStringLiteral("b_nota_dev"), pnlNotaDevolucao);
-                                 codeRow(grid, 0, QStringLiteral("Chave Nota Devolução"), DBNotaDevolucao, b_nota_dev,
-                                         text(QStringLiteral("DBtDev"), DS_MainTable, QStringLiteral("DESC_ENTRADA_DEV"),
-                                              pnlNotaDevolucao));
-                                 grid->setColumnStretch(3, 1);
+                                 fillCodeRowPanel(pnlNotaDevolucao, DS_MainTable,
+                                                  {QStringLiteral("Chave Nota Devolução"), QStringLiteral("DBNotaDevolucao"),
+                                                   QStringLiteral("NOTA_DEVOLUCAO"), QStringLiteral("b_nota_dev"),
+                                                   QStringLiteral("DBtDev"), QStringLiteral("DESC_ENTRADA_DEV")},
+                                                  DBNotaDevolucao, b_nota_dev);
                              }),
                    DBNotaDevolucao, b_nota_dev);
         pnlNotaDevolucao->hide();
@@ -563,15 +578,11 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
     Panel_EquipeVenda = panel(QStringLiteral("Panel_EquipeVenda"), body);
     deferredOn(deferPage(Panel_EquipeVenda,
                          [this] {
-                             auto *grid = new QGridLayout(Panel_EquipeVenda);
-                             grid->setContentsMargins(HeaderMargins);
-                             dbEquipeVenda = edit(QStringLiteral("dbEquipeVenda"), DS_MainTable,
-                                                  QStringLiteral("CODIGO_EQUIPE_VENDA"), Panel_EquipeVenda, 80);
-                             b_EquipeVenda = lookupButton(QStringLiteral("b_EquipeVenda"), Panel_EquipeVenda);
-                             codeRow(grid, 0, QStringLiteral("Equipe de Venda"), dbEquipeVenda, b_EquipeVenda,
-                                     text(QString(), DS_MainTable, QStringLiteral("DESCRICAO_EQUIPE_VENDA"),
-                                          Panel_EquipeVenda));
-                             grid->setColumnStretch(3, 1);
+                             fillCodeRowPanel(Panel_EquipeVenda, DS_MainTable,
+                                              {QStringLiteral("Equipe de Venda"), QStringLiteral("dbEquipeVenda"),
+                                               QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("b_EquipeVenda"),
+                                               QString(), QStringLiteral("DESCRICAO_EQUIPE_VENDA")},
+                                              dbEquipeVenda, b_EquipeVenda);
                          }),
                dbEquipeVenda, b_EquipeVenda);
     // Shown only where the company types orders by sales team (a show step).
