@@ -3,10 +3,13 @@
 #include "Decimal.h"
 #include "Errors.h"
 
+#include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QStringList>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 FormatSettings &FormatSettings::current()
@@ -162,25 +165,70 @@ QString applyMask(const NumberMaskSection &m, const DigitsAt &digitsAt, const Fo
     return text + m.suffix;
 }
 
+// A mask's sections as read: the positive one, and the negative and zero
+// ones when the mask has them (not empty).
+struct ReadMask
+{
+    NumberMaskSection positive;
+    std::optional<NumberMaskSection> negative;
+    std::optional<NumberMaskSection> zero;
+};
+
+ReadMask readMask(const QString &mask)
+{
+    const QStringList sections = displayMaskSections(mask);
+    ReadMask read;
+    read.positive = parseNumberMaskSection(sections.at(0));
+    if (sections.size() >= 2 && !sections.at(1).isEmpty())
+        read.negative = parseNumberMaskSection(sections.at(1));
+    if (sections.size() >= 3 && !sections.at(2).isEmpty())
+        read.zero = parseNumberMaskSection(sections.at(2));
+    return read;
+}
+
+// Every grid cell and edit of a form formats with one of a few dozen masks,
+// and reading a mask again per value was a good part of the formatting. The
+// masks are kept by the process under a lock, not per thread: the library may
+// be unloaded while its thread lives on, and a thread's objects would then be
+// destroyed by code no longer there. When the cap is reached they all go (a
+// program uses far fewer).
+std::shared_ptr<const ReadMask> keptMask(const QString &mask)
+{
+    constexpr qsizetype Cap = 512;
+    static QMutex guard;
+    static QHash<QString, std::shared_ptr<const ReadMask>> kept;
+    {
+        const QMutexLocker lock(&guard);
+        const auto it = kept.constFind(mask);
+        if (it != kept.constEnd())
+            return it.value();
+    }
+    auto read = std::make_shared<const ReadMask>(readMask(mask));
+    const QMutexLocker lock(&guard);
+    if (kept.size() >= Cap)
+        kept.clear();
+    kept.insert(mask, read);
+    return read;
+}
+
 // The sections of the mask chosen by sign and by whether the value rounds to
 // zero at the positive section's places, as for doubles and decimals alike.
 QString applyMaskSections(const QString &mask, bool negative, const DigitsAt &digitsAt, const FormatSettings &settings)
 {
-    const QStringList sections = displayMaskSections(mask);
-    const NumberMaskSection positive = parseNumberMaskSection(sections.at(0));
+    const std::shared_ptr<const ReadMask> read = keptMask(mask);
 
     QString intPart, decPart;
-    digitsAt(positive.maxDecimals, &intPart, &decPart);
+    digitsAt(read->positive.maxDecimals, &intPart, &decPart);
     const bool roundsToZero = allZero(intPart, decPart);
 
-    if (roundsToZero && sections.size() >= 3 && !sections.at(2).isEmpty())
-        return applyMask(parseNumberMaskSection(sections.at(2)), digitsAt, settings);
+    if (roundsToZero && read->zero)
+        return applyMask(*read->zero, digitsAt, settings);
     if (negative && !roundsToZero) {
-        if (sections.size() >= 2 && !sections.at(1).isEmpty())
-            return applyMask(parseNumberMaskSection(sections.at(1)), digitsAt, settings);
-        return QLatin1Char('-') + applyMask(positive, digitsAt, settings);
+        if (read->negative)
+            return applyMask(*read->negative, digitsAt, settings);
+        return QLatin1Char('-') + applyMask(read->positive, digitsAt, settings);
     }
-    return applyMask(positive, digitsAt, settings);
+    return applyMask(read->positive, digitsAt, settings);
 }
 
 } // namespace

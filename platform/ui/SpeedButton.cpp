@@ -1,5 +1,7 @@
 #include "platform/ui/SpeedButton.h"
 
+#include "platform/ui/KeptText.h"
+
 #include <QEvent>
 
 namespace {
@@ -41,7 +43,7 @@ QSize SpeedButton::sizeHint() const
     if (m_measuredWidth < 0 || shown != m_measuredCaption) {
         QString caption = shown;
         caption.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
-        m_measuredWidth = fontMetrics().horizontalAdvance(caption);
+        m_measuredWidth = KeptText::horizontalAdvance(font(), this, caption);
         m_measuredCaption = shown;
     }
     return QSize(qMax(DefaultWidth, m_measuredWidth + 2 * CaptionMargin), DefaultHeight);

@@ -3,7 +3,10 @@
 
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 class TestFormat : public QObject
 {
@@ -24,6 +27,7 @@ private slots:
     void dateMaskRuns_data();
     void dateMaskRuns();
     void parsing();
+    void masksReadOnceStayTrue();
 };
 
 void TestFormat::numberMasks_data()
@@ -246,6 +250,48 @@ void TestFormat::parsing()
     QVERIFY(!textToDateTime(QStringLiteral("2026-01-01")).isValid());
     QCOMPARE(dateTimeToText(QDateTime(QDate(2026, 1, 2), QTime(0, 0))), QStringLiteral("02/01/2026"));
     QCOMPARE(dateTimeToText(QDateTime(QDate(2026, 1, 2), QTime(8, 5, 1))), QStringLiteral("02/01/2026 08:05:01"));
+}
+
+// Masks are read once and kept for the process: a kept mask must give each
+// value its own section and the caller's separators, and masks beyond the
+// cap, formatted from several threads at once, must still come out right.
+void TestFormat::masksReadOnceStayTrue()
+{
+    const QString mask = QStringLiteral("#,0.00;(#,0.00);\"nada\"");
+    FormatSettings dotted;
+    dotted.decimalSeparator = QLatin1Char('.');
+    dotted.thousandSeparator = QLatin1Char(',');
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(formatDecimal(mask, *Decimal::fromString(QStringLiteral("-1234.5"))), QStringLiteral("(1.234,50)"));
+        QCOMPARE(formatFloat(mask, 0.001), QStringLiteral("nada"));
+        QCOMPARE(formatDecimal(mask, *Decimal::fromString(QStringLiteral("1234.5")), dotted), QStringLiteral("1,234.50"));
+        QCOMPARE(formatFloat(mask, 1234.5), QStringLiteral("1.234,50"));
+    }
+
+    // Each mask's quoted prefix names it, so a section kept under the wrong
+    // mask shows.
+    constexpr int Masks = 1500;
+    constexpr int Threads = 4;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads.emplace_back([t, &wrong] {
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < Masks; ++i) {
+                    const int n = (i * (t + 1) + pass * 7) % Masks;
+                    const QString m = QStringLiteral("\"m%1 \"#,##0.%2;\"-m%1 \"0").arg(n).arg(QString(n % 4 + 1, QLatin1Char('0')));
+                    const QString positive = QStringLiteral("m%1 1.234,%2").arg(n).arg(QStringLiteral("5000").left(n % 4 + 1));
+                    const QString negative = QStringLiteral("-m%1 1235").arg(n);
+                    if (formatDecimal(m, *Decimal::fromString(QStringLiteral("1234.5"))) != positive
+                        || formatFloat(m, -1234.5) != negative)
+                        ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(wrong.load(), 0);
 }
 
 QTEST_APPLESS_MAIN(TestFormat)

@@ -1,5 +1,6 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/KeptText.h"
+#include "platform/ui/SpeedButton.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -92,6 +93,7 @@ private slots:
     void placedAsQtPlacesItInEveryRoom();
     void oldestGoBeyondTheCap();
     void captionsSizedAsTheHeaderSizesThem();
+    void speedButtonsAsWideAsTheirCaptions();
 };
 
 void TestKeptText::measuredAsQtMeasures()
@@ -281,6 +283,34 @@ void TestKeptText::captionsSizedAsTheHeaderSizesThem()
             }
             for (int i = 0; i < captions.size(); ++i)
                 QCOMPARE_EQ(grid.horizontalHeader()->sectionSizeHint(i), plain.sectionSizeHint(i));
+        }
+    }
+}
+
+// A tool-bar button is as wide as Qt measures its caption (mnemonics taken
+// out) with its margins, never narrower than 65: for a second button with the
+// same caption, and after the font changes.
+void TestKeptText::speedButtonsAsWideAsTheirCaptions()
+{
+    const QList<QPair<QString, QString>> captions = {
+        {QStringLiteral("&Grava"), QStringLiteral("Grava")},
+        {QStringLiteral("Consulta Situação do Cliente"), QStringLiteral("Consulta Situação do Cliente")},
+        {QStringLiteral("&Adicionar Itens"), QStringLiteral("Adicionar Itens")},
+        {QStringLiteral("M&&M Frigorí&fico"), QStringLiteral("M&M Frigorífico")},
+        {QStringLiteral("AVAVAVAVAVAV"), QStringLiteral("AVAVAVAVAVAV")},
+    };
+    for (const auto &[caption, shown] : captions) {
+        for (int round = 0; round < 2; ++round) {
+            SpeedButton button(QStringLiteral("b"), caption, QString());
+            for (const int points : {0, 15}) {
+                if (points) {
+                    QFont f = button.font();
+                    f.setPointSize(points);
+                    button.setFont(f);
+                }
+                const int width = QFontMetrics(button.font(), &button).horizontalAdvance(shown) + 8;
+                QCOMPARE_EQ(button.sizeHint(), QSize(qMax(SpeedButton::DefaultWidth, width), SpeedButton::DefaultHeight));
+            }
         }
     }
 }
