@@ -774,11 +774,18 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
         painter->drawRect(cell.adjusted(0, 0, -1, -1));
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
-        KeptText::drawText(*painter, inner, m_model->alignment(i) | Qt::TextSingleLine,
-                           m_textFit.surelyFits(*painter, text, inner.width())
-                               ? text
-                               : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+        drawOneLine(painter, inner, m_model->alignment(i), text);
     }
+}
+
+void DataGrid::drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text)
+{
+    // Eliding shapes the whole text once more only to give it back whole
+    // when it fits, so a text that surely fits is drawn as it is.
+    KeptText::drawText(*painter, inner, int(alignment) | Qt::TextSingleLine,
+                       m_textFit.surelyFits(*painter, text, inner.width())
+                           ? text
+                           : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
 }
 
 // ---------------------------------------------------------------- cells
@@ -868,10 +875,7 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     painter->setFont(cell.font);
     painter->setPen(cell.foreground);
     const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
-    KeptText::drawText(*painter, inner, cell.alignment | Qt::TextSingleLine,
-                       m_textFit.surelyFits(*painter, cell.text, inner.width())
-                           ? cell.text
-                           : painter->fontMetrics().elidedText(cell.text, Qt::ElideRight, inner.width()));
+    drawOneLine(painter, inner, cell.alignment, cell.text);
 }
 
 void DataGrid::toggleCheck(int row, int column)

@@ -236,6 +236,8 @@ private:
     DataGridCell makeCell(int row, int column, const QRect &rect) const;
     void paintCell(QPainter *painter, const QRect &rect, int row, int column);
     void paintFooter(QPainter *painter, const QRect &area);
+    // A cell's or footer's text on one line in inner, elided where it does not fit.
+    void drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text);
     void toggleCheck(int row, int column);
     // Reports an exception once the running paint or view request is over. A
     // failure while painting is reported once until the dataset opens again:
