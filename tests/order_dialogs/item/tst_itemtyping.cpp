@@ -30,6 +30,18 @@
 #include <functional>
 #include <memory>
 
+namespace {
+
+// The product's code typed into its edit and left with a key, as a clerk does.
+void typeProduct(TF_DigitacaoPedidoDetalheProduto &d, const QString &product, Qt::Key leaving = Qt::Key_Tab)
+{
+    d.setActiveControl(d.Codigo_Produto);
+    QTest::keyClicks(d.Codigo_Produto, product);
+    QTest::keyClick(d.Codigo_Produto, leaving);
+}
+
+} // namespace
+
 class TestItemTyping : public QObject
 {
     Q_OBJECT
@@ -120,9 +132,7 @@ void TestItemTyping::onItemDialog(qint64 key, bool add, const std::function<void
 
 void TestItemTyping::typeItem(TF_DigitacaoPedidoDetalheProduto &d, const QString &product, const QString &quantity)
 {
-    d.setActiveControl(d.Codigo_Produto);
-    QTest::keyClicks(d.Codigo_Produto, product);
-    QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+    typeProduct(d, product);
     d.setActiveControl(d.DBEdit2);
     QTest::keyClicks(d.DBEdit2, quantity);
     QTest::keyClick(d.DBEdit2, Qt::Key_Tab);
@@ -245,17 +255,13 @@ void TestItemTyping::tabAfterTheProduct()
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         };
         if (!previous.isEmpty()) {
-            d.setActiveControl(d.Codigo_Produto);
-            QTest::keyClicks(d.Codigo_Produto, previous);
-            QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+            typeProduct(d, previous);
             tabToTheQuantity();
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("2"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
             QTRY_VERIFY(d.Codigo_Produto->text().isEmpty());
         }
-        d.setActiveControl(d.Codigo_Produto);
-        QTest::keyClicks(d.Codigo_Produto, product);
-        QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+        typeProduct(d, product);
         QWidget *focus = QApplication::focusWidget();
         auto *button = qobject_cast<QAbstractButton *>(focus);
         focused = button ? button->text() + (button->isChecked() ? QStringLiteral(" (chosen)") : QString())
@@ -288,9 +294,7 @@ void TestItemTyping::enterAfterTheProduct()
     QString quantidade;
     onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
         MessageScript script;
-        d.setActiveControl(d.Codigo_Produto);
-        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
-        QTest::keyClick(d.Codigo_Produto, Qt::Key_Return);
+        typeProduct(d, QStringLiteral("1005"), Qt::Key_Return);
         focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -372,9 +376,7 @@ void TestItemTyping::generalTabButtonsShowACaption()
     QStringList blank;
     QStringList shown;
     onItemDialog(stored, true, [&](TF_DigitacaoPedidoDetalheProduto &d) {
-        d.setActiveControl(d.Codigo_Produto);
-        QTest::keyClicks(d.Codigo_Produto, QStringLiteral("1005"));
-        QTest::keyClick(d.Codigo_Produto, Qt::Key_Tab);
+        typeProduct(d, QStringLiteral("1005"));
         for (SpeedButton *b : d.TabSheet1->findChildren<SpeedButton *>()) {
             if (!b->isVisible())
                 continue;
