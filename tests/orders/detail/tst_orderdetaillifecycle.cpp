@@ -187,7 +187,7 @@ void TestOrderDetailLifeCycle::untouchedNewOrderLeavesWithoutAQuestion()
     bool closed = false;
     showInDetail(list, DetailRoad::New, [&](TF_DigitacaoPedidoDetalhe &form) {
         form.activateWindow();
-        QTest::qWaitForWindowActive(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         MessageScript script;
         script.answer(ModalResult::Cancel);
         QTest::keyClick(&form, Qt::Key_Escape);
@@ -255,7 +255,7 @@ void TestOrderDetailLifeCycle::mixOrderLeavesByEsc()
     QString shown;
     showInDetail(list, [&](TF_DigitacaoPedidoDetalhe &form) {
         form.activateWindow();
-        QTest::qWaitForWindowActive(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
         QVERIFY(!form.gbQtdeNegociadaMixProduto->isHidden());
         if (!typed.isEmpty()) {
             form.PageControl1->setCurrentWidget(form.Tab_Produto);
