@@ -13,8 +13,8 @@
 // logged while they are timed.
 // Under callgrind, one opening's own instructions (creation to shown, nothing
 // of the replay, the set-up or the idle building) are one dump each:
-//   valgrind --tool=callgrind --zero-before=benchOpeningStarts \
-//            --dump-before=benchOpeningShown orderdetail_show 10 3
+//   valgrind --tool=callgrind --zero-before=benchOpeningStarts
+//            --dump-before=benchOpeningShown orderdetail_show 10 3   (one line)
 // Dumps in order: the cold first opening, the recorded prepared one, then per
 // round a first opening and a prepared one (the last dump is a warm prepared
 // opening, the one before it a warm first opening).
@@ -25,6 +25,7 @@
 #include "orders/OrderDetailSpare.h"
 #include "orders/U_DigitacaoPedidoDetalhe.h"
 #include "platform/db/Field.h"
+#include "platform/db/StatementWait.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SpeedButton.h"
 
@@ -52,6 +53,29 @@ void idle(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// The time the opening waits in its statements' round trips (the driver's
+// call, the server's work and the result's arrival), so that what the
+// library itself spends is told apart.
+struct RoundTrips
+{
+    qint64 ns = 0;
+    int count = 0;
+    StatementWait::Waiter previous;
+    RoundTrips()
+    {
+        previous = StatementWait::install([this](const std::function<bool()> &roundTrip, bool movable) {
+            QElapsedTimer t;
+            t.start();
+            const bool ok = previous ? previous(roundTrip, movable) : roundTrip();
+            ns += t.nsecsElapsed();
+            ++count;
+            return ok;
+        });
+    }
+    ~RoundTrips() { StatementWait::install(std::move(previous)); }
+    void reset() { ns = 0, count = 0; }
+};
 
 struct Times
 {
@@ -99,9 +123,12 @@ int run(int items, int rounds)
 
     // The opener's creation to shown; the form leaves through "&Sair" once
     // shown and is freed as the opener frees it, which prepares the next one.
+    RoundTrips trips;
     struct Shown
     {
         qint64 ns = -1;
+        qint64 waitedNs = -1;
+        int trips = 0;
         int items = 0;
         bool prepared = false;
         QStringList statements;
@@ -117,6 +144,7 @@ int run(int items, int rounds)
         }
         if (record)
             bench.recorder().start();
+        trips.reset();
         benchOpeningStarts();
         QElapsedTimer timer;
         timer.start();
@@ -127,6 +155,8 @@ int run(int items, int rounds)
             QTimer::singleShot(0, form, [&, form] {
                 shown.ns = timer.nsecsElapsed();
                 benchOpeningShown();
+                shown.waitedNs = trips.ns;
+                shown.trips = trips.count;
                 shown.items = form->Q_Item_Pedido->recordCount();
                 if (record)
                     shown.statements = bench.recorder().stop();
@@ -165,7 +195,7 @@ int run(int items, int rounds)
                 << spare->findChildren<QObject *>().size() << " objects, " << (after - before) / 1024
                 << " kB of heap\n";
     }
-    Times raw, first, prepared;
+    Times raw, first, prepared, firstWait, preparedWait;
     // The replay's warm-up: its statements prepared, its caches filled.
     if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
         out << "replay failed: " << bench.recorder().error() << "\n";
@@ -178,13 +208,20 @@ int run(int items, int rounds)
             return 1;
         }
         raw.add(ns);
-        first.add(show(false, false).ns);
+        const Shown cold = show(false, false);
+        first.add(cold.ns);
+        firstWait.add(cold.waitedNs);
         const Shown usual = show(false, true);
         if (!usual.prepared) {
             out << "no form was built ahead\n";
             return 1;
         }
         prepared.add(usual.ns);
+        preparedWait.add(usual.waitedNs);
+        if (cold.trips != usual.trips) {
+            out << "the openings made " << cold.trips << " and " << usual.trips << " round trips\n";
+            return 1;
+        }
     }
     ItemBench::report(QStringLiteral("opening with a prepared form (the usual opening), creation to shown"), items,
                       prepared.best(), raw.best(), int(recorded.statements.size()));
@@ -193,6 +230,9 @@ int run(int items, int rounds)
     out << "spread:\n";
     spread(out, "prepared", prepared, raw.best());
     spread(out, "first", first, raw.best());
+    out << "  of the openings, waiting in the statements' round trips: prepared best " << ms(preparedWait.best())
+        << " ms, median " << ms(preparedWait.median()) << " ms; first best " << ms(firstWait.best()) << " ms, median "
+        << ms(firstWait.median()) << " ms\n";
     out << "  raw replay: best " << ms(raw.best()) << " ms, median " << ms(raw.median()) << " ms, worst "
         << ms(raw.worst()) << " ms\n";
     orderDetailSpare().drop();

@@ -16,6 +16,7 @@
 #include "orders/OrderHeaderBeforePost.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/StatementWait.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <type_traits>
 
 int main(int argc, char **argv)
 {
@@ -87,12 +89,25 @@ int main(int argc, char **argv)
     // raw replays run in alternation and each keeps its best round, so that a
     // busy moment of the machine favours neither side.
     const qint64 offset = QFile(logPath).size();
+    // The time the saves wait in the round trips the executor makes (the
+    // driver's call, the server's work, the result's arrival), so that the
+    // library's own part is told apart; the transaction's and the statement
+    // savepoints' statements are not among them.
+    qint64 waited = 0;
+    StatementWait::install([&](const std::function<bool()> &roundTrip, bool) {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = roundTrip();
+        waited += t.nsecsElapsed();
+        return ok;
+    });
     auto libraryRound = [&] {
+        waited = 0;
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < saves; ++i)
             save();
-        return timer.nsecsElapsed();
+        return std::pair{timer.nsecsElapsed(), waited};
     };
     libraryRound();  // recorded; its time counts as warm-up
     if (script.count() != 0) {
@@ -140,7 +155,13 @@ int main(int argc, char **argv)
     if (rawRound() < 0) // warms the replay as the saves above warmed the library
         return 1;
     // A failed replay round answers -1, which the best of them keeps.
-    const auto [libraryNs, rawNs] = bestOfAlternating(rounds, libraryRound, rawRound);
+    const auto [library, rawNs] = bestOfAlternating(rounds, libraryRound, rawRound, [](const auto &r) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, qint64>)
+            return r;
+        else
+            return r.first;
+    });
+    const auto [libraryNs, libraryWaitedNs] = library;
     if (rawNs <= 0 || script.count() != 0)
         return 1;
 
@@ -159,6 +180,8 @@ int main(int argc, char **argv)
     out << "    of which statement savepoints (set and released): " << perSave(guards) << "\n";
     out << "  prepares per save (each with its deallocate; not replayed): " << perSave(prepares) << "\n";
     out << "  library: " << QString::number(libraryNs / 1e6 / saves, 'f', 2) << " ms per save\n";
+    out << "    of which in the executor's round trips: " << QString::number(libraryWaitedNs / 1e6 / saves, 'f', 2)
+        << " ms per save\n";
     out << "  raw replay: " << QString::number(rawNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2) << " (goal <= 1.3)\n";
     fx.admin(StatementRecorder::allowStatementLog(QStringLiteral("VENDEDOR1"), false));
