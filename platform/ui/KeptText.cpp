@@ -5,9 +5,12 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace KeptText {
@@ -37,12 +40,52 @@ size_t qHash(const Key &key, size_t seed = 0)
     return qHashMulti(seed, key.text, key.font, key.dpi, key.flags, int(key.kind), key.tag);
 }
 
+// A text drawn alike (font, text, room, alignment, pen, painter's hints)
+// onto a plain background of one colour of a 32-bit image gives the same
+// pixels wherever it is drawn on whole pixels.
+struct PixelKey
+{
+    Key text;
+    QSize room;
+    quint64 pen = 0;
+    QRgb background = 0;
+    int format = 0;
+    int hints = 0;
+
+    bool operator==(const PixelKey &other) const
+    {
+        return pen == other.pen && background == other.background && room == other.room && format == other.format
+            && hints == other.hints && text == other.text;
+    }
+};
+
+size_t qHash(const PixelKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, qHash(key.text), key.room.width(), key.room.height(), key.pen, key.background,
+                      key.format, key.hints);
+}
+
+// What the text changed on its background: the pixels of the smallest
+// rectangle holding every changed one, placed from the room's top left. A
+// null image: the text was drawn once, not kept yet (or, not keepable, never
+// to be kept).
+struct Pixels
+{
+    QImage image;
+    QPoint at;
+    bool keepable = true;
+};
+
 struct Caches
 {
-    QCache<Key, QSize> measurements{8192};
     QCache<Key, QTextLayout> layouts{2048};
+    QCache<Key, QSize> measurements{8192};
+    // Costed in bytes.
+    QCache<PixelKey, Pixels> pixels{4 << 20};
     long long measured = 0;
     long long shaped = 0;
+    long long rendered = 0;
+    bool keepsPixels = true;
 };
 
 Caches &caches()
@@ -95,6 +138,47 @@ QFontMetrics metricsOf(const QFont &font, const QPaintDevice *device)
     return device ? QFontMetrics(font, device) : QFontMetrics(font);
 }
 
+// The pixels painter draws onto, when they are a 32-bit image it reaches
+// through a whole-pixel move at full opacity; else nullptr.
+const QImage *plainTarget(QPainter &painter, QPoint &offset)
+{
+    QPaintEngine *engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+        || engine->paintDevice()->devType() != QInternal::Image)
+        return nullptr;
+    const auto *image = static_cast<const QImage *>(engine->paintDevice());
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
+         && format != QImage::Format_ARGB32)
+        || image->devicePixelRatio() != 1.0 || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.pen().brush().style() != Qt::SolidPattern)
+        return nullptr;
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
+        || device.dy() != std::floor(device.dy()))
+        return nullptr;
+    offset = QPoint(int(device.dx()), int(device.dy()));
+    return image;
+}
+
+// True when every pixel of area (inside image) is colour.
+bool allOf(const QImage &image, const QRect &area, QRgb colour)
+{
+    if (!image.rect().contains(area))
+        return false;
+    const auto *first = reinterpret_cast<const QRgb *>(image.constScanLine(area.top())) + area.left();
+    for (int x = 0; x < area.width(); ++x)
+        if (first[x] != colour)
+            return false;
+    // The other lines are compared with the first, a run of bytes at a time.
+    const size_t bytes = size_t(area.width()) * sizeof(QRgb);
+    for (int y = area.top() + 1; y <= area.bottom(); ++y)
+        if (std::memcmp(reinterpret_cast<const QRgb *>(image.constScanLine(y)) + area.left(), first, bytes) != 0)
+            return false;
+    return true;
+}
+
 } // namespace
 
 QSize boundingSize(const QFont &font, const QPaintDevice *device, int flags, const QString &text)
@@ -123,6 +207,126 @@ QSize keptSize(const QString &tag, const QFont &font, const QPaintDevice *device
     return measured({font, dpiOf(device), 0, Kind::Tagged, text, tag}, measure);
 }
 
+namespace {
+
+QTextLayout *layoutOf(const Key &key, std::unique_ptr<QTextLayout> &made)
+{
+    Caches &kept = caches();
+    if (QTextLayout *layout = kept.layouts.object(key))
+        return layout;
+    // As QPainter lays a text out: in its direction, aligned by the caller,
+    // on a line as wide as it gets.
+    made = std::make_unique<QTextLayout>(key.text, key.font);
+    QTextOption option;
+    option.setTextDirection(Qt::LayoutDirection(key.flags));
+    option.setAlignment(Qt::AlignLeft);
+    made->setTextOption(option);
+    made->setCacheEnabled(true);
+    made->beginLayout();
+    QTextLine line = made->createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    made->endLayout();
+    ++kept.shaped;
+    return made.get();
+}
+
+// Draws the line of layout in rect as QPainter places it.
+void drawLine(QPainter &painter, const QTextLayout &layout, const QRect &rect, int flags)
+{
+    const QTextLine line = layout.lineAt(0);
+    const QRectF r(rect);
+    const qreal height = line.ascent() + line.descent();
+    const qreal width = line.naturalTextWidth();
+    qreal yoff = 0;
+    qreal xoff = 0;
+    // Placed on whole pixels as QPainter places it.
+    if (flags & Qt::AlignBottom) {
+        yoff = r.height() - height;
+    } else if (flags & Qt::AlignVCenter) {
+        yoff = (r.height() - height) / 2;
+    }
+    if (flags & Qt::AlignRight) {
+        xoff = r.width() - width;
+    } else if (flags & Qt::AlignHCenter) {
+        xoff = (r.width() - width) / 2;
+    }
+    const bool clip = !(flags & Qt::TextDontClip) && !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
+    if (clip) {
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+    }
+    const qreal advance = line.horizontalAdvance();
+    xoff = 0;
+    if (flags & Qt::AlignRight)
+        xoff = r.width() - advance;
+    else if (flags & Qt::AlignHCenter)
+        xoff = (r.width() - advance) / 2;
+    line.draw(&painter, QPointF(r.x() + xoff, r.y() + yoff));
+    if (clip)
+        painter.restore();
+}
+
+// The pixels the line of layout changes in its room on a background of
+// key's colour: drawn onto that colour with room to spare around the room,
+// which none of them may reach (a glyph reaching that far is not kept).
+std::unique_ptr<Pixels> render(const QPainter &painter, const QTextLayout &layout, const PixelKey &key, int flags)
+{
+    const int spare = std::max(8, QFontMetrics(key.text.font).height());
+    const QRect room(QPoint(spare, spare), key.room);
+    QImage scratch(key.room + QSize(2 * spare, 2 * spare), QImage::Format(key.format));
+    // The text's font is the one the painter resolved for its device.
+    const int dpm = qRound(key.text.dpi / 0.0254);
+    scratch.setDotsPerMeterX(dpm);
+    scratch.setDotsPerMeterY(dpm);
+    scratch.fill(key.background);
+    {
+        QPainter on(&scratch);
+        on.setRenderHints(painter.renderHints());
+        on.setFont(painter.font());
+        on.setPen(painter.pen());
+        on.setLayoutDirection(painter.layoutDirection());
+        drawLine(on, layout, room, flags);
+    }
+    QRect changed;
+    for (int y = 0; y < scratch.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(scratch.constScanLine(y));
+        for (int x = 0; x < scratch.width(); ++x)
+            if (line[x] != key.background)
+                changed |= QRect(x, y, 1, 1);
+    }
+    auto made = std::make_unique<Pixels>();
+    if (changed.isEmpty()) {
+        made->image = QImage(1, 1, QImage::Format(key.format));
+        made->image.fill(key.background);
+        made->at = QPoint(0, 0);
+        return made;
+    }
+    if (!scratch.rect().adjusted(1, 1, -1, -1).contains(changed)) {
+        made->keepable = false;
+        return made;
+    }
+    made->image = scratch.copy(changed);
+    made->at = changed.topLeft() - room.topLeft();
+    return made;
+}
+
+// Copies kept pixels into place, onto the background colour they were
+// drawn on, when every pixel they cover in target is of that colour.
+bool copied(QPainter &painter, const QImage &target, const QPoint &origin, const QRect &rect, const Pixels &pixels,
+            QRgb background)
+{
+    if (!allOf(target, QRect(origin + pixels.at, pixels.image.size()), background))
+        return false;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(rect.topLeft() + pixels.at, pixels.image);
+    painter.setCompositionMode(mode);
+    return true;
+}
+
+} // namespace
+
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text)
 {
     const QFont &font = painter.font();
@@ -141,58 +345,47 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
         return;
     Caches &kept = caches();
     Key key{font, dpiOf(painter.device()), int(direction), Kind::Layout, text, {}};
-    QTextLayout *layout = kept.layouts.object(key);
+
+    // Drawn onto one plain colour, the text's pixels come from a drawing
+    // kept from an earlier time: glyphs blended onto their background cost
+    // more than the rest of a form's texts together.
+    QPoint offset;
+    const QImage *target = kept.keepsPixels && !rect.isEmpty() ? plainTarget(painter, offset) : nullptr;
+    PixelKey pixelKey;
+    Pixels *pixels = nullptr;
+    const QPoint origin = rect.topLeft() + offset;
+    if (target && target->rect().contains(origin) && key.dpi > 0) {
+        const QRgb below = reinterpret_cast<const QRgb *>(target->constScanLine(origin.y()))[origin.x()];
+        pixelKey = {key,   rect.size(), quint64(painter.pen().color().rgba64()), below, int(target->format()),
+                    int(painter.renderHints())};
+        pixelKey.text.flags = int(direction) | (flags << 2);
+        pixels = kept.pixels.object(pixelKey);
+        if (pixels && !pixels->image.isNull()) {
+            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background))
+                return;
+            pixels = nullptr;
+            target = nullptr;
+        }
+    } else {
+        target = nullptr;
+    }
+
     std::unique_ptr<QTextLayout> made;
-    if (!layout) {
-        // As QPainter lays a text out: in its direction, aligned by the caller,
-        // on a line as wide as it gets.
-        made = std::make_unique<QTextLayout>(text, font);
-        layout = made.get();
-        QTextOption option;
-        option.setTextDirection(direction);
-        option.setAlignment(Qt::AlignLeft);
-        layout->setTextOption(option);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
-        QTextLine line = layout->createLine();
-        line.setLineWidth(0x01000000);
-        line.setPosition(QPointF(0, 0));
-        layout->endLayout();
-        ++kept.shaped;
+    QTextLayout *layout = layoutOf(key, made);
+    // A text is kept as pixels the second time it is drawn alike: most
+    // figures are drawn once.
+    bool drawn = false;
+    if (target && pixels && pixels->keepable) {
+        std::unique_ptr<Pixels> rendered = render(painter, *layout, pixelKey, flags);
+        ++kept.rendered;
+        drawn = rendered->keepable && copied(painter, *target, origin, rect, *rendered, pixelKey.background);
+        const qsizetype bytes = rendered->image.sizeInBytes();
+        kept.pixels.insert(pixelKey, rendered.release(), int(std::max<qsizetype>(bytes, 1)));
+    } else if (target && !pixels) {
+        kept.pixels.insert(pixelKey, new Pixels, 1);
     }
-    const QTextLine line = layout->lineAt(0);
-    const QRectF r(rect);
-    const qreal height = line.ascent() + line.descent();
-    const qreal width = line.naturalTextWidth();
-    qreal yoff = 0;
-    qreal xoff = 0;
-    // Placed on whole pixels as QPainter places it.
-    if (flags & Qt::AlignBottom) {
-        yoff = r.height() - height;
-    } else if (flags & Qt::AlignVCenter) {
-        yoff = (r.height() - height) / 2;
-
-    }
-    if (flags & Qt::AlignRight) {
-        xoff = r.width() - width;
-    } else if (flags & Qt::AlignHCenter) {
-        xoff = (r.width() - width) / 2;
-
-    }
-    const bool clip = !(flags & Qt::TextDontClip) && !r.contains(QRectF(r.x() + xoff, r.y() + yoff, width, height));
-    if (clip) {
-        painter.save();
-        painter.setClipRect(r, Qt::IntersectClip);
-    }
-    const qreal advance = line.horizontalAdvance();
-    xoff = 0;
-    if (flags & Qt::AlignRight)
-        xoff = r.width() - advance;
-    else if (flags & Qt::AlignHCenter)
-        xoff = (r.width() - advance) / 2;
-    line.draw(&painter, QPointF(r.x() + xoff, r.y() + yoff));
-    if (clip)
-        painter.restore();
+    if (!drawn)
+        drawLine(painter, *layout, rect, flags);
     if (made)
         kept.layouts.insert(key, made.release());
 }
@@ -200,14 +393,24 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
 Counts counts()
 {
     const Caches &kept = caches();
-    return {int(kept.measurements.size()), int(kept.layouts.size()), kept.measured, kept.shaped};
+    return {int(kept.measurements.size()), int(kept.layouts.size()), int(kept.pixels.size()), kept.measured,
+            kept.shaped, kept.rendered};
 }
 
-void setCaps(int measurements, int layouts)
+void setCaps(int measurements, int layouts, int pixelBytes)
 {
     Caches &kept = caches();
     kept.measurements.setMaxCost(measurements);
     kept.layouts.setMaxCost(layouts);
+    kept.pixels.setMaxCost(pixelBytes);
+}
+
+void setKeepsPixels(bool on)
+{
+    Caches &kept = caches();
+    kept.keepsPixels = on;
+    if (!on)
+        kept.pixels.clear();
 }
 
 } // namespace KeptText

@@ -41,6 +41,11 @@ QSize keptSize(const QString &tag, const QFont &font, const QPaintDevice *device
 // on more than one line, with mnemonics, tabs or control characters, word
 // wrap, justification, a right-to-left layout, a decorated font or a painter
 // that scales goes to painter.drawText itself.
+// A text drawn a second time alike (font, text, room, flags, pen colour,
+// hints) onto a background of one colour of a 32-bit image, on whole pixels
+// at full opacity, is copied from the pixels its drawing gave the first time
+// it was kept: the glyphs' blending is worked out once. Where the pixels
+// below it are not all of that colour it is drawn.
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text);
 
 // What the caches hold, for tests: entries, and how many were worked out.
@@ -48,11 +53,17 @@ struct Counts
 {
     int measurements = 0;
     int layouts = 0;
+    int pixels = 0;
     long long measured = 0;
     long long shaped = 0;
+    long long rendered = 0;
 };
 Counts counts();
-// The caps on entries (the oldest go first); for tests.
-void setCaps(int measurements, int layouts);
+// The caps on entries and on the bytes of kept pixels (the oldest go
+// first); for tests.
+void setCaps(int measurements, int layouts, int pixelBytes = 4 << 20);
+// Whether texts are copied from kept pixels (on by default); off draws
+// every one, for tests comparing the two.
+void setKeepsPixels(bool on);
 
 } // namespace KeptText

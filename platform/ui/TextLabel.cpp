@@ -94,7 +94,9 @@ void TextLabel::paintEvent(QPaintEvent *event)
     // the indent, aligned for its direction.
     const QString shown = text();
     QPainter painter(this);
-    drawFrame(&painter);
+    // Fusion draws nothing for a label without a frame.
+    if (frameShape() != QFrame::NoFrame)
+        drawFrame(&painter);
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int align = QStyle::visualAlignment(direction, alignment());

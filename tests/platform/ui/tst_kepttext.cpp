@@ -50,10 +50,19 @@ const QStringList Texts = {
     QStringLiteral("ﬁ fi ffl — ✓"),
 };
 
-QImage blank(const QSize &size)
+enum class Below { White, Translucent, Stripes, Opaque32 };
+
+QImage blank(const QSize &size, Below below = Below::White)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    QImage image(size, below == Below::Opaque32 ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.fill(below == Below::Translucent ? QColor(40, 90, 200, 120)
+                   : below == Below::Opaque32  ? QColor(236, 236, 236)
+                                               : QColor(Qt::white));
+    if (below == Below::Stripes) {
+        // One line of another colour under the text's glyphs.
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 14, size.width(), 1), QColor(200, 0, 0));
+    }
     return image;
 }
 
@@ -74,6 +83,7 @@ struct Look
     QString font = QStringLiteral("plain");
     QColor pen = Qt::black;
     QPoint translation = QPoint();
+    Below below = Below::White;
     // Left to QPainter, which shapes it on each drawing.
     bool byQPainter = false;
 };
@@ -163,6 +173,10 @@ void TestKeptText::drawnAsQtDrawsIt_data()
     row("painter moved", {.text = QStringLiteral("Preço"), .translation = QPoint(7, 3)});
     row("spaced letters", {.text = QStringLiteral("Pedido"), .font = QStringLiteral("spaced 130%")});
     row("small caps", {.text = QStringLiteral("Pedido"), .font = QStringLiteral("small caps")});
+    row("onto a translucent background", {.text = QStringLiteral("Cliente de entrega"), .below = Below::Translucent});
+    row("onto an opaque 32-bit image", {.text = QStringLiteral("Preço de tabela"), .pen = QColor(0, 0, 128), .below = Below::Opaque32});
+    row("onto a line of another colour", {.text = QStringLiteral("Situação"), .below = Below::Stripes});
+    row("moved half a pixel", {.text = QStringLiteral("Total")});
     // These go to QPainter itself: they must still be drawn.
     row("mnemonic", {.text = QStringLiteral("&Produtos"), .flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, .byQPainter = true});
     row("two lines", {.text = QStringLiteral("Total do\npedido"), .rect = QRect(4, 3, 150, 34), .byQPainter = true});
@@ -180,10 +194,13 @@ void TestKeptText::drawnAsQtDrawsIt()
         if (name == look.font)
             font = f;
     const QSize size(170, 40);
+    const bool halfPixel = QTest::currentDataTag() == QByteArray("moved half a pixel");
     auto paint = [&](bool kept) {
-        QImage image = blank(size);
+        QImage image = blank(size, look.below);
         QPainter painter(&image);
         painter.translate(look.translation);
+        if (halfPixel)
+            painter.translate(0.5, 0);
         painter.setFont(font);
         painter.setPen(look.pen);
         if (kept)
@@ -193,10 +210,12 @@ void TestKeptText::drawnAsQtDrawsIt()
         return image;
     };
     const QImage byQt = paint(false);
-    QVERIFY(byQt != blank(size));
+    QVERIFY(byQt != blank(size, look.below));
     const long long shaped = KeptText::counts().shaped;
-    // The first drawing shapes the text, the second draws what was kept.
-    for (int round = 0; round < 2; ++round) {
+    const long long rendered = KeptText::counts().rendered;
+    // The first drawing shapes the text, the second draws what was kept and
+    // keeps its pixels, the third copies them.
+    for (int round = 0; round < 3; ++round) {
         const QImage byKept = paint(true);
         QVERIFY2(byKept == byQt, qPrintable(QStringLiteral("round %1: %2 pixels differ")
                                                 .arg(round)
@@ -204,6 +223,9 @@ void TestKeptText::drawnAsQtDrawsIt()
     }
     // A plain one-line text is drawn from one shaping; any other by QPainter.
     QCOMPARE_EQ(KeptText::counts().shaped - shaped, look.byQPainter ? 0 : 1);
+    // Its pixels are worked out once, onto a plain background on whole pixels.
+    const bool keepable = !look.byQPainter && !halfPixel;
+    QCOMPARE_EQ(KeptText::counts().rendered - rendered, keepable ? 1 : 0);
 }
 
 // Centring and clipping over rooms of every height and a few widths, even
@@ -229,8 +251,15 @@ void TestKeptText::placedAsQtPlacesItInEveryRoom()
                             painter.drawText(rect, flags | Qt::TextSingleLine, text);
                         return image;
                     };
-                    QVERIFY2(paint(true) == paint(false),
-                             qPrintable(QStringLiteral("%1, %2 x %3, flags %4").arg(name).arg(width).arg(height).arg(flags)));
+                    const QImage byQt = paint(false);
+                    // Drawn, drawn and kept, copied from what was kept.
+                    for (int round = 0; round < 3; ++round)
+                        QVERIFY2(paint(true) == byQt, qPrintable(QStringLiteral("%1, %2 x %3, flags %4, round %5")
+                                                                     .arg(name)
+                                                                     .arg(width)
+                                                                     .arg(height)
+                                                                     .arg(flags)
+                                                                     .arg(round)));
                 }
             }
         }

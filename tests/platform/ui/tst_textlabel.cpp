@@ -192,10 +192,11 @@ void TestTextLabel::paintedAsQLabelPaintsIt()
         return image;
     };
     const QImage byQLabel = drawn(plain);
-    // Twice: first shaped, then from what was kept.
-    for (int round = 0; round < 2; ++round) {
+    // Three times: first shaped, then drawn from what was kept and kept as
+    // pixels, then copied from those.
+    for (int round = 0; round < 3; ++round) {
         const QImage byTextLabel = drawn(label);
-        QVERIFY(byTextLabel == byQLabel);
+        QVERIFY2(byTextLabel == byQLabel, qPrintable(QStringLiteral("round %1").arg(round)));
     }
 }
 
