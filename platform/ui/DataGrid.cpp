@@ -51,6 +51,43 @@ QString firstValue(const QString &values)
     return values.section(QLatin1Char(';'), 0, 0);
 }
 
+bool fillsLines = true;
+
+// True when the painter's pen draws a one-pixel line straight onto the
+// pixels in one opaque colour, as a filled rectangle one pixel wide does.
+bool fillableLines(const QPainter &painter)
+{
+    const QPen &pen = painter.pen();
+    return fillsLines && pen.color().alpha() == 255 && pen.style() == Qt::SolidLine
+        && pen.brush().style() == Qt::SolidPattern && pen.widthF() <= 1
+        && painter.transform().type() == QTransform::TxNone && !painter.testRenderHint(QPainter::Antialiasing);
+}
+
+// A line of the pen from one point to another of a row or column of
+// pixels, as painter.drawLine(from, to) draws it.
+void drawPixelLine(QPainter &painter, const QPoint &from, const QPoint &to)
+{
+    if (fillableLines(painter) && (from.x() == to.x() || from.y() == to.y()))
+        painter.fillRect(QRect(from, to).normalized(), painter.pen().color());
+    else
+        painter.drawLine(from, to);
+}
+
+// The outline of rect, one pixel wide on its edge pixels, as
+// painter.drawRect(rect.adjusted(0, 0, -1, -1)) draws it.
+void drawOutline(QPainter &painter, const QRect &rect)
+{
+    if (!fillableLines(painter) || rect.width() < 3 || rect.height() < 3) {
+        painter.drawRect(rect.adjusted(0, 0, -1, -1));
+        return;
+    }
+    const QColor colour = painter.pen().color();
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), colour);
+    painter.fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), colour);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- header with band captions
@@ -346,6 +383,7 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent)
     // Tab leaves the grid for the next control, as on every form of the system.
     setTabKeyNavigation(false);
     setItemDelegate(new DataGridDelegate(this));
+    setGridStyle(Qt::SolidLine);
     setKind(Kind::Plain);
 
     m_model = new DataGridModel(nullptr, this);
@@ -754,7 +792,7 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
 {
     painter->fillRect(area, palette().color(QPalette::Button));
     painter->setPen(palette().color(QPalette::Mid));
-    painter->drawLine(area.topLeft(), area.topRight());
+    drawPixelLine(*painter, area.topLeft(), area.topRight());
     const QHeaderView *header = horizontalHeader();
     const int offset = header->x() - m_footer->x();
     for (int i = 0; i < columnCount(); ++i) {
@@ -771,7 +809,7 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
         const QRect cell(offset + header->sectionViewportPosition(i) + 1, area.top() + 2, header->sectionSize(i) - 2,
                          area.height() - 4);
         painter->setPen(palette().color(QPalette::Mid));
-        painter->drawRect(cell.adjusted(0, 0, -1, -1));
+        drawOutline(*painter, cell);
         painter->setPen(palette().color(QPalette::ButtonText));
         const QRect inner = cell.adjusted(TextMargin, 0, -TextMargin, 0);
         drawOneLine(painter, inner, m_model->alignment(i), text);
@@ -1103,9 +1141,180 @@ void DataGrid::scrollContentsBy(int dx, int dy)
         m_footer->update();
 }
 
+void DataGrid::setGridStyle(Qt::PenStyle style)
+{
+    m_gridStyle = style;
+    // The table view strokes every grid line pixel by pixel: the grid's
+    // lines of a form cost more than the texts of its cells. Solid ones are
+    // drawn here instead, and the view is given no pen for them.
+    QTableView::setGridStyle(style == Qt::SolidLine ? Qt::NoPen : style);
+}
+
+void DataGrid::setFillsLines(bool on)
+{
+    fillsLines = on;
+}
+
+bool DataGrid::event(QEvent *event)
+{
+    // The scroll area's own painting is its frame (and the corner between
+    // two scroll bars, left to it).
+    if (event->type() == QEvent::Paint && paintFrame())
+        return true;
+    return QTableView::event(event);
+}
+
+bool DataGrid::paintFrame()
+{
+    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+    if (!fillsLines || frameShape() != QFrame::StyledPanel || style()->metaObject()->className() != fusion
+        || cornerWidget())
+        return false;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    if (option.palette.cacheKey() != m_framePalette || int(option.state) != m_frameState) {
+        // Fusion strokes a one-pixel outline pixel by pixel: its colour is
+        // found once from the style's own drawing of a frame three pixels wide.
+        QImage probe(3, 3, QImage::Format_ARGB32_Premultiplied);
+        probe.fill(Qt::transparent);
+        {
+            QPainter painter(&probe);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QStyleOptionFrame small = option;
+            small.rect = probe.rect();
+            style()->drawControl(QStyle::CE_ShapedFrame, &small, &painter, this);
+        }
+        const QRgb colour = probe.pixel(0, 0);
+        bool outline = qAlpha(colour) == 255 && probe.pixel(1, 1) == 0;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                if (x != 1 || y != 1)
+                    outline = outline && probe.pixel(x, y) == colour;
+        m_frameColour = outline ? QColor::fromRgba(colour) : QColor();
+        m_framePalette = option.palette.cacheKey();
+        m_frameState = int(option.state);
+    }
+    if (!m_frameColour.isValid())
+        return false;
+    // Between two scroll bars the scroll area paints the corner first, with
+    // a painter of its own.
+    const QWidget *horizontal = horizontalScrollBar()->parentWidget();
+    const QWidget *vertical = verticalScrollBar()->parentWidget();
+    if (horizontal && vertical && horizontal != this && vertical != this && horizontal->isVisible()
+        && vertical->isVisible()) {
+        QStyleOption corner;
+        corner.initFrom(this);
+        corner.rect = QRect(vertical->x(), horizontal->y(), vertical->width(), horizontal->height());
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_PanelScrollAreaCorner, &corner, &painter, this);
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setPen(m_frameColour);
+    drawOutline(painter, option.rect);
+    return true;
+}
+
+void DataGrid::paintGridLines(const QRegion &region)
+{
+    const QHeaderView *vertical = verticalHeader();
+    const QHeaderView *horizontal = horizontalHeader();
+    // Where the view would have stroked them with a solid pen (its own
+    // style, if set directly on the view, is its to draw).
+    if (!showGrid() || m_gridStyle != Qt::SolidLine || QTableView::gridStyle() != Qt::NoPen
+        || horizontal->count() == 0 || vertical->count() == 0 || !itemDelegate())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QColor color = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+    const QPen pen(color, 1, Qt::SolidLine);
+    QPainter painter(viewport());
+    // A line of a one-pixel pen through the middle of a row of pixels covers
+    // that row from its first pixel to its last, as a filled rectangle one
+    // pixel high does; a colour that is not opaque, or a painter that does
+    // not draw straight onto the pixels, gets the line itself.
+    const bool filled = fillsLines && color.alpha() == 255 && painter.transform().type() == QTransform::TxNone;
+    const auto line = [&](int x1, int y1, int x2, int y2) {
+        if (filled)
+            painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+        else
+            painter.drawLine(QLineF(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5));
+    };
+    painter.setPen(pen);
+    // The same rows and columns, in the same parts of the region, as the
+    // table view's own painting goes through.
+    const bool rightToLeft = isRightToLeft();
+    const int x = horizontal->length() - horizontal->offset() - (rightToLeft ? 0 : 1);
+    const int y = vertical->length() - vertical->offset() - 1;
+    const bool drawWhenHidden = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), y));
+        if (rightToLeft)
+            dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
+        else
+            dirty.setRight(std::min(dirty.right(), x));
+        if (!dirty.isValid())
+            continue;
+        int left = horizontal->visualIndexAt(dirty.left());
+        int right = horizontal->visualIndexAt(dirty.right());
+        if (rightToLeft)
+            std::swap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = horizontal->count() - 1;
+        int bottom = vertical->visualIndexAt(dirty.bottom());
+        if (bottom == -1)
+            bottom = vertical->count() - 1;
+        int top = 0;
+        if (alternatingRowColors() && vertical->sectionsHidden()) {
+            const int offset = vertical->offset();
+            for (int at = 0; ((at += vertical->sectionSize(top)) <= offset) && top < bottom; ++top) {
+            }
+        } else {
+            top = vertical->visualIndexAt(dirty.top());
+        }
+        if (top == -1 || top > bottom)
+            continue;
+        while (vertical->isSectionHidden(vertical->logicalIndex(bottom)))
+            --bottom;
+        for (int visual = top; visual <= bottom; ++visual) {
+            const int row = vertical->logicalIndex(visual);
+            if (vertical->isSectionHidden(row))
+                continue;
+            const int rowBottom = rowViewportPosition(row) + QTableView::rowHeight(row) - 1;
+            line(dirty.left(), rowBottom, dirty.right(), rowBottom);
+        }
+        for (int visual = left; visual <= right; ++visual) {
+            const int col = horizontal->logicalIndex(visual);
+            if (horizontal->isSectionHidden(col))
+                continue;
+            const int at = columnViewportPosition(col) + (rightToLeft ? 0 : columnWidth(col) - 1);
+            line(at, dirty.top(), at, dirty.bottom());
+        }
+        // The first row's and column's outer lines some styles want where the headers are hidden.
+        if (drawWhenHidden && horizontal->isHidden()) {
+            const int row = vertical->logicalIndex(top);
+            if (!vertical->isSectionHidden(row) && rowViewportPosition(row) == dirty.top())
+                painter.drawLine(dirty.left(), dirty.top(), dirty.right(), dirty.top());
+        }
+        if (drawWhenHidden && vertical->isHidden()) {
+            const int col = horizontal->logicalIndex(left);
+            if (!horizontal->isSectionHidden(col)) {
+                int colX = columnViewportPosition(col);
+                if (rightToLeft)
+                    colX += columnWidth(left) - 1;
+                if (colX == (rightToLeft ? dirty.right() : dirty.left()))
+                    painter.drawLine(colX, dirty.top(), colX, dirty.bottom());
+            }
+        }
+    }
+}
+
 void DataGrid::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
+    paintGridLines(event->region());
     if (rowCount() > 0)
         return;
     QPainter painter(viewport());

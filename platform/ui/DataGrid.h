@@ -147,6 +147,16 @@ public:
     QColor oddRowColor() const { return m_oddRowColor; }
     void setOddRowColor(const QColor &color);
     int rowHeight() const;
+    // The style of the lines between cells. Solid lines (the default) are
+    // drawn by the grid itself, as plain rows of pixels; any other style is
+    // left to the table view.
+    void setGridStyle(Qt::PenStyle style);
+    Qt::PenStyle gridStyle() const { return m_gridStyle; }
+    // Whether the grid fills the one-pixel lines of its frame and footer as
+    // rectangles of their colour (on by default) rather than leave them to
+    // the style's and QPainter's stroking, which gives the same pixels; for
+    // tests comparing the two.
+    static void setFillsLines(bool on);
 
     // What lies at pos (in the grid's own coordinates).
     DataGridHit hitTest(const QPoint &pos) const;
@@ -193,6 +203,7 @@ signals:
     void currentRowChanged(int row);
 
 protected:
+    bool event(QEvent *event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
@@ -236,6 +247,12 @@ private:
     DataGridCell makeCell(int row, int column, const QRect &rect) const;
     void paintCell(QPainter *painter, const QRect &rect, int row, int column);
     void paintFooter(QPainter *painter, const QRect &area);
+    // The solid lines between the cells of region, where the table view
+    // draws them.
+    void paintGridLines(const QRegion &region);
+    // Paints the grid's frame where the style draws it as a one-pixel
+    // outline of one opaque colour; false (nothing painted) otherwise.
+    bool paintFrame();
     // A cell's or footer's text on one line in inner, elided where it does not fit.
     void drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text);
     void toggleCheck(int row, int column);
@@ -261,6 +278,12 @@ private:
     bool m_enterNextCell = false;
     bool m_fitContents = false;
     QColor m_oddRowColor;
+    Qt::PenStyle m_gridStyle = Qt::SolidLine;
+    // The colour of the style's frame outline (invalid: not a plain
+    // outline) for the palette and state it was found for.
+    QColor m_frameColour;
+    qint64 m_framePalette = -1;
+    int m_frameState = -1;
     bool m_inLayout = false;
     // The layout a hidden grid was asked for, run when it is shown.
     bool m_layoutPending = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/KeyHandling.h"
+#include "platform/ui/KeptText.h"
 #include "platform/ui/MessageService.h"
 
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -73,6 +75,32 @@ QPoint cellPoint(const DataGrid &grid, int row, int column)
     return grid.cellRect(row, column).center() - grid.viewport()->pos();
 }
 
+// The grid with everything painted into an image of the window's pixel
+// format, only the parts given (all of it when empty).
+QImage painted(DataGrid &grid, const QRegion &parts = QRegion())
+{
+    QImage image(grid.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(12, 34, 56));
+    grid.render(&image, QPoint(), parts.isEmpty() ? QRegion(grid.rect()) : parts);
+    return image;
+}
+
+// The first pixel where two images differ, or an empty text.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("(%1, %2): %3 instead of %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
+                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'));
+    return QString();
+}
+
 QColor pixelAt(const QImage &image, const QPoint &point)
 {
     return image.pixelColor(point);
@@ -111,6 +139,7 @@ private slots:
     void bandCaptionShowsOverItsPartInSight();
     void hiddenGridIsLaidOutWhenShown();
     void rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill();
+    void paintedAsPlainPaintingPaintsIt();
 
 private:
     // A grid of the orders, shown.
@@ -886,6 +915,87 @@ void TestDataGrid::rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill()
     QVERIFY2(turns <= 2, qPrintable(QStringLiteral("the scroll bar was shown or hidden %1 times").arg(turns)));
     QVERIFY(grid->verticalScrollBar()->isVisible());
     QCOMPARE(grid->verticalScrollBar()->maximum(), rows - grid->viewport()->height());
+}
+
+// The grid's own drawing of its lines, frame and footer outlines, and its
+// texts copied from kept pixels, give the pixels of the plain painting (the
+// table view and the style stroking the lines, every text drawn), over values, the current row with and without
+// focus, a cut text, footers, hidden and scrolled columns, odd-row colours,
+// a right-to-left grid and a repaint of parts of it.
+void TestDataGrid::paintedAsPlainPaintingPaintsIt()
+{
+    struct Look
+    {
+        const char *name;
+        std::function<void(DataGrid &)> set;
+        QRegion parts;
+    };
+    const Look looks[] = {
+        {"values", [](DataGrid &) {}, {}},
+        {"focused", [](DataGrid &grid) { grid.setFocus(); }, {}},
+        {"another row current",
+         [this](DataGrid &grid) {
+             m_orders->setRecNo(3);
+             grid.setFocus();
+         },
+         {}},
+        {"cut text", [](DataGrid &grid) { grid.column(Cliente)->setWidth(38); }, {}},
+        {"footer",
+         [](DataGrid &grid) {
+             grid.setFooterVisible(true);
+             grid.addSummary("VALOR", Aggregate::Sum, ",0.00", grid.column(Valor));
+             grid.addSummary("NUMERO_PEDIDO", Aggregate::Count, ",0", grid.column(Numero));
+         },
+         {}},
+        {"hidden column", [](DataGrid &grid) { grid.column(Situacao)->setVisible(false); }, {}},
+        {"scrolled",
+         [](DataGrid &grid) {
+             grid.resize(300, 200);
+             grid.horizontalScrollBar()->setValue(37);
+         },
+         {}},
+        {"both scroll bars", [](DataGrid &grid) { grid.resize(300, 92); }, {}},
+        {"odd rows", [](DataGrid &grid) { grid.setOddRowColor(QColor(255, 255, 234)); }, {}},
+        {"right to left", [](DataGrid &grid) { grid.setLayoutDirection(Qt::RightToLeft); }, {}},
+        {"parts", [](DataGrid &) {}, QRegion(QRect(0, 30, 200, 25)) + QRegion(QRect(150, 60, 300, 70))},
+        {"no rows",
+         [this](DataGrid &) {
+             m_orders->close();
+             m_orders->sql().setText("SELECT * FROM KOVRA.TST_PEDIDO WHERE 1 = 0");
+             m_orders->open();
+         },
+         {}},
+    };
+    for (const Look &look : looks) {
+        cleanup();
+        init();
+        DataGrid *grid = showGrid();
+        QVERIFY(grid);
+        look.set(*grid);
+        QApplication::processEvents();
+        if (QByteArrayView(look.name) == "both scroll bars")
+            QVERIFY(grid->horizontalScrollBar()->isVisible() && grid->verticalScrollBar()->isVisible());
+        // The table view strokes the lines itself with its solid pen.
+        static_cast<QTableView *>(grid)->setGridStyle(Qt::SolidLine);
+        KeptText::setKeepsPixels(false);
+        DataGrid::setFillsLines(false);
+        const QImage plain = painted(*grid, look.parts);
+        DataGrid::setFillsLines(true);
+        KeptText::setKeepsPixels(true);
+        grid->setGridStyle(Qt::SolidLine);
+        QCOMPARE(grid->gridStyle(), Qt::SolidLine);
+        // Texts drawn, then drawn and kept, then copied.
+        QImage own;
+        for (int round = 0; round < 3; ++round) {
+            own = painted(*grid, look.parts);
+            QVERIFY2(firstDifference(own, plain).isEmpty(),
+                     qPrintable(QStringLiteral("%1, round %2: %3").arg(look.name).arg(round).arg(firstDifference(own, plain))));
+        }
+        // Without lines the grid looks otherwise: the comparison saw them.
+        grid->setShowGrid(false);
+        if (grid->rowCount() > 0)
+            QVERIFY2(painted(*grid, look.parts) != own, look.name);
+    }
 }
 
 #include "tst_datagrid.moc"
