@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -27,6 +28,18 @@ QVariant detailState()
                         screen ? screen->devicePixelRatio() : 0.0};
 }
 
+// Qt builds an accessibility interface for every widget it shows, whether or
+// not a client listens; the spare's are built ahead.
+void buildAccessibility(QWidget *widget)
+{
+    QAccessible::queryAccessibleInterface(widget);
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow() && !child->isHidden())
+            buildAccessibility(child);
+    }
+}
+
 Form *buildDetail()
 {
     // A detail is open: the next one is prepared when it is freed.
@@ -38,6 +51,7 @@ Form *buildDetail()
     form->ensurePolished();
     if (QLayout *layout = form->layout())
         layout->activate();
+    buildAccessibility(form);
     return form;
 }
 

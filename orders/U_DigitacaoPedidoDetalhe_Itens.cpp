@@ -15,6 +15,7 @@
 #include "framework/HelperRoutines.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -811,11 +812,6 @@ qint64 itemKey(const Decimal &value)
     return value.truncated(0).toString().toLongLong();
 }
 
-qint64 itemKey(const QVariant &value)
-{
-    return itemKey(Decimal::fromVariant(value));
-}
-
 void forgetPriceRows(MinimumPriceColumn &column)
 {
     column.readInPass.clear();
@@ -944,23 +940,32 @@ void TF_DigitacaoPedidoDetalhe::edtQuantidadePrevistaExit(QObject *)
 // its minimum price is red and the note below the grid shows.
 void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, DataGridCell &cell)
 {
-    const auto value = [&Sender, &cell](const char *name) { return Sender.value(cell.row, QLatin1String(name)); };
+    // Called for every cell painted: the row's figures are read as the exact
+    // numbers the rows hold, without going through a double and its text.
+    const DataSource *source = Sender.dataSource();
+    const Query *rows = source ? source->dataSet() : nullptr;
+    const auto field = [rows](const QString &name) { return rows ? rows->findField(name) : nullptr; };
+    const auto number = [rows, &field, &cell](const QString &name) {
+        const Field *f = field(name);
+        return f ? rows->decimalAt(cell.row, f->index()) : Decimal();
+    };
     cell.foreground = QColor(Qt::black);
-    if (value("ROTULO").toString() == QLatin1String("CANCELADO"))
+    const Field *rotulo = field(QStringLiteral("ROTULO"));
+    if (rotulo && rows->valueAt(cell.row, rotulo->index()).toString() == QLatin1String("CANCELADO"))
         cell.foreground = QColor(Qt::red);
-    else if (Decimal::fromVariant(value("QUANTIDADE")).isZero() && Decimal::fromVariant(value("QUANTIDADE_CORTE")) > 0)
+    else if (number(QStringLiteral("QUANTIDADE")).isZero() && number(QStringLiteral("QUANTIDADE_CORTE")) > 0)
         cell.foreground = QColor(0, 128, 0);
     if (cell.selected) {
         cell.foreground = QColor(Qt::white);
         cell.background = QColor(10, 36, 106);
     }
-    const qint64 item = itemKey(value("SEQUENCIAL_ITEM_PEDIDO"));
+    const qint64 item = itemKey(number(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")));
     const Decimal minimo = m_precoMinimoGrade ? m_precoMinimoGrade->byItem.value(item, Decimal(0)) : Decimal(0);
     if (cell.gridColumn && cell.gridColumn->fieldName() == QLatin1String("PRECO_MINIMO"))
         cell.text = minimumPriceText(minimo);
     const DatasetState state = Q_Item_Pedido->state();
     if (vPERMITE_LIBERAR_PRECO_VENDA && state != DatasetState::Edit && state != DatasetState::Insert
-        && Decimal::fromVariant(value("VALOR_UNITARIO")).rounded(4) < minimo.rounded(4)) {
+        && number(QStringLiteral("VALOR_UNITARIO")).rounded(4) < minimo.rounded(4)) {
         cell.foreground = QColor(Qt::red);
         pnlMensagemGrid->show();
     }

@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlResult>
@@ -861,6 +862,40 @@ QString PostgresDialect::placeholder(FieldType type) const
     return QStringLiteral("?");
 }
 
+namespace {
+
+// A date-time's text as QDateTime::toString("yyyy-MM-ddTHH:mm:ss.zzz") gives
+// it, without reading the format on every bind; years outside 1..9999 (and
+// an invalid value) take Qt's own way.
+QString dateTimeText(const QDateTime &moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    if (!date.isValid() || !time.isValid() || date.year() < 1 || date.year() > 9999)
+        return moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    char16_t text[23];
+    const auto digits = [&text](int at, int value, int count) {
+        for (int i = count - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    digits(0, date.year(), 4);
+    text[4] = u'-';
+    digits(5, date.month(), 2);
+    text[7] = u'-';
+    digits(8, date.day(), 2);
+    text[10] = u'T';
+    digits(11, time.hour(), 2);
+    text[13] = u':';
+    digits(14, time.minute(), 2);
+    text[16] = u':';
+    digits(17, time.second(), 2);
+    text[19] = u'.';
+    digits(20, time.msec(), 3);
+    return QString(reinterpret_cast<const QChar *>(text), 23);
+}
+
+} // namespace
+
 QVariant PostgresDialect::driverValue(FieldType type, const QVariant &value) const
 {
     // Every value but a blob travels as text and is cast by its placeholder,
@@ -879,7 +914,7 @@ QVariant PostgresDialect::driverValue(FieldType type, const QVariant &value) con
         return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     case FieldType::Date: return value.toDate().toString(Qt::ISODate);
     case FieldType::DateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+        return dateTimeText(value.toDateTime());
     default: return value.toString();
     }
 }

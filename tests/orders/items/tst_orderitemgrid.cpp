@@ -39,6 +39,7 @@ private slots:
     void cleanupTestCase();
     void cellColours_data();
     void cellColours();
+    void eachRowDrawnWithItsOwnFigures();
     void minimumPriceColumn_data();
     void minimumPriceColumn();
     void predictedQuantity_data();
@@ -49,8 +50,8 @@ private slots:
 private:
     qint64 seed(const std::function<void(SeededOrder &)> &more = {});
     std::unique_ptr<TF_DigitacaoPedidoDetalhe> openForm(OrderListStandIn &list);
-    // The cell of the first item in the column of the field, as the grid draws it.
-    DataGridCell drawn(TF_DigitacaoPedidoDetalhe &form, const QString &fieldName, bool selected);
+    // The cell of an item (the first by default) in the column of the field, as the grid draws it.
+    DataGridCell drawn(TF_DigitacaoPedidoDetalhe &form, const QString &fieldName, bool selected, int row = 0);
 
     std::unique_ptr<HostSessionFixture> m_fx;
 };
@@ -87,16 +88,16 @@ std::unique_ptr<TF_DigitacaoPedidoDetalhe> TestOrderItemGrid::openForm(OrderList
     return form;
 }
 
-DataGridCell TestOrderItemGrid::drawn(TF_DigitacaoPedidoDetalhe &form, const QString &fieldName, bool selected)
+DataGridCell TestOrderItemGrid::drawn(TF_DigitacaoPedidoDetalhe &form, const QString &fieldName, bool selected, int row)
 {
     DataGridCell cell;
-    cell.row = 0;
+    cell.row = row;
     cell.gridColumn = form.cxGridItens->columnByFieldName(fieldName);
     cell.column = cell.gridColumn->index();
     cell.selected = selected;
     cell.foreground = QColor(Qt::blue);
     cell.background = QColor(Qt::white);
-    cell.text = form.cxGridItens->displayText(0, cell.column);
+    cell.text = form.cxGridItens->displayText(row, cell.column);
     form.cxGridItensDBTVCustomDrawCell(*form.cxGridItens, cell);
     return cell;
 }
@@ -144,6 +145,43 @@ void TestOrderItemGrid::cellColours()
     if (selected)
         QCOMPARE(cell.background, QColor(10, 36, 106));
     QCOMPARE(!form->pnlMensagemGrid->isHidden(), message);
+}
+
+// Each row is coloured by its own item, whichever row is current, and the
+// item being edited by the figures typed into it, not yet posted.
+void TestOrderItemGrid::eachRowDrawnWithItsOwnFigures()
+{
+    const qint64 key = seed([](SeededOrder &o) {
+        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("4"), QStringLiteral("14.10"));
+    });
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET rotulo = 'CANCELADO' "
+                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 14.10; "
+                                        "UPDATE kovra_ven.item_pedido SET quantidade = 0, quantidade_corte = 10 "
+                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 38.50")
+                             .arg(key)),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    Query &items = *form->Q_Item_Pedido;
+    QCOMPARE(items.recordCount(), 2);
+    const int price = items.fieldByName(QStringLiteral("VALOR_UNITARIO")).index();
+    const int cancelled = items.decimalAt(0, price) == Decimal(1410, 2) ? 0 : 1;
+    const int cut = 1 - cancelled;
+    const auto colour = [&](int row) { return drawn(*form, QStringLiteral("NOME"), false, row).foreground; };
+    for (const int current : {cancelled, cut}) {
+        items.setRecNo(current + 1);
+        QCOMPARE(colour(cancelled), QColor(Qt::red));
+        QCOMPARE(colour(cut), QColor(0, 128, 0));
+    }
+    // The cut item typed back to a quantity, and the current row.
+    items.edit();
+    items.fieldByName(QStringLiteral("QUANTIDADE")).setAsDecimal(Decimal(3));
+    QCOMPARE(colour(cut), QColor(Qt::black));
+    QCOMPARE(colour(cancelled), QColor(Qt::red));
+    items.cancel();
+    QCOMPARE(colour(cut), QColor(0, 128, 0));
 }
 
 void TestOrderItemGrid::minimumPriceColumn_data()

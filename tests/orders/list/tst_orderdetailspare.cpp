@@ -20,6 +20,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +43,8 @@ Q_DECLARE_METATYPE(orderlist::OrderSetup)
 namespace {
 
 // How each control of the detail looks, in creation order: class, name,
-// shown, enabled, where it stands, and its text, state or current page; then the window's
+// shown, enabled, where it stands, what accessibility tells of it, and its
+// text, state or current page; then the window's
 // size, the focused control and the start of the focus order.
 QStringList looks(TF_DigitacaoPedidoDetalhe &d)
 {
@@ -54,6 +56,16 @@ QStringList looks(TF_DigitacaoPedidoDetalhe &d)
         if (w->isVisibleTo(&d)) {
             const QRect r = w->geometry();
             line += QStringLiteral(" at %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        }
+        // What a screen reader is told of it: its role, name, value and state.
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w)) {
+            const QAccessible::State state = a->state();
+            line += QStringLiteral(" [%1 \"%2\" \"%3\"%4%5%6]")
+                        .arg(int(a->role()))
+                        .arg(a->text(QAccessible::Name), a->text(QAccessible::Value),
+                             state.disabled ? QStringLiteral(" disabled") : QString(),
+                             state.invisible ? QStringLiteral(" invisible") : QString(),
+                             state.checked ? QStringLiteral(" checked") : QString());
         }
         if (auto *label = qobject_cast<QLabel *>(w))
             line += QStringLiteral(" \"%1\"").arg(label->text());

@@ -127,6 +127,8 @@ private slots:
     void greatestAndLeastWithNull();
     void emptyTextIsNull_data();
     void emptyTextIsNull();
+    void dateTimeBindsTravelAsQtWritesThem_data();
+    void dateTimeBindsTravelAsQtWritesThem();
     void dateBindArithmetic_data();
     void dateBindArithmetic();
     void tableFunctionReturnsItsRows();
@@ -704,6 +706,34 @@ void TestSqlDialect::emptyTextIsNull_data()
 void TestSqlDialect::emptyTextIsNull()
 {
     compareRowWithOracle();
+}
+
+void TestSqlDialect::dateTimeBindsTravelAsQtWritesThem_data()
+{
+    QTest::addColumn<QDateTime>("moment");
+    const QDate day(2024, 3, 9);
+    QTest::newRow("an ordinary moment") << QDateTime(day, QTime(14, 5, 7, 42));
+    QTest::newRow("midnight") << QDateTime(day, QTime(0, 0));
+    QTest::newRow("the last millisecond of a year") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("a millisecond of one digit") << QDateTime(day, QTime(8, 0, 0, 7));
+    QTest::newRow("the year 1") << QDateTime(QDate(1, 1, 1), QTime(1, 2, 3));
+    QTest::newRow("a year of three digits") << QDateTime(QDate(987, 6, 5), QTime(4, 3, 2, 10));
+    QTest::newRow("the year 9999") << QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999));
+    QTest::newRow("the year 10000") << QDateTime(QDate(10000, 1, 1), QTime(0, 0));
+    QTest::newRow("a year before Christ") << QDateTime(QDate(-44, 3, 15), QTime(12, 0));
+    QTest::newRow("in UTC") << QDateTime(day, QTime(23, 30), Qt::UTC);
+    QTest::newRow("at an offset") << QDateTime(day, QTime(22, 15), Qt::OffsetFromUTC, -3 * 3600);
+    QTest::newRow("invalid") << QDateTime();
+}
+
+// A date-time bind travels as the text Qt writes for it in this pattern,
+// whatever the year, the time spec or the milliseconds.
+void TestSqlDialect::dateTimeBindsTravelAsQtWritesThem()
+{
+    QFETCH(QDateTime, moment);
+    const QVariant sent = postgres().driverValue(FieldType::DateTime, QVariant(moment));
+    QCOMPARE(sent.metaType().id(), QMetaType::QString);
+    QCOMPARE(sent.toString(), moment.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
 }
 
 void TestSqlDialect::dateBindArithmetic_data()
