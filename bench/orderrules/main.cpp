@@ -2,11 +2,10 @@
 // check chain, records every statement the library sent for those saves (the
 // server logs them with their values, as Qt's driver sends them), replays the
 // same statements through raw QSqlQuery on a session of its own, and prints
-// the ratio of the two times (the best of several rounds of each, run in
-// alternation) and the number of statements per save.
+// the ratio of the two times (the best of several rounds of each; in a round
+// each save is followed by its replay) and the number of statements per save.
 //   orderrules_save [saves per round] [rounds]
 
-#include "bench/common/BestOf.h"
 #include "bench/common/StatementLog.h"
 #include "tests/orders/rules/RulesFixture.h"
 #include "tests/support/HostSessionFixture.h"
@@ -30,7 +29,15 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <type_traits>
+
+// Marks for callgrind around each timed save of the library, so that one
+// save's own instructions are one dump:
+//   valgrind --tool=callgrind --zero-before=benchSaveStarts
+//            --dump-before=benchSaveDone orderrules_save 5 2   (one line)
+extern "C" {
+__attribute__((noinline)) void benchSaveStarts() { asm volatile(""); }
+__attribute__((noinline)) void benchSaveDone() { asm volatile(""); }
+}
 
 int main(int argc, char **argv)
 {
@@ -85,31 +92,13 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         save();  // warm: plans prepared, caches filled
 
-    // One round of the library's saves is recorded; then library rounds and
-    // raw replays run in alternation and each keeps its best round, so that a
-    // busy moment of the machine favours neither side.
+    // One round of the library's saves is recorded; then each timed round
+    // runs the library's saves and their replays in alternation, save by
+    // save, so that a busy moment of the machine falls on both sides alike;
+    // each side keeps its best round.
     const qint64 offset = QFile(logPath).size();
-    // The time the saves wait in the round trips the executor makes (the
-    // driver's call, the server's work, the result's arrival), so that the
-    // library's own part is told apart; the transaction's and the statement
-    // savepoints' statements are not among them.
-    qint64 waited = 0;
-    StatementWait::install([&](const std::function<bool()> &roundTrip, bool) {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = roundTrip();
-        waited += t.nsecsElapsed();
-        return ok;
-    });
-    auto libraryRound = [&] {
-        waited = 0;
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < saves; ++i)
-            save();
-        return std::pair{timer.nsecsElapsed(), waited};
-    };
-    libraryRound();  // recorded; its time counts as warm-up
+    for (int i = 0; i < saves; ++i)
+        save(); // recorded; its time counts as warm-up
     if (script.count() != 0) {
         out << "a save was refused: " << script.last().text << "\n";
         return 1;
@@ -128,42 +117,90 @@ int main(int argc, char **argv)
         if (!s.startsWith(QLatin1String("SELECT pg_sleep")) && !s.startsWith(QLatin1String("DEALLOCATE"))
             && !s.startsWith(QLatin1String("SET log_statement")))
             replay << s;
+    // Each save runs in a transaction of its own: its statements begin with
+    // its BEGIN and end with its COMMIT, which the replay runs too.
+    QList<QStringList> replayOfSave;
+    for (const QString &s : std::as_const(replay)) {
+        if (replayOfSave.isEmpty() || s.startsWith(QLatin1String("BEGIN")))
+            replayOfSave.append(QStringList());
+        replayOfSave.last() << s;
+    }
+    if (replayOfSave.size() != saves || !replay.first().startsWith(QLatin1String("BEGIN"))) {
+        out << "the recorded statements are not " << saves << " transactions, one per save\n";
+        return 1;
+    }
 
     QSqlQuery rq(raw);
     rq.setForwardOnly(true);
     for (const QString &text : std::as_const(prepared))
         if (!rq.exec(text))
             out << "prepare failed: " << rq.lastError().text() << "\n";
-    // The replay runs the saves' own BEGIN and COMMIT; statements outside a
-    // save's transaction get one of their own, rolled back.
-    const bool openedTransaction = !replay.isEmpty() && !replay.first().startsWith(QLatin1String("BEGIN"));
-    auto rawRound = [&] {
-        if (openedTransaction)
-            rq.exec(QStringLiteral("BEGIN"));
-        QElapsedTimer t;
-        t.start();
-        for (const QString &s : std::as_const(replay))
+    bool replayFailed = false;
+    auto replaySave = [&](int i) {
+        for (const QString &s : std::as_const(replayOfSave.at(i)))
             if (!rq.exec(s)) {
                 out << "replay failed: " << rq.lastError().text() << "\n  " << s.left(200) << "\n";
-                return qint64(-1);
+                replayFailed = true;
+                return;
             }
-        const qint64 ns = t.nsecsElapsed();
-        if (openedTransaction)
-            rq.exec(QStringLiteral("ROLLBACK"));
-        return ns;
     };
-    if (rawRound() < 0) // warms the replay as the saves above warmed the library
+    for (int i = 0; i < saves && !replayFailed; ++i)
+        replaySave(i); // warms the replay as the saves above warmed the library
+    if (replayFailed)
         return 1;
-    // A failed replay round answers -1, which the best of them keeps.
-    const auto [library, rawNs] = bestOfAlternating(rounds, libraryRound, rawRound, [](const auto &r) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, qint64>)
-            return r;
-        else
-            return r.first;
+
+    // The time the saves wait in the round trips the executor makes (the
+    // driver's call, the server's work, the result's arrival), so that the
+    // library's own part is told apart; the transaction's and the statement
+    // savepoints' statements are not among them.
+    qint64 waited = 0;
+    StatementWait::install([&](const std::function<bool()> &roundTrip, bool) {
+        QElapsedTimer t;
+        t.start();
+        const bool ok = roundTrip();
+        waited += t.nsecsElapsed();
+        return ok;
     });
-    const auto [libraryNs, libraryWaitedNs] = library;
-    if (rawNs <= 0 || script.count() != 0)
+    struct Round
+    {
+        qint64 library = 0;
+        qint64 waited = 0;
+        qint64 raw = 0;
+    };
+    QList<Round> timed;
+    for (int r = 0; r < rounds && !replayFailed; ++r) {
+        Round round;
+        waited = 0;
+        QElapsedTimer t;
+        for (int i = 0; i < saves && !replayFailed; ++i) {
+            t.start();
+            benchSaveStarts();
+            save();
+            benchSaveDone();
+            round.library += t.nsecsElapsed();
+            t.start();
+            replaySave(i);
+            round.raw += t.nsecsElapsed();
+        }
+        round.waited = waited;
+        timed.append(round);
+    }
+    if (replayFailed || script.count() != 0)
         return 1;
+    const Round bestLibrary = *std::min_element(timed.cbegin(), timed.cend(), [](const Round &a, const Round &b) {
+        return a.library < b.library;
+    });
+    const qint64 libraryNs = bestLibrary.library;
+    const qint64 libraryWaitedNs = bestLibrary.waited;
+    const qint64 rawNs = std::min_element(timed.cbegin(), timed.cend(), [](const Round &a, const Round &b) {
+                             return a.raw < b.raw;
+                         })->raw;
+    // How far the rounds spread: each round's own ratio, its two sides timed
+    // side by side.
+    QList<double> roundRatios;
+    for (const Round &round : std::as_const(timed))
+        roundRatios.append(double(round.library) / double(round.raw));
+    std::sort(roundRatios.begin(), roundRatios.end());
 
     out << "order header saves through the full check chain: " << saves << " per round, best of " << rounds
         << " rounds\n";
@@ -184,6 +221,10 @@ int main(int argc, char **argv)
         << " ms per save\n";
     out << "  raw replay: " << QString::number(rawNs / 1e6 / saves, 'f', 2) << " ms per save\n";
     out << "  ratio (library / raw): " << QString::number(double(libraryNs) / double(rawNs), 'f', 2) << " (goal <= 1.3)\n";
+    out << "  ratio of each round, its saves and their replays alternating: least "
+        << QString::number(roundRatios.first(), 'f', 2) << ", median "
+        << QString::number(roundRatios.at(roundRatios.size() / 2), 'f', 2) << ", most "
+        << QString::number(roundRatios.last(), 'f', 2) << "\n";
     fx.admin(StatementRecorder::allowStatementLog(QStringLiteral("VENDEDOR1"), false));
     return 0;
 }

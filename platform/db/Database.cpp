@@ -26,6 +26,21 @@ QHash<QString, Database *> &registry()
     return databases;
 }
 
+// The name asked for last, as it was written, and its database: datasets
+// look theirs up by name at every run, and the registry's key is the name
+// in lower case, which lowering the name each time would allocate.
+struct LastFound
+{
+    QString name;
+    Database *database = nullptr;
+};
+
+LastFound &lastFound()
+{
+    static LastFound last;
+    return last;
+}
+
 // Splits a libpq connection list ("host=/tmp port=5432 dbname='x y'").
 QList<QPair<QString, QString>> conninfoPairs(const QString &text)
 {
@@ -68,6 +83,7 @@ Database::Database(const QString &name, QObject *parent) : QObject(parent), m_na
     if (registry().contains(key))
         throw Error(QStringLiteral("Nome de banco de dados repetido: '%1'.").arg(name));
     registry().insert(key, this);
+    lastFound() = LastFound();
 }
 
 Database::~Database()
@@ -78,11 +94,18 @@ Database::~Database()
         // A destructor must not throw; the connection is gone either way.
     }
     registry().remove(m_name.toLower());
+    lastFound() = LastFound();
 }
 
 Database *Database::find(const QString &name)
 {
-    return registry().value(name.toLower(), nullptr);
+    LastFound &last = lastFound();
+    if (last.database && name == last.name)
+        return last.database;
+    Database *database = registry().value(name.toLower(), nullptr);
+    if (database)
+        last = LastFound{name, database};
+    return database;
 }
 
 Database &Database::byName(const QString &name)

@@ -32,7 +32,7 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
 int PostgresExecutor::runStatement(QSqlDatabase &connection, const SqlPlan &plan, const Params &params,
                                    const RowReader &onRows)
 {
-    return StatementSavepoint::run(database(), plan.readsOnly, [&] {
+    return StatementSavepoint::run(database(), connection, plan.readsOnly, [&] {
         if (!plan.refusalInResult)
             return exec(connection, plan, plan.statement, params, nullptr, onRows);
         // The statement answers its refusal in a row; raised here, as the
@@ -55,7 +55,7 @@ void PostgresExecutor::call(const SqlPlan &plan, Params &params)
     QSqlDatabase connection = database().connection();
     QSqlRecord row;
     auto callOnce = [&] {
-        StatementSavepoint::run(database(), false, [&] {
+        StatementSavepoint::run(database(), connection, false, [&] {
             exec(connection, plan, plan.statement, params, nullptr, [&](QSqlQuery &q) {
                 if (q.next())
                     row = q.record();

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <cmath>
@@ -76,7 +77,9 @@ void RowStore::reset(const std::vector<FieldType> &types)
         m_columns[i].type = types[i];
     m_chunks.clear();
     m_chunkCapacity.clear();
-    m_chunkUsed = chunkSize;
+    m_chunkUsed = 0;
+    m_chunkRoom = 0;
+    m_nextChunkSize = firstChunkSize;
     m_rows = 0;
 }
 
@@ -114,7 +117,8 @@ quint32 RowStore::storeText(QStringView text)
         if (index >= (1u << (32 - chunkBits)))
             throw Error(QStringLiteral("A consulta trouxe mais texto do que a memória do sistema comporta."));
         // The regular chunk being filled is no longer the last one.
-        m_chunkUsed = chunkSize;
+        m_chunkUsed = 0;
+        m_chunkRoom = 0;
         return index << chunkBits;
     }
     std::memcpy(reserveText(size), text.utf16(), size * sizeof(char16_t));
@@ -126,11 +130,20 @@ quint32 RowStore::storeText(QStringView text)
 
 char16_t *RowStore::reserveText(quint32 size)
 {
-    if (m_chunkUsed + size > chunkSize) {
+    if (m_chunkUsed + size > m_chunkRoom) {
+        // Most datasets hold a few short texts: the chunks start small and
+        // grow. A whole chunk for each of them made the allocator take the
+        // memory from the system and give it back around every dataset.
+        // (size is at most chunkSize, a power of two as they all are.)
+        quint32 room = m_nextChunkSize;
+        while (room < size)
+            room *= 2;
+        m_nextChunkSize = std::min(chunkSize, room * 2);
         // Not zeroed: only the part written is ever read, and zeroing a whole
         // chunk for every dataset that holds a text cost more than its query.
-        m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(chunkSize));
-        m_chunkCapacity.push_back(chunkSize);
+        m_chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(room));
+        m_chunkCapacity.push_back(room);
+        m_chunkRoom = room;
         m_chunkUsed = 0;
         if (m_chunks.size() > (size_t(1) << (32 - chunkBits)))
             throw Error(QStringLiteral("A consulta trouxe mais texto do que a memória do sistema comporta."));

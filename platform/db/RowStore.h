@@ -99,6 +99,9 @@ private:
     static constexpr qint64 msecsPerDay = 86400000;
     static constexpr int chunkBits = 20;
     static constexpr quint32 chunkSize = 1u << chunkBits;
+    // The first chunk's size; each next one is twice the last, up to
+    // chunkSize.
+    static constexpr quint32 firstChunkSize = 1u << 12;
 
     void pushNull(Column &c, bool isNull);
     void pushValue(Column &c, const QVariant &value);
@@ -129,7 +132,9 @@ private:
     std::vector<Column> m_columns;
     std::vector<std::unique_ptr<char16_t[]>> m_chunks;
     std::vector<quint32> m_chunkCapacity;
-    quint32 m_chunkUsed = chunkSize; // forces a first chunk
+    quint32 m_chunkUsed = 0;
+    quint32 m_chunkRoom = 0; // the size of the chunk being filled; 0: none
+    quint32 m_nextChunkSize = firstChunkSize;
     quint32 m_lastTextSize = 0;
     int m_rows = 0;
 };

@@ -161,11 +161,12 @@ void Savepoint::undo() noexcept
     m_database.releaseFailedQueries();
 }
 
-StatementSavepoint::StatementSavepoint(Database &database, bool readsOnly) : m_database(database)
+StatementSavepoint::StatementSavepoint(Database &database, const QSqlDatabase &connection, bool readsOnly)
+    : m_database(database)
 {
     if (!m_database.inTransaction() && m_database.m_ownTransactions == 0)
         return;
-    m_connection = m_database.connection();
+    m_connection = connection;
     const SqlDialect &dialect = m_database.dialect();
     m_dialect = &dialect;
     // Marked before the statement runs, so that a statement run while this

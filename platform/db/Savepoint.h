@@ -109,14 +109,16 @@ class StatementSavepoint
 {
 public:
     // Runs statement() inside the statement's savepoint and returns what it
-    // returns; readsOnly tells that the statement changes nothing. When it
+    // returns; connection is the database's connection, which the statement
+    // runs on; readsOnly tells that the statement changes nothing. When it
     // throws, the transaction goes back to the savepoint (best effort, never
     // throwing) and the exception goes on unchanged. Throws DatabaseError
     // when the database refuses the savepoint.
     template <typename Statement>
-    static std::invoke_result_t<Statement &> run(Database &database, bool readsOnly, Statement &&statement)
+    static std::invoke_result_t<Statement &> run(Database &database, const QSqlDatabase &connection, bool readsOnly,
+                                                 Statement &&statement)
     {
-        StatementSavepoint savepoint(database, readsOnly);
+        StatementSavepoint savepoint(database, connection, readsOnly);
         try {
             return statement();
         } catch (...) {
@@ -130,7 +132,7 @@ public:
 private:
     // Sets (or moves) the savepoint when a transaction is active and data
     // may have changed since the kept one was set.
-    StatementSavepoint(Database &database, bool readsOnly);
+    StatementSavepoint(Database &database, const QSqlDatabase &connection, bool readsOnly);
     // Back to the savepoint when one was set; best effort, never throws.
     void rollBack() noexcept;
 

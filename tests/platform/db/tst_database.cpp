@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <memory>
+
 namespace {
 
 // The first column of the first row of sql, run on db with params.
@@ -105,6 +107,16 @@ void TestDatabase_::registryIgnoresCase()
         QCOMPARE(Database::find(QStringLiteral("OUTRA")), &other);
     }
     QCOMPARE(Database::find(QStringLiteral("outra")), nullptr);
+    // The same name asked again and again follows the database made and
+    // destroyed under it.
+    auto first = std::make_unique<Database>(QStringLiteral("Outra"));
+    QCOMPARE(Database::find(QStringLiteral("Outra")), first.get());
+    QCOMPARE(Database::find(QStringLiteral("Outra")), first.get());
+    first.reset();
+    QCOMPARE(Database::find(QStringLiteral("Outra")), nullptr);
+    Database second(QStringLiteral("outra"));
+    QCOMPARE(Database::find(QStringLiteral("Outra")), &second);
+    QCOMPARE(Database::find(QStringLiteral("data_base")), &m_fx->db());
 }
 
 void TestDatabase_::parameterListIgnoresCase()

@@ -115,6 +115,7 @@ private slots:
     void figuresInAnEditReadAsTheirText();
     void datesReadAsTheDriverReadsThem();
     void cellsReadAsTheDriverReadsThem();
+    void textsKeptWhateverTheirSizes();
 
 private:
     Query &openLinhas(bool cached = true);
@@ -1263,6 +1264,46 @@ void TestQuery::cellsReadAsTheDriverReadsThem()
             }
         }
     }
+}
+
+void TestQuery::textsKeptWhateverTheirSizes()
+{
+    // Texts of every size, read from their cells and as the driver's values:
+    // short ones by the hundred (past many chunk ends), accented ones, empty
+    // ones, one exactly a chunk long and one longer, and short ones after
+    // them. A store holding a few short texts stays small.
+    const QString sql = QStringLiteral(
+        "SELECT CASE WHEN n = 150 THEN repeat('a', 1048576) WHEN n = 151 THEN repeat('b', 1048581)"
+        " WHEN n % 7 = 0 THEN repeat('ç', n * 37 % 3001) ELSE repeat(chr(65 + n % 26), n * 37 % 3001) END"
+        " FROM generate_series(1, 300) n ORDER BY n");
+    const CellReader cells = PostgresDialect().cellReader();
+    QSqlQuery raw(QSqlDatabase::database(m_fx->hostConnection()));
+    raw.setForwardOnly(true);
+    QVERIFY2(raw.exec(sql), qPrintable(raw.lastError().text()));
+    QStringList expected;
+    while (raw.next())
+        expected << raw.value(0).toString();
+    QCOMPARE(expected.size(), 300);
+    for (const bool fromCells : {true, false}) {
+        RowStore store;
+        QVERIFY2(raw.exec(sql), qPrintable(raw.lastError().text()));
+        store.reset({FieldType::String});
+        if (fromCells)
+            store.fetch(raw, 1, cells);
+        else
+            store.fetch(raw, 1);
+        QCOMPARE(store.rowCount(), 300);
+        for (int row = 0; row < 300; ++row)
+            QVERIFY2(store.value(row, 0).toString() == expected.at(row),
+                     qPrintable(QStringLiteral("row %1 (%2)").arg(row).arg(fromCells ? "cells" : "values")));
+    }
+    QVERIFY2(raw.exec(QStringLiteral("SELECT 'Frigorifico Sul' FROM generate_series(1, 3)")),
+             qPrintable(raw.lastError().text()));
+    RowStore small;
+    small.reset({FieldType::String});
+    small.fetch(raw, 1, cells);
+    QCOMPARE(small.value(2, 0).toString(), QStringLiteral("Frigorifico Sul"));
+    QVERIFY2(small.memoryUsage() < 64 * 1024, qPrintable(QString::number(small.memoryUsage())));
 }
 
 QTEST_GUILESS_MAIN(TestQuery)
