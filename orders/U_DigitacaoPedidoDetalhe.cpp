@@ -18,6 +18,7 @@
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/KeptLook.h"
 #include "platform/ui/ReadOnlyLook.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/TextLabel.h"
@@ -424,6 +425,7 @@ void TF_DigitacaoPedidoDetalhe::buildScreen()
     // A field that takes no typing wears the locked colour, whichever rule
     // made it read-only (the text can still be selected and copied).
     drawReadOnlyEditsIn(body, kReadOnlyFieldColour);
+    keepLookIn(this);
 }
 
 void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *column)
@@ -807,6 +809,7 @@ void TF_DigitacaoPedidoDetalhe::prepareBuiltPage(QWidget *page)
 {
     placeInFocusOrder(page);
     drawReadOnlyEditsIn(page, kReadOnlyFieldColour);
+    keepLookIn(page);
     saveObjectsIn(page);
 }
 

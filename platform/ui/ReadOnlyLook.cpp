@@ -1,21 +1,17 @@
 #include "ReadOnlyLook.h"
 
-#include <QApplication>
+#include "KeptLook.h"
+
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QStyleOption>
 
 namespace {
 
-// The application's style, with a read-only line edit's panel filled in one colour.
-class ReadOnlyLookStyle : public QProxyStyle
+// The window's kept look, with a read-only line edit's panel filled in one colour.
+class ReadOnlyLookStyle : public KeptLookStyle
 {
 public:
-    ReadOnlyLookStyle(const QColor &colour, QObject *owner)
-        : QProxyStyle(QApplication::style()->name()), m_colour(colour)
-    {
-        setParent(owner);
-    }
+    ReadOnlyLookStyle(const QColor &colour, QObject *owner) : KeptLookStyle(owner), m_colour(colour) {}
 
     QColor colour() const { return m_colour; }
 
@@ -27,10 +23,10 @@ public:
         if (edit && frame && edit->isReadOnly()) {
             QStyleOptionFrame locked(*frame);
             locked.palette.setColor(QPalette::Base, m_colour);
-            QProxyStyle::drawPrimitive(element, &locked, painter, widget);
+            KeptLookStyle::drawPrimitive(element, &locked, painter, widget);
             return;
         }
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        KeptLookStyle::drawPrimitive(element, option, painter, widget);
     }
 
 private:
@@ -44,8 +40,8 @@ void drawReadOnlyEditsIn(QWidget *container, const QColor &colour)
     // One style per window and colour, living as long as the window.
     QWidget *window = container->window();
     ReadOnlyLookStyle *style = nullptr;
-    for (auto *candidate : window->findChildren<ReadOnlyLookStyle *>(Qt::FindDirectChildrenOnly))
-        if (candidate->colour() == colour)
+    for (QObject *child : window->children())
+        if (auto *candidate = dynamic_cast<ReadOnlyLookStyle *>(child); candidate && candidate->colour() == colour)
             style = candidate;
     if (!style)
         style = new ReadOnlyLookStyle(colour, window);

@@ -1,0 +1,800 @@
+#include "KeptLook.h"
+
+#include "KeptText.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLineEdit>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOption>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// ---- One palette per set of colours -------------------------------------
+
+// Palettes handed to the style in place of the widgets' own. Each is a
+// palette of its own (its own cache key), one per set of brushes and current
+// colour group, so that what the style keeps under a palette's key is shared
+// by every widget whose palette has the same colours, and by nothing else.
+struct SharedPalette
+{
+    QPalette palette;
+    // Every brush of every group a plain colour: pictures drawn with it do
+    // not depend on where they are drawn.
+    bool plain = false;
+};
+
+constexpr int kMaxSharedPalettes = 48;
+
+// Never destroyed, as the kept texts: the host unloads the library before its
+// application ends.
+std::vector<SharedPalette> &sharedPalettes()
+{
+    static auto *palettes = new std::vector<SharedPalette>;
+    return *palettes;
+}
+
+bool allBrushesPlain(const QPalette &palette)
+{
+    for (int group = 0; group < QPalette::NColorGroups; ++group)
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const Qt::BrushStyle style =
+                palette.brush(QPalette::ColorGroup(group), QPalette::ColorRole(role)).style();
+            if (style != Qt::SolidPattern && style != Qt::NoBrush)
+                return false;
+        }
+    return true;
+}
+
+// The index of the shared palette with palette's brushes and current group;
+// -1 when the table is full and this one is new.
+int sharedPaletteIndex(const QPalette &palette)
+{
+    auto &palettes = sharedPalettes();
+    const int count = int(palettes.size());
+    for (int i = 0; i < count; ++i)
+        if (palettes[i].palette.isCopyOf(palette))
+            return i;
+    for (int i = 0; i < count; ++i) {
+        const QPalette &candidate = palettes[i].palette;
+        if (candidate.currentColorGroup() == palette.currentColorGroup() && candidate == palette)
+            return i;
+    }
+    if (count >= kMaxSharedPalettes)
+        return -1;
+    // A copy of its own: changing one brush and putting it back detaches it,
+    // so it gets a cache key no widget's palette has.
+    QPalette own = palette;
+    const QBrush window = own.brush(QPalette::Active, QPalette::Window);
+    own.setBrush(QPalette::Active, QPalette::Window, QBrush(Qt::transparent, Qt::Dense7Pattern));
+    own.setBrush(QPalette::Active, QPalette::Window, window);
+    own.setCurrentColorGroup(palette.currentColorGroup());
+    palettes.push_back({own, allBrushesPlain(own)});
+    return count;
+}
+
+// ---- Kept pictures --------------------------------------------------------
+
+struct KeptPicture
+{
+    // Null for a case the style draws beyond the option's rectangle: that
+    // one is drawn by the style every time.
+    QImage image;
+    // When only a border of this many pixels holds anything, only the border
+    // is copied: the clear inside leaves the pixels below as they are.
+    int ring = 0;
+    // Drawn over the pixels it is copied onto, and copied in their place.
+    bool replaces = false;
+    // Those pixels.
+    QImage below;
+};
+
+constexpr qsizetype kMaxKeptBytes = 16 * 1024 * 1024;
+
+struct PictureStore
+{
+    QHash<QByteArray, KeptPicture> pictures;
+    qsizetype bytes = 0;
+    long long drawn = 0;
+};
+
+PictureStore &store()
+{
+    static auto *kept = new PictureStore;
+    return *kept;
+}
+
+// Set while a picture is being drawn: the style's nested calls for the same
+// element (a line edit's panel asks for its frame) belong to that picture.
+int drawingPicture = 0;
+
+// Whether a picture drawn at the origin of a fresh image and copied through
+// painter lands on the same pixels the style would draw through it.
+bool copiesExactly(const QPainter *painter)
+{
+    if (!painter->isActive() || painter->opacity() != 1.0
+        || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QPaintEngine *engine = painter->paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform transform = painter->deviceTransform();
+    return transform.type() <= QTransform::TxTranslate && transform.dx() == qRound(transform.dx())
+        && transform.dy() == qRound(transform.dy());
+}
+
+// Gathers the words that decide a picture's pixels; key() is the picture's
+// name in the store.
+class KeyWriter
+{
+public:
+    KeyWriter &operator<<(qint64 value)
+    {
+        m_words.append(value);
+        return *this;
+    }
+    KeyWriter &operator<<(const QRect &rect) { return *this << rect.x() << rect.y() << rect.width() << rect.height(); }
+    KeyWriter &operator<<(const QSize &size) { return *this << size.width() << size.height(); }
+    // A text, with its length so that two texts cannot run into each other.
+    KeyWriter &operator<<(const QString &text)
+    {
+        *this << text.size();
+        m_texts += text;
+        return *this;
+    }
+    QByteArray key() const
+    {
+        QByteArray key(reinterpret_cast<const char *>(m_words.constData()), m_words.size() * qsizetype(sizeof(qint64)));
+        key.append(reinterpret_cast<const char *>(m_texts.constData()), m_texts.size() * qsizetype(sizeof(QChar)));
+        return key;
+    }
+
+private:
+    QVarLengthArray<qint64, 64> m_words;
+    QString m_texts;
+};
+
+// The index of font among those met so far, so that a key names a font by a
+// number; -1 when the table is full and this one is new. Never destroyed,
+// as the kept texts.
+int fontIndex(const QFont &font)
+{
+    static auto *fonts = new std::vector<QFont>;
+    const int count = int(fonts->size());
+    for (int i = 0; i < count; ++i)
+        if ((*fonts)[i] == font && (*fonts)[i].resolveMask() == font.resolveMask())
+            return i;
+    if (count >= 64)
+        return -1;
+    fonts->push_back(font);
+    return count;
+}
+
+bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
+                        const std::function<void(QPainter *, const QPoint &)> &draw);
+
+// The clear margin a picture is drawn with, to see that nothing lands
+// beyond the option's rectangle.
+constexpr int kMargin = 8;
+
+// Whether nothing of image outside inside differs from clear.
+bool onlyInside(const QImage &image, const QRect &inside, quint32 clear = 0)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+        const bool row = y >= inside.top() && y <= inside.bottom();
+        for (int x = 0; x < image.width(); ++x) {
+            if (row && x == inside.left()) {
+                x = inside.right();
+                continue;
+            }
+            if (line[x] != clear)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The ring of pixels around a clear inside, or 0.
+int clearInsideRing(const QImage &image)
+{
+    static constexpr int rings[] = {1, 2, 3, 4, 6, 8};
+    for (int ring : rings) {
+        const int w = image.width() - 2 * ring;
+        const int h = image.height() - 2 * ring;
+        if (w < 8 || h < 8)
+            return 0;
+        bool clear = true;
+        for (int y = ring; clear && y < ring + h; ++y) {
+            const auto *line = reinterpret_cast<const quint32 *>(image.constScanLine(y)) + ring;
+            for (int x = 0; x < w; ++x)
+                if (line[x] != 0) {
+                    clear = false;
+                    break;
+                }
+        }
+        if (clear)
+            return ring;
+    }
+    return 0;
+}
+
+void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
+{
+    const QImage &image = kept.image;
+    if (kept.ring == 0) {
+        painter->drawImage(at, image);
+        return;
+    }
+    const int r = kept.ring;
+    const int w = image.width();
+    const int h = image.height();
+    const qreal dpr = image.devicePixelRatio();
+    auto part = [&](int x, int y, int pw, int ph) {
+        painter->drawImage(at + QPointF(x / dpr, y / dpr), image, QRect(x, y, pw, ph));
+    };
+    part(0, 0, w, r);
+    part(0, h - r, w, r);
+    part(0, r, r, h - 2 * r);
+    part(w - r, r, r, h - 2 * r);
+}
+
+} // namespace
+
+// ---- The style ----------------------------------------------------------------
+
+namespace {
+
+// Draws draw(option) with option's palette replaced by its shared one, when
+// option is one of the kinds the style is known to keep pictures of.
+template <typename Option, typename Draw>
+bool drawAs(const QStyleOption *option, const QPalette &shared, Draw &&draw)
+{
+    const auto *typed = qstyleoption_cast<const Option *>(option);
+    if (!typed)
+        return false;
+    Option copy(*typed);
+    copy.palette = shared;
+    draw(&copy);
+    return true;
+}
+
+bool onGuiThread()
+{
+    return QThread::currentThread() == qApp->thread();
+}
+
+template <typename Draw>
+void drawWithSharedPalette(const QStyleOption *option, Draw &&draw)
+{
+    switch (option->type) {
+    case QStyleOption::SO_ToolButton:
+    case QStyleOption::SO_Button:
+    case QStyleOption::SO_SpinBox:
+    case QStyleOption::SO_ComboBox:
+    case QStyleOption::SO_Slider:
+    case QStyleOption::SO_Frame:
+    case QStyleOption::SO_GroupBox:
+    case QStyleOption::SO_Tab:
+    case QStyleOption::SO_TabWidgetFrame:
+    case QStyleOption::SO_TabBarBase:
+        break;
+    default:
+        draw(option);
+        return;
+    }
+    if (!onGuiThread()) {
+        draw(option);
+        return;
+    }
+    const int index = sharedPaletteIndex(option->palette);
+    if (index < 0 || sharedPalettes()[index].palette.isCopyOf(option->palette)) {
+        draw(option);
+        return;
+    }
+    const QPalette &shared = sharedPalettes()[index].palette;
+    switch (option->type) {
+    case QStyleOption::SO_ToolButton:
+        if (drawAs<QStyleOptionToolButton>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_Button:
+        if (drawAs<QStyleOptionButton>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_SpinBox:
+        if (drawAs<QStyleOptionSpinBox>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_ComboBox:
+        if (drawAs<QStyleOptionComboBox>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_Slider:
+        if (drawAs<QStyleOptionSlider>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_Frame:
+        if (drawAs<QStyleOptionFrame>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_GroupBox:
+        if (drawAs<QStyleOptionGroupBox>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_Tab:
+        if (drawAs<QStyleOptionTab>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_TabWidgetFrame:
+        if (drawAs<QStyleOptionTabWidgetFrame>(option, shared, draw))
+            return;
+        break;
+    case QStyleOption::SO_TabBarBase:
+        if (drawAs<QStyleOptionTabBarBase>(option, shared, draw))
+            return;
+        break;
+    default:
+        break;
+    }
+    draw(option);
+}
+
+// The words, beyond those every picture has, that decide the pixels of
+// element; false for an element or a case the style keeps no picture of.
+bool primitiveKey(QStyle::PrimitiveElement element, const QStyleOption *option, const QWidget *widget,
+                  KeyWriter &key)
+{
+    switch (element) {
+    case QStyle::PE_FrameGroupBox:
+    case QStyle::PE_PanelLineEdit:
+    case QStyle::PE_Frame: {
+        const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+        if (!frame)
+            return false;
+        if (element == QStyle::PE_PanelLineEdit && widget && widget->parentWidget()
+            && (qobject_cast<const QComboBox *>(widget->parentWidget())
+                || qobject_cast<const QAbstractSpinBox *>(widget->parentWidget())))
+            return false; // drawn by the box around it
+        if (element == QStyle::PE_Frame && widget && widget->inherits("QComboBoxPrivateContainer"))
+            return false;
+        key << frame->lineWidth << frame->midLineWidth << int(frame->features) << int(frame->frameShape);
+        if (element == QStyle::PE_FrameGroupBox) {
+            // The style makes room for the title from the box itself.
+            const auto *box = qobject_cast<const QGroupBox *>(widget);
+            key << (box ? 1 + int(box->isCheckable()) * 2 + int(box->title().isEmpty()) * 4 : 0);
+        }
+        return true;
+    }
+    case QStyle::PE_FrameTabWidget: {
+        const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(option);
+        if (!frame)
+            return false;
+        key << frame->lineWidth << frame->midLineWidth << int(frame->shape) << frame->tabBarSize
+            << frame->rightCornerWidgetSize << frame->leftCornerWidgetSize << frame->tabBarRect
+            << frame->selectedTabRect;
+        return true;
+    }
+    default:
+        // Check-box indicators among them: their gradient lands one step
+        // apart on some pixels when drawn at another place.
+        return false;
+    }
+}
+
+} // namespace
+
+KeptLookStyle::KeptLookStyle(QObject *owner) : QProxyStyle(QApplication::style()->name())
+{
+    setParent(owner);
+}
+
+void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                                  const QWidget *widget) const
+{
+    drawWithSharedPalette(option, [&](const QStyleOption *shared) {
+        KeyWriter words;
+        if (drawingPicture > 0 || shared->rect.isEmpty() || !copiesExactly(painter) || !onGuiThread()) {
+            QProxyStyle::drawPrimitive(element, shared, painter, widget);
+            return;
+        }
+        const int index = sharedPaletteIndex(shared->palette);
+        if (index < 0 || !sharedPalettes()[index].plain) {
+            QProxyStyle::drawPrimitive(element, shared, painter, widget);
+            return;
+        }
+        words << qint64(element);
+        if (!primitiveKey(element, shared, widget, words)) {
+            QProxyStyle::drawPrimitive(element, shared, painter, widget);
+            return;
+        }
+        const qreal dpr = painter->device()->devicePixelRatio();
+        const QPen pen = painter->pen();
+        const QBrush brush = painter->brush();
+        const QPointF origin = painter->brushOrigin();
+        words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
+              << qint64(dpr * 1000) << shared->fontMetrics.height() << qint64(shared->fontMetrics.fontDpi() * 1000)
+              << qint64(painter->renderHints()) << qint64(pen.style()) << qint64(pen.color().rgba64())
+              << qint64(pen.widthF() * 1000) << qint64(pen.isCosmetic()) << qint64(brush.style())
+              << qint64(brush.color().rgba64()) << qint64(origin.x() * 1000) << qint64(origin.y() * 1000);
+        const QByteArray key = words.key();
+
+        PictureStore &kept = store();
+        auto found = kept.pictures.constFind(key);
+        if (found == kept.pictures.constEnd()) {
+            // Drawn with a clear margin around it, which must stay clear.
+            const QSize size = shared->rect.size();
+            QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::transparent);
+            {
+                QPainter drawing(&image);
+                drawing.setRenderHints(painter->renderHints());
+                drawing.setPen(pen);
+                drawing.setBrush(brush);
+                drawing.setBrushOrigin(origin);
+                drawing.setFont(painter->font());
+                drawing.setLayoutDirection(painter->layoutDirection());
+                QStyleOption *atOrigin = nullptr;
+                // The option is copied whole, whatever its kind, with its
+                // rectangle moved to the picture's origin.
+                auto drawAtOrigin = [&](auto &copy) {
+                    copy.rect.moveTo(kMargin, kMargin);
+                    atOrigin = &copy;
+                    ++drawingPicture;
+                    QProxyStyle::drawPrimitive(element, atOrigin, &drawing, widget);
+                    --drawingPicture;
+                };
+                if (const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(shared)) {
+                    QStyleOptionTabWidgetFrame copy(*frame);
+                    drawAtOrigin(copy);
+                } else if (const auto *plainFrame = qstyleoption_cast<const QStyleOptionFrame *>(shared)) {
+                    QStyleOptionFrame copy(*plainFrame);
+                    drawAtOrigin(copy);
+                }
+            }
+            KeptPicture picture;
+            const QRect inside(QPoint(kMargin, kMargin) * dpr, size * dpr);
+            if (onlyInside(image, inside)) {
+                picture.image = image.copy(inside);
+                picture.image.setDevicePixelRatio(dpr);
+                picture.ring = clearInsideRing(picture.image);
+            }
+            const qsizetype bytes = picture.image.sizeInBytes() + key.size();
+            if (kept.bytes + bytes > kMaxKeptBytes) {
+                kept.pictures.clear();
+                kept.bytes = 0;
+            }
+            kept.bytes += bytes;
+            ++kept.drawn;
+            found = kept.pictures.insert(key, picture);
+        }
+        if (found->image.isNull())
+            QProxyStyle::drawPrimitive(element, shared, painter, widget);
+        else
+            copyPicture(painter, shared->rect.topLeft(), *found);
+    });
+}
+
+void KeptLookStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                                const QWidget *widget) const
+{
+    drawWithSharedPalette(option, [&](const QStyleOption *shared) {
+        if (element == CE_TabBarTab && drawingPicture == 0 && onGuiThread()
+            && drawTabOverBackground(shared, painter, widget))
+            return;
+        QProxyStyle::drawControl(element, shared, painter, widget);
+    });
+}
+
+// A tab, its shape and caption, over the bar's background and its
+// neighbours.
+bool KeptLookStyle::drawTabOverBackground(const QStyleOption *option, QPainter *painter,
+                                               const QWidget *widget) const
+{
+    const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+    if (!tab)
+        return false;
+    const int index = sharedPaletteIndex(tab->palette);
+    if (index < 0 || !sharedPalettes()[index].plain)
+        return false;
+    KeyWriter words;
+    words << qint64(-1 - CE_TabBarTab) << qint64(tab->state) << qint64(tab->direction) << index
+          << qint64(tab->shape) << qint64(tab->icon.cacheKey()) << tab->row << qint64(tab->position)
+          << qint64(tab->selectedPosition) << qint64(tab->cornerWidgets) << tab->iconSize
+          << qint64(tab->documentMode) << tab->leftButtonSize << tab->rightButtonSize << qint64(tab->features)
+          << tab->tabIndex << tab->fontMetrics.height() << qint64(tab->fontMetrics.fontDpi() * 1000)
+          << tab->text;
+    return drawOverBackground(painter, tab->rect, words, [&](QPainter *drawing, const QPoint &offset) {
+        QStyleOptionTab moved(*tab);
+        moved.rect.translate(offset);
+        QProxyStyle::drawControl(CE_TabBarTab, &moved, drawing, widget);
+    });
+}
+
+void KeptLookStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
+                                       QPainter *painter, const QWidget *widget) const
+{
+    drawWithSharedPalette(option, [&](const QStyleOption *shared) {
+        const auto *complex = static_cast<const QStyleOptionComplex *>(shared);
+        if (control == CC_ToolButton && drawingPicture == 0 && onGuiThread()
+            && drawToolButtonOverBackground(complex, painter, widget))
+            return;
+        QProxyStyle::drawComplexControl(control, complex, painter, widget);
+    });
+}
+
+namespace {
+
+// Draws what draw(painter, offset) draws (at offset from where it belongs)
+// over the pixels below rect: once over a copy of them into a picture kept
+// under words, what decides the painter's drawing and those pixels, then
+// copied in their place wherever the same pixels lie below. What blends with
+// the pixels below (a caption's glyphs, a tab over its neighbours) lands on
+// the same pixels only when drawn over the very pixels it is copied onto.
+// False, with nothing drawn, where it cannot be done so.
+bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
+                        const std::function<void(QPainter *, const QPoint &)> &draw)
+{
+    if (rect.isEmpty() || !copiesExactly(painter))
+        return false;
+    QPaintDevice *device = painter->paintEngine()->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *target = static_cast<QImage *>(device);
+    if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+        || target->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform transform = painter->deviceTransform();
+    const QRect onDevice = rect.translated(qRound(transform.dx()), qRound(transform.dy()));
+    if (!target->rect().contains(onDevice))
+        return false;
+    // The pixels below, as the picture is drawn over them: premultiplied
+    // (an RGB32 pixel is an opaque one). Mostly a panel's background of one
+    // colour, named by that colour; otherwise copied, named by their hash
+    // and compared whole.
+    const quint32 opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
+    const quint32 first = reinterpret_cast<const quint32 *>(target->constScanLine(onDevice.top()))[onDevice.left()];
+    bool plain = true;
+    for (int y = onDevice.top(); plain && y <= onDevice.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const quint32 *>(target->constScanLine(y));
+        for (int x = onDevice.left(); x <= onDevice.right(); ++x)
+            if (line[x] != first) {
+                plain = false;
+                break;
+            }
+    }
+    QImage below;
+    if (plain) {
+        words << 1 << qint64(first | opaque);
+    } else {
+        below = QImage(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < onDevice.height(); ++y) {
+            const auto *from =
+                reinterpret_cast<const quint32 *>(target->constScanLine(onDevice.top() + y)) + onDevice.left();
+            auto *to = reinterpret_cast<quint32 *>(below.scanLine(y));
+            if (opaque)
+                for (int x = 0; x < onDevice.width(); ++x)
+                    to[x] = from[x] | opaque;
+            else
+                std::memcpy(to, from, size_t(onDevice.width()) * 4);
+        }
+        words << 2 << qint64(qHashBits(below.constBits(), size_t(below.sizeInBytes())));
+    }
+    const int font = fontIndex(painter->font());
+    if (font < 0)
+        return false;
+    const QPen pen = painter->pen();
+    const QBrush brush = painter->brush();
+    const QPointF origin = painter->brushOrigin();
+    words << qint64(target->format()) << rect.size() << font << qint64(painter->renderHints()) << qint64(painter->layoutDirection())
+          << qint64(pen.style()) << qint64(pen.color().rgba64()) << qint64(pen.widthF() * 1000)
+          << qint64(pen.isCosmetic()) << qint64(brush.style()) << qint64(brush.color().rgba64())
+          << qint64(origin.x() * 1000) << qint64(origin.y() * 1000);
+    const QByteArray key = words.key();
+
+    PictureStore &kept = store();
+    auto found = kept.pictures.constFind(key);
+    if (found != kept.pictures.constEnd() && found->below != below)
+        return false; // another background with the same hash: drawn by the style
+    if (found == kept.pictures.constEnd()) {
+        QImage image(rect.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        for (int y = 0; y < rect.height(); ++y) {
+            auto *to = reinterpret_cast<quint32 *>(image.scanLine(kMargin + y)) + kMargin;
+            if (plain)
+                std::fill(to, to + rect.width(), first | opaque);
+            else
+                std::memcpy(to, below.constScanLine(y), size_t(rect.width()) * 4);
+        }
+        {
+            QPainter drawing(&image);
+            drawing.setRenderHints(painter->renderHints());
+            drawing.setPen(pen);
+            drawing.setBrush(brush);
+            drawing.setBrushOrigin(origin);
+            drawing.setFont(painter->font());
+            drawing.setLayoutDirection(painter->layoutDirection());
+            ++drawingPicture;
+            draw(&drawing, QPoint(kMargin, kMargin) - rect.topLeft());
+            --drawingPicture;
+        }
+        KeptPicture picture;
+        const QRect inside(QPoint(kMargin, kMargin), rect.size());
+        if (onlyInside(image, inside)) {
+            picture.image = image.copy(inside);
+            picture.below = below;
+            picture.replaces = true;
+        }
+        const qsizetype bytes = picture.image.sizeInBytes() + picture.below.sizeInBytes() + key.size();
+        if (kept.bytes + bytes > kMaxKeptBytes) {
+            kept.pictures.clear();
+            kept.bytes = 0;
+        }
+        kept.bytes += bytes;
+        ++kept.drawn;
+        found = kept.pictures.insert(key, picture);
+    }
+    if (found->image.isNull())
+        return false;
+    const QPainter::CompositionMode mode = painter->compositionMode();
+    painter->setCompositionMode(QPainter::CompositionMode_Source);
+    painter->drawImage(rect.topLeft(), found->image);
+    painter->setCompositionMode(mode);
+    return true;
+}
+
+} // namespace
+
+// A tool button, its panel, caption and icon, over the bar or panel below it.
+bool KeptLookStyle::drawToolButtonOverBackground(const QStyleOptionComplex *option, QPainter *painter,
+                                                      const QWidget *widget) const
+{
+    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+    if (!button || (widget && widget->inherits("QDockWidgetTitleButton")))
+        return false;
+    const int index = sharedPaletteIndex(button->palette);
+    const int font = fontIndex(button->font);
+    if (index < 0 || !sharedPalettes()[index].plain || font < 0)
+        return false;
+    KeyWriter words;
+    words << qint64(-1 - CC_ToolButton) << qint64(button->state) << qint64(button->direction) << index
+          << qint64(button->subControls) << qint64(button->activeSubControls) << qint64(button->features)
+          << qint64(button->icon.cacheKey()) << button->iconSize << qint64(button->arrowType)
+          << qint64(button->toolButtonStyle) << button->fontMetrics.height()
+          << qint64(button->fontMetrics.fontDpi() * 1000) << font << button->text;
+    return drawOverBackground(painter, button->rect, words, [&](QPainter *drawing, const QPoint &offset) {
+        QStyleOptionToolButton moved(*button);
+        moved.rect.translate(offset);
+        QProxyStyle::drawComplexControl(CC_ToolButton, &moved, drawing, widget);
+    });
+}
+
+// A group box's title, frame and check box sit where its title's measured
+// size puts them, and the box asks for them on every paint and resize. They
+// are kept per box size, state, title, font and the option's fields, for the
+// box's own font (the one its option was measured with).
+QRect KeptLookStyle::subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                                    SubControl subControl, const QWidget *widget) const
+{
+    const auto *box = control == CC_GroupBox ? qstyleoption_cast<const QStyleOptionGroupBox *>(option) : nullptr;
+    if (!box || !widget || !onGuiThread() || !(box->fontMetrics == widget->fontMetrics()))
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    const int font = fontIndex(widget->font());
+    if (font < 0)
+        return QProxyStyle::subControlRect(control, option, subControl, widget);
+    KeyWriter words;
+    words << qint64(subControl) << box->rect << qint64(box->state) << qint64(box->direction)
+          << qint64(box->features) << box->lineWidth << box->midLineWidth << qint64(box->textAlignment)
+          << qint64(box->subControls) << qint64(box->activeSubControls) << font
+          << qint64(box->fontMetrics.fontDpi() * 1000) << box->text;
+    static auto *rects = new QHash<QByteArray, QRect>;
+    const QByteArray key = words.key();
+    const auto found = rects->constFind(key);
+    if (found != rects->constEnd())
+        return *found;
+    const QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
+    if (rects->size() >= 4096)
+        rects->clear();
+    rects->insert(key, rect);
+    return rect;
+}
+
+// A caption (of a group box, a check box), over what lies below it.
+void KeptLookStyle::drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette,
+                                 bool enabled, const QString &text, QPalette::ColorRole textRole) const
+{
+    if (!text.isEmpty() && drawingPicture == 0 && onGuiThread()) {
+        const int index = sharedPaletteIndex(palette);
+        if (index >= 0 && sharedPalettes()[index].plain) {
+            // The text may stand out of its rectangle (a bold title in the
+            // room of a plain one): the picture holds both.
+            const QSize size = KeptText::size(painter->font(), painter->device(), flags, text);
+            const QRect picture =
+                rect | QStyle::alignedRect(painter->layoutDirection(), Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
+                                           size, rect);
+            KeyWriter words;
+            words << qint64(-1000) << qint64(flags) << index << qint64(enabled) << qint64(textRole)
+                  << (rect.topLeft() - picture.topLeft()).x() << (rect.topLeft() - picture.topLeft()).y()
+                  << rect.size() << text;
+            if (drawOverBackground(painter, picture, words, [&](QPainter *drawing, const QPoint &offset) {
+                    QProxyStyle::drawItemText(drawing, rect.translated(offset), flags, palette, enabled, text,
+                                              textRole);
+                }))
+                return;
+        }
+    }
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+}
+
+namespace {
+
+// The kinds whose drawing the kept look saves on.
+bool drawnByKeptLook(const QWidget *widget)
+{
+    if (qobject_cast<const QAbstractItemView *>(widget))
+        return false;
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QGroupBox *>(widget)
+        || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTabWidget *>(widget)
+        || qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
+        || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QScrollBar *>(widget)
+        || qobject_cast<const QAbstractScrollArea *>(widget);
+}
+
+} // namespace
+
+void keepLookIn(QWidget *container)
+{
+    // One style per window, living as long as the window.
+    QWidget *window = container->window();
+    KeptLookStyle *style = nullptr;
+    for (QObject *child : window->children())
+        if (auto *candidate = dynamic_cast<KeptLookStyle *>(child); candidate && typeid(*candidate) == typeid(KeptLookStyle))
+            style = candidate;
+    if (!style)
+        style = new KeptLookStyle(window);
+    auto give = [style](QWidget *widget) {
+        if (!widget->testAttribute(Qt::WA_SetStyle) && drawnByKeptLook(widget))
+            widget->setStyle(style);
+    };
+    give(container);
+    const auto widgets = container->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        give(widget);
+}
+
+namespace KeptLook {
+
+Counts counts()
+{
+    int pictures = 0;
+    for (const KeptPicture &picture : std::as_const(store().pictures))
+        pictures += picture.image.isNull() ? 0 : 1;
+    return {pictures, store().drawn};
+}
+
+void clear()
+{
+    store().pictures.clear();
+    store().bytes = 0;
+}
+
+} // namespace KeptLook
