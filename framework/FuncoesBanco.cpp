@@ -22,11 +22,35 @@ std::unique_ptr<Query> newQuery(const QStringList &lines)
 
 // A name that goes into SQL text: letters, digits, '_', '$' and '#', not
 // starting with a digit, optionally qualified by one schema name.
-bool isPlainName(const QString &name)
+// A name or schema.name: a letter or "_", then letters, digits, "_", "$"
+// or "#" (ASCII only). Read by hand: the configuration and look-up routines
+// check every name they are given, and run many times while a form shows.
+bool isPlainName(QStringView name)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*)?$"));
-    return re.match(name).hasMatch();
+    // As the pattern this replaced, whose "$" also matched before a final
+    // line feed.
+    if (name.endsWith(u'\n'))
+        name.chop(1);
+    const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
+    const auto follower = [&letter](char16_t c) { return letter(c) || (c >= u'0' && c <= u'9') || c == u'$' || c == u'#'; };
+    bool dotted = false;
+    bool atStart = true;
+    for (const QChar ch : name) {
+        const char16_t c = ch.unicode();
+        if (atStart) {
+            if (!letter(c))
+                return false;
+            atStart = false;
+        } else if (c == u'.') {
+            if (dotted)
+                return false;
+            dotted = true;
+            atStart = true;
+        } else if (!follower(c)) {
+            return false;
+        }
+    }
+    return !atStart;
 }
 
 // A column term of a lookup: a plain name, a number, or a function of terms

@@ -245,6 +245,14 @@ void TestFuncoesBanco::namesPutIntoSqlMustBePlain_data()
     QTest::newRow("function left open") << "BuscaValor" << t << "NVL(VALOR, 0" << k;
     QTest::newRow("function with an empty argument") << "BuscaValor" << t << "NVL(VALOR, )" << k;
     QTest::newRow("configuration column with a clause") << "ConfigKovra" << "" << "CODIGO_PAIS_EMPRESA, 1 FROM DUAL UNION SELECT 2" << "";
+    QTest::newRow("column with two dots") << "ConfigKovra" << "" << "KOVRA.CONFIG_KOVRA.CODIGO_PAIS_EMPRESA" << "";
+    QTest::newRow("column starting with a digit") << "ConfigKovra" << "" << "1CODIGO_PAIS_EMPRESA" << "";
+    QTest::newRow("column ending in a dot") << "ConfigKovra" << "" << "CONFIG_KOVRA." << "";
+    QTest::newRow("column starting with a dot") << "ConfigKovra" << "" << ".CODIGO_PAIS_EMPRESA" << "";
+    QTest::newRow("column with a letter outside ASCII") << "ConfigKovra" << "" << "CODIGO_PAÍS_EMPRESA" << "";
+    QTest::newRow("blank column") << "ConfigKovra" << "" << "   " << "";
+    QTest::newRow("column with a line break inside") << "ConfigKovra" << "" << "CODIGO\nFROM DUAL" << "";
+    QTest::newRow("table with a hyphen") << "BuscaValor" << "KOVRA.TST-LINHA" << c << k;
 }
 
 void TestFuncoesBanco::namesPutIntoSqlMustBePlain()
@@ -278,6 +286,10 @@ void TestFuncoesBanco::configKovra()
     QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
     QCOMPARE(ConfigKovra(QStringLiteral("calculo_faturamento")).toString(), QStringLiteral("METODO_M"));
     QVERIFY(ConfigKovra(QStringLiteral("LIMITE_ITENS_PEDIDO")).isNull());
+    // A plain name may hold "$" and "#" and end in a line feed: the
+    // database is asked (and knows no such column).
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, ConfigKovra(QStringLiteral("SEM_COLUNA$#")));
+    QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA\n")).toInt(), 5860);
 }
 
 void TestFuncoesBanco::substituiTexto_data()
