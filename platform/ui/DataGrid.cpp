@@ -10,6 +10,7 @@
 #include "platform/ui/KeptText.h"
 
 #include <QAction>
+#include <QBitArray>
 #include <QApplication>
 #include <QHeaderView>
 #include <QIcon>
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -51,14 +53,15 @@ QString firstValue(const QString &values)
     return values.section(QLatin1Char(';'), 0, 0);
 }
 
-bool fillsLines = true;
+// Off: everything is stroked and drawn by the style and QPainter (for tests).
+bool ownPainting = true;
 
 // True when the painter's pen draws a one-pixel line straight onto the
 // pixels in one opaque colour, as a filled rectangle one pixel wide does.
 bool fillableLines(const QPainter &painter)
 {
     const QPen &pen = painter.pen();
-    return fillsLines && pen.color().alpha() == 255 && pen.style() == Qt::SolidLine
+    return ownPainting && pen.color().alpha() == 255 && pen.style() == Qt::SolidLine
         && pen.brush().style() == Qt::SolidPattern && pen.widthF() <= 1
         && painter.transform().type() == QTransform::TxNone && !painter.testRenderHint(QPainter::Antialiasing);
 }
@@ -92,11 +95,52 @@ void drawOutline(QPainter &painter, const QRect &rect)
 
 // ---------------------------------------------------------------- header with band captions
 
+namespace {
+
+// The application's Fusion, drawing an item's text from its kept shaping
+// and pixels (KeptText::drawText) where Fusion has QPainter shape it on
+// every paint: the column captions are the same on every form.
+class KeptCaptionStyle : public QProxyStyle
+{
+public:
+    explicit KeptCaptionStyle(QObject *owner) : QProxyStyle(QStringLiteral("Fusion")) { setParent(owner); }
+
+    // For the application's Fusion only: it draws as that one does.
+    static bool fits()
+    {
+        static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+        return QApplication::style()->metaObject()->className() == fusion;
+    }
+
+    void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
+                      const QString &text, QPalette::ColorRole textRole) const override
+    {
+        if (text.isEmpty())
+            return;
+        if (!ownPainting) {
+            QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+            return;
+        }
+        // Fusion's pen for the text: the role's brush at the painter's width,
+        // enabled or not (a disabled palette is already the disabled one).
+        Q_UNUSED(enabled);
+        const QPen saved = painter->pen();
+        if (textRole != QPalette::NoRole)
+            painter->setPen(QPen(palette.brush(textRole), saved.widthF()));
+        KeptText::drawText(*painter, rect, flags, text);
+        painter->setPen(saved);
+    }
+};
+
+} // namespace
+
 class DataGridHeader : public QHeaderView
 {
 public:
     explicit DataGridHeader(DataGrid *grid) : QHeaderView(Qt::Horizontal, grid), m_grid(grid)
     {
+        if (KeptCaptionStyle::fits())
+            setStyle(new KeptCaptionStyle(this));
         setSectionsClickable(true);
         setHighlightSections(false);
         setSectionsMovable(false);
@@ -131,9 +175,13 @@ protected:
         }
         if (m_tagStyle != style()) {
             m_tagStyle = style();
+            // The captions' own style measures as the application's Fusion it
+            // stands for: every header shares those sizes.
+            const QStyle *measuring =
+                dynamic_cast<const KeptCaptionStyle *>(m_tagStyle) ? QApplication::style() : m_tagStyle;
             m_tag = QStringLiteral("header section %1 %2")
-                        .arg(QString::fromLatin1(m_tagStyle->metaObject()->className()))
-                        .arg(quintptr(m_tagStyle));
+                        .arg(QString::fromLatin1(measuring->metaObject()->className()))
+                        .arg(quintptr(measuring));
         }
         return KeptText::keptSize(m_tag, m_bold, this, text,
                                   [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
@@ -879,16 +927,147 @@ DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
     return cell;
 }
 
-void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column)
+void DataGrid::paintRowPanel(QPainter *painter, const QRect &rect, const QModelIndex &index)
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = rect;
+    if (selectionModel() && selectionModel()->isSelected(index))
+        option.state |= QStyle::State_Selected;
+    if (option.state & QStyle::State_Enabled) {
+        QPalette::ColorGroup group = QPalette::Normal;
+        if (!(m_model->flags(index) & Qt::ItemIsEnabled)) {
+            option.state &= ~QStyle::State_Enabled;
+            group = QPalette::Disabled;
+        }
+        option.palette.setCurrentColorGroup(group);
+    }
+    if (index == currentIndex() && (hasFocus() || viewport()->hasFocus()))
+        option.state |= QStyle::State_HasFocus;
+    style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, painter, this);
+}
+
+QList<DataGrid::DirtyPart> DataGrid::dirtyParts(const QRegion &region) const
+{
+    const QHeaderView *vertical = verticalHeader();
+    const QHeaderView *horizontal = horizontalHeader();
+    const bool rightToLeft = isRightToLeft();
+    const int x = horizontal->length() - horizontal->offset() - (rightToLeft ? 0 : 1);
+    const int y = vertical->length() - vertical->offset() - 1;
+    QList<DirtyPart> parts;
+    for (QRect dirty : region) {
+        dirty.setBottom(std::min(dirty.bottom(), y));
+        if (rightToLeft)
+            dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
+        else
+            dirty.setRight(std::min(dirty.right(), x));
+        if (!dirty.isValid())
+            continue;
+        int left = horizontal->visualIndexAt(dirty.left());
+        int right = horizontal->visualIndexAt(dirty.right());
+        if (rightToLeft)
+            std::swap(left, right);
+        if (left == -1)
+            left = 0;
+        if (right == -1)
+            right = horizontal->count() - 1;
+        int bottom = vertical->visualIndexAt(dirty.bottom());
+        if (bottom == -1)
+            bottom = vertical->count() - 1;
+        int top = 0;
+        if (alternatingRowColors() && vertical->sectionsHidden()) {
+            // The view starts from the first row at its scroll offset here.
+            const int offset = vertical->offset();
+            for (int at = 0; ((at += vertical->sectionSize(top)) <= offset) && top < bottom; ++top) {
+            }
+        } else {
+            top = vertical->visualIndexAt(dirty.top());
+        }
+        if (top == -1 || top > bottom)
+            continue;
+        parts.append({dirty, left, right, top, bottom});
+    }
+    return parts;
+}
+
+bool DataGrid::paintCells(const QRegion &region)
+{
+    const QHeaderView *vertical = verticalHeader();
+    const QHeaderView *horizontal = horizontalHeader();
+    // (The grid sets no spans.)
+    if (!ownPainting || alternatingRowColors() || !dynamic_cast<DataGridDelegate *>(itemDelegate()))
+        return false;
+    for (int i = 0; i < horizontal->count(); ++i)
+        if (itemDelegateForColumn(i))
+            return false;
+    if (horizontal->count() == 0 || vertical->count() == 0)
+        return true;
+    QPainter painter(viewport());
+    const bool rightToLeft = isRightToLeft();
+    const int gridSize = showGrid() ? 1 : 0;
+    const int firstVisualRow = std::max(vertical->visualIndexAt(0), 0);
+    int lastVisualRow = vertical->visualIndexAt(vertical->height());
+    if (lastVisualRow == -1)
+        lastVisualRow = m_model->rowCount() - 1;
+    int firstVisualColumn = horizontal->visualIndexAt(0);
+    int lastVisualColumn = horizontal->visualIndexAt(horizontal->width());
+    if (rightToLeft)
+        std::swap(firstVisualColumn, lastVisualColumn);
+    if (firstVisualColumn == -1)
+        firstVisualColumn = 0;
+    if (lastVisualColumn == -1)
+        lastVisualColumn = horizontal->count() - 1;
+    const int columns = lastVisualColumn - firstVisualColumn + 1;
+    QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columns);
+    for (const auto &[dirty, left, right, top, bottom] : dirtyParts(region)) {
+        for (int visualRow = top; visualRow <= bottom; ++visualRow) {
+            const int row = vertical->logicalIndex(visualRow);
+            if (vertical->isSectionHidden(row))
+                continue;
+            const int rowY = rowViewportPosition(row);
+            const int rowH = QTableView::rowHeight(row) - gridSize;
+            for (int visualColumn = left; visualColumn <= right; ++visualColumn) {
+                const int bit = (visualRow - firstVisualRow) * columns + visualColumn - firstVisualColumn;
+                if (bit < 0 || bit >= drawn.size() || drawn.testBit(bit))
+                    continue;
+                drawn.setBit(bit);
+                const int col = horizontal->logicalIndex(visualColumn);
+                if (horizontal->isSectionHidden(col))
+                    continue;
+                const QModelIndex index = m_model->index(row, col);
+                if (!index.isValid())
+                    continue;
+                const QRect rect(columnViewportPosition(col) + (gridSize && rightToLeft ? 1 : 0), rowY,
+                                 columnWidth(col) - gridSize, rowH);
+                paintCell(&painter, rect, row, col, false);
+            }
+        }
+    }
+    return true;
+}
+
+void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel)
 {
     QRect area = rect;
     if (isExpanded(row))
         area.setHeight(std::min(area.height(), rowHeight()));
     DataGridCell cell = makeCell(row, column, area);
+    bool styled = true;
     try {
         if (onCellStyle)
             onCellStyle(*this, cell);
-        if (onCustomDrawCell) {
+    } catch (...) {
+        reportLater(std::current_exception(), true);
+        styled = false;
+    }
+    // The style's row panel shows only where the cell leaves it uncovered:
+    // under a custom drawing, a background that is not opaque, or below a
+    // cell over an expanded row's details.
+    if (!underPanel
+        && (onCustomDrawCell || !cell.background.isValid() || cell.background.alpha() != 255 || cell.rect != rect))
+        paintRowPanel(painter, rect, m_model->index(row, column));
+    try {
+        if (styled && onCustomDrawCell) {
             bool done = false;
             painter->save();
             onCustomDrawCell(*this, *painter, cell, done);
@@ -1150,9 +1329,9 @@ void DataGrid::setGridStyle(Qt::PenStyle style)
     QTableView::setGridStyle(style == Qt::SolidLine ? Qt::NoPen : style);
 }
 
-void DataGrid::setFillsLines(bool on)
+void DataGrid::setPlainPainting(bool plain)
 {
-    fillsLines = on;
+    ownPainting = !plain;
 }
 
 bool DataGrid::event(QEvent *event)
@@ -1167,7 +1346,7 @@ bool DataGrid::event(QEvent *event)
 bool DataGrid::paintFrame()
 {
     static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
-    if (!fillsLines || frameShape() != QFrame::StyledPanel || style()->metaObject()->className() != fusion
+    if (!ownPainting || frameShape() != QFrame::StyledPanel || style()->metaObject()->className() != fusion
         || cornerWidget())
         return false;
     QStyleOptionFrame option;
@@ -1233,7 +1412,7 @@ void DataGrid::paintGridLines(const QRegion &region)
     // that row from its first pixel to its last, as a filled rectangle one
     // pixel high does; a colour that is not opaque, or a painter that does
     // not draw straight onto the pixels, gets the line itself.
-    const bool filled = fillsLines && color.alpha() == 255 && painter.transform().type() == QTransform::TxNone;
+    const bool filled = ownPainting && color.alpha() == 255 && painter.transform().type() == QTransform::TxNone;
     const auto line = [&](int x1, int y1, int x2, int y2) {
         if (filled)
             painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
@@ -1244,38 +1423,8 @@ void DataGrid::paintGridLines(const QRegion &region)
     // The same rows and columns, in the same parts of the region, as the
     // table view's own painting goes through.
     const bool rightToLeft = isRightToLeft();
-    const int x = horizontal->length() - horizontal->offset() - (rightToLeft ? 0 : 1);
-    const int y = vertical->length() - vertical->offset() - 1;
     const bool drawWhenHidden = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
-    for (QRect dirty : region) {
-        dirty.setBottom(std::min(dirty.bottom(), y));
-        if (rightToLeft)
-            dirty.setLeft(std::max(dirty.left(), viewport()->width() - x));
-        else
-            dirty.setRight(std::min(dirty.right(), x));
-        if (!dirty.isValid())
-            continue;
-        int left = horizontal->visualIndexAt(dirty.left());
-        int right = horizontal->visualIndexAt(dirty.right());
-        if (rightToLeft)
-            std::swap(left, right);
-        if (left == -1)
-            left = 0;
-        if (right == -1)
-            right = horizontal->count() - 1;
-        int bottom = vertical->visualIndexAt(dirty.bottom());
-        if (bottom == -1)
-            bottom = vertical->count() - 1;
-        int top = 0;
-        if (alternatingRowColors() && vertical->sectionsHidden()) {
-            const int offset = vertical->offset();
-            for (int at = 0; ((at += vertical->sectionSize(top)) <= offset) && top < bottom; ++top) {
-            }
-        } else {
-            top = vertical->visualIndexAt(dirty.top());
-        }
-        if (top == -1 || top > bottom)
-            continue;
+    for (auto [dirty, left, right, top, bottom] : dirtyParts(region)) {
         while (vertical->isSectionHidden(vertical->logicalIndex(bottom)))
             --bottom;
         for (int visual = top; visual <= bottom; ++visual) {
@@ -1313,7 +1462,10 @@ void DataGrid::paintGridLines(const QRegion &region)
 
 void DataGrid::paintEvent(QPaintEvent *event)
 {
-    QTableView::paintEvent(event);
+    // The table view builds a style option for every cell and has the style
+    // draw a row panel under it that the cell's own background then covers.
+    if (!paintCells(event->region()))
+        QTableView::paintEvent(event);
     paintGridLines(event->region());
     if (rowCount() > 0)
         return;

@@ -152,11 +152,12 @@ public:
     // left to the table view.
     void setGridStyle(Qt::PenStyle style);
     Qt::PenStyle gridStyle() const { return m_gridStyle; }
-    // Whether the grid fills the one-pixel lines of its frame and footer as
-    // rectangles of their colour (on by default) rather than leave them to
-    // the style's and QPainter's stroking, which gives the same pixels; for
-    // tests comparing the two.
-    static void setFillsLines(bool on);
+    // Plain painting (off by default) strokes the one-pixel lines of the
+    // frame and footer through the style and QPainter instead of filling
+    // them as rectangles of their colour, and has the style draw the column
+    // captions instead of drawing them from their kept shapings: the same
+    // pixels, for tests comparing the two.
+    static void setPlainPainting(bool plain);
 
     // What lies at pos (in the grid's own coordinates).
     DataGridHit hitTest(const QPoint &pos) const;
@@ -245,7 +246,28 @@ private:
     QList<QPair<DataGridBand *, QRect>> bandRects(int height) const;
 
     DataGridCell makeCell(int row, int column, const QRect &rect) const;
-    void paintCell(QPainter *painter, const QRect &rect, int row, int column);
+    // A cell in rect. Under the table view's painting the style has already
+    // drawn the item's row panel under it (underPanel); the grid's own
+    // painting draws that panel only where the cell does not cover it.
+    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel = true);
+    // The style's panel under the item at index, as the table view draws it.
+    void paintRowPanel(QPainter *painter, const QRect &rect, const QModelIndex &index);
+    // The cells of region, in the table view's order and places; false when
+    // the view is to paint them (alternating colours, other delegates, plain
+    // painting).
+    bool paintCells(const QRegion &region);
+    // A part of a repainted region, cut to the rows and columns there are,
+    // with the visual columns and rows it crosses, as the table view's
+    // painting goes through them.
+    struct DirtyPart
+    {
+        QRect area;
+        int left;
+        int right;
+        int top;
+        int bottom;
+    };
+    QList<DirtyPart> dirtyParts(const QRegion &region) const;
     void paintFooter(QPainter *painter, const QRect &area);
     // The solid lines between the cells of region, where the table view
     // draws them.

@@ -917,9 +917,11 @@ void TestDataGrid::rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill()
     QCOMPARE(grid->verticalScrollBar()->maximum(), rows - grid->viewport()->height());
 }
 
-// The grid's own drawing of its lines, frame and footer outlines, and its
-// texts copied from kept pixels, give the pixels of the plain painting (the
-// table view and the style stroking the lines, every text drawn), over values, the current row with and without
+// The grid's own drawing of its lines, frame and footer outlines, its
+// captions' texts from their kept shapings and its texts copied from kept
+// pixels give the pixels of the plain painting (the table view and the
+// style stroking the lines and drawing the captions, every text drawn), over
+// values, the current row with and without
 // focus, a cut text, footers, hidden and scrolled columns, odd-row colours,
 // a right-to-left grid and a repaint of parts of it.
 void TestDataGrid::paintedAsPlainPaintingPaintsIt()
@@ -955,6 +957,18 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
          },
          {}},
         {"both scroll bars", [](DataGrid &grid) { grid.resize(300, 92); }, {}},
+        {"drawn by a hook over the row's panel",
+         [](DataGrid &grid) {
+             grid.onCustomDrawCell = [](DataGrid &, QPainter &painter, DataGridCell &cell, bool &done) {
+                 if (cell.column != Cliente)
+                     return;
+                 painter.drawText(cell.rect, Qt::AlignCenter, cell.text.left(3));
+                 done = true;
+             };
+         },
+         {}},
+        {"a see-through column colour",
+         [](DataGrid &grid) { grid.column(Peso)->setColor(QColor(255, 0, 0, 90)); }, {}},
         {"odd rows", [](DataGrid &grid) { grid.setOddRowColor(QColor(255, 255, 234)); }, {}},
         {"right to left", [](DataGrid &grid) { grid.setLayoutDirection(Qt::RightToLeft); }, {}},
         {"parts", [](DataGrid &) {}, QRegion(QRect(0, 30, 200, 25)) + QRegion(QRect(150, 60, 300, 70))},
@@ -978,9 +992,9 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
         // The table view strokes the lines itself with its solid pen.
         static_cast<QTableView *>(grid)->setGridStyle(Qt::SolidLine);
         KeptText::setKeepsPixels(false);
-        DataGrid::setFillsLines(false);
+        DataGrid::setPlainPainting(true);
         const QImage plain = painted(*grid, look.parts);
-        DataGrid::setFillsLines(true);
+        DataGrid::setPlainPainting(false);
         KeptText::setKeepsPixels(true);
         grid->setGridStyle(Qt::SolidLine);
         QCOMPARE(grid->gridStyle(), Qt::SolidLine);
