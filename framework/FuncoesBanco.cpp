@@ -6,8 +6,6 @@
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString DataBase = QStringLiteral("Data_Base");
@@ -20,37 +18,46 @@ std::unique_ptr<Query> newQuery(const QStringList &lines)
     return query;
 }
 
-// A name that goes into SQL text: letters, digits, '_', '$' and '#', not
-// starting with a digit, optionally qualified by one schema name.
-// A name or schema.name: a letter or "_", then letters, digits, "_", "$"
-// or "#" (ASCII only). Read by hand: the configuration and look-up routines
-// check every name they are given, and run many times while a form shows.
-bool isPlainName(QStringView name)
+bool startsName(QChar c)
 {
-    // As the pattern this replaced, whose "$" also matched before a final
-    // line feed.
-    if (name.endsWith(u'\n'))
-        name.chop(1);
-    const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'; };
-    const auto follower = [&letter](char16_t c) { return letter(c) || (c >= u'0' && c <= u'9') || c == u'$' || c == u'#'; };
-    bool dotted = false;
-    bool atStart = true;
-    for (const QChar ch : name) {
-        const char16_t c = ch.unicode();
-        if (atStart) {
-            if (!letter(c))
-                return false;
-            atStart = false;
-        } else if (c == u'.') {
-            if (dotted)
-                return false;
-            dotted = true;
-            atStart = true;
-        } else if (!follower(c)) {
-            return false;
-        }
+    const char16_t u = c.unicode();
+    return (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_';
+}
+
+bool continuesName(QChar c)
+{
+    const char16_t u = c.unicode();
+    return startsName(c) || (u >= u'0' && u <= u'9') || u == u'$' || u == u'#';
+}
+
+// Where the name starting at from ends: letters, digits, '_', '$' and '#',
+// not starting with a digit, then at most `qualified` more such names each
+// after a '.'; from itself when no name starts there. (Checked by hand: the
+// lookups of a header save check their names a dozen times, and a regular
+// expression cost more than the rest of the lookup's client work.)
+qsizetype nameEnd(QStringView text, qsizetype from, int qualified)
+{
+    const qsizetype size = text.size();
+    if (from >= size || !startsName(text[from]))
+        return from;
+    qsizetype pos = from + 1;
+    while (pos < size && continuesName(text[pos]))
+        ++pos;
+    for (int part = 0; part < qualified && pos + 1 < size && text[pos] == u'.' && startsName(text[pos + 1]); ++part) {
+        pos += 2;
+        while (pos < size && continuesName(text[pos]))
+            ++pos;
     }
-    return !atStart;
+    return pos;
+}
+
+// A name that goes into SQL text: letters, digits, '_', '$' and '#', not
+// starting with a digit, optionally qualified by one schema name (and, as a
+// regular expression's end of text, a line break after it).
+bool isPlainName(const QString &name)
+{
+    const qsizetype end = nameEnd(name, 0, 1);
+    return end > 0 && (end == name.size() || (end + 1 == name.size() && name[end] == u'\n'));
 }
 
 // A column term of a lookup: a plain name, a number, or a function of terms
@@ -115,27 +122,33 @@ private:
         return true;
     }
 
+    // A name qualified by up to two others (schema, table).
     bool name()
     {
-        static const QRegularExpression re(
-            QStringLiteral("\\G[A-Za-z_][A-Za-z0-9_$#]*(\\.[A-Za-z_][A-Za-z0-9_$#]*){0,2}"));
-        return consume(re);
+        const qsizetype end = nameEnd(m_text, m_pos, 2);
+        if (end == m_pos)
+            return false;
+        m_pos = end;
+        return true;
     }
 
+    // Digits, and after a '.' more digits.
     bool number()
     {
-        static const QRegularExpression re(QStringLiteral("\\G[0-9]+(\\.[0-9]+)?"));
-        return consume(re);
-    }
-
-    // Moves past what re matches right here; false (not moving) when it does not.
-    bool consume(const QRegularExpression &re)
-    {
-        const auto m = re.match(m_text, m_pos, QRegularExpression::NormalMatch,
-                                QRegularExpression::AnchorAtOffsetMatchOption);
-        if (!m.hasMatch())
+        const auto digitsFrom = [this](qsizetype at) {
+            while (at < m_text.size() && m_text.at(at).unicode() >= u'0' && m_text.at(at).unicode() <= u'9')
+                ++at;
+            return at;
+        };
+        const qsizetype end = digitsFrom(m_pos);
+        if (end == m_pos)
             return false;
-        m_pos += m.capturedLength();
+        m_pos = end;
+        if (peek(QLatin1Char('.'))) {
+            const qsizetype fraction = digitsFrom(m_pos + 1);
+            if (fraction > m_pos + 1)
+                m_pos = fraction;
+        }
         return true;
     }
 

@@ -42,7 +42,8 @@ StatementCache::StatementCache(int capacity) : m_capacity(capacity > 0 ? capacit
 StatementCache::~StatementCache()
 {
     for (Entry &entry : m_order)
-        m_unfreed.push_back(std::move(entry.query));
+        if (entry.query)
+            m_unfreed.push_back(std::move(entry.query));
     for (std::unique_ptr<QSqlQuery> &query : m_unfreed) {
         const bool open = driverOpen(*query);
         letGo(std::move(query), open);
@@ -72,13 +73,12 @@ void StatementCache::forgetSession()
 std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDatabase &connection)
 {
     followSession(connection);
-    const auto found = m_bySql.find(sql);
-    if (found == m_bySql.end())
+    // The entry stays, without its query, for the put that gives it back:
+    // the text is hashed once per run.
+    const auto found = m_bySql.constFind(sql);
+    if (found == m_bySql.cend())
         return nullptr;
-    std::unique_ptr<QSqlQuery> query = std::move(found.value()->query);
-    m_order.erase(found.value());
-    m_bySql.erase(found);
-    return query;
+    return std::move(found.value()->query);
 }
 
 void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection,
@@ -88,8 +88,15 @@ void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, c
         letGo(std::move(query), false);
         return;
     }
-    if (m_bySql.contains(sql)) {
-        m_unfreed.push_back(std::move(query));
+    if (const auto found = m_bySql.constFind(sql); found != m_bySql.cend()) {
+        const auto entry = found.value();
+        if (entry->query) {
+            // A nested run of the text put its own back first.
+            m_unfreed.push_back(std::move(query));
+        } else {
+            entry->query = std::move(query);
+            m_order.splice(m_order.begin(), m_order, entry);
+        }
     } else {
         m_order.push_front(Entry{sql, std::move(query)});
         m_bySql.insert(sql, m_order.begin());

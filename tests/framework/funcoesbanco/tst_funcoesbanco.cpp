@@ -186,6 +186,9 @@ void TestFuncoesBanco::buscaValor_data()
         << "KOVRA.TST_LINHA" << "VALOR" << "CODIGO_LINHA" << "VALOR > 20" << QVariant(1) << QVariant();
     QTest::newRow("a function of the column")
         << "KOVRA.TST_LINHA" << "NVL(VALOR,0)" << "CODIGO_LINHA" << "" << QVariant(3) << QVariant(0.0);
+    QTest::newRow("a number in a function, blanks around")
+        << " KOVRA.TST_LINHA " << "NVL( VALOR , 1.5 )" << "CODIGO_LINHA" << "" << QVariant(3)
+        << QVariant(1.5);
     QTest::newRow("a text key with a quote is only a value")
         << "KOVRA.TST_LINHA" << "DESCRICAO" << "DESCRICAO" << "" << QVariant("x' OR '1'='1") << QVariant();
 }
@@ -244,6 +247,13 @@ void TestFuncoesBanco::namesPutIntoSqlMustBePlain_data()
     QTest::newRow("list ending in a comma") << "BuscaRegistro" << t << "DESCRICAO, VALOR," << k;
     QTest::newRow("function left open") << "BuscaValor" << t << "NVL(VALOR, 0" << k;
     QTest::newRow("function with an empty argument") << "BuscaValor" << t << "NVL(VALOR, )" << k;
+    QTest::newRow("column ending in a point") << "BuscaValor" << t << "DESCRICAO." << k;
+    QTest::newRow("number ending in a point") << "BuscaValor" << t << "NVL(VALOR, 1.)" << k;
+    QTest::newRow("column of four parts") << "BuscaValor" << t << "A.KOVRA.TST_LINHA.VALOR" << k;
+    QTest::newRow("table of three parts") << "BuscaValor" << "A.KOVRA.TST_LINHA" << c << k;
+    QTest::newRow("key column starting with a digit") << "BuscaValor" << t << c << "1CODIGO";
+    QTest::newRow("key column with a letter outside ASCII") << "BuscaValor" << t << c << "CÓDIGO";
+    QTest::newRow("table with a line after it") << "BuscaValor" << "KOVRA.TST_LINHA\nWHERE" << c << k;
     QTest::newRow("configuration column with a clause") << "ConfigKovra" << "" << "CODIGO_PAIS_EMPRESA, 1 FROM DUAL UNION SELECT 2" << "";
     QTest::newRow("column with two dots") << "ConfigKovra" << "" << "KOVRA.CONFIG_KOVRA.CODIGO_PAIS_EMPRESA" << "";
     QTest::newRow("column starting with a digit") << "ConfigKovra" << "" << "1CODIGO_PAIS_EMPRESA" << "";

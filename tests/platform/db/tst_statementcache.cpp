@@ -74,6 +74,7 @@ private slots:
     void textIsPreparedOnceAndBoundAfresh();
     void valuesKeptOrChangedBetweenRuns();
     void keptStatementsAreBounded();
+    void textRunAgainWhileItsRowsAreRead();
     void failedStatementRunsAgain_data();
     void failedStatementRunsAgain();
     void changedTableIsReadAfresh_data();
@@ -182,6 +183,44 @@ void TestStatementCache::keptStatementsAreBounded()
     Params p;
     p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(5);
     QCOMPARE(scalar(db, QStringLiteral("SELECT :V + 0 AS LIMITE FROM DUAL"), p).toInt(), 5);
+}
+
+void TestStatementCache::textRunAgainWhileItsRowsAreRead()
+{
+    // A text run again while its first run still reads its rows prepares a
+    // statement of its own; each run gives its own rows, and afterwards the
+    // text runs from one kept statement, the other one freed.
+    Database &db = m_fx->db();
+    const QString sql = QStringLiteral("SELECT :V * 2 AS ANINHADO FROM DUAL");
+    auto doubled = [&](int v) {
+        Params p;
+        p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(v);
+        return scalar(db, sql, p).toInt();
+    };
+    // The first run reads its row, then runs the text again meanwhile.
+    auto nested = [&](int v, int meanwhile) {
+        Params p;
+        p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(v);
+        std::pair<int, int> got;
+        db.run(sql, p, [&](QSqlQuery &q) {
+            if (q.next())
+                got.first = q.value(0).toInt();
+            got.second = doubled(meanwhile);
+        });
+        return got;
+    };
+    QCOMPARE(doubled(1), 2);
+    QCOMPARE(nested(3, 5), std::make_pair(6, 10));
+    for (int v = 0; v < 3; ++v)
+        QCOMPARE(doubled(v), 2 * v);
+    QCOMPARE(preparedCount(db, QStringLiteral("AS ANINHADO")), 1);
+    // Inside a transaction nothing is freed until a run outside one.
+    db.startTransaction();
+    QCOMPARE(nested(4, 7), std::make_pair(8, 14));
+    QCOMPARE(doubled(2), 4);
+    db.commit();
+    QCOMPARE(doubled(9), 18);
+    QCOMPARE(preparedCount(db, QStringLiteral("AS ANINHADO")), 1);
 }
 
 void TestStatementCache::failedStatementRunsAgain_data()
