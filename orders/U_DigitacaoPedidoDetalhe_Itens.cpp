@@ -35,6 +35,7 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <array>
 #include <utility>
 
 // What the item save chain needs of the form.
@@ -792,6 +793,34 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
 
 // ---- The minimum-price column, the predicted quantity and the cell colours -------------------
 
+// The arguments of one price row. Two keys are equal when their date texts
+// are and every figure has the same digits at the same scale, that is when
+// the figures' texts are equal, without writing them out for every item.
+struct PriceRowKey
+{
+    QString date;
+    std::array<Decimal, 14> figures;
+
+    friend bool operator==(const PriceRowKey &a, const PriceRowKey &b)
+    {
+        if (a.date != b.date)
+            return false;
+        for (size_t i = 0; i < a.figures.size(); ++i)
+            if (a.figures[i].scale() != b.figures[i].scale() || a.figures[i] != b.figures[i])
+                return false;
+        return true;
+    }
+};
+
+size_t qHash(const PriceRowKey &key, size_t seed = 0)
+{
+    seed = qHash(key.date, seed);
+    // A figure beyond 64 bits shares the hash of zero; equality tells them apart.
+    for (const Decimal &figure : key.figures)
+        seed = qHashMulti(seed, figure.scale(), figure.units64().value_or(0));
+    return seed;
+}
+
 struct MinimumPriceColumn
 {
     QHash<qint64, Decimal> byItem;  // SEQUENCIAL_ITEM_PEDIDO -> the price row's PRECO_MINIMO
@@ -801,15 +830,16 @@ struct MinimumPriceColumn
     // Emptied when the items open again and when control returns to the
     // event loop, so a later pass (a new quantity, a price released
     // meanwhile) reads afresh.
-    QHash<QString, Decimal> readInPass;
+    QHash<PriceRowKey, Decimal> readInPass;
     bool clearQueued = false;
 };
 
 namespace {
 
+// The item's number; 0 for one beyond 64 bits, as its text would read.
 qint64 itemKey(const Decimal &value)
 {
-    return value.truncated(0).toString().toLongLong();
+    return value.truncated(0).units64().value_or(0);
 }
 
 void forgetPriceRows(MinimumPriceColumn &column)
@@ -817,18 +847,13 @@ void forgetPriceRows(MinimumPriceColumn &column)
     column.readInPass.clear();
 }
 
-// The arguments of one price row as one text; date is the arguments' date
-// as text (the same for every item of a pass).
-QString priceRowKey(const OrderItemPriceArgs &a, const QString &date)
+// The arguments of one price row; date is the arguments' date as text (the
+// same for every item of a pass).
+PriceRowKey priceRowKey(const OrderItemPriceArgs &a, const QString &date)
 {
-    QString key = date;
-    for (const Decimal *d : {&a.tabela, &a.produto, &a.empresa, &a.cliente, &a.condicao, &a.linha, &a.regiao,
-                             &a.representante, &a.especie, &a.secao, &a.peso, &a.quantidadePrevista, &a.itemPedido,
-                             &a.campanhaFifo}) {
-        key += QLatin1Char('|');
-        key += d->toString();
-    }
-    return key;
+    return PriceRowKey{date,
+                       {a.tabela, a.produto, a.empresa, a.cliente, a.condicao, a.linha, a.regiao, a.representante,
+                        a.especie, a.secao, a.peso, a.quantidadePrevista, a.itemPedido, a.campanhaFifo}};
 }
 
 // The minimum price as the column shows it.
@@ -894,7 +919,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
         args.linha = at(row, lineColumn);
         args.itemPedido = at(row, itemColumn);
         args.campanhaFifo = at(row, campaignColumn);
-        const QString key = priceRowKey(args, date);
+        const PriceRowKey key = priceRowKey(args, date);
         auto read = m_precoMinimoGrade->readInPass.constFind(key);
         if (read == m_precoMinimoGrade->readInPass.constEnd()) {
             AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
