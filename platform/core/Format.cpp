@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 FormatSettings &FormatSettings::current()
 {
@@ -271,11 +272,18 @@ QString formatDecimal(const QString &mask, const Decimal &value, const FormatSet
     return applyMaskSections(
         mask, value.isNegative(),
         [&magnitude](int decimals, QString *intPart, QString *decPart) {
-            const QString text = magnitude.rounded(decimals).toString();
+            QString text = magnitude.rounded(decimals).toString();
             const qsizetype point = text.indexOf(QLatin1Char('.'));
-            *intPart = point < 0 ? text : text.left(point);
-            *decPart = point < 0 ? QString() : text.mid(point + 1);
-            decPart->append(QString(decimals - decPart->size(), QLatin1Char('0')));
+            if (point < 0) {
+                decPart->clear();
+            } else {
+                *decPart = text.mid(point + 1);
+                text.truncate(point);
+            }
+            *intPart = std::move(text);
+            // The rounded figure has at most `decimals` fraction digits.
+            if (decPart->size() < decimals)
+                decPart->resize(decimals, QLatin1Char('0'));
         },
         settings);
 }
