@@ -35,7 +35,6 @@
 #include <QPalette>
 #include <QTimer>
 
-#include <array>
 #include <utility>
 
 // What the item save chain needs of the form.
@@ -793,34 +792,6 @@ void TF_DigitacaoPedidoDetalhe::btnCalcularClick(QObject *)
 
 // ---- The minimum-price column, the predicted quantity and the cell colours -------------------
 
-// The arguments of one price row. Two keys are equal when their date texts
-// are and every figure has the same digits at the same scale, that is when
-// the figures' texts are equal, without writing them out for every item.
-struct PriceRowKey
-{
-    QString date;
-    std::array<Decimal, 14> figures;
-
-    friend bool operator==(const PriceRowKey &a, const PriceRowKey &b)
-    {
-        if (a.date != b.date)
-            return false;
-        for (size_t i = 0; i < a.figures.size(); ++i)
-            if (a.figures[i].scale() != b.figures[i].scale() || a.figures[i] != b.figures[i])
-                return false;
-        return true;
-    }
-};
-
-size_t qHash(const PriceRowKey &key, size_t seed = 0)
-{
-    seed = qHash(key.date, seed);
-    // A figure beyond 64 bits shares the hash of zero; equality tells them apart.
-    for (const Decimal &figure : key.figures)
-        seed = qHashMulti(seed, figure.scale(), figure.units64().value_or(0));
-    return seed;
-}
-
 struct MinimumPriceColumn
 {
     QHash<qint64, Decimal> byItem;  // SEQUENCIAL_ITEM_PEDIDO -> the price row's PRECO_MINIMO
@@ -845,15 +816,6 @@ qint64 itemKey(const Decimal &value)
 void forgetPriceRows(MinimumPriceColumn &column)
 {
     column.readInPass.clear();
-}
-
-// The arguments of one price row; date is the arguments' date as text (the
-// same for every item of a pass).
-PriceRowKey priceRowKey(const OrderItemPriceArgs &a, const QString &date)
-{
-    return PriceRowKey{date,
-                       {a.tabela, a.produto, a.empresa, a.cliente, a.condicao, a.linha, a.regiao, a.representante,
-                        a.especie, a.secao, a.peso, a.quantidadePrevista, a.itemPedido, a.campanhaFifo}};
 }
 
 // The minimum price as the column shows it.
