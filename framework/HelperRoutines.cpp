@@ -22,17 +22,34 @@ enum class Treatment { ReadOnly, Enabled, Unchanged, Container };
 
 Treatment treatmentOf(QWidget *w)
 {
-    if (qobject_cast<TNumEdit *>(w))
+    // One walk up the widget's classes, not a cast (a walk of its own) per
+    // kind of control: the form locks every control it has, often.
+    enum Kind : unsigned { NumEdit = 1, LineEdit = 2, Whole = 4, Inner = 8 };
+    unsigned kinds = 0;
+    for (const QMetaObject *mo = w->metaObject(); mo; mo = mo->superClass()) {
+        if (mo == &TNumEdit::staticMetaObject)
+            kinds |= NumEdit;
+        else if (mo == &QLineEdit::staticMetaObject)
+            kinds |= LineEdit;
+        else if (mo == &QPlainTextEdit::staticMetaObject || mo == &QTextEdit::staticMetaObject
+                 || mo == &QAbstractButton::staticMetaObject || mo == &QAbstractSpinBox::staticMetaObject
+                 || mo == &QComboBox::staticMetaObject || mo == &QAbstractItemView::staticMetaObject)
+            kinds |= Whole;
+        // Controls whose inner parts Qt manages itself.
+        else if (mo == &QTabBar::staticMetaObject || mo == &QAbstractSlider::staticMetaObject
+                 || mo == &QLabel::staticMetaObject)
+            kinds |= Inner;
+    }
+    if (kinds & NumEdit)
         return Treatment::Enabled;
-    if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+    if (kinds & LineEdit) {
+        const auto *edit = static_cast<QLineEdit *>(w);
         const bool maskedEdit = edit->metaObject() == &QLineEdit::staticMetaObject && !edit->inputMask().isEmpty();
         return maskedEdit ? Treatment::Enabled : Treatment::ReadOnly;
     }
-    if (qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QAbstractButton *>(w)
-        || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w))
+    if (kinds & Whole)
         return Treatment::Enabled;
-    // Controls whose inner parts Qt manages itself.
-    if (qobject_cast<QTabBar *>(w) || qobject_cast<QAbstractSlider *>(w) || qobject_cast<QLabel *>(w))
+    if (kinds & Inner)
         return Treatment::Unchanged;
     return Treatment::Container;
 }

@@ -5,6 +5,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 
+#include <QHash>
+
 namespace OrderItemSql {
 
 void prepare(Query &items, UpdateSql &update)
@@ -56,4 +58,30 @@ void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args)
     number("SEQUENCIAL_ITEM_PEDIDO", args.itemPedido);
     number("ID_CAMPANHA_FIFO", args.campanhaFifo);
     ppl.open();
+}
+
+bool operator==(const PriceRowKey &a, const PriceRowKey &b)
+{
+    if (a.date != b.date)
+        return false;
+    for (size_t i = 0; i < a.figures.size(); ++i)
+        if (a.figures[i].scale() != b.figures[i].scale() || a.figures[i] != b.figures[i])
+            return false;
+    return true;
+}
+
+size_t qHash(const PriceRowKey &key, size_t seed)
+{
+    seed = qHash(key.date, seed);
+    // A figure beyond 64 bits shares the hash of zero; equality tells them apart.
+    for (const Decimal &figure : key.figures)
+        seed = qHashMulti(seed, figure.scale(), figure.units64().value_or(0));
+    return seed;
+}
+
+PriceRowKey priceRowKey(const OrderItemPriceArgs &a, const QString &date)
+{
+    return PriceRowKey{date,
+                       {a.tabela, a.produto, a.empresa, a.cliente, a.condicao, a.linha, a.regiao, a.representante,
+                        a.especie, a.secao, a.peso, a.quantidadePrevista, a.itemPedido, a.campanhaFifo}};
 }

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <array>
+
 class Query;
 class UpdateSql;
 
@@ -43,6 +45,20 @@ struct OrderItemPriceArgs
     Decimal campanhaFifo;
     QDateTime data;
 };
+
+// The arguments of one price row, by which the rows read in one pass are
+// kept. Two keys are equal when their date texts are and every figure has
+// the same digits at the same scale, that is when the figures' texts are.
+struct PriceRowKey
+{
+    QString date;
+    std::array<Decimal, 14> figures;
+
+    friend bool operator==(const PriceRowKey &a, const PriceRowKey &b);
+};
+size_t qHash(const PriceRowKey &key, size_t seed = 0);
+// date is the arguments' date as text (the same for every item of a pass).
+PriceRowKey priceRowKey(const OrderItemPriceArgs &args, const QString &date);
 
 // Closes the price-row query, binds the arguments and opens it (the query
 // gets its statement the first time).

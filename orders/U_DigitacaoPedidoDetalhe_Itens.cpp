@@ -801,34 +801,21 @@ struct MinimumPriceColumn
     // Emptied when the items open again and when control returns to the
     // event loop, so a later pass (a new quantity, a price released
     // meanwhile) reads afresh.
-    QHash<QString, Decimal> readInPass;
+    QHash<PriceRowKey, Decimal> readInPass;
     bool clearQueued = false;
 };
 
 namespace {
 
+// The item's number; 0 for one beyond 64 bits, as its text would read.
 qint64 itemKey(const Decimal &value)
 {
-    return value.truncated(0).toString().toLongLong();
+    return value.truncated(0).units64().value_or(0);
 }
 
 void forgetPriceRows(MinimumPriceColumn &column)
 {
     column.readInPass.clear();
-}
-
-// The arguments of one price row as one text; date is the arguments' date
-// as text (the same for every item of a pass).
-QString priceRowKey(const OrderItemPriceArgs &a, const QString &date)
-{
-    QString key = date;
-    for (const Decimal *d : {&a.tabela, &a.produto, &a.empresa, &a.cliente, &a.condicao, &a.linha, &a.regiao,
-                             &a.representante, &a.especie, &a.secao, &a.peso, &a.quantidadePrevista, &a.itemPedido,
-                             &a.campanhaFifo}) {
-        key += QLatin1Char('|');
-        key += d->toString();
-    }
-    return key;
 }
 
 // The minimum price as the column shows it.
@@ -894,7 +881,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
         args.linha = at(row, lineColumn);
         args.itemPedido = at(row, itemColumn);
         args.campanhaFifo = at(row, campaignColumn);
-        const QString key = priceRowKey(args, date);
+        const PriceRowKey key = priceRowKey(args, date);
         auto read = m_precoMinimoGrade->readInPass.constFind(key);
         if (read == m_precoMinimoGrade->readInPass.constEnd()) {
             AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);

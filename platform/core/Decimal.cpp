@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -187,17 +188,25 @@ Decimal Decimal::fromVariant(const QVariant &value)
 
 QString Decimal::toString() const
 {
-    UInt128 m = magnitude(m_units);
     std::array<char16_t, maxDigits + maxScale + 3> buffer;
     qsizetype at = qsizetype(buffer.size());
     int written = 0;
-    do {
-        if (written == m_scale && m_scale > 0)
-            buffer[size_t(--at)] = u'.';
-        buffer[size_t(--at)] = char16_t(u'0' + int(m % 10));
-        m /= 10;
-        ++written;
-    } while (m != 0 || written <= m_scale);
+    const auto writeDigits = [&](auto m) {
+        do {
+            if (written == m_scale && m_scale > 0)
+                buffer[size_t(--at)] = u'.';
+            buffer[size_t(--at)] = char16_t(u'0' + int(m % 10));
+            m /= 10;
+            ++written;
+        } while (m != 0 || written <= m_scale);
+    };
+    // Nearly every figure fits 64 bits, where a digit costs a multiplication
+    // instead of two 128-bit divisions.
+    const UInt128 m = magnitude(m_units);
+    if (m <= std::numeric_limits<quint64>::max())
+        writeDigits(quint64(m));
+    else
+        writeDigits(m);
     if (m_units < 0)
         buffer[size_t(--at)] = u'-';
     return QString(reinterpret_cast<const QChar *>(buffer.data() + at), qsizetype(buffer.size()) - at);

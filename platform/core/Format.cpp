@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 FormatSettings &FormatSettings::current()
 {
@@ -149,20 +150,28 @@ QString applyMask(const NumberMaskSection &m, const DigitsAt &digitsAt, const Fo
         return m.prefix + m.suffix;
     QString intPart, decPart;
     digitsAt(m.maxDecimals, &intPart, &decPart);
-    if (intPart == QLatin1String("0"))
-        intPart.clear();
-    if (intPart.size() < m.minIntDigits)
-        intPart.prepend(QString(m.minIntDigits - intPart.size(), QLatin1Char('0')));
-    while (decPart.size() > m.minDecimals && decPart.endsWith(QLatin1Char('0')))
-        decPart.chop(1);
-    if (m.thousands) {
-        for (int i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, s.thousandSeparator);
+    // Written into one text reserved ahead: every cell and edit comes here.
+    const QStringView digits = intPart == QLatin1String("0") ? QStringView() : QStringView(intPart);
+    const qsizetype zeros = std::max<qsizetype>(0, m.minIntDigits - digits.size());
+    const qsizetype intSize = zeros + digits.size();
+    qsizetype decSize = decPart.size();
+    while (decSize > m.minDecimals && decPart.at(decSize - 1) == QLatin1Char('0'))
+        --decSize;
+    QString text;
+    text.reserve(m.prefix.size() + intSize + intSize / 3 + 1 + decSize + m.suffix.size());
+    text += m.prefix;
+    for (qsizetype i = 0; i < intSize; ++i) {
+        // A separator before each group of three counted from the right.
+        if (m.thousands && i > 0 && (intSize - i) % 3 == 0)
+            text += s.thousandSeparator;
+        text += i < zeros ? QLatin1Char('0') : digits.at(i - zeros);
     }
-    QString text = m.prefix + intPart;
-    if (!decPart.isEmpty())
-        text += s.decimalSeparator + decPart;
-    return text + m.suffix;
+    if (decSize > 0) {
+        text += s.decimalSeparator;
+        text += QStringView(decPart).first(decSize);
+    }
+    text += m.suffix;
+    return text;
 }
 
 // A mask's sections as read: the positive one, and the negative and zero
@@ -263,11 +272,18 @@ QString formatDecimal(const QString &mask, const Decimal &value, const FormatSet
     return applyMaskSections(
         mask, value.isNegative(),
         [&magnitude](int decimals, QString *intPart, QString *decPart) {
-            const QString text = magnitude.rounded(decimals).toString();
+            QString text = magnitude.rounded(decimals).toString();
             const qsizetype point = text.indexOf(QLatin1Char('.'));
-            *intPart = point < 0 ? text : text.left(point);
-            *decPart = point < 0 ? QString() : text.mid(point + 1);
-            decPart->append(QString(decimals - decPart->size(), QLatin1Char('0')));
+            if (point < 0) {
+                decPart->clear();
+            } else {
+                *decPart = text.mid(point + 1);
+                text.truncate(point);
+            }
+            *intPart = std::move(text);
+            // The rounded figure has at most `decimals` fraction digits.
+            if (decPart->size() < decimals)
+                decPart->resize(decimals, QLatin1Char('0'));
         },
         settings);
 }

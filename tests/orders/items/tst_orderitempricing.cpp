@@ -3,7 +3,9 @@
 
 #include "orders/OrderItemDecimals.h"
 #include "orders/OrderItemPricing.h"
+#include "orders/OrderItemSql.h"
 
+#include <QHash>
 #include <QTest>
 
 namespace {
@@ -27,6 +29,8 @@ private slots:
     void maximum();
     void unitPriceCut_data();
     void unitPriceCut();
+    void priceRowsKeptByTheirArguments_data();
+    void priceRowsKeptByTheirArguments();
 };
 
 void TestOrderItemPricing::rounding_data()
@@ -228,6 +232,65 @@ void TestOrderItemPricing::unitPriceCut()
     QFETCH(QString, written);
     QCOMPARE(normalizedUnitPrice(*Decimal::fromString(vu), *Decimal::fromString(fifo), campanha),
              *Decimal::fromString(written));
+}
+
+// The price rows read in one pass are kept by their arguments: two items
+// share a row exactly when all their arguments read the same as text.
+void TestOrderItemPricing::priceRowsKeptByTheirArguments_data()
+{
+    QTest::addColumn<int>("figure"); // which argument the second item changes, -1 for the date
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("the same product") << 1 << "1001" << "1001";
+    QTest::newRow("another product") << 1 << "1001" << "1002";
+    QTest::newRow("the same quantity at another scale") << 11 << "12.5" << "12.50";
+    QTest::newRow("the same quantity at the same scale") << 11 << "12.50" << "12.50";
+    QTest::newRow("zero and zero at a scale") << 10 << "0" << "0.000";
+    QTest::newRow("a negative figure") << 12 << "-7" << "7";
+    QTest::newRow("figures beyond 64 bits") << 13 << "18446744073709551616" << "18446744073709551617";
+    QTest::newRow("the same figure beyond 64 bits") << 13 << "99999999999999999999.5" << "99999999999999999999.5";
+    QTest::newRow("the same day") << -1 << "2025-07-10T00:00:00.000" << "2025-07-10T00:00:00.000";
+    QTest::newRow("another moment of the day") << -1 << "2025-07-10T00:00:00.000" << "2025-07-10T00:00:00.001";
+}
+
+void TestOrderItemPricing::priceRowsKeptByTheirArguments()
+{
+    QFETCH(int, figure);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const auto args = [figure](const QString &value) {
+        OrderItemPriceArgs a;
+        Decimal *figures[] = {&a.tabela, &a.produto, &a.empresa, &a.cliente, &a.condicao,
+                              &a.linha, &a.regiao, &a.representante, &a.especie, &a.secao,
+                              &a.peso, &a.quantidadePrevista, &a.itemPedido, &a.campanhaFifo};
+        for (int i = 0; i < 14; ++i)
+            *figures[i] = *Decimal::fromString(i == figure ? value : QString::number(i + 1));
+        return a;
+    };
+    const QString day = QStringLiteral("2025-07-10T00:00:00.000");
+    const OrderItemPriceArgs a = args(first);
+    const OrderItemPriceArgs b = args(second);
+    const QString dateA = figure < 0 ? first : day;
+    const QString dateB = figure < 0 ? second : day;
+    // The arguments as one text, each figure as held.
+    const auto text = [](const OrderItemPriceArgs &x, const QString &date) {
+        QString key = date;
+        for (const Decimal *d : {&x.tabela, &x.produto, &x.empresa, &x.cliente, &x.condicao, &x.linha, &x.regiao,
+                                 &x.representante, &x.especie, &x.secao, &x.peso, &x.quantidadePrevista,
+                                 &x.itemPedido, &x.campanhaFifo})
+            key += QLatin1Char('|') + d->toString();
+        return key;
+    };
+    const bool sameText = text(a, dateA) == text(b, dateB);
+    const PriceRowKey keyA = priceRowKey(a, dateA);
+    const PriceRowKey keyB = priceRowKey(b, dateB);
+    QCOMPARE(keyA == keyB, sameText);
+    if (sameText)
+        QCOMPARE(qHash(keyA, 7), qHash(keyB, 7));
+    QHash<PriceRowKey, int> kept;
+    kept.insert(keyA, 1);
+    QCOMPARE(kept.contains(keyB), sameText);
 }
 
 QTEST_GUILESS_MAIN(TestOrderItemPricing)

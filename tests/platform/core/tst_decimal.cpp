@@ -65,6 +65,13 @@ void TestDecimal::parsing_data()
     QTest::newRow("38 fraction digits") << "0." + repeated(u'1', 38) << "0." + repeated(u'1', 38);
     QTest::newRow("zeros beyond the scale limit dropped")
         << "0.5" + repeated(u'0', 45) << "0.5" + repeated(u'0', 37);
+    // The text is written in 64 bits up to 2^64 - 1 and in 128 bits above.
+    QTest::newRow("2^64 - 1") << "18446744073709551615" << "18446744073709551615";
+    QTest::newRow("2^64") << "18446744073709551616" << "18446744073709551616";
+    QTest::newRow("2^64 - 1 negative, scaled") << "-1844674407370.9551615" << "-1844674407370.9551615";
+    QTest::newRow("2^64 negative, scaled") << "-0.18446744073709551616" << "-0.18446744073709551616";
+    QTest::newRow("zero with scale") << "0.000" << "0.000";
+    QTest::newRow("one unit at scale 38 below 2^64") << "0." + repeated(u'0', 37) + "1" << "0." + repeated(u'0', 37) + "1";
     QTest::newRow("39 digits") << repeated(u'9', 39) << "";
     QTest::newRow("39 fraction digits") << "0." + repeated(u'0', 38) + "1" << "";
     QTest::newRow("comma") << "1,5" << "";

@@ -92,6 +92,15 @@ void TestFormat::decimalMasks_data()
     QTest::newRow("tiny negative shows no sign") << "0.00" << "-0.004" << "0,00";
     QTest::newRow("no integer zero") << "#.##" << "0.5" << ",5";
     QTest::newRow("empty mask keeps every digit") << "" << "-1000013566576.3340" << "-1000013566576,334";
+    // The integer part's zeros and groups, and the optional decimals, at their edges.
+    QTest::newRow("mask zeros grouped") << "000,000" << "5" << "000.005";
+    QTest::newRow("mask zeros wider than a group") << "0000.0#" << "7.100" << "0007,1";
+    QTest::newRow("three digits, no separator") << "#,##0.00" << "123.4" << "123,40";
+    QTest::newRow("four digits, one separator") << "#,##0.00" << "-1234" << "-1.234,00";
+    QTest::newRow("six digits, one separator") << ",0.##" << "100000.10" << "100.000,1";
+    QTest::newRow("grouped zero") << "#,##0" << "0.4" << "0";
+    QTest::newRow("nothing left to show") << "#.##" << "0.001" << "";
+    QTest::newRow("suffix after optional decimals") << "0.## kg" << "12.000" << "12 kg";
 }
 
 void TestFormat::decimalMasks()
