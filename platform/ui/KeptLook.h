@@ -50,11 +50,13 @@ void keepLookIn(QWidget *container);
 
 namespace KeptLook {
 
-// What the kept pictures hold, for tests: pictures, and how many were drawn.
+// What the kept pictures hold, for tests: pictures, how many were drawn,
+// and how often a kept case had no picture and was drawn by the style.
 struct Counts
 {
     int pictures = 0;
     long long drawn = 0;
+    long long byStyle = 0;
 };
 Counts counts();
 // Drops every kept picture; for tests that compare a first and a later paint.

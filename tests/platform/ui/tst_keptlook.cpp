@@ -359,9 +359,11 @@ void TestKeptLook::drawsTheStylesPixels()
     // nothing anew.
     drawn(*kept.window, kBackgrounds[1]);
     Form next = buildForm(build, size, true);
-    const long long before = KeptLook::counts().drawn;
+    const KeptLook::Counts before = KeptLook::counts();
     const QImage nextDrawn = drawn(*next.window, kBackgrounds[1]);
-    QCOMPARE(KeptLook::counts().drawn, before);
+    QCOMPARE(KeptLook::counts().drawn, before.drawn);
+    // ...and takes every kept case from a picture.
+    QCOMPARE(KeptLook::counts().byStyle, before.byStyle);
     QVERIFY(nextDrawn == drawn(*plain.window, kBackgrounds[1]));
 
     // The next row starts warm from this one's pictures, drawn as its first
