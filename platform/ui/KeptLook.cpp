@@ -546,6 +546,9 @@ void KeptLookStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         if (control == CC_ToolButton && drawingPicture == 0 && onGuiThread()
             && drawToolButtonOverBackground(complex, painter, widget))
             return;
+        if (control == CC_ScrollBar && drawingPicture == 0 && onGuiThread()
+            && drawScrollBarOverBackground(complex, painter, widget))
+            return;
         QProxyStyle::drawComplexControl(control, complex, painter, widget);
     });
 }
@@ -723,6 +726,36 @@ bool KeptLookStyle::drawToolButtonOverBackground(const QStyleOptionComplex *opti
         moved.rect.translate(offset);
         QProxyStyle::drawComplexControl(CC_ToolButton, &moved, drawing, widget);
     });
+}
+
+// A scroll bar, its groove, handle and arrows (drawn with a pen the
+// raster engine fills as a path), over what lies below it.
+bool KeptLookStyle::drawScrollBarOverBackground(const QStyleOptionComplex *option, QPainter *painter,
+                                                const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (!bar)
+        return false;
+    const int index = sharedPaletteIndex(bar->palette);
+    if (index < 0 || !sharedPalettes()[index].plain)
+        return false;
+    KeyWriter words;
+    words << qint64(-1 - CC_ScrollBar) << qint64(bar->state) << qint64(bar->direction) << index
+          << qint64(bar->subControls) << qint64(bar->activeSubControls) << qint64(bar->orientation)
+          << bar->minimum << bar->maximum << bar->sliderPosition << bar->sliderValue << bar->singleStep
+          << bar->pageStep << qint64(bar->upsideDown) << qint64(bar->tickPosition) << bar->tickInterval
+          << qint64(bar->notchTarget * 1000) << qint64(bar->dialWrapping) << qint64(bar->keyboardModifiers)
+          << bar->fontMetrics.height() << qint64(bar->fontMetrics.fontDpi() * 1000);
+    // Part of it is drawn where the widget's rectangle puts it, whatever the
+    // option's: the painter is moved instead. The handle's edge reaches out
+    // of the bar, where only the clip holds it.
+    return drawOverBackground(
+        painter, bar->rect, words,
+        [&](QPainter *drawing, const QPoint &offset) {
+            drawing->translate(offset);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, bar, drawing, widget);
+        },
+        kMargin);
 }
 
 // A group box's title, frame and check box sit where its title's measured
