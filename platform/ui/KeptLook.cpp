@@ -114,6 +114,8 @@ struct PictureStore
     QHash<QByteArray, KeptPicture> pictures;
     qsizetype bytes = 0;
     long long drawn = 0;
+    // Kept cases found with no picture and drawn by the style.
+    long long byStyle = 0;
 };
 
 PictureStore &store()
@@ -189,7 +191,7 @@ int fontIndex(const QFont &font)
 }
 
 bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
-                        const std::function<void(QPainter *, const QPoint &)> &draw);
+                        const std::function<void(QPainter *, const QPoint &)> &draw, int reach = 0);
 
 // The clear margin a picture is drawn with, to see that nothing lands
 // beyond the option's rectangle.
@@ -487,9 +489,10 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
             ++kept.drawn;
             found = kept.pictures.insert(key, picture);
         }
-        if (found->image.isNull())
+        if (found->image.isNull()) {
+            ++kept.byStyle;
             QProxyStyle::drawPrimitive(element, shared, painter, widget);
-        else
+        } else
             copyPicture(painter, shared->rect.topLeft(), *found);
     });
 }
@@ -523,11 +526,16 @@ bool KeptLookStyle::drawTabOverBackground(const QStyleOption *option, QPainter *
           << qint64(tab->documentMode) << tab->leftButtonSize << tab->rightButtonSize << qint64(tab->features)
           << tab->tabIndex << tab->fontMetrics.height() << qint64(tab->fontMetrics.fontDpi() * 1000)
           << tab->text;
-    return drawOverBackground(painter, tab->rect, words, [&](QPainter *drawing, const QPoint &offset) {
-        QStyleOptionTab moved(*tab);
-        moved.rect.translate(offset);
-        QProxyStyle::drawControl(CE_TabBarTab, &moved, drawing, widget);
-    });
+    // A tab overlaps the next one, and the selected one reaches into its
+    // page as far as the bar lets it.
+    return drawOverBackground(
+        painter, tab->rect, words,
+        [&](QPainter *drawing, const QPoint &offset) {
+            QStyleOptionTab moved(*tab);
+            moved.rect.translate(offset);
+            QProxyStyle::drawControl(CE_TabBarTab, &moved, drawing, widget);
+        },
+        kMargin);
 }
 
 void KeptLookStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
@@ -537,6 +545,9 @@ void KeptLookStyle::drawComplexControl(ComplexControl control, const QStyleOptio
         const auto *complex = static_cast<const QStyleOptionComplex *>(shared);
         if (control == CC_ToolButton && drawingPicture == 0 && onGuiThread()
             && drawToolButtonOverBackground(complex, painter, widget))
+            return;
+        if (control == CC_ScrollBar && drawingPicture == 0 && onGuiThread()
+            && drawScrollBarOverBackground(complex, painter, widget))
             return;
         QProxyStyle::drawComplexControl(control, complex, painter, widget);
     });
@@ -551,8 +562,8 @@ namespace {
 // the pixels below (a caption's glyphs, a tab over its neighbours) lands on
 // the same pixels only when drawn over the very pixels it is copied onto.
 // False, with nothing drawn, where it cannot be done so.
-bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
-                        const std::function<void(QPainter *, const QPoint &)> &draw)
+bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &words,
+                            const std::function<void(QPainter *, const QPoint &)> &draw, int reach)
 {
     if (rect.isEmpty() || !copiesExactly(painter))
         return false;
@@ -564,19 +575,39 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
         || target->devicePixelRatio() != 1.0)
         return false;
     const QTransform transform = painter->deviceTransform();
-    const QRect onDevice = rect.translated(qRound(transform.dx()), qRound(transform.dy()));
-    if (!target->rect().contains(onDevice))
+    const QPoint shift(qRound(transform.dx()), qRound(transform.dy()));
+    const QRect onDevice = rect.translated(shift);
+    // area: the pixels the picture is put in place of; canvas: where the
+    // style's drawing is watched for landing outside area.
+    QRect area = onDevice;
+    QRect canvas = onDevice.adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    if (reach > 0) {
+        // The style draws up to reach beyond rect, or as far as the clip
+        // lets it (a selected tab over its page): the picture covers that
+        // reach within the clip, and the drawing is watched over the whole
+        // clip, beyond which nothing lands either way.
+        if (painter->hasClipping())
+            return false;
+        const QRegion system = painter->paintEngine()->systemClip();
+        if (!system.isEmpty() && system.rectCount() != 1)
+            return false;
+        canvas = (system.isEmpty() ? target->rect() : system.boundingRect()) & target->rect();
+        area = onDevice.adjusted(-reach, -reach, reach, reach) & canvas;
+        if (area.isEmpty())
+            return false;
+    }
+    if (!target->rect().contains(area))
         return false;
     // The pixels below, as the picture is drawn over them: premultiplied
     // (an RGB32 pixel is an opaque one). Mostly a panel's background of one
     // colour, named by that colour; otherwise copied, named by their hash
     // and compared whole.
     const quint32 opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-    const quint32 first = reinterpret_cast<const quint32 *>(target->constScanLine(onDevice.top()))[onDevice.left()];
+    const quint32 first = reinterpret_cast<const quint32 *>(target->constScanLine(area.top()))[area.left()];
     bool plain = true;
-    for (int y = onDevice.top(); plain && y <= onDevice.bottom(); ++y) {
+    for (int y = area.top(); plain && y <= area.bottom(); ++y) {
         const auto *line = reinterpret_cast<const quint32 *>(target->constScanLine(y));
-        for (int x = onDevice.left(); x <= onDevice.right(); ++x)
+        for (int x = area.left(); x <= area.right(); ++x)
             if (line[x] != first) {
                 plain = false;
                 break;
@@ -586,16 +617,15 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
     if (plain) {
         words << 1 << qint64(first | opaque);
     } else {
-        below = QImage(onDevice.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < onDevice.height(); ++y) {
-            const auto *from =
-                reinterpret_cast<const quint32 *>(target->constScanLine(onDevice.top() + y)) + onDevice.left();
+        below = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < area.height(); ++y) {
+            const auto *from = reinterpret_cast<const quint32 *>(target->constScanLine(area.top() + y)) + area.left();
             auto *to = reinterpret_cast<quint32 *>(below.scanLine(y));
             if (opaque)
-                for (int x = 0; x < onDevice.width(); ++x)
+                for (int x = 0; x < area.width(); ++x)
                     to[x] = from[x] | opaque;
             else
-                std::memcpy(to, from, size_t(onDevice.width()) * 4);
+                std::memcpy(to, from, size_t(area.width()) * 4);
         }
         words << 2 << qint64(qHashBits(below.constBits(), size_t(below.sizeInBytes())));
     }
@@ -605,10 +635,11 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
     const QPen pen = painter->pen();
     const QBrush brush = painter->brush();
     const QPointF origin = painter->brushOrigin();
-    words << qint64(target->format()) << rect.size() << font << qint64(painter->renderHints()) << qint64(painter->layoutDirection())
-          << qint64(pen.style()) << qint64(pen.color().rgba64()) << qint64(pen.widthF() * 1000)
-          << qint64(pen.isCosmetic()) << qint64(brush.style()) << qint64(brush.color().rgba64())
-          << qint64(origin.x() * 1000) << qint64(origin.y() * 1000);
+    words << qint64(target->format()) << rect.size() << area.translated(-onDevice.topLeft()) << font
+          << qint64(painter->renderHints()) << qint64(painter->layoutDirection()) << qint64(pen.style())
+          << qint64(pen.color().rgba64()) << qint64(pen.widthF() * 1000) << qint64(pen.isCosmetic())
+          << qint64(brush.style()) << qint64(brush.color().rgba64()) << qint64(origin.x() * 1000)
+          << qint64(origin.y() * 1000);
     const QByteArray key = words.key();
 
     PictureStore &kept = store();
@@ -616,14 +647,15 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
     if (found != kept.pictures.constEnd() && found->below != below)
         return false; // another background with the same hash: drawn by the style
     if (found == kept.pictures.constEnd()) {
-        QImage image(rect.size() + QSize(2 * kMargin, 2 * kMargin), QImage::Format_ARGB32_Premultiplied);
+        QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        for (int y = 0; y < rect.height(); ++y) {
-            auto *to = reinterpret_cast<quint32 *>(image.scanLine(kMargin + y)) + kMargin;
+        const QRect inside = area.translated(-canvas.topLeft());
+        for (int y = 0; y < inside.height(); ++y) {
+            auto *to = reinterpret_cast<quint32 *>(image.scanLine(inside.top() + y)) + inside.left();
             if (plain)
-                std::fill(to, to + rect.width(), first | opaque);
+                std::fill(to, to + inside.width(), first | opaque);
             else
-                std::memcpy(to, below.constScanLine(y), size_t(rect.width()) * 4);
+                std::memcpy(to, below.constScanLine(y), size_t(inside.width()) * 4);
         }
         {
             QPainter drawing(&image);
@@ -634,11 +666,10 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
             drawing.setFont(painter->font());
             drawing.setLayoutDirection(painter->layoutDirection());
             ++drawingPicture;
-            draw(&drawing, QPoint(kMargin, kMargin) - rect.topLeft());
+            draw(&drawing, shift - canvas.topLeft());
             --drawingPicture;
         }
         KeptPicture picture;
-        const QRect inside(QPoint(kMargin, kMargin), rect.size());
         if (onlyInside(image, inside)) {
             picture.image = image.copy(inside);
             picture.below = below;
@@ -657,9 +688,18 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
         return false;
     const QPainter::CompositionMode mode = painter->compositionMode();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
-    painter->drawImage(rect.topLeft(), found->image);
+    painter->drawImage(area.topLeft() - shift, found->image);
     painter->setCompositionMode(mode);
     return true;
+}
+
+bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
+                        const std::function<void(QPainter *, const QPoint &)> &draw, int reach)
+{
+    if (drawOverBackgroundOnce(painter, rect, words, draw, reach))
+        return true;
+    ++store().byStyle;
+    return false;
 }
 
 } // namespace
@@ -686,6 +726,36 @@ bool KeptLookStyle::drawToolButtonOverBackground(const QStyleOptionComplex *opti
         moved.rect.translate(offset);
         QProxyStyle::drawComplexControl(CC_ToolButton, &moved, drawing, widget);
     });
+}
+
+// A scroll bar, its groove, handle and arrows (drawn with a pen the
+// raster engine fills as a path), over what lies below it.
+bool KeptLookStyle::drawScrollBarOverBackground(const QStyleOptionComplex *option, QPainter *painter,
+                                                const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (!bar)
+        return false;
+    const int index = sharedPaletteIndex(bar->palette);
+    if (index < 0 || !sharedPalettes()[index].plain)
+        return false;
+    KeyWriter words;
+    words << qint64(-1 - CC_ScrollBar) << qint64(bar->state) << qint64(bar->direction) << index
+          << qint64(bar->subControls) << qint64(bar->activeSubControls) << qint64(bar->orientation)
+          << bar->minimum << bar->maximum << bar->sliderPosition << bar->sliderValue << bar->singleStep
+          << bar->pageStep << qint64(bar->upsideDown) << qint64(bar->tickPosition) << bar->tickInterval
+          << qint64(bar->notchTarget * 1000) << qint64(bar->dialWrapping) << qint64(bar->keyboardModifiers)
+          << bar->fontMetrics.height() << qint64(bar->fontMetrics.fontDpi() * 1000);
+    // Part of it is drawn where the widget's rectangle puts it, whatever the
+    // option's: the painter is moved instead. The handle's edge reaches out
+    // of the bar, where only the clip holds it.
+    return drawOverBackground(
+        painter, bar->rect, words,
+        [&](QPainter *drawing, const QPoint &offset) {
+            drawing->translate(offset);
+            QProxyStyle::drawComplexControl(CC_ScrollBar, bar, drawing, widget);
+        },
+        kMargin);
 }
 
 // A group box's title, frame and check box sit where its title's measured
@@ -726,11 +796,13 @@ void KeptLookStyle::drawItemText(QPainter *painter, const QRect &rect, int flags
         const int index = sharedPaletteIndex(palette);
         if (index >= 0 && sharedPalettes()[index].plain) {
             // The text may stand out of its rectangle (a bold title in the
-            // room of a plain one): the picture holds both.
+            // room of a plain one), and a glyph out of its advance (a "T"
+            // leans one pixel left): the picture holds them all.
             const QSize size = KeptText::size(painter->font(), painter->device(), flags, text);
             const QRect picture =
-                rect | QStyle::alignedRect(painter->layoutDirection(), Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
-                                           size, rect);
+                (rect | QStyle::alignedRect(painter->layoutDirection(), Qt::Alignment(flags & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)),
+                                            size, rect))
+                    .adjusted(-2, 0, 2, 0);
             KeyWriter words;
             words << qint64(-1000) << qint64(flags) << index << qint64(enabled) << qint64(textRole)
                   << (rect.topLeft() - picture.topLeft()).x() << (rect.topLeft() - picture.topLeft()).y()
@@ -788,7 +860,7 @@ Counts counts()
     int pictures = 0;
     for (const KeptPicture &picture : std::as_const(store().pictures))
         pictures += picture.image.isNull() ? 0 : 1;
-    return {pictures, store().drawn};
+    return {pictures, store().drawn, store().byStyle};
 }
 
 void clear()

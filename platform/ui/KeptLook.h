@@ -13,7 +13,7 @@ class QWidget;
 // frames, line-edit panels, framed areas, tab-widget frames) are drawn once per size, state, colours and the other things
 // that decide their pixels into a kept picture and copied from it, where the
 // painter is a plain one (moves by whole pixels, full opacity, drawing over)
-// on a raster device. A tool button, a tab or a caption, whose glyphs blend
+// on a raster device. A tool button, a tab, a scroll bar or a caption, whose glyphs blend
 // with what lies below them, is drawn once over a copy of the pixels below
 // it and its picture put in place of those pixels wherever the same pixels
 // lie below.
@@ -40,6 +40,8 @@ private:
     bool drawToolButtonOverBackground(const QStyleOptionComplex *option, QPainter *painter,
                                            const QWidget *widget) const;
     bool drawTabOverBackground(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    bool drawScrollBarOverBackground(const QStyleOptionComplex *option, QPainter *painter,
+                                     const QWidget *widget) const;
 };
 
 // Gives container and the widgets inside it the window's kept look, except
@@ -50,11 +52,13 @@ void keepLookIn(QWidget *container);
 
 namespace KeptLook {
 
-// What the kept pictures hold, for tests: pictures, and how many were drawn.
+// What the kept pictures hold, for tests: pictures, how many were drawn,
+// and how often a kept case had no picture and was drawn by the style.
 struct Counts
 {
     int pictures = 0;
     long long drawn = 0;
+    long long byStyle = 0;
 };
 Counts counts();
 // Drops every kept picture; for tests that compare a first and a later paint.

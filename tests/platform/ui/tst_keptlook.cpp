@@ -312,12 +312,25 @@ void TestKeptLook::drawsTheStylesPixels_data()
         m->setEnabled(false);
         return m;
     }) << QSize(200, 60);
-    QTest::newRow("scroll bar") << Build([](QWidget *parent) {
-        auto *s = new QScrollBar(Qt::Vertical, parent);
-        s->setRange(0, 100);
-        s->setValue(30);
+    auto bar = [](Qt::Orientation orientation, int value, bool enabled) -> Build {
+        return [=](QWidget *parent) {
+            auto *s = new QScrollBar(orientation, parent);
+            s->setRange(0, 100);
+            s->setValue(value);
+            s->setEnabled(enabled);
+            return s;
+        };
+    };
+    QTest::newRow("scroll bar") << bar(Qt::Vertical, 30, true) << QSize(16, 120);
+    QTest::newRow("scroll bar, other value") << bar(Qt::Vertical, 70, true) << QSize(16, 120);
+    QTest::newRow("scroll bar, longer") << bar(Qt::Vertical, 70, true) << QSize(16, 160);
+    QTest::newRow("scroll bar, across") << bar(Qt::Horizontal, 70, true) << QSize(120, 16);
+    QTest::newRow("scroll bar, disabled") << bar(Qt::Horizontal, 70, false) << QSize(120, 16);
+    QTest::newRow("scroll bar, right to left") << Build([bar](QWidget *parent) {
+        QWidget *s = bar(Qt::Horizontal, 70, true)(parent);
+        s->setLayoutDirection(Qt::RightToLeft);
         return s;
-    }) << QSize(16, 120);
+    }) << QSize(120, 16);
 }
 
 void TestKeptLook::drawsTheStylesPixels()
@@ -359,9 +372,11 @@ void TestKeptLook::drawsTheStylesPixels()
     // nothing anew.
     drawn(*kept.window, kBackgrounds[1]);
     Form next = buildForm(build, size, true);
-    const long long before = KeptLook::counts().drawn;
+    const KeptLook::Counts before = KeptLook::counts();
     const QImage nextDrawn = drawn(*next.window, kBackgrounds[1]);
-    QCOMPARE(KeptLook::counts().drawn, before);
+    QCOMPARE(KeptLook::counts().drawn, before.drawn);
+    // ...and takes every kept case from a picture.
+    QCOMPARE(KeptLook::counts().byStyle, before.byStyle);
     QVERIFY(nextDrawn == drawn(*plain.window, kBackgrounds[1]));
 
     // The next row starts warm from this one's pictures, drawn as its first
