@@ -3,6 +3,7 @@
 // level and a large dataset.
 
 #include "GridFixture.h"
+#include "tests/support/PixelDifference.h"
 #include "platform/core/Errors.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
@@ -83,22 +84,6 @@ QImage painted(DataGrid &grid, const QRegion &parts = QRegion())
     image.fill(QColor(12, 34, 56));
     grid.render(&image, QPoint(), parts.isEmpty() ? QRegion(grid.rect()) : parts);
     return image;
-}
-
-// The first pixel where two images differ, or an empty text.
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("(%1, %2): %3 instead of %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(b.pixel(x, y), 8, 16, QLatin1Char('0'));
-    return QString();
 }
 
 QColor pixelAt(const QImage &image, const QPoint &point)
@@ -1002,8 +987,8 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
         QImage own;
         for (int round = 0; round < 3; ++round) {
             own = painted(*grid, look.parts);
-            QVERIFY2(firstDifference(own, plain).isEmpty(),
-                     qPrintable(QStringLiteral("%1, round %2: %3").arg(look.name).arg(round).arg(firstDifference(own, plain))));
+            QVERIFY2(firstPixelDifference(own, plain).isEmpty(),
+                     qPrintable(QStringLiteral("%1, round %2: %3").arg(look.name).arg(round).arg(firstPixelDifference(own, plain))));
         }
         // Without lines the grid looks otherwise: the comparison saw them.
         grid->setShowGrid(false);

@@ -1,5 +1,6 @@
 #include "platform/ui/KeptLook.h"
 #include "platform/ui/ReadOnlyLook.h"
+#include "tests/support/PixelDifference.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -67,22 +68,6 @@ QImage drawn(QWidget &window, const QColor &background, const QTransform &transf
     window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     painter.end();
     return image;
-}
-
-// Where two pictures first differ, for the failure message.
-QString firstDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return QStringLiteral("sizes differ");
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return QStringLiteral("(%1,%2): %3 against %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(a.pixel(x, y), 8, 16)
-                    .arg(b.pixel(x, y), 8, 16);
-    return QString();
 }
 
 // The options of the primitives the style keeps pictures of, as a widget
@@ -361,11 +346,11 @@ void TestKeptLook::drawsTheStylesPixels()
                                       .arg(offset.y())
                                       .arg(int(format));
             QVERIFY2(warm == expected, qPrintable(QStringLiteral("warm") + where + QLatin1Char(' ')
-                                                  + firstDifference(warm, expected)));
+                                                  + firstPixelDifference(warm, expected)));
             QVERIFY2(cold == expected, qPrintable(QStringLiteral("cold") + where + QLatin1Char(' ')
-                                                  + firstDifference(cold, expected)));
+                                                  + firstPixelDifference(cold, expected)));
             QVERIFY2(again == expected, qPrintable(QStringLiteral("again") + where + QLatin1Char(' ')
-                                                   + firstDifference(again, expected)));
+                                                   + firstPixelDifference(again, expected)));
         }
 
     // The next form with the same look over the same background draws
