@@ -284,26 +284,29 @@ bool onGuiThread()
     return QThread::currentThread() == qApp->thread();
 }
 
+// The kinds of option whose palette is replaced by its shared one: those
+// the style is known to keep pictures of.
+template <typename... Options>
+struct OptionKinds
+{
+    static bool contain(int type) { return ((type == int(Options::Type)) || ...); }
+
+    template <typename Draw>
+    static bool drawShared(const QStyleOption *option, const QPalette &shared, Draw &&draw)
+    {
+        return (drawAs<Options>(option, shared, draw) || ...);
+    }
+};
+
+using SharedPaletteKinds = OptionKinds<QStyleOptionToolButton, QStyleOptionButton, QStyleOptionSpinBox,
+                                       QStyleOptionComboBox, QStyleOptionSlider, QStyleOptionFrame,
+                                       QStyleOptionGroupBox, QStyleOptionTab, QStyleOptionTabWidgetFrame,
+                                       QStyleOptionTabBarBase>;
+
 template <typename Draw>
 void drawWithSharedPalette(const QStyleOption *option, Draw &&draw)
 {
-    switch (option->type) {
-    case QStyleOption::SO_ToolButton:
-    case QStyleOption::SO_Button:
-    case QStyleOption::SO_SpinBox:
-    case QStyleOption::SO_ComboBox:
-    case QStyleOption::SO_Slider:
-    case QStyleOption::SO_Frame:
-    case QStyleOption::SO_GroupBox:
-    case QStyleOption::SO_Tab:
-    case QStyleOption::SO_TabWidgetFrame:
-    case QStyleOption::SO_TabBarBase:
-        break;
-    default:
-        draw(option);
-        return;
-    }
-    if (!onGuiThread()) {
+    if (!SharedPaletteKinds::contain(option->type) || !onGuiThread()) {
         draw(option);
         return;
     }
@@ -312,52 +315,8 @@ void drawWithSharedPalette(const QStyleOption *option, Draw &&draw)
         draw(option);
         return;
     }
-    const QPalette &shared = sharedPalettes()[index].palette;
-    switch (option->type) {
-    case QStyleOption::SO_ToolButton:
-        if (drawAs<QStyleOptionToolButton>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_Button:
-        if (drawAs<QStyleOptionButton>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_SpinBox:
-        if (drawAs<QStyleOptionSpinBox>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_ComboBox:
-        if (drawAs<QStyleOptionComboBox>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_Slider:
-        if (drawAs<QStyleOptionSlider>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_Frame:
-        if (drawAs<QStyleOptionFrame>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_GroupBox:
-        if (drawAs<QStyleOptionGroupBox>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_Tab:
-        if (drawAs<QStyleOptionTab>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_TabWidgetFrame:
-        if (drawAs<QStyleOptionTabWidgetFrame>(option, shared, draw))
-            return;
-        break;
-    case QStyleOption::SO_TabBarBase:
-        if (drawAs<QStyleOptionTabBarBase>(option, shared, draw))
-            return;
-        break;
-    default:
-        break;
-    }
-    draw(option);
+    if (!SharedPaletteKinds::drawShared(option, sharedPalettes()[index].palette, draw))
+        draw(option);
 }
 
 // The words, beyond those every picture has, that decide the pixels of
