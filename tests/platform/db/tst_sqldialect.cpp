@@ -727,7 +727,7 @@ void TestSqlDialect::dateTimeBindsTravelAsQtWritesThem_data()
 }
 
 // A date-time bind travels as the text Qt writes for it in this pattern,
-// whatever the year, the time spec or the milliseconds.
+// whatever the year, its time zone or its milliseconds.
 void TestSqlDialect::dateTimeBindsTravelAsQtWritesThem()
 {
     QFETCH(QDateTime, moment);
