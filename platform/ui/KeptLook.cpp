@@ -155,6 +155,11 @@ public:
     }
     KeyWriter &operator<<(const QRect &rect) { return *this << rect.x() << rect.y() << rect.width() << rect.height(); }
     KeyWriter &operator<<(const QSize &size) { return *this << size.width() << size.height(); }
+    // The font's height and resolution, which decide where a text's glyphs fall.
+    KeyWriter &operator<<(const QFontMetrics &metrics)
+    {
+        return *this << metrics.height() << qint64(metrics.fontDpi() * 1000);
+    }
     // A text, with its length so that two texts cannot run into each other.
     KeyWriter &operator<<(const QString &text)
     {
@@ -173,6 +178,22 @@ private:
     QVarLengthArray<qint64, 64> m_words;
     QString m_texts;
 };
+
+// The option as its kind when it carries a shared palette of plain colours,
+// with the words every picture of element starts with written into words;
+// nullptr when the style draws it itself.
+template <typename Option>
+const Option *pictureOption(const QStyleOption *option, qint64 element, KeyWriter &words)
+{
+    const auto *typed = qstyleoption_cast<const Option *>(option);
+    if (!typed)
+        return nullptr;
+    const int index = sharedPaletteIndex(typed->palette);
+    if (index < 0 || !sharedPalettes()[index].plain)
+        return nullptr;
+    words << element << qint64(typed->state) << qint64(typed->direction) << index;
+    return typed;
+}
 
 // The index of font among those met so far, so that a key names a font by a
 // number; -1 when the table is full and this one is new. Never destroyed,
@@ -392,7 +413,7 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
         const QBrush brush = painter->brush();
         const QPointF origin = painter->brushOrigin();
         words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
-              << qint64(dpr * 1000) << shared->fontMetrics.height() << qint64(shared->fontMetrics.fontDpi() * 1000)
+              << qint64(dpr * 1000) << shared->fontMetrics
               << qint64(painter->renderHints()) << qint64(pen.style()) << qint64(pen.color().rgba64())
               << qint64(pen.widthF() * 1000) << qint64(pen.isCosmetic()) << qint64(brush.style())
               << qint64(brush.color().rgba64()) << qint64(origin.x() * 1000) << qint64(origin.y() * 1000);
@@ -472,18 +493,14 @@ void KeptLookStyle::drawControl(ControlElement element, const QStyleOption *opti
 bool KeptLookStyle::drawTabOverBackground(const QStyleOption *option, QPainter *painter,
                                                const QWidget *widget) const
 {
-    const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+    KeyWriter words;
+    const auto *tab = pictureOption<QStyleOptionTab>(option, -1 - CE_TabBarTab, words);
     if (!tab)
         return false;
-    const int index = sharedPaletteIndex(tab->palette);
-    if (index < 0 || !sharedPalettes()[index].plain)
-        return false;
-    KeyWriter words;
-    words << qint64(-1 - CE_TabBarTab) << qint64(tab->state) << qint64(tab->direction) << index
-          << qint64(tab->shape) << qint64(tab->icon.cacheKey()) << tab->row << qint64(tab->position)
+    words << qint64(tab->shape) << qint64(tab->icon.cacheKey()) << tab->row << qint64(tab->position)
           << qint64(tab->selectedPosition) << qint64(tab->cornerWidgets) << tab->iconSize
           << qint64(tab->documentMode) << tab->leftButtonSize << tab->rightButtonSize << qint64(tab->features)
-          << tab->tabIndex << tab->fontMetrics.height() << qint64(tab->fontMetrics.fontDpi() * 1000)
+          << tab->tabIndex << tab->fontMetrics
           << tab->text;
     // A tab overlaps the next one, and the selected one reaches into its
     // page as far as the bar lets it.
@@ -667,19 +684,16 @@ bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
 bool KeptLookStyle::drawToolButtonOverBackground(const QStyleOptionComplex *option, QPainter *painter,
                                                       const QWidget *widget) const
 {
-    const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
-    if (!button || (widget && widget->inherits("QDockWidgetTitleButton")))
-        return false;
-    const int index = sharedPaletteIndex(button->palette);
-    const int font = fontIndex(button->font);
-    if (index < 0 || !sharedPalettes()[index].plain || font < 0)
+    if (widget && widget->inherits("QDockWidgetTitleButton"))
         return false;
     KeyWriter words;
-    words << qint64(-1 - CC_ToolButton) << qint64(button->state) << qint64(button->direction) << index
-          << qint64(button->subControls) << qint64(button->activeSubControls) << qint64(button->features)
+    const auto *button = pictureOption<QStyleOptionToolButton>(option, -1 - CC_ToolButton, words);
+    const int font = button ? fontIndex(button->font) : -1;
+    if (font < 0)
+        return false;
+    words << qint64(button->subControls) << qint64(button->activeSubControls) << qint64(button->features)
           << qint64(button->icon.cacheKey()) << button->iconSize << qint64(button->arrowType)
-          << qint64(button->toolButtonStyle) << button->fontMetrics.height()
-          << qint64(button->fontMetrics.fontDpi() * 1000) << font << button->text;
+          << qint64(button->toolButtonStyle) << button->fontMetrics << font << button->text;
     return drawOverBackground(painter, button->rect, words, [&](QPainter *drawing, const QPoint &offset) {
         QStyleOptionToolButton moved(*button);
         moved.rect.translate(offset);
@@ -692,19 +706,15 @@ bool KeptLookStyle::drawToolButtonOverBackground(const QStyleOptionComplex *opti
 bool KeptLookStyle::drawScrollBarOverBackground(const QStyleOptionComplex *option, QPainter *painter,
                                                 const QWidget *widget) const
 {
-    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    KeyWriter words;
+    const auto *bar = pictureOption<QStyleOptionSlider>(option, -1 - CC_ScrollBar, words);
     if (!bar)
         return false;
-    const int index = sharedPaletteIndex(bar->palette);
-    if (index < 0 || !sharedPalettes()[index].plain)
-        return false;
-    KeyWriter words;
-    words << qint64(-1 - CC_ScrollBar) << qint64(bar->state) << qint64(bar->direction) << index
-          << qint64(bar->subControls) << qint64(bar->activeSubControls) << qint64(bar->orientation)
+    words << qint64(bar->subControls) << qint64(bar->activeSubControls) << qint64(bar->orientation)
           << bar->minimum << bar->maximum << bar->sliderPosition << bar->sliderValue << bar->singleStep
           << bar->pageStep << qint64(bar->upsideDown) << qint64(bar->tickPosition) << bar->tickInterval
           << qint64(bar->notchTarget * 1000) << qint64(bar->dialWrapping) << qint64(bar->keyboardModifiers)
-          << bar->fontMetrics.height() << qint64(bar->fontMetrics.fontDpi() * 1000);
+          << bar->fontMetrics;
     // Part of it is drawn where the widget's rectangle puts it, whatever the
     // option's: the painter is moved instead. The handle's edge reaches out
     // of the bar, where only the clip holds it.
