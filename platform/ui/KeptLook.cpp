@@ -116,7 +116,33 @@ struct PictureStore
     long long drawn = 0;
     // Kept cases found with no picture and drawn by the style.
     long long byStyle = 0;
+
+    // Keeps a picture just drawn under key; beyond the cap every picture
+    // kept so far is dropped first.
+    QHash<QByteArray, KeptPicture>::const_iterator keep(const QByteArray &key, const KeptPicture &picture)
+    {
+        const qsizetype size = picture.image.sizeInBytes() + picture.below.sizeInBytes() + key.size();
+        if (bytes + size > kMaxKeptBytes) {
+            pictures.clear();
+            bytes = 0;
+        }
+        bytes += size;
+        ++drawn;
+        return pictures.insert(key, picture);
+    }
 };
+
+// Sets drawing to draw as painter does: its hints, pen, brush and origin,
+// font and direction.
+void drawLike(QPainter &drawing, const QPainter &painter)
+{
+    drawing.setRenderHints(painter.renderHints());
+    drawing.setPen(painter.pen());
+    drawing.setBrush(painter.brush());
+    drawing.setBrushOrigin(painter.brushOrigin());
+    drawing.setFont(painter.font());
+    drawing.setLayoutDirection(painter.layoutDirection());
+}
 
 PictureStore &store()
 {
@@ -155,6 +181,17 @@ public:
     }
     KeyWriter &operator<<(const QRect &rect) { return *this << rect.x() << rect.y() << rect.width() << rect.height(); }
     KeyWriter &operator<<(const QSize &size) { return *this << size.width() << size.height(); }
+    // What of a painter's state decides the pixels it draws: its hints, pen,
+    // brush and brush origin.
+    KeyWriter &operator<<(const QPainter &painter)
+    {
+        const QPen pen = painter.pen();
+        const QBrush brush = painter.brush();
+        const QPointF origin = painter.brushOrigin();
+        return *this << qint64(painter.renderHints()) << qint64(pen.style()) << qint64(pen.color().rgba64())
+                     << qint64(pen.widthF() * 1000) << qint64(pen.isCosmetic()) << qint64(brush.style())
+                     << qint64(brush.color().rgba64()) << qint64(origin.x() * 1000) << qint64(origin.y() * 1000);
+    }
     // The font's height and resolution, which decide where a text's glyphs fall.
     KeyWriter &operator<<(const QFontMetrics &metrics)
     {
@@ -409,14 +446,8 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
             return;
         }
         const qreal dpr = painter->device()->devicePixelRatio();
-        const QPen pen = painter->pen();
-        const QBrush brush = painter->brush();
-        const QPointF origin = painter->brushOrigin();
         words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
-              << qint64(dpr * 1000) << shared->fontMetrics
-              << qint64(painter->renderHints()) << qint64(pen.style()) << qint64(pen.color().rgba64())
-              << qint64(pen.widthF() * 1000) << qint64(pen.isCosmetic()) << qint64(brush.style())
-              << qint64(brush.color().rgba64()) << qint64(origin.x() * 1000) << qint64(origin.y() * 1000);
+              << qint64(dpr * 1000) << shared->fontMetrics << *painter;
         const QByteArray key = words.key();
 
         PictureStore &kept = store();
@@ -429,12 +460,7 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
             image.fill(Qt::transparent);
             {
                 QPainter drawing(&image);
-                drawing.setRenderHints(painter->renderHints());
-                drawing.setPen(pen);
-                drawing.setBrush(brush);
-                drawing.setBrushOrigin(origin);
-                drawing.setFont(painter->font());
-                drawing.setLayoutDirection(painter->layoutDirection());
+                drawLike(drawing, *painter);
                 QStyleOption *atOrigin = nullptr;
                 // The option is copied whole, whatever its kind, with its
                 // rectangle moved to the picture's origin.
@@ -460,14 +486,7 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
                 picture.image.setDevicePixelRatio(dpr);
                 picture.ring = clearInsideRing(picture.image);
             }
-            const qsizetype bytes = picture.image.sizeInBytes() + key.size();
-            if (kept.bytes + bytes > kMaxKeptBytes) {
-                kept.pictures.clear();
-                kept.bytes = 0;
-            }
-            kept.bytes += bytes;
-            ++kept.drawn;
-            found = kept.pictures.insert(key, picture);
+            found = kept.keep(key, picture);
         }
         if (found->image.isNull()) {
             ++kept.byStyle;
@@ -608,14 +627,8 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
     const int font = fontIndex(painter->font());
     if (font < 0)
         return false;
-    const QPen pen = painter->pen();
-    const QBrush brush = painter->brush();
-    const QPointF origin = painter->brushOrigin();
     words << qint64(target->format()) << rect.size() << area.translated(-onDevice.topLeft()) << font
-          << qint64(painter->renderHints()) << qint64(painter->layoutDirection()) << qint64(pen.style())
-          << qint64(pen.color().rgba64()) << qint64(pen.widthF() * 1000) << qint64(pen.isCosmetic())
-          << qint64(brush.style()) << qint64(brush.color().rgba64()) << qint64(origin.x() * 1000)
-          << qint64(origin.y() * 1000);
+          << qint64(painter->layoutDirection()) << *painter;
     const QByteArray key = words.key();
 
     PictureStore &kept = store();
@@ -635,12 +648,7 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
         }
         {
             QPainter drawing(&image);
-            drawing.setRenderHints(painter->renderHints());
-            drawing.setPen(pen);
-            drawing.setBrush(brush);
-            drawing.setBrushOrigin(origin);
-            drawing.setFont(painter->font());
-            drawing.setLayoutDirection(painter->layoutDirection());
+            drawLike(drawing, *painter);
             ++drawingPicture;
             draw(&drawing, shift - canvas.topLeft());
             --drawingPicture;
@@ -651,14 +659,7 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
             picture.below = below;
             picture.replaces = true;
         }
-        const qsizetype bytes = picture.image.sizeInBytes() + picture.below.sizeInBytes() + key.size();
-        if (kept.bytes + bytes > kMaxKeptBytes) {
-            kept.pictures.clear();
-            kept.bytes = 0;
-        }
-        kept.bytes += bytes;
-        ++kept.drawn;
-        found = kept.pictures.insert(key, picture);
+        found = kept.keep(key, picture);
     }
     if (found->image.isNull())
         return false;
