@@ -2,11 +2,14 @@
 
 #include "platform/core/Errors.h"
 
-std::unique_ptr<const FieldMap> ListaCamposBoleto;
-std::unique_ptr<const FieldMap> ListaCamposImpressao;
-std::unique_ptr<const FieldMap> ListaCamposCedente;
-std::unique_ptr<const FieldMap> ListaCamposConta;
-std::unique_ptr<const FieldMap> ListaCamposConvenio;
+#include <memory>
+#include <utility>
+
+const FieldMap *ListaCamposBoleto = nullptr;
+const FieldMap *ListaCamposImpressao = nullptr;
+const FieldMap *ListaCamposCedente = nullptr;
+const FieldMap *ListaCamposConta = nullptr;
+const FieldMap *ListaCamposConvenio = nullptr;
 
 void FieldMap::add(QString key, TDeDadosParaJSON entry)
 {
@@ -157,23 +160,23 @@ constexpr FieldRow kConvenio[] = {
 };
 
 template <size_t N>
-std::unique_ptr<const FieldMap> columnMap(const char *name, const ColumnRow (&rows)[N])
+const FieldMap *columnMap(const char *name, const ColumnRow (&rows)[N])
 {
     auto map = std::make_unique<FieldMap>(QString::fromLatin1(name));
     for (const ColumnRow &r : rows) {
         const QString column = QString::fromLatin1(r.column);
         map->add(column, TDeDadosParaJSON(column, QString::fromLatin1(r.api), r.type));
     }
-    return map;
+    return map.release();
 }
 
 template <size_t N>
-std::unique_ptr<const FieldMap> fieldMap(const char *name, const FieldRow (&rows)[N])
+const FieldMap *fieldMap(const char *name, const FieldRow (&rows)[N])
 {
     auto map = std::make_unique<FieldMap>(QString::fromLatin1(name));
     for (const FieldRow &r : rows)
         map->add(QString::fromLatin1(r.key), TDeDadosParaJSON(QString(), QString(), r.type));
-    return map;
+    return map.release();
 }
 
 } // namespace
@@ -191,9 +194,9 @@ void buildFieldMaps()
 
 void releaseFieldMaps()
 {
-    ListaCamposBoleto.reset();
-    ListaCamposImpressao.reset();
-    ListaCamposCedente.reset();
-    ListaCamposConta.reset();
-    ListaCamposConvenio.reset();
+    delete std::exchange(ListaCamposBoleto, nullptr);
+    delete std::exchange(ListaCamposImpressao, nullptr);
+    delete std::exchange(ListaCamposCedente, nullptr);
+    delete std::exchange(ListaCamposConta, nullptr);
+    delete std::exchange(ListaCamposConvenio, nullptr);
 }

@@ -77,11 +77,14 @@ private:
 // The five maps, null before buildFieldMaps() and after releaseFieldMaps().
 // The boleto and print maps are keyed by dataset column; the Cedente, Conta
 // and Convenio maps by API field name, with entries that carry only a type.
-extern std::unique_ptr<const FieldMap> ListaCamposBoleto;
-extern std::unique_ptr<const FieldMap> ListaCamposImpressao;
-extern std::unique_ptr<const FieldMap> ListaCamposCedente;
-extern std::unique_ptr<const FieldMap> ListaCamposConta;
-extern std::unique_ptr<const FieldMap> ListaCamposConvenio;
+// Plain pointers, owned by those two functions: a host may end with the
+// library still loaded, and then the process's exit destroys the library's
+// static objects before the library's unloading frees the maps.
+extern const FieldMap *ListaCamposBoleto;
+extern const FieldMap *ListaCamposImpressao;
+extern const FieldMap *ListaCamposCedente;
+extern const FieldMap *ListaCamposConta;
+extern const FieldMap *ListaCamposConvenio;
 
 // Builds the five maps in the order above, each filled in its table order.
 // Does nothing while they exist.

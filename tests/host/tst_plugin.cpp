@@ -7,6 +7,7 @@
 #include "tests/support/ModalSteps.h"
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -73,6 +74,7 @@ private slots:
     void modelessSummariesOutliveLibExitUntilUnload();
     void libExitBeforeDbSyncFreesTheFormsInOrder();
     void anExportsErrorStaysInTheLibrary();
+    void aHostEndingWithTheLibraryLoadedEndsCleanly();
 
 private:
     bool load();
@@ -298,6 +300,28 @@ void TestPlugin::anExportsErrorStaysInTheLibrary()
     QVERIFY2(text.contains(QLatin1String("NO_SUCH_CONNECTION")), qPrintable(text));
     QVERIFY(!visibleWindow(QStringLiteral("F_Erro")));
     m_libExit();
+}
+
+// A host need not unload the library before it ends. Then the process's exit
+// destroys the library's static objects before the library's own unloading
+// runs, and that unloading must not free them a second time. glibc's checking
+// allocator makes a second free end the program at once.
+void TestPlugin::aHostEndingWithTheLibraryLoadedEndsCleanly()
+{
+    const QString checking = QStringLiteral("/lib/x86_64-linux-gnu/libc_malloc_debug.so.0");
+    if (!QFileInfo::exists(checking))
+        QSKIP("glibc's checking allocator is not on this machine");
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("LD_PRELOAD"), checking);
+    env.insert(QStringLiteral("MALLOC_CHECK_"), QStringLiteral("3"));
+    host.setProcessEnvironment(env);
+    host.start(QStringLiteral(KOVRA_EXIT_LOADED_PROGRAM), {QStringLiteral(KOVRA_PLUGIN_FILE)});
+    QVERIFY(host.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(host.readAllStandardError());
+    QVERIFY2(host.exitStatus() == QProcess::NormalExit, qPrintable(output));
+    QCOMPARE(host.exitCode(), 0);
 }
 
 QTEST_MAIN(TestPlugin)

@@ -13,8 +13,8 @@ namespace {
 
 const FieldMap *mapNamed(const QString &name)
 {
-    for (const FieldMap *m : {ListaCamposBoleto.get(), ListaCamposImpressao.get(), ListaCamposCedente.get(),
-                              ListaCamposConta.get(), ListaCamposConvenio.get()})
+    for (const FieldMap *m : {ListaCamposBoleto, ListaCamposImpressao, ListaCamposCedente,
+                              ListaCamposConta, ListaCamposConvenio})
         if (m && m->name() == name)
             return m;
     return nullptr;
@@ -199,9 +199,9 @@ void TestFieldMaps::unknownColumnIsReportedPlainly()
 
 void TestFieldMaps::releaseFreesEveryMapOnce()
 {
-    const FieldMap *boleto = ListaCamposBoleto.get();
+    const FieldMap *boleto = ListaCamposBoleto;
     buildFieldMaps(); // already built: nothing changes
-    QCOMPARE(ListaCamposBoleto.get(), boleto);
+    QCOMPARE(ListaCamposBoleto, boleto);
     releaseFieldMaps();
     QVERIFY(!ListaCamposBoleto && !ListaCamposImpressao && !ListaCamposCedente && !ListaCamposConta
             && !ListaCamposConvenio);
