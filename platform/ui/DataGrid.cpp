@@ -56,6 +56,25 @@ QString firstValue(const QString &values)
 // Off: everything is stroked and drawn by the style and QPainter (for tests).
 bool ownPainting = true;
 
+// Off: the grid is laid out every time it is asked (for tests).
+bool layoutOnlyOnChange = true;
+
+// The sizes of header's shown sections from its last one back, until they
+// add up to more than reach: the table view counts the sections in sight
+// from these alone.
+void lastSections(const QHeaderView *header, int reach, QVarLengthArray<int, 32> &sizes)
+{
+    int length = 0;
+    for (int visual = header->count() - 1; visual >= 0 && length <= reach; --visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        const int size = header->sectionSize(logical);
+        sizes.append(size);
+        length += size;
+    }
+}
+
 // True when the painter's pen draws a one-pixel line straight onto the
 // pixels in one opaque colour, as a filled rectangle one pixel wide does.
 bool fillableLines(const QPainter &painter)
@@ -172,8 +191,10 @@ protected:
             m_boldOf = font();
             m_bold = m_boldOf;
             m_bold.setBold(true);
+            m_sizes.clear();
         }
         if (m_tagStyle != style()) {
+            m_sizes.clear();
             m_tagStyle = style();
             // The captions' own style measures as the application's Fusion it
             // stands for: every header shares those sizes.
@@ -183,8 +204,19 @@ protected:
                         .arg(QString::fromLatin1(measuring->metaObject()->className()))
                         .arg(quintptr(measuring));
         }
-        return KeptText::keptSize(m_tag, m_bold, this, text,
-                                  [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+        // The header asks every caption's size again on each of its size
+        // hints: a section keeps the one its text had at this resolution.
+        if (m_sizes.size() <= size_t(logicalIndex))
+            m_sizes.resize(size_t(logicalIndex) + 1);
+        KnownSize &known = m_sizes[size_t(logicalIndex)];
+        const int dpi = logicalDpiY();
+        if (known.dpi != dpi || known.text != text) {
+            known.size = KeptText::keptSize(m_tag, m_bold, this, text,
+                                            [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+            known.text = text;
+            known.dpi = dpi;
+        }
+        return known.size;
     }
 
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
@@ -240,6 +272,15 @@ private:
     // The name the kept caption sizes go under for the style they were measured in.
     mutable const QStyle *m_tagStyle = nullptr;
     mutable QString m_tag;
+    // Each section's caption size, for its text and resolution, in this
+    // header's font and style.
+    struct KnownSize
+    {
+        QString text;
+        int dpi = -1;
+        QSize size;
+    };
+    mutable std::vector<KnownSize> m_sizes;
     // The header's font, and its bold form the captions are measured in.
     mutable bool m_boldKnown = false;
     mutable QFont m_boldOf;
@@ -1256,6 +1297,64 @@ void DataGrid::reportLater(std::exception_ptr error, bool painting) const
 
 // ---------------------------------------------------------------- layout and events
 
+DataGrid::LayoutState DataGrid::layoutState() const
+{
+    LayoutState state;
+    state.size = size();
+    state.contents = contentsRect();
+    state.margins = viewportMargins();
+    state.viewport = viewport()->geometry();
+    state.direction = layoutDirection();
+    const QHeaderView *columns = horizontalHeader();
+    const QHeaderView *rows = verticalHeader();
+    // The headers' extents as the table view works them out.
+    state.columnsHeaderShown = !columns->isHidden();
+    if (state.columnsHeaderShown)
+        state.columnsHeaderHeight =
+            std::min(std::max(columns->minimumHeight(), columns->sizeHint().height()), columns->maximumHeight());
+    state.rowsHeaderShown = !rows->isHidden();
+    if (state.rowsHeaderShown)
+        state.rowsHeaderWidth = std::min(std::max(rows->minimumWidth(), rows->sizeHint().width()), rows->maximumWidth());
+    state.columnsHeader = columns->geometry();
+    state.rowsHeader = rows->geometry();
+    state.columns = columns->count();
+    state.rows = rows->count();
+    state.columnsLength = columns->length();
+    state.rowsLength = rows->length();
+    state.columnsOffset = columns->offset();
+    state.rowsOffset = rows->offset();
+    lastSections(columns, state.size.width(), state.lastColumns);
+    lastSections(rows, state.size.height(), state.lastRows);
+    const auto barState = [](const QScrollBar *bar, ScrollBarState &into) {
+        into.minimum = bar->minimum();
+        into.maximum = bar->maximum();
+        into.pageStep = bar->pageStep();
+        into.singleStep = bar->singleStep();
+        into.value = bar->value();
+        // The scroll area shows and hides the bar's container, not the bar.
+        into.shown = bar->parentWidget() && !bar->parentWidget()->isHidden();
+    };
+    barState(horizontalScrollBar(), state.horizontal);
+    barState(verticalScrollBar(), state.vertical);
+    state.footer = footerHeight();
+    state.footerArea = m_footer->geometry();
+    state.footerShown = !m_footer->isHidden();
+    return state;
+}
+
+bool DataGrid::layoutDecidedByState() const
+{
+    return layoutOnlyOnChange && state() != QAbstractItemView::EditingState && m_details.empty()
+        && sizeAdjustPolicy() == QAbstractScrollArea::AdjustIgnored
+        && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        && !cornerWidget();
+}
+
+void DataGrid::setPlainLayout(bool plain)
+{
+    layoutOnlyOnChange = !plain;
+}
+
 void DataGrid::updateGeometries()
 {
     // Setting the margins below resizes the viewport, which lays the grid out
@@ -1267,9 +1366,19 @@ void DataGrid::updateGeometries()
     // it is shown.
     if (!isVisible()) {
         m_layoutPending = true;
+        m_settledLayout.reset();
         return;
     }
     m_layoutPending = false;
+    // The table view sets the margins, the headers' places and the scroll
+    // bars anew on every request, and every margin set lays the scroll area
+    // out again (asking the style for each scroll bar's size several times):
+    // over the state the last layout left nothing would change.
+    const bool decided = layoutDecidedByState();
+    const LayoutState before = decided ? layoutState() : LayoutState();
+    if (decided && m_settledLayout && *m_settledLayout == before)
+        return;
+    m_settledLayout.reset();
     m_inLayout = true;
     QTableView::updateGeometries();
     const int footer = footerHeight();
@@ -1303,6 +1412,16 @@ void DataGrid::updateGeometries()
     }
     layoutDetails();
     m_inLayout = false;
+    if (!decided)
+        return;
+    // Settled: the scroll area showed each bar as the ranges before this
+    // layout asked (the table view sets the margins before the ranges), and
+    // as the ranges it left ask. Then the same request lays everything out
+    // the same way again.
+    LayoutState after = layoutState();
+    if (after.horizontal.shown == before.horizontal.needed() && after.horizontal.shown == after.horizontal.needed()
+        && after.vertical.shown == before.vertical.needed() && after.vertical.shown == after.vertical.needed())
+        m_settledLayout = std::move(after);
 }
 
 void DataGrid::showEvent(QShowEvent *event)
