@@ -363,7 +363,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        m_grid->paintCell(painter, option.rect, index.row(), index.column());
+        m_grid->paintCell(painter, option.rect, index.row(), index.column(), true, m_grid->cellDefaults());
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -937,22 +937,38 @@ QString DataGrid::displayText(int row, int column) const
     return m_model->displayText(row, column);
 }
 
-DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
+DataGrid::CellDefaults DataGrid::cellDefaults() const
+{
+    CellDefaults defaults;
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette &colours = palette();
+    defaults.base = colours.color(group, QPalette::Base);
+    defaults.text = colours.color(group, QPalette::Text);
+    defaults.highlight = colours.color(group, QPalette::Highlight);
+    defaults.highlightedText = colours.color(group, QPalette::HighlightedText);
+    defaults.font = font();
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        defaults.currentRow = current.row();
+        defaults.currentColumn = current.column();
+    }
+    return defaults;
+}
+
+DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect, const CellDefaults &defaults) const
 {
     DataGridCell cell;
     cell.row = row;
     cell.column = column;
     cell.gridColumn = this->column(column);
     cell.field = columnField(column);
-    cell.value = value(row, column);
+    cell.value = cell.field ? cell.field->dataSet()->valueAt(row, cell.field->index()) : QVariant();
     cell.text = displayText(row, column);
     cell.rect = rect;
-    const QModelIndex current = currentIndex();
-    cell.selected = current.isValid() && current.row() == row;
-    cell.focused = cell.selected && current.column() == column;
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    cell.background = palette().color(group, QPalette::Base);
-    cell.foreground = palette().color(group, QPalette::Text);
+    cell.selected = defaults.currentRow == row;
+    cell.focused = cell.selected && defaults.currentColumn == column;
+    cell.background = defaults.base;
+    cell.foreground = defaults.text;
     if (m_oddRowColor.isValid() && row % 2 == 1)
         cell.background = m_oddRowColor;
     if (cell.gridColumn && cell.gridColumn->color().isValid())
@@ -960,10 +976,10 @@ DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
     if (cell.gridColumn && cell.gridColumn->fontColor().isValid())
         cell.foreground = cell.gridColumn->fontColor();
     if (cell.selected) {
-        cell.background = palette().color(group, QPalette::Highlight);
-        cell.foreground = palette().color(group, QPalette::HighlightedText);
+        cell.background = defaults.highlight;
+        cell.foreground = defaults.highlightedText;
     }
-    cell.font = font();
+    cell.font = defaults.font;
     cell.alignment = m_model->alignment(column);
     return cell;
 }
@@ -1060,6 +1076,17 @@ bool DataGrid::paintCells(const QRegion &region)
         lastVisualColumn = horizontal->count() - 1;
     const int columns = lastVisualColumn - firstVisualColumn + 1;
     QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columns);
+    CellDefaults defaults = cellDefaults();
+    // The viewport has filled the repainted region with its background
+    // before this paint (as the table view's cells are painted too): a cell
+    // of that very colour has nothing left to fill.
+    const QWidget *area = viewport();
+    if (area->autoFillBackground() && !area->testAttribute(Qt::WA_OpaquePaintEvent)
+        && !area->testAttribute(Qt::WA_NoSystemBackground) && !area->testAttribute(Qt::WA_StyledBackground)) {
+        const QBrush &background = area->palette().brush(area->backgroundRole());
+        if (background.style() == Qt::SolidPattern && background.color().alpha() == 255)
+            defaults.filled = background.color();
+    }
     for (const auto &[dirty, left, right, top, bottom] : dirtyParts(region)) {
         for (int visualRow = top; visualRow <= bottom; ++visualRow) {
             const int row = vertical->logicalIndex(visualRow);
@@ -1080,19 +1107,20 @@ bool DataGrid::paintCells(const QRegion &region)
                     continue;
                 const QRect rect(columnViewportPosition(col) + (gridSize && rightToLeft ? 1 : 0), rowY,
                                  columnWidth(col) - gridSize, rowH);
-                paintCell(&painter, rect, row, col, false);
+                paintCell(&painter, rect, row, col, false, defaults);
             }
         }
     }
     return true;
 }
 
-void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel)
+void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel,
+                         const CellDefaults &defaults)
 {
     QRect area = rect;
     if (isExpanded(row))
         area.setHeight(std::min(area.height(), rowHeight()));
-    DataGridCell cell = makeCell(row, column, area);
+    DataGridCell cell = makeCell(row, column, area, defaults);
     bool styled = true;
     try {
         if (onCellStyle)
@@ -1104,8 +1132,10 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     // The style's row panel shows only where the cell leaves it uncovered:
     // under a custom drawing, a background that is not opaque, or below a
     // cell over an expanded row's details.
-    if (!underPanel
-        && (onCustomDrawCell || !cell.background.isValid() || cell.background.alpha() != 255 || cell.rect != rect))
+    const bool panel =
+        !underPanel
+        && (onCustomDrawCell || !cell.background.isValid() || cell.background.alpha() != 255 || cell.rect != rect);
+    if (panel)
         paintRowPanel(painter, rect, m_model->index(row, column));
     try {
         if (styled && onCustomDrawCell) {
@@ -1119,7 +1149,10 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     } catch (...) {
         reportLater(std::current_exception(), true);
     }
-    painter->fillRect(cell.rect, cell.background);
+    // Nothing has been drawn under a cell of the grid's own painting but
+    // the viewport's background, unless its row panel was.
+    if (underPanel || panel || cell.background != defaults.filled)
+        painter->fillRect(cell.rect, cell.background);
     const DataGridColumn *c = cell.gridColumn;
     if (c && c->editor() == DataGridColumn::Editor::CheckBox) {
         QStyleOptionButton option;

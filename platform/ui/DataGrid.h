@@ -253,11 +253,28 @@ private:
     // Runs of shown columns of each band, in header viewport coordinates.
     QList<QPair<DataGridBand *, QRect>> bandRects(int height) const;
 
-    DataGridCell makeCell(int row, int column, const QRect &rect) const;
+    // What every cell of a paint starts from: the palette's colours for the
+    // grid's focus, its font, the current cell, and the colour the
+    // viewport's own background has already given the pixels under the
+    // cells (invalid: not one opaque colour, or not known).
+    struct CellDefaults
+    {
+        QColor base;
+        QColor text;
+        QColor highlight;
+        QColor highlightedText;
+        QFont font;
+        int currentRow = -1;
+        int currentColumn = -1;
+        QColor filled;
+    };
+    CellDefaults cellDefaults() const;
+    DataGridCell makeCell(int row, int column, const QRect &rect, const CellDefaults &defaults) const;
     // A cell in rect. Under the table view's painting the style has already
     // drawn the item's row panel under it (underPanel); the grid's own
     // painting draws that panel only where the cell does not cover it.
-    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel = true);
+    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel,
+                   const CellDefaults &defaults);
     // The style's panel under the item at index, as the table view draws it.
     void paintRowPanel(QPainter *painter, const QRect &rect, const QModelIndex &index);
     // The cells of region, in the table view's order and places; false when

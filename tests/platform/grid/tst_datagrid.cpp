@@ -941,7 +941,8 @@ void TestDataGrid::rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill()
 // style stroking the lines and drawing the captions, every text drawn), over
 // values, the current row with and without
 // focus, a cut text, footers, hidden and scrolled columns, odd-row colours,
-// a right-to-left grid and a repaint of parts of it.
+// a viewport background of another colour or none, a right-to-left grid and
+// a repaint of parts of it.
 void TestDataGrid::paintedAsPlainPaintingPaintsIt()
 {
     struct Look
@@ -988,6 +989,15 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
         {"a see-through column colour",
          [](DataGrid &grid) { grid.column(Peso)->setColor(QColor(255, 0, 0, 90)); }, {}},
         {"odd rows", [](DataGrid &grid) { grid.setOddRowColor(QColor(255, 255, 234)); }, {}},
+        // The cells over a background of another colour, or none.
+        {"a viewport of another colour",
+         [](DataGrid &grid) {
+             QPalette palette = grid.viewport()->palette();
+             palette.setColor(QPalette::Base, QColor(230, 240, 255));
+             grid.viewport()->setPalette(palette);
+         },
+         {}},
+        {"a viewport that fills nothing", [](DataGrid &grid) { grid.viewport()->setAutoFillBackground(false); }, {}},
         {"right to left", [](DataGrid &grid) { grid.setLayoutDirection(Qt::RightToLeft); }, {}},
         {"parts", [](DataGrid &) {}, QRegion(QRect(0, 30, 200, 25)) + QRegion(QRect(150, 60, 300, 70))},
         {"no rows",
