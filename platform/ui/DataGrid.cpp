@@ -18,10 +18,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -151,6 +153,56 @@ public:
     }
 };
 
+// What decides the pixels of a column caption drawn by the captions' style:
+// its option and the painter's font, pen width and hints. Every header's
+// captions' style draws alike, so the pictures are shared by all of them.
+struct SectionLook
+{
+    QSize size;
+    int state = 0;
+    int direction = 0;
+    int position = 0;
+    int selectedPosition = 0;
+    int textAlignment = 0;
+    int elide = 0;
+    int colourGroup = 0;
+    int format = 0;
+    int dpi = 0;
+    int hints = 0;
+    qreal penWidth = 0;
+    bool dragTarget = false;
+    QString text;
+    QFont font;
+    QPalette palette;
+
+    bool operator==(const SectionLook &other) const
+    {
+        return size == other.size && state == other.state && direction == other.direction
+            && position == other.position && selectedPosition == other.selectedPosition
+            && textAlignment == other.textAlignment && elide == other.elide && colourGroup == other.colourGroup
+            && format == other.format && dpi == other.dpi && hints == other.hints && penWidth == other.penWidth
+            && dragTarget == other.dragTarget && text == other.text && font == other.font
+            && (palette.isCopyOf(other.palette) || palette == other.palette);
+    }
+};
+
+struct KeptSection
+{
+    SectionLook look;
+    // Null when the caption's pixels depend on what lies below it.
+    QImage picture;
+};
+
+constexpr int kMaxKeptSections = 256;
+
+// Never destroyed, as the kept texts: the host unloads the library before its
+// application ends.
+std::vector<KeptSection> &keptSections()
+{
+    static auto *kept = new std::vector<KeptSection>;
+    return *kept;
+}
+
 } // namespace
 
 class DataGridHeader : public QHeaderView
@@ -223,7 +275,98 @@ protected:
     {
         QRect below = rect;
         below.setTop(rect.top() + bandHeight());
-        QHeaderView::paintSection(painter, below, logicalIndex);
+        if (!paintKeptSection(painter, below, logicalIndex))
+            QHeaderView::paintSection(painter, below, logicalIndex);
+    }
+
+    // A caption drawn by the captions' style covers its rectangle with its
+    // own opaque pixels (Fusion's section gradient, then the text over it),
+    // the same for every grid whose caption looks alike: drawn once into a
+    // picture and copied from it, where the painter copies a picture onto
+    // the very pixels it would draw (a raster image, whole-pixel moves, full
+    // opacity, drawing over). False when the section is to be drawn as the
+    // header draws it.
+    bool paintKeptSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+    {
+        // A section partly out of sight has its text drawn as the part in
+        // sight decides: drawn by the header.
+        if (!ownPainting || !rect.isValid() || !viewport()->rect().contains(rect)
+            || !dynamic_cast<const KeptCaptionStyle *>(style())
+            || !painter->isActive() || painter->opacity() != 1.0
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        const QPaintEngine *engine = painter->paintEngine();
+        if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+            || engine->paintDevice()->devType() != QInternal::Image)
+            return false;
+        const auto *target = static_cast<const QImage *>(engine->paintDevice());
+        if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+            || target->devicePixelRatio() != 1.0)
+            return false;
+        const QTransform transform = painter->deviceTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx())
+            || transform.dy() != qRound(transform.dy()))
+            return false;
+        // The option as QHeaderView::paintSection builds it.
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        const QBrush button = option.palette.brush(QPalette::Button);
+        const QBrush window = option.palette.brush(QPalette::Window);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = QRect(QPoint(0, 0), rect.size());
+        // A brush origin of the section's own, a brush that is not one
+        // colour, an icon or a sort indicator: drawn by the header.
+        if (option.palette.brush(QPalette::Button) != button || option.palette.brush(QPalette::Window) != window
+            || !option.icon.isNull() || option.sortIndicator != QStyleOptionHeader::None
+            || option.orientation != Qt::Horizontal)
+            return false;
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const Qt::BrushStyle brush = option.palette.brush(QPalette::ColorRole(role)).style();
+            if (brush != Qt::SolidPattern && brush != Qt::NoBrush)
+                return false;
+        }
+        SectionLook look;
+        look.size = rect.size();
+        look.state = int(option.state);
+        look.direction = int(option.direction);
+        look.position = int(option.position);
+        look.selectedPosition = int(option.selectedPosition);
+        look.textAlignment = int(option.textAlignment);
+        look.elide = int(option.textElideMode);
+        look.colourGroup = int(option.palette.currentColorGroup());
+        look.format = int(target->format());
+        look.dpi = logicalDpiY();
+        look.hints = int(painter->renderHints());
+        look.penWidth = painter->pen().widthF();
+        look.dragTarget = option.isSectionDragTarget;
+        look.text = option.text;
+        look.font = painter->font();
+        look.palette = option.palette;
+        auto &kept = keptSections();
+        auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptSection &k) { return k.look == look; });
+        if (found == kept.end()) {
+            // Drawn over black and over white: the same pixels both times
+            // are pixels of its own, whatever lies below.
+            const auto drawnOver = [&](Qt::GlobalColor below) {
+                QImage picture(rect.size(), target->format());
+                picture.fill(below);
+                QPainter on(&picture);
+                on.setRenderHints(painter->renderHints());
+                on.setFont(painter->font());
+                on.setPen(QPen(painter->pen().color(), painter->pen().widthF()));
+                style()->drawControl(QStyle::CE_Header, &option, &on, this);
+                return picture;
+            };
+            const QImage overBlack = drawnOver(Qt::black);
+            if (kept.size() >= size_t(kMaxKeptSections))
+                kept.clear();
+            kept.push_back({look, overBlack == drawnOver(Qt::white) ? overBlack : QImage()});
+            found = kept.end() - 1;
+        }
+        if (found->picture.isNull())
+            return false;
+        painter->drawImage(rect.topLeft(), found->picture);
+        return true;
     }
 
     void paintEvent(QPaintEvent *event) override

@@ -941,8 +941,8 @@ void TestDataGrid::rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill()
 // style stroking the lines and drawing the captions, every text drawn), over
 // values, the current row with and without
 // focus, a cut text, footers, hidden and scrolled columns, odd-row colours,
-// a viewport background of another colour or none, a right-to-left grid and
-// a repaint of parts of it.
+// a viewport background of another colour or none, captions of another
+// colour, a right-to-left grid and a repaint of parts of it.
 void TestDataGrid::paintedAsPlainPaintingPaintsIt()
 {
     struct Look
@@ -998,6 +998,14 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
          },
          {}},
         {"a viewport that fills nothing", [](DataGrid &grid) { grid.viewport()->setAutoFillBackground(false); }, {}},
+        // Captions alike but for their colours: not the earlier grids' pictures.
+        {"captions of another colour",
+         [](DataGrid &grid) {
+             QPalette palette = grid.palette();
+             palette.setColor(QPalette::Button, QColor(200, 225, 200));
+             grid.setPalette(palette);
+         },
+         {}},
         {"right to left", [](DataGrid &grid) { grid.setLayoutDirection(Qt::RightToLeft); }, {}},
         {"parts", [](DataGrid &) {}, QRegion(QRect(0, 30, 200, 25)) + QRegion(QRect(150, 60, 300, 70))},
         {"no rows",
