@@ -18,10 +18,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -55,6 +57,25 @@ QString firstValue(const QString &values)
 
 // Off: everything is stroked and drawn by the style and QPainter (for tests).
 bool ownPainting = true;
+
+// Off: the grid is laid out every time it is asked (for tests).
+bool layoutOnlyOnChange = true;
+
+// The sizes of header's shown sections from its last one back, until they
+// add up to more than reach: the table view counts the sections in sight
+// from these alone.
+void lastSections(const QHeaderView *header, int reach, QVarLengthArray<int, 32> &sizes)
+{
+    int length = 0;
+    for (int visual = header->count() - 1; visual >= 0 && length <= reach; --visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        const int size = header->sectionSize(logical);
+        sizes.append(size);
+        length += size;
+    }
+}
 
 // True when the painter's pen draws a one-pixel line straight onto the
 // pixels in one opaque colour, as a filled rectangle one pixel wide does.
@@ -132,6 +153,56 @@ public:
     }
 };
 
+// What decides the pixels of a column caption drawn by the captions' style:
+// its option and the painter's font, pen width and hints. Every header's
+// captions' style draws alike, so the pictures are shared by all of them.
+struct SectionLook
+{
+    QSize size;
+    int state = 0;
+    int direction = 0;
+    int position = 0;
+    int selectedPosition = 0;
+    int textAlignment = 0;
+    int elide = 0;
+    int colourGroup = 0;
+    int format = 0;
+    int dpi = 0;
+    int hints = 0;
+    qreal penWidth = 0;
+    bool dragTarget = false;
+    QString text;
+    QFont font;
+    QPalette palette;
+
+    bool operator==(const SectionLook &other) const
+    {
+        return size == other.size && state == other.state && direction == other.direction
+            && position == other.position && selectedPosition == other.selectedPosition
+            && textAlignment == other.textAlignment && elide == other.elide && colourGroup == other.colourGroup
+            && format == other.format && dpi == other.dpi && hints == other.hints && penWidth == other.penWidth
+            && dragTarget == other.dragTarget && text == other.text && font == other.font
+            && (palette.isCopyOf(other.palette) || palette == other.palette);
+    }
+};
+
+struct KeptSection
+{
+    SectionLook look;
+    // Null when the caption's pixels depend on what lies below it.
+    QImage picture;
+};
+
+constexpr int kMaxKeptSections = 256;
+
+// Never destroyed, as the kept texts: the host unloads the library before its
+// application ends.
+std::vector<KeptSection> &keptSections()
+{
+    static auto *kept = new std::vector<KeptSection>;
+    return *kept;
+}
+
 } // namespace
 
 class DataGridHeader : public QHeaderView
@@ -172,8 +243,10 @@ protected:
             m_boldOf = font();
             m_bold = m_boldOf;
             m_bold.setBold(true);
+            m_sizes.clear();
         }
         if (m_tagStyle != style()) {
+            m_sizes.clear();
             m_tagStyle = style();
             // The captions' own style measures as the application's Fusion it
             // stands for: every header shares those sizes.
@@ -183,15 +256,117 @@ protected:
                         .arg(QString::fromLatin1(measuring->metaObject()->className()))
                         .arg(quintptr(measuring));
         }
-        return KeptText::keptSize(m_tag, m_bold, this, text,
-                                  [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+        // The header asks every caption's size again on each of its size
+        // hints: a section keeps the one its text had at this resolution.
+        if (m_sizes.size() <= size_t(logicalIndex))
+            m_sizes.resize(size_t(logicalIndex) + 1);
+        KnownSize &known = m_sizes[size_t(logicalIndex)];
+        const int dpi = logicalDpiY();
+        if (known.dpi != dpi || known.text != text) {
+            known.size = KeptText::keptSize(m_tag, m_bold, this, text,
+                                            [&] { return QHeaderView::sectionSizeFromContents(logicalIndex); });
+            known.text = text;
+            known.dpi = dpi;
+        }
+        return known.size;
     }
 
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override
     {
         QRect below = rect;
         below.setTop(rect.top() + bandHeight());
-        QHeaderView::paintSection(painter, below, logicalIndex);
+        if (!paintKeptSection(painter, below, logicalIndex))
+            QHeaderView::paintSection(painter, below, logicalIndex);
+    }
+
+    // A caption drawn by the captions' style covers its rectangle with its
+    // own opaque pixels (Fusion's section gradient, then the text over it),
+    // the same for every grid whose caption looks alike: drawn once into a
+    // picture and copied from it, where the painter copies a picture onto
+    // the very pixels it would draw (a raster image, whole-pixel moves, full
+    // opacity, drawing over). False when the section is to be drawn as the
+    // header draws it.
+    bool paintKeptSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+    {
+        // A section partly out of sight has its text drawn as the part in
+        // sight decides: drawn by the header.
+        if (!ownPainting || !rect.isValid() || !viewport()->rect().contains(rect)
+            || !dynamic_cast<const KeptCaptionStyle *>(style())
+            || !painter->isActive() || painter->opacity() != 1.0
+            || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            return false;
+        const QPaintEngine *engine = painter->paintEngine();
+        if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
+            || engine->paintDevice()->devType() != QInternal::Image)
+            return false;
+        const auto *target = static_cast<const QImage *>(engine->paintDevice());
+        if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+            || target->devicePixelRatio() != 1.0)
+            return false;
+        const QTransform transform = painter->deviceTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx())
+            || transform.dy() != qRound(transform.dy()))
+            return false;
+        // The option as QHeaderView::paintSection builds it.
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        const QBrush button = option.palette.brush(QPalette::Button);
+        const QBrush window = option.palette.brush(QPalette::Window);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = QRect(QPoint(0, 0), rect.size());
+        // A brush origin of the section's own, a brush that is not one
+        // colour, an icon or a sort indicator: drawn by the header.
+        if (option.palette.brush(QPalette::Button) != button || option.palette.brush(QPalette::Window) != window
+            || !option.icon.isNull() || option.sortIndicator != QStyleOptionHeader::None
+            || option.orientation != Qt::Horizontal)
+            return false;
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const Qt::BrushStyle brush = option.palette.brush(QPalette::ColorRole(role)).style();
+            if (brush != Qt::SolidPattern && brush != Qt::NoBrush)
+                return false;
+        }
+        SectionLook look;
+        look.size = rect.size();
+        look.state = int(option.state);
+        look.direction = int(option.direction);
+        look.position = int(option.position);
+        look.selectedPosition = int(option.selectedPosition);
+        look.textAlignment = int(option.textAlignment);
+        look.elide = int(option.textElideMode);
+        look.colourGroup = int(option.palette.currentColorGroup());
+        look.format = int(target->format());
+        look.dpi = logicalDpiY();
+        look.hints = int(painter->renderHints());
+        look.penWidth = painter->pen().widthF();
+        look.dragTarget = option.isSectionDragTarget;
+        look.text = option.text;
+        look.font = painter->font();
+        look.palette = option.palette;
+        auto &kept = keptSections();
+        auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptSection &k) { return k.look == look; });
+        if (found == kept.end()) {
+            // Drawn over black and over white: the same pixels both times
+            // are pixels of its own, whatever lies below.
+            const auto drawnOver = [&](Qt::GlobalColor below) {
+                QImage picture(rect.size(), target->format());
+                picture.fill(below);
+                QPainter on(&picture);
+                on.setRenderHints(painter->renderHints());
+                on.setFont(painter->font());
+                on.setPen(QPen(painter->pen().color(), painter->pen().widthF()));
+                style()->drawControl(QStyle::CE_Header, &option, &on, this);
+                return picture;
+            };
+            const QImage overBlack = drawnOver(Qt::black);
+            if (kept.size() >= size_t(kMaxKeptSections))
+                kept.clear();
+            kept.push_back({look, overBlack == drawnOver(Qt::white) ? overBlack : QImage()});
+            found = kept.end() - 1;
+        }
+        if (found->picture.isNull())
+            return false;
+        painter->drawImage(rect.topLeft(), found->picture);
+        return true;
     }
 
     void paintEvent(QPaintEvent *event) override
@@ -240,6 +415,15 @@ private:
     // The name the kept caption sizes go under for the style they were measured in.
     mutable const QStyle *m_tagStyle = nullptr;
     mutable QString m_tag;
+    // Each section's caption size, for its text and resolution, in this
+    // header's font and style.
+    struct KnownSize
+    {
+        QString text;
+        int dpi = -1;
+        QSize size;
+    };
+    mutable std::vector<KnownSize> m_sizes;
     // The header's font, and its bold form the captions are measured in.
     mutable bool m_boldKnown = false;
     mutable QFont m_boldOf;
@@ -322,7 +506,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        m_grid->paintCell(painter, option.rect, index.row(), index.column());
+        m_grid->paintCell(painter, option.rect, index.row(), index.column(), true, m_grid->cellDefaults());
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -896,22 +1080,38 @@ QString DataGrid::displayText(int row, int column) const
     return m_model->displayText(row, column);
 }
 
-DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
+DataGrid::CellDefaults DataGrid::cellDefaults() const
+{
+    CellDefaults defaults;
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette &colours = palette();
+    defaults.base = colours.color(group, QPalette::Base);
+    defaults.text = colours.color(group, QPalette::Text);
+    defaults.highlight = colours.color(group, QPalette::Highlight);
+    defaults.highlightedText = colours.color(group, QPalette::HighlightedText);
+    defaults.font = font();
+    const QModelIndex current = currentIndex();
+    if (current.isValid()) {
+        defaults.currentRow = current.row();
+        defaults.currentColumn = current.column();
+    }
+    return defaults;
+}
+
+DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect, const CellDefaults &defaults) const
 {
     DataGridCell cell;
     cell.row = row;
     cell.column = column;
     cell.gridColumn = this->column(column);
     cell.field = columnField(column);
-    cell.value = value(row, column);
+    cell.value = cell.field ? cell.field->dataSet()->valueAt(row, cell.field->index()) : QVariant();
     cell.text = displayText(row, column);
     cell.rect = rect;
-    const QModelIndex current = currentIndex();
-    cell.selected = current.isValid() && current.row() == row;
-    cell.focused = cell.selected && current.column() == column;
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    cell.background = palette().color(group, QPalette::Base);
-    cell.foreground = palette().color(group, QPalette::Text);
+    cell.selected = defaults.currentRow == row;
+    cell.focused = cell.selected && defaults.currentColumn == column;
+    cell.background = defaults.base;
+    cell.foreground = defaults.text;
     if (m_oddRowColor.isValid() && row % 2 == 1)
         cell.background = m_oddRowColor;
     if (cell.gridColumn && cell.gridColumn->color().isValid())
@@ -919,10 +1119,10 @@ DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect) const
     if (cell.gridColumn && cell.gridColumn->fontColor().isValid())
         cell.foreground = cell.gridColumn->fontColor();
     if (cell.selected) {
-        cell.background = palette().color(group, QPalette::Highlight);
-        cell.foreground = palette().color(group, QPalette::HighlightedText);
+        cell.background = defaults.highlight;
+        cell.foreground = defaults.highlightedText;
     }
-    cell.font = font();
+    cell.font = defaults.font;
     cell.alignment = m_model->alignment(column);
     return cell;
 }
@@ -1019,6 +1219,17 @@ bool DataGrid::paintCells(const QRegion &region)
         lastVisualColumn = horizontal->count() - 1;
     const int columns = lastVisualColumn - firstVisualColumn + 1;
     QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columns);
+    CellDefaults defaults = cellDefaults();
+    // The viewport has filled the repainted region with its background
+    // before this paint (as the table view's cells are painted too): a cell
+    // of that very colour has nothing left to fill.
+    const QWidget *area = viewport();
+    if (area->autoFillBackground() && !area->testAttribute(Qt::WA_OpaquePaintEvent)
+        && !area->testAttribute(Qt::WA_NoSystemBackground) && !area->testAttribute(Qt::WA_StyledBackground)) {
+        const QBrush &background = area->palette().brush(area->backgroundRole());
+        if (background.style() == Qt::SolidPattern && background.color().alpha() == 255)
+            defaults.filled = background.color();
+    }
     for (const auto &[dirty, left, right, top, bottom] : dirtyParts(region)) {
         for (int visualRow = top; visualRow <= bottom; ++visualRow) {
             const int row = vertical->logicalIndex(visualRow);
@@ -1039,19 +1250,20 @@ bool DataGrid::paintCells(const QRegion &region)
                     continue;
                 const QRect rect(columnViewportPosition(col) + (gridSize && rightToLeft ? 1 : 0), rowY,
                                  columnWidth(col) - gridSize, rowH);
-                paintCell(&painter, rect, row, col, false);
+                paintCell(&painter, rect, row, col, false, defaults);
             }
         }
     }
     return true;
 }
 
-void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel)
+void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel,
+                         const CellDefaults &defaults)
 {
     QRect area = rect;
     if (isExpanded(row))
         area.setHeight(std::min(area.height(), rowHeight()));
-    DataGridCell cell = makeCell(row, column, area);
+    DataGridCell cell = makeCell(row, column, area, defaults);
     bool styled = true;
     try {
         if (onCellStyle)
@@ -1063,8 +1275,10 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     // The style's row panel shows only where the cell leaves it uncovered:
     // under a custom drawing, a background that is not opaque, or below a
     // cell over an expanded row's details.
-    if (!underPanel
-        && (onCustomDrawCell || !cell.background.isValid() || cell.background.alpha() != 255 || cell.rect != rect))
+    const bool panel =
+        !underPanel
+        && (onCustomDrawCell || !cell.background.isValid() || cell.background.alpha() != 255 || cell.rect != rect);
+    if (panel)
         paintRowPanel(painter, rect, m_model->index(row, column));
     try {
         if (styled && onCustomDrawCell) {
@@ -1078,7 +1292,10 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     } catch (...) {
         reportLater(std::current_exception(), true);
     }
-    painter->fillRect(cell.rect, cell.background);
+    // Nothing has been drawn under a cell of the grid's own painting but
+    // the viewport's background, unless its row panel was.
+    if (underPanel || panel || cell.background != defaults.filled)
+        painter->fillRect(cell.rect, cell.background);
     const DataGridColumn *c = cell.gridColumn;
     if (c && c->editor() == DataGridColumn::Editor::CheckBox) {
         QStyleOptionButton option;
@@ -1256,6 +1473,64 @@ void DataGrid::reportLater(std::exception_ptr error, bool painting) const
 
 // ---------------------------------------------------------------- layout and events
 
+DataGrid::LayoutState DataGrid::layoutState() const
+{
+    LayoutState state;
+    state.size = size();
+    state.contents = contentsRect();
+    state.margins = viewportMargins();
+    state.viewport = viewport()->geometry();
+    state.direction = layoutDirection();
+    const QHeaderView *columns = horizontalHeader();
+    const QHeaderView *rows = verticalHeader();
+    // The headers' extents as the table view works them out.
+    state.columnsHeaderShown = !columns->isHidden();
+    if (state.columnsHeaderShown)
+        state.columnsHeaderHeight =
+            std::min(std::max(columns->minimumHeight(), columns->sizeHint().height()), columns->maximumHeight());
+    state.rowsHeaderShown = !rows->isHidden();
+    if (state.rowsHeaderShown)
+        state.rowsHeaderWidth = std::min(std::max(rows->minimumWidth(), rows->sizeHint().width()), rows->maximumWidth());
+    state.columnsHeader = columns->geometry();
+    state.rowsHeader = rows->geometry();
+    state.columns = columns->count();
+    state.rows = rows->count();
+    state.columnsLength = columns->length();
+    state.rowsLength = rows->length();
+    state.columnsOffset = columns->offset();
+    state.rowsOffset = rows->offset();
+    lastSections(columns, state.size.width(), state.lastColumns);
+    lastSections(rows, state.size.height(), state.lastRows);
+    const auto barState = [](const QScrollBar *bar, ScrollBarState &into) {
+        into.minimum = bar->minimum();
+        into.maximum = bar->maximum();
+        into.pageStep = bar->pageStep();
+        into.singleStep = bar->singleStep();
+        into.value = bar->value();
+        // The scroll area shows and hides the bar's container, not the bar.
+        into.shown = bar->parentWidget() && !bar->parentWidget()->isHidden();
+    };
+    barState(horizontalScrollBar(), state.horizontal);
+    barState(verticalScrollBar(), state.vertical);
+    state.footer = footerHeight();
+    state.footerArea = m_footer->geometry();
+    state.footerShown = !m_footer->isHidden();
+    return state;
+}
+
+bool DataGrid::layoutDecidedByState() const
+{
+    return layoutOnlyOnChange && state() != QAbstractItemView::EditingState && m_details.empty()
+        && sizeAdjustPolicy() == QAbstractScrollArea::AdjustIgnored
+        && horizontalScrollBarPolicy() == Qt::ScrollBarAsNeeded && verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded
+        && !cornerWidget();
+}
+
+void DataGrid::setPlainLayout(bool plain)
+{
+    layoutOnlyOnChange = !plain;
+}
+
 void DataGrid::updateGeometries()
 {
     // Setting the margins below resizes the viewport, which lays the grid out
@@ -1267,9 +1542,19 @@ void DataGrid::updateGeometries()
     // it is shown.
     if (!isVisible()) {
         m_layoutPending = true;
+        m_settledLayout.reset();
         return;
     }
     m_layoutPending = false;
+    // The table view sets the margins, the headers' places and the scroll
+    // bars anew on every request, and every margin set lays the scroll area
+    // out again (asking the style for each scroll bar's size several times):
+    // over the state the last layout left nothing would change.
+    const bool decided = layoutDecidedByState();
+    const LayoutState before = decided ? layoutState() : LayoutState();
+    if (decided && m_settledLayout && *m_settledLayout == before)
+        return;
+    m_settledLayout.reset();
     m_inLayout = true;
     QTableView::updateGeometries();
     const int footer = footerHeight();
@@ -1303,6 +1588,16 @@ void DataGrid::updateGeometries()
     }
     layoutDetails();
     m_inLayout = false;
+    if (!decided)
+        return;
+    // Settled: the scroll area showed each bar as the ranges before this
+    // layout asked (the table view sets the margins before the ranges), and
+    // as the ranges it left ask. Then the same request lays everything out
+    // the same way again.
+    LayoutState after = layoutState();
+    if (after.horizontal.shown == before.horizontal.needed() && after.horizontal.shown == after.horizontal.needed()
+        && after.vertical.shown == before.vertical.needed() && after.vertical.shown == after.vertical.needed())
+        m_settledLayout = std::move(after);
 }
 
 void DataGrid::showEvent(QShowEvent *event)

@@ -4,14 +4,18 @@
 #include "platform/ui/KeyHandling.h"
 #include "platform/ui/TextFit.h"
 
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QSet>
 #include <QTableView>
+#include <QVarLengthArray>
 
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class DataGridFooter;
@@ -158,6 +162,10 @@ public:
     // captions instead of drawing them from their kept shapings: the same
     // pixels, for tests comparing the two.
     static void setPlainPainting(bool plain);
+    // Plain layout (off by default) lays the grid out every time it is
+    // asked, as the table view does, instead of only when what the layout
+    // reads has changed: the same geometry, for tests comparing the two.
+    static void setPlainLayout(bool plain);
 
     // What lies at pos (in the grid's own coordinates).
     DataGridHit hitTest(const QPoint &pos) const;
@@ -245,11 +253,28 @@ private:
     // Runs of shown columns of each band, in header viewport coordinates.
     QList<QPair<DataGridBand *, QRect>> bandRects(int height) const;
 
-    DataGridCell makeCell(int row, int column, const QRect &rect) const;
+    // What every cell of a paint starts from: the palette's colours for the
+    // grid's focus, its font, the current cell, and the colour the
+    // viewport's own background has already given the pixels under the
+    // cells (invalid: not one opaque colour, or not known).
+    struct CellDefaults
+    {
+        QColor base;
+        QColor text;
+        QColor highlight;
+        QColor highlightedText;
+        QFont font;
+        int currentRow = -1;
+        int currentColumn = -1;
+        QColor filled;
+    };
+    CellDefaults cellDefaults() const;
+    DataGridCell makeCell(int row, int column, const QRect &rect, const CellDefaults &defaults) const;
     // A cell in rect. Under the table view's painting the style has already
     // drawn the item's row panel under it (underPanel); the grid's own
     // painting draws that panel only where the cell does not cover it.
-    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel = true);
+    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel,
+                   const CellDefaults &defaults);
     // The style's panel under the item at index, as the table view draws it.
     void paintRowPanel(QPainter *painter, const QRect &rect, const QModelIndex &index);
     // The cells of region, in the table view's order and places; false when
@@ -288,6 +313,65 @@ private:
     int detailHeight(int records) const;
     void layoutDetails();
     void clearDetails();
+
+    // What a layout of the grid reads and what it leaves: the sizes, the
+    // margins, the headers' sizes, sections and places, the scroll bars'
+    // ranges, steps, values and whether they show, and the footer. The table
+    // view lays everything out again whenever it is asked (a model reset, a
+    // resize, a resized section, a delayed layout: several times while the
+    // data arrive); asked over the state its last layout left, and that
+    // layout's scroll bars already where their ranges put them, it would
+    // leave everything as it is.
+    struct ScrollBarState
+    {
+        int minimum = 0;
+        int maximum = 0;
+        int pageStep = 0;
+        int singleStep = 0;
+        int value = 0;
+        bool shown = false;
+        // The scroll area shows an as-needed bar exactly when it has a range.
+        bool needed() const { return minimum < maximum; }
+        bool operator==(const ScrollBarState &) const = default;
+    };
+    struct LayoutState
+    {
+        QSize size;
+        QRect contents;
+        QMargins margins;
+        QRect viewport;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool columnsHeaderShown = false;
+        bool rowsHeaderShown = false;
+        int columnsHeaderHeight = 0;
+        int rowsHeaderWidth = 0;
+        QRect columnsHeader;
+        QRect rowsHeader;
+        int columns = 0;
+        int rows = 0;
+        int columnsLength = 0;
+        int rowsLength = 0;
+        int columnsOffset = 0;
+        int rowsOffset = 0;
+        // The shown sections from the last one back, as far as the grid
+        // reaches: what the table view counts the sections in sight from.
+        QVarLengthArray<int, 32> lastColumns;
+        QVarLengthArray<int, 32> lastRows;
+        ScrollBarState horizontal;
+        ScrollBarState vertical;
+        int footer = 0;
+        QRect footerArea;
+        bool footerShown = false;
+        bool operator==(const LayoutState &) const = default;
+    };
+    LayoutState layoutState() const;
+    // Whether nothing but the state decides a layout here: no open editor,
+    // no detail grids, scroll bars as needed, no corner widget, no size
+    // adjusted to the contents.
+    bool layoutDecidedByState() const;
+    // The state the last layout left, when a layout asked again over it
+    // would change nothing.
+    std::optional<LayoutState> m_settledLayout;
 
     DataGridModel *m_model = nullptr;
     Kind m_kind = Kind::Plain;

@@ -91,6 +91,38 @@ QColor pixelAt(const QImage &image, const QPoint &point)
     return image.pixelColor(point);
 }
 
+QString rectText(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
+}
+
+// Where everything of a grid is: each of its widgets' place and whether it
+// shows, the headers' sections and offsets, the scroll bars' ranges, steps
+// and values.
+QStringList layoutOf(DataGrid &grid)
+{
+    QStringList layout{QStringLiteral("grid %1").arg(rectText(grid.geometry()))};
+    const auto widgets = grid.findChildren<QWidget *>();
+    for (const QWidget *widget : widgets)
+        layout << QStringLiteral("%1 %2 %3%4")
+                      .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+                           rectText(widget->geometry()), widget->isHidden() ? QStringLiteral(" hidden") : QString());
+    for (const QScrollBar *bar : {grid.horizontalScrollBar(), grid.verticalScrollBar()})
+        layout << QStringLiteral("bar %1..%2 page %3 step %4 at %5")
+                      .arg(bar->minimum())
+                      .arg(bar->maximum())
+                      .arg(bar->pageStep())
+                      .arg(bar->singleStep())
+                      .arg(bar->value());
+    for (const QHeaderView *header : {grid.horizontalHeader(), grid.verticalHeader()}) {
+        QString sections;
+        for (int i = 0; i < header->count(); ++i)
+            sections += QStringLiteral(" %1%2").arg(header->sectionSize(i)).arg(header->isSectionHidden(i) ? "h" : "");
+        layout << QStringLiteral("header at %1 of %2:%3").arg(header->offset()).arg(header->length()).arg(sections);
+    }
+    return layout;
+}
+
 } // namespace
 
 class TestDataGrid : public QObject
@@ -125,6 +157,7 @@ private slots:
     void hiddenGridIsLaidOutWhenShown();
     void rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill();
     void paintedAsPlainPaintingPaintsIt();
+    void laidOutAsEveryRequestLaysItOut();
 
 private:
     // A grid of the orders, shown.
@@ -908,7 +941,8 @@ void TestDataGrid::rowsThatFitOnlyWithoutTheFooterKeepTheScrollBarStill()
 // style stroking the lines and drawing the captions, every text drawn), over
 // values, the current row with and without
 // focus, a cut text, footers, hidden and scrolled columns, odd-row colours,
-// a right-to-left grid and a repaint of parts of it.
+// a viewport background of another colour or none, captions of another
+// colour, a right-to-left grid and a repaint of parts of it.
 void TestDataGrid::paintedAsPlainPaintingPaintsIt()
 {
     struct Look
@@ -955,6 +989,23 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
         {"a see-through column colour",
          [](DataGrid &grid) { grid.column(Peso)->setColor(QColor(255, 0, 0, 90)); }, {}},
         {"odd rows", [](DataGrid &grid) { grid.setOddRowColor(QColor(255, 255, 234)); }, {}},
+        // The cells over a background of another colour, or none.
+        {"a viewport of another colour",
+         [](DataGrid &grid) {
+             QPalette palette = grid.viewport()->palette();
+             palette.setColor(QPalette::Base, QColor(230, 240, 255));
+             grid.viewport()->setPalette(palette);
+         },
+         {}},
+        {"a viewport that fills nothing", [](DataGrid &grid) { grid.viewport()->setAutoFillBackground(false); }, {}},
+        // Captions alike but for their colours: not the earlier grids' pictures.
+        {"captions of another colour",
+         [](DataGrid &grid) {
+             QPalette palette = grid.palette();
+             palette.setColor(QPalette::Button, QColor(200, 225, 200));
+             grid.setPalette(palette);
+         },
+         {}},
         {"right to left", [](DataGrid &grid) { grid.setLayoutDirection(Qt::RightToLeft); }, {}},
         {"parts", [](DataGrid &) {}, QRegion(QRect(0, 30, 200, 25)) + QRegion(QRect(150, 60, 300, 70))},
         {"no rows",
@@ -994,6 +1045,117 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
         grid->setShowGrid(false);
         if (grid->rowCount() > 0)
             QVERIFY2(painted(*grid, look.parts) != own, look.name);
+    }
+}
+
+// A grid laid out only when what its layout reads has changed is where a
+// grid laid out on every request of the table view is, widget for widget,
+// section for section, scroll bar for scroll bar and pixel for pixel: as its
+// rows arrive (none, some, more than fit), as columns are hidden and shown,
+// with a footer, resized after its data and right to left.
+void TestDataGrid::laidOutAsEveryRequestLaysItOut()
+{
+    using Step = std::pair<const char *, std::function<void(DataGrid &)>>;
+    struct Case
+    {
+        const char *name;
+        QString sql;
+        QSize size;
+        std::function<void(DataGrid &)> before;
+        std::vector<Step> steps;
+    };
+    const QString many = QStringLiteral(
+        "SELECT g AS SEQUENCIAL_PEDIDO, 1000 + g AS NUMERO_PEDIDO, 'Cliente ' || g AS CLIENTE, 'A' AS SITUACAO,\n"
+        "       g % 2 AS SELECIONA, 'S' AS ATIVO, g * 1.5 AS PESO, g * 10.25 AS VALOR,\n"
+        "       CAST(NULL AS timestamp) AS DATA_ENTREGA, CAST(NULL AS text) AS OBSERVACAO\n"
+        "  FROM generate_series(1, 40) g ORDER BY g");
+    const auto open = [this](DataGrid &) { m_orders->open(); };
+    const auto footer = [](DataGrid &grid) {
+        grid.setFooterVisible(true);
+        grid.addSummary("VALOR", Aggregate::Sum, ",0.00", grid.column(Valor));
+    };
+    const Case cases[] = {
+        {"rows arriving", {}, {760, 260}, {}, {{"open", open}, {"closed", [this](DataGrid &) { m_orders->close(); }}, {"again", open}}},
+        {"no rows", QStringLiteral("SELECT * FROM KOVRA.TST_PEDIDO WHERE 1 = 0"), {760, 260}, {}, {{"open", open}}},
+        {"more rows than fit",
+         many,
+         {500, 160},
+         {},
+         {{"open", open},
+          {"scrolled to the end", [](DataGrid &grid) { grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum()); }},
+          {"taller", [](DataGrid &grid) { grid.resize(500, 900); }},
+          {"back", [](DataGrid &grid) { grid.resize(500, 160); }}}},
+        {"columns hidden",
+         {},
+         {400, 260},
+         {},
+         {{"open", open},
+          // As wide as before, one column fewer in sight from the last one.
+          {"one wider, one narrower",
+           [](DataGrid &grid) {
+               const QHeaderView *header = grid.horizontalHeader();
+               const int wider = header->sectionSize(Situacao) + 40;
+               const int narrower = header->sectionSize(Cliente) - 40;
+               grid.column(Situacao)->setWidth(wider);
+               grid.column(Cliente)->setWidth(narrower);
+           }},
+          {"one hidden", [](DataGrid &grid) { grid.column(Situacao)->setVisible(false); }},
+          {"shown again", [](DataGrid &grid) { grid.column(Situacao)->setVisible(true); }}}},
+        {"footer",
+         many,
+         {760, 200},
+         footer,
+         {{"open", open}, {"no footer", [](DataGrid &grid) { grid.setFooterVisible(false); }}, {"footer again", [](DataGrid &grid) { grid.setFooterVisible(true); }}}},
+        {"footer, rows arriving", {}, {760, 260}, footer, {{"open", open}}},
+        {"resized after the data",
+         many,
+         {760, 260},
+         footer,
+         {{"open", open},
+          {"narrower", [](DataGrid &grid) { grid.resize(300, 260); }},
+          {"lower", [](DataGrid &grid) { grid.resize(300, 90); }},
+          {"wide and tall", [](DataGrid &grid) { grid.resize(900, 1000); }},
+          {"back", [](DataGrid &grid) { grid.resize(760, 260); }}}},
+        {"right to left",
+         {},
+         {300, 120},
+         [](DataGrid &grid) { grid.setLayoutDirection(Qt::RightToLeft); },
+         {{"open", open}, {"scrolled", [](DataGrid &grid) { grid.horizontalScrollBar()->setValue(40); }}}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::pair<QStringList, QImage>> seen[2];
+        for (const bool plain : {true, false}) {
+            cleanup();
+            init();
+            if (!c.sql.isEmpty())
+                m_orders->sql().setText(c.sql);
+            DataGrid::setPlainLayout(plain);
+            m_grid = std::make_unique<DataGrid>();
+            addOrderColumns(*m_grid);
+            m_grid->setDataSource(m_source.get());
+            m_grid->resize(c.size);
+            if (c.before)
+                c.before(*m_grid);
+            m_grid->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+            for (const Step &step : c.steps) {
+                step.second(*m_grid);
+                for (int turn = 0; turn < 3; ++turn)
+                    QApplication::processEvents();
+                seen[plain].emplace_back(layoutOf(*m_grid), painted(*m_grid));
+            }
+            DataGrid::setPlainLayout(false);
+        }
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const QString where = QStringLiteral("%1, %2").arg(c.name, c.steps[i].first);
+            const QStringList &own = seen[false][i].first;
+            const QStringList &plain = seen[true][i].first;
+            for (qsizetype line = 0; line < std::max(own.size(), plain.size()); ++line)
+                QVERIFY2(own.value(line) == plain.value(line),
+                         qPrintable(QStringLiteral("%1: %2 instead of %3").arg(where, own.value(line), plain.value(line))));
+            QVERIFY2(firstPixelDifference(seen[false][i].second, seen[true][i].second).isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + firstPixelDifference(seen[false][i].second, seen[true][i].second)));
+        }
     }
 }
 
