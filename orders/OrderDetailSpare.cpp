@@ -5,10 +5,15 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVariantList>
 
 namespace {
@@ -40,6 +45,50 @@ void buildAccessibility(QWidget *widget)
     }
 }
 
+// The move and resize a hidden widget keeps for its show, sent now with
+// updates off, as the show sends them. A tab widget places its tab bar and
+// pages only while it is visible: it is taken as visible while they run (it
+// paints nothing, its updates being off).
+void sendPendingMoveAndResize(QWidget *widget)
+{
+    const bool asVisible = qobject_cast<QTabWidget *>(widget) != nullptr;
+    widget->setAttribute(Qt::WA_UpdatesDisabled);
+    if (asVisible)
+        widget->setAttribute(Qt::WA_WState_Visible);
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        QMoveEvent move(widget->pos(), widget->pos());
+        QCoreApplication::sendEvent(widget, &move);
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+    }
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resize(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resize);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    if (asVisible)
+        widget->setAttribute(Qt::WA_WState_Visible, false);
+    widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+// Lays out, top down, the controls the show will show, as the show does
+// before the show steps run: each one's layout at the size its parent's
+// layout has just given it, its pending move and resize sent. The show then
+// finds them laid out and lays out only what the order's data change. Scroll
+// areas (the grids) are left to the show: theirs would show their scroll
+// bars, which creates the window.
+void layOutAhead(QWidget *widget)
+{
+    sendPendingMoveAndResize(widget);
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (!child || child->isWindow() || child->isHidden() || qobject_cast<QAbstractScrollArea *>(child))
+            continue;
+        if (QLayout *layout = child->layout())
+            layout->activate();
+        layOutAhead(child);
+    }
+}
+
 Form *buildDetail()
 {
     // A detail is open: the next one is prepared when it is freed.
@@ -51,6 +100,7 @@ Form *buildDetail()
     form->ensurePolished();
     if (QLayout *layout = form->layout())
         layout->activate();
+    layOutAhead(form);
     buildAccessibility(form);
     return form;
 }
