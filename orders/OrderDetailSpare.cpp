@@ -70,23 +70,50 @@ void sendPendingMoveAndResize(QWidget *widget)
     widget->setAttribute(Qt::WA_UpdatesDisabled, false);
 }
 
+// The controls the show will show and lays out: those the form's layouts
+// place, not hidden. Scroll areas (the grids) are left to the show: their
+// layout would show their scroll bars, which creates the window.
+QList<QWidget *> shownChildren(const QWidget *widget)
+{
+    QList<QWidget *> shown;
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow() && !child->isHidden() && !qobject_cast<QAbstractScrollArea *>(child))
+            shown << child;
+    }
+    return shown;
+}
+
 // Lays out, top down, the controls the show will show, as the show does
 // before the show steps run: each one's layout at the size its parent's
-// layout has just given it, its pending move and resize sent. The show then
-// finds them laid out and lays out only what the order's data change. Scroll
-// areas (the grids) are left to the show: theirs would show their scroll
-// bars, which creates the window.
+// layout has just given it, its pending move and resize sent.
 void layOutAhead(QWidget *widget)
 {
     sendPendingMoveAndResize(widget);
-    for (QObject *object : widget->children()) {
-        auto *child = qobject_cast<QWidget *>(object);
-        if (!child || child->isWindow() || child->isHidden() || qobject_cast<QAbstractScrollArea *>(child))
-            continue;
+    for (QWidget *child : shownChildren(widget)) {
         if (QLayout *layout = child->layout())
             layout->activate();
         layOutAhead(child);
     }
+}
+
+// A layout that runs tells its parent's layout to run again (which the
+// show would do while the user waits): the layouts are run again bottom up,
+// each at the size it already has, so that every one is left laid out.
+void settleLayouts(QWidget *widget)
+{
+    for (QWidget *child : shownChildren(widget))
+        settleLayouts(child);
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+}
+
+// The moves and resizes those runs left pending, sent top down.
+void sendPendingBelow(QWidget *widget)
+{
+    sendPendingMoveAndResize(widget);
+    for (QWidget *child : shownChildren(widget))
+        sendPendingBelow(child);
 }
 
 Form *buildDetail()
@@ -101,6 +128,8 @@ Form *buildDetail()
     if (QLayout *layout = form->layout())
         layout->activate();
     layOutAhead(form);
+    settleLayouts(form);
+    sendPendingBelow(form);
     buildAccessibility(form);
     return form;
 }
