@@ -33,14 +33,16 @@ QVariant detailState()
                         screen ? screen->devicePixelRatio() : 0.0};
 }
 
-// Qt builds an accessibility interface for every widget it shows, whether or
-// not a client listens; the spare's are built ahead.
+// Qt builds an accessibility interface for every widget it shows or whose
+// state changes, whether or not a client listens; the spare's are built
+// ahead, the hidden controls' too (the show steps show some of them and
+// lock or free others).
 void buildAccessibility(QWidget *widget)
 {
     QAccessible::queryAccessibleInterface(widget);
     for (QObject *object : widget->children()) {
         auto *child = qobject_cast<QWidget *>(object);
-        if (child && !child->isWindow() && !child->isHidden())
+        if (child && !child->isWindow())
             buildAccessibility(child);
     }
 }
