@@ -5,10 +5,15 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Form.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVariantList>
 
 namespace {
@@ -28,16 +33,89 @@ QVariant detailState()
                         screen ? screen->devicePixelRatio() : 0.0};
 }
 
-// Qt builds an accessibility interface for every widget it shows, whether or
-// not a client listens; the spare's are built ahead.
+// Qt builds an accessibility interface for every widget it shows or whose
+// state changes, whether or not a client listens; the spare's are built
+// ahead, the hidden controls' too (the show steps show some of them and
+// lock or free others).
 void buildAccessibility(QWidget *widget)
 {
     QAccessible::queryAccessibleInterface(widget);
     for (QObject *object : widget->children()) {
         auto *child = qobject_cast<QWidget *>(object);
-        if (child && !child->isWindow() && !child->isHidden())
+        if (child && !child->isWindow())
             buildAccessibility(child);
     }
+}
+
+// The move and resize a hidden widget keeps for its show, sent now with
+// updates off, as the show sends them. A tab widget places its tab bar and
+// pages only while it is visible: it is taken as visible while they run (it
+// paints nothing, its updates being off).
+void sendPendingMoveAndResize(QWidget *widget)
+{
+    const bool asVisible = qobject_cast<QTabWidget *>(widget) != nullptr;
+    widget->setAttribute(Qt::WA_UpdatesDisabled);
+    if (asVisible)
+        widget->setAttribute(Qt::WA_WState_Visible);
+    if (widget->testAttribute(Qt::WA_PendingMoveEvent)) {
+        QMoveEvent move(widget->pos(), widget->pos());
+        QCoreApplication::sendEvent(widget, &move);
+        widget->setAttribute(Qt::WA_PendingMoveEvent, false);
+    }
+    if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resize(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resize);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
+    }
+    if (asVisible)
+        widget->setAttribute(Qt::WA_WState_Visible, false);
+    widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+}
+
+// The controls the show will show and lays out: those the form's layouts
+// place, not hidden. Scroll areas (the grids) are left to the show: their
+// layout would show their scroll bars, which creates the window.
+QList<QWidget *> shownChildren(const QWidget *widget)
+{
+    QList<QWidget *> shown;
+    for (QObject *object : widget->children()) {
+        auto *child = qobject_cast<QWidget *>(object);
+        if (child && !child->isWindow() && !child->isHidden() && !qobject_cast<QAbstractScrollArea *>(child))
+            shown << child;
+    }
+    return shown;
+}
+
+// Lays out, top down, the controls the show will show, as the show does
+// before the show steps run: each one's layout at the size its parent's
+// layout has just given it, its pending move and resize sent.
+void layOutAhead(QWidget *widget)
+{
+    sendPendingMoveAndResize(widget);
+    for (QWidget *child : shownChildren(widget)) {
+        if (QLayout *layout = child->layout())
+            layout->activate();
+        layOutAhead(child);
+    }
+}
+
+// A layout that runs tells its parent's layout to run again (which the
+// show would do while the user waits): the layouts are run again bottom up,
+// each at the size it already has, so that every one is left laid out.
+void settleLayouts(QWidget *widget)
+{
+    for (QWidget *child : shownChildren(widget))
+        settleLayouts(child);
+    if (QLayout *layout = widget->layout())
+        layout->activate();
+}
+
+// The moves and resizes those runs left pending, sent top down.
+void sendPendingBelow(QWidget *widget)
+{
+    sendPendingMoveAndResize(widget);
+    for (QWidget *child : shownChildren(widget))
+        sendPendingBelow(child);
 }
 
 Form *buildDetail()
@@ -51,6 +129,9 @@ Form *buildDetail()
     form->ensurePolished();
     if (QLayout *layout = form->layout())
         layout->activate();
+    layOutAhead(form);
+    settleLayouts(form);
+    sendPendingBelow(form);
     buildAccessibility(form);
     return form;
 }

@@ -6,6 +6,7 @@
 #include "OrderListFixture.h"
 
 #include "tests/support/ModalSteps.h"
+#include "tests/support/PixelDifference.h"
 
 #include "orders/OrderDetailSpare.h"
 #include "orders/OrderSeams.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/SpeedButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAccessible>
 #include <QDialog>
 #include <QLabel>
@@ -27,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSqlDatabase>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -105,6 +108,44 @@ QString firstDifference(const QStringList &a, const QStringList &b)
     return QString();
 }
 
+// Runs what is posted until nothing is left: the layouts the show steps
+// asked for, the paints they call for.
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// What the user sees of a detail: the controls' looks in the window's first
+// frame, then on every page once the layouts asked for meanwhile have run,
+// with the window's pixels.
+struct Seen
+{
+    QStringList firstFrame;
+    QList<QStringList> pages;
+    QList<QImage> pixels;
+};
+
+// Takes the detail's looks as its first frame is painted.
+class FirstFrame : public QObject
+{
+public:
+    FirstFrame() { qApp->installEventFilter(this); }
+    ~FirstFrame() override { qApp->removeEventFilter(this); }
+    QStringList lines;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && lines.isEmpty())
+            if (auto *d = qobject_cast<TF_DigitacaoPedidoDetalhe *>(watched))
+                lines = looks(*d);
+        return false;
+    }
+};
+
 } // namespace
 
 class TestOrderDetailSpare : public QObject
@@ -115,6 +156,8 @@ private slots:
     void cleanup();
     void nextOrderShowsAsANewlyBuiltDetail_data();
     void nextOrderShowsAsANewlyBuiltDetail();
+    void spareLooksAsABuiltDetailFromItsFirstFrame_data();
+    void spareLooksAsABuiltDetailFromItsFirstFrame();
     void spareIsNobodysDetailUntilTaken();
     void newOrLostConnectionDropsTheSpare();
 
@@ -123,6 +166,9 @@ private:
     // Opens the order key of the shown list with "&Altera" on the road
     // origem; look runs once the detail shows, then the detail is left.
     void open(qint64 key, const QString &origem, const std::function<void(TF_DigitacaoPedidoDetalhe &)> &look);
+    // Opens the order and sees it, page by page when everyPage is set (a
+    // click on each tab shown).
+    Seen see(qint64 key, const QString &origem, bool everyPage);
 
     std::unique_ptr<HostSessionFixture> m_fx;
     ListPtr m_list;
@@ -198,6 +244,7 @@ void TestOrderDetailSpare::nextOrderShowsAsANewlyBuiltDetail()
     const TF_DigitacaoPedidoDetalhe *taken = nullptr;
     open(next, nextRoad, [&](TF_DigitacaoPedidoDetalhe &d) {
         taken = &d;
+        settle();
         fromSpare = looks(d);
     });
     QCOMPARE(static_cast<const Form *>(taken), spare);
@@ -208,9 +255,90 @@ void TestOrderDetailSpare::nextOrderShowsAsANewlyBuiltDetail()
     orderDetailSpare().drop();
     QVERIFY(unused.isNull());
     QStringList built;
-    open(next, nextRoad, [&](TF_DigitacaoPedidoDetalhe &d) { built = looks(d); });
+    open(next, nextRoad, [&](TF_DigitacaoPedidoDetalhe &d) {
+        settle();
+        built = looks(d);
+    });
     QVERIFY(built.size() > 100);
     QVERIFY2(fromSpare == built, qPrintable(firstDifference(fromSpare, built)));
+}
+
+Seen TestOrderDetailSpare::see(qint64 key, const QString &origem, bool everyPage)
+{
+    Seen seen;
+    FirstFrame first;
+    open(key, origem, [&](TF_DigitacaoPedidoDetalhe &d) {
+        auto look = [&] {
+            settle();
+            seen.pages << looks(d);
+            seen.pixels << d.grab().toImage();
+        };
+        look();
+        QTabBar *tabs = d.PageControl1->tabBar();
+        for (int i = 0; everyPage && i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i) || i == tabs->currentIndex())
+                continue;
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
+            look();
+        }
+    });
+    seen.firstFrame = first.lines;
+    return seen;
+}
+
+void TestOrderDetailSpare::spareLooksAsABuiltDetailFromItsFirstFrame_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<OrderSetup>("setup");
+    QTest::addColumn<bool>("everyPage");
+
+    const OrderSetup tenItems = [](SeededOrder &o) {
+        for (int i = 0; i < 5; ++i) {
+            o.weightItem(QString::number(10 + i), "38.50");
+            o.unitItem(QString::number(4 + i), "13.90");
+        }
+    };
+    QTest::newRow("ten items being typed") << "CA" << tenItems << false;
+    QTest::newRow("one item being typed") << "CA" << OrderSetup([](SeededOrder &o) { o.weightItem("5", "20.00"); })
+                                          << false;
+    QTest::newRow("ten items consulted, every page") << "CO" << tenItems << true;
+}
+
+// From the first frame on, the detail taken from the spare shows what a
+// detail built while the user waits shows: every control where it stands,
+// and the same pixels, on every page the user turns to.
+void TestOrderDetailSpare::spareLooksAsABuiltDetailFromItsFirstFrame()
+{
+    QFETCH(QString, road);
+    QFETCH(OrderSetup, setup);
+    QFETCH(bool, everyPage);
+    const qint64 key = order(setup);
+    QVERIFY(key > 0);
+
+    // The spare built while the list showed, then the one built once that
+    // detail was freed (the usual opening), then a detail built at once.
+    QList<Seen> fromSpare;
+    for (int i = 0; i < 2; ++i) {
+        QTRY_VERIFY(orderDetailSpare().held());
+        fromSpare << see(key, road, everyPage);
+    }
+    QTRY_VERIFY(orderDetailSpare().held());
+    orderDetailSpare().drop();
+    const Seen built = see(key, road, everyPage);
+
+    QVERIFY(built.firstFrame.size() > 100);
+    QVERIFY(built.pages.size() > (everyPage ? 3 : 0));
+    for (const Seen &spare : fromSpare) {
+        QVERIFY2(spare.firstFrame == built.firstFrame, qPrintable(firstDifference(spare.firstFrame, built.firstFrame)));
+        QCOMPARE(spare.pages.size(), built.pages.size());
+        for (qsizetype i = 0; i < built.pages.size(); ++i) {
+            QVERIFY2(spare.pages.at(i) == built.pages.at(i),
+                     qPrintable(QStringLiteral("page %1, ").arg(i) + firstDifference(spare.pages.at(i), built.pages.at(i))));
+            QVERIFY2(spare.pixels.at(i) == built.pixels.at(i),
+                     qPrintable(QStringLiteral("page %1, ").arg(i)
+                                + firstPixelDifference(spare.pixels.at(i), built.pixels.at(i))));
+        }
+    }
 }
 
 // While only the spare exists nothing finds it: not the global, not the
