@@ -1,5 +1,6 @@
 #include "KeptLook.h"
 
+#include "KeptPixels.h"
 #include "KeptText.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -301,7 +303,8 @@ void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
 {
     const QImage &image = kept.image;
     if (kept.ring == 0) {
-        painter->drawImage(at, image);
+        if (!KeptPixels::put(*painter, at, image, image.rect(), true))
+            painter->drawImage(at, image);
         return;
     }
     const int r = kept.ring;
@@ -309,7 +312,8 @@ void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
     const int h = image.height();
     const qreal dpr = image.devicePixelRatio();
     auto part = [&](int x, int y, int pw, int ph) {
-        painter->drawImage(at + QPointF(x / dpr, y / dpr), image, QRect(x, y, pw, ph));
+        if (!KeptPixels::put(*painter, at + QPoint(x, y), image, QRect(x, y, pw, ph), true))
+            painter->drawImage(at + QPointF(x / dpr, y / dpr), image, QRect(x, y, pw, ph));
     };
     part(0, 0, w, r);
     part(0, h - r, w, r);
@@ -426,50 +430,83 @@ KeptLookStyle::KeptLookStyle(QObject *owner) : QProxyStyle(QApplication::style()
     setParent(owner);
 }
 
+namespace {
+
+// Draws draw(drawing, origin), the style's drawing of shared's rectangle
+// moved to origin, once into a picture kept under words (with what decides
+// every such picture added) and copies it through painter; the style draws
+// it itself where painter cannot take a copy, and every time where the style
+// draws beyond the rectangle.
+void drawKept(QPainter *painter, const QStyleOption *shared, KeyWriter &words,
+              const std::function<void(QPainter *, const QPoint &)> &draw,
+              const std::function<void()> &drawByStyle)
+{
+    if (drawingPicture > 0 || shared->rect.isEmpty() || !copiesExactly(painter) || !onGuiThread()) {
+        drawByStyle();
+        return;
+    }
+    const int index = sharedPaletteIndex(shared->palette);
+    if (index < 0 || !sharedPalettes()[index].plain) {
+        drawByStyle();
+        return;
+    }
+    const qreal dpr = painter->device()->devicePixelRatio();
+    words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
+          << qint64(dpr * 1000) << shared->fontMetrics << *painter;
+    const QByteArray key = words.key();
+
+    PictureStore &kept = store();
+    auto found = kept.pictures.constFind(key);
+    if (found == kept.pictures.constEnd()) {
+        // Drawn with a clear margin around it, which must stay clear.
+        const QSize size = shared->rect.size();
+        QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter drawing(&image);
+            drawLike(drawing, *painter);
+            ++drawingPicture;
+            draw(&drawing, QPoint(kMargin, kMargin));
+            --drawingPicture;
+        }
+        KeptPicture picture;
+        const QRect inside(QPoint(kMargin, kMargin) * dpr, size * dpr);
+        if (onlyInside(image, inside)) {
+            picture.image = image.copy(inside);
+            picture.image.setDevicePixelRatio(dpr);
+            picture.ring = clearInsideRing(picture.image);
+        }
+        found = kept.keep(key, picture);
+    }
+    if (found->image.isNull()) {
+        ++kept.byStyle;
+        drawByStyle();
+    } else
+        copyPicture(painter, shared->rect.topLeft(), *found);
+}
+
+} // namespace
+
 void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                   const QWidget *widget) const
 {
     drawWithSharedPalette(option, [&](const QStyleOption *shared) {
+        auto byStyle = [&] { QProxyStyle::drawPrimitive(element, shared, painter, widget); };
         KeyWriter words;
-        if (drawingPicture > 0 || shared->rect.isEmpty() || !copiesExactly(painter) || !onGuiThread()) {
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
-            return;
-        }
-        const int index = sharedPaletteIndex(shared->palette);
-        if (index < 0 || !sharedPalettes()[index].plain) {
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
-            return;
-        }
         words << qint64(element);
-        if (!primitiveKey(element, shared, widget, words)) {
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
+        if (drawingPicture > 0 || !primitiveKey(element, shared, widget, words)) {
+            byStyle();
             return;
         }
-        const qreal dpr = painter->device()->devicePixelRatio();
-        words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
-              << qint64(dpr * 1000) << shared->fontMetrics << *painter;
-        const QByteArray key = words.key();
-
-        PictureStore &kept = store();
-        auto found = kept.pictures.constFind(key);
-        if (found == kept.pictures.constEnd()) {
-            // Drawn with a clear margin around it, which must stay clear.
-            const QSize size = shared->rect.size();
-            QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * dpr, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::transparent);
-            {
-                QPainter drawing(&image);
-                drawLike(drawing, *painter);
-                QStyleOption *atOrigin = nullptr;
+        drawKept(
+            painter, shared, words,
+            [&](QPainter *drawing, const QPoint &origin) {
                 // The option is copied whole, whatever its kind, with its
                 // rectangle moved to the picture's origin.
                 auto drawAtOrigin = [&](auto &copy) {
-                    copy.rect.moveTo(kMargin, kMargin);
-                    atOrigin = &copy;
-                    ++drawingPicture;
-                    QProxyStyle::drawPrimitive(element, atOrigin, &drawing, widget);
-                    --drawingPicture;
+                    copy.rect.moveTo(origin);
+                    QProxyStyle::drawPrimitive(element, &copy, drawing, widget);
                 };
                 if (const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(shared)) {
                     QStyleOptionTabWidgetFrame copy(*frame);
@@ -478,21 +515,8 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
                     QStyleOptionFrame copy(*plainFrame);
                     drawAtOrigin(copy);
                 }
-            }
-            KeptPicture picture;
-            const QRect inside(QPoint(kMargin, kMargin) * dpr, size * dpr);
-            if (onlyInside(image, inside)) {
-                picture.image = image.copy(inside);
-                picture.image.setDevicePixelRatio(dpr);
-                picture.ring = clearInsideRing(picture.image);
-            }
-            found = kept.keep(key, picture);
-        }
-        if (found->image.isNull()) {
-            ++kept.byStyle;
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
-        } else
-            copyPicture(painter, shared->rect.topLeft(), *found);
+            },
+            byStyle);
     });
 }
 
@@ -503,7 +527,27 @@ void KeptLookStyle::drawControl(ControlElement element, const QStyleOption *opti
         if (element == CE_TabBarTab && drawingPicture == 0 && onGuiThread()
             && drawTabOverBackground(shared, painter, widget))
             return;
-        QProxyStyle::drawControl(element, shared, painter, widget);
+        auto byStyle = [&] { QProxyStyle::drawControl(element, shared, painter, widget); };
+        // A shaded line across a form (the bevel under its tool bar, a
+        // divider between buttons) is stroked pixel by pixel along its
+        // length. A plain one reaches a pixel beyond its rectangle.
+        const auto *line = element == CE_ShapedFrame ? qstyleoption_cast<const QStyleOptionFrame *>(shared) : nullptr;
+        if (!line || (line->frameShape != QFrame::HLine && line->frameShape != QFrame::VLine)
+            || !(line->state & (State_Sunken | State_Raised))) {
+            byStyle();
+            return;
+        }
+        KeyWriter words;
+        words << qint64(-2000 - CE_ShapedFrame) << qint64(line->frameShape) << line->lineWidth << line->midLineWidth
+              << qint64(line->features);
+        drawKept(
+            painter, shared, words,
+            [&](QPainter *drawing, const QPoint &origin) {
+                QStyleOptionFrame moved(*line);
+                moved.rect.moveTo(origin);
+                QProxyStyle::drawControl(CE_ShapedFrame, &moved, drawing, widget);
+            },
+            byStyle);
     });
 }
 
@@ -598,16 +642,16 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
     // colour, named by that colour; otherwise copied, named by their hash
     // and compared whole.
     const quint32 opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-    const quint32 first = reinterpret_cast<const quint32 *>(target->constScanLine(area.top()))[area.left()];
-    bool plain = true;
-    for (int y = area.top(); plain && y <= area.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const quint32 *>(target->constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (line[x] != first) {
-                plain = false;
-                break;
-            }
-    }
+    const uchar *targetBits = target->constBits();
+    const qsizetype targetLine = target->bytesPerLine();
+    const auto *firstLine = reinterpret_cast<const quint32 *>(targetBits + area.top() * targetLine) + area.left();
+    const quint32 first = firstLine[0];
+    bool plain = std::all_of(firstLine, firstLine + area.width(), [first](quint32 pixel) { return pixel == first; });
+    // The other lines are compared with the first, a run of bytes at a time.
+    const size_t lineBytes = size_t(area.width()) * sizeof(quint32);
+    for (int y = area.top() + 1; plain && y <= area.bottom(); ++y)
+        plain = std::memcmp(targetBits + y * targetLine + area.left() * qsizetype(sizeof(quint32)), firstLine,
+                            lineBytes) == 0;
     QImage below;
     if (plain) {
         words << 1 << qint64(first | opaque);
@@ -622,7 +666,12 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
             else
                 std::memcpy(to, from, size_t(area.width()) * 4);
         }
-        words << 2 << qint64(qHashBits(below.constBits(), size_t(below.sizeInBytes())));
+        // Named by a hash of every third line: two backgrounds under one
+        // name are told apart by comparing them whole below.
+        size_t hash = 0;
+        for (int y = 0; y < below.height(); y += 3)
+            hash = qHashBits(below.constScanLine(y), size_t(below.width()) * sizeof(quint32), hash);
+        words << 2 << qint64(hash);
     }
     const int font = fontIndex(painter->font());
     if (font < 0)
@@ -663,6 +712,9 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
     }
     if (found->image.isNull())
         return false;
+    // Opaque on an RGB32 image: drawn over its opaque pixels.
+    if (KeptPixels::put(*painter, area.topLeft() - shift, found->image, found->image.rect(), false))
+        return true;
     const QPainter::CompositionMode mode = painter->compositionMode();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
     painter->drawImage(area.topLeft() - shift, found->image);
@@ -794,6 +846,12 @@ bool drawnByKeptLook(const QWidget *widget)
 {
     if (qobject_cast<const QAbstractItemView *>(widget))
         return false;
+    // A plain frame drawn as a line; not a label nor a panel, which the
+    // style draws with less work than a picture is copied.
+    if (widget->metaObject() == &QFrame::staticMetaObject) {
+        const QFrame::Shape shape = static_cast<const QFrame *>(widget)->frameShape();
+        return shape == QFrame::HLine || shape == QFrame::VLine;
+    }
     return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QGroupBox *>(widget)
         || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTabWidget *>(widget)
         || qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)

@@ -306,6 +306,28 @@ void TestKeptLook::drawsTheStylesPixels_data()
             return s;
         };
     };
+    auto line = [](QFrame::Shape shape, QFrame::Shadow shadow, int width, int mid,
+                   QPalette::ColorRole foreground = QPalette::WindowText) -> Build {
+        return [=](QWidget *parent) {
+            auto *f = new QFrame(parent);
+            f->setFrameShape(shape);
+            f->setFrameShadow(shadow);
+            f->setLineWidth(width);
+            f->setMidLineWidth(mid);
+            f->setForegroundRole(foreground);
+            return f;
+        };
+    };
+    QTest::newRow("line across") << line(QFrame::HLine, QFrame::Sunken, 1, 0) << QSize(300, 3);
+    QTest::newRow("line across, raised") << line(QFrame::HLine, QFrame::Raised, 1, 0) << QSize(300, 3);
+    // Plain, in the widget's foreground colour: left to the style.
+    QTest::newRow("line across, plain") << line(QFrame::HLine, QFrame::Plain, 1, 0) << QSize(300, 3);
+    QTest::newRow("line across, plain, other colour")
+        << line(QFrame::HLine, QFrame::Plain, 1, 0, QPalette::Highlight) << QSize(300, 3);
+    QTest::newRow("line across, longer") << line(QFrame::HLine, QFrame::Sunken, 1, 0) << QSize(340, 3);
+    QTest::newRow("line across, thicker") << line(QFrame::HLine, QFrame::Sunken, 2, 1) << QSize(340, 7);
+    QTest::newRow("line down") << line(QFrame::VLine, QFrame::Sunken, 1, 0) << QSize(3, 40);
+    QTest::newRow("line down, in a wider frame") << line(QFrame::VLine, QFrame::Sunken, 1, 0) << QSize(6, 40);
     QTest::newRow("scroll bar") << bar(Qt::Vertical, 30, true) << QSize(16, 120);
     QTest::newRow("scroll bar, other value") << bar(Qt::Vertical, 70, true) << QSize(16, 120);
     QTest::newRow("scroll bar, longer") << bar(Qt::Vertical, 70, true) << QSize(16, 160);
