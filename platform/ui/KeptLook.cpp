@@ -75,13 +75,26 @@ int sharedPaletteIndex(const QPalette &palette)
     for (int i = 0; i < count; ++i)
         if (palettes[i].palette.isCopyOf(palette))
             return i;
+    // The widgets of a form share their parent's palette's brushes: they are
+    // compared once, and found again by the palette's cache key (the same
+    // for palettes of the same brushes, another once a brush changes) and
+    // current group.
+    static auto *found = new QHash<QPair<qint64, int>, int>;
+    const QPair<qint64, int> identity(palette.cacheKey(), int(palette.currentColorGroup()));
+    if (const auto known = found->constFind(identity); known != found->constEnd())
+        return *known;
+    if (found->size() >= 1024)
+        found->clear();
     for (int i = 0; i < count; ++i) {
         const QPalette &candidate = palettes[i].palette;
-        if (candidate.currentColorGroup() == palette.currentColorGroup() && candidate == palette)
+        if (candidate.currentColorGroup() == palette.currentColorGroup() && candidate == palette) {
+            found->insert(identity, i);
             return i;
+        }
     }
     if (count >= kMaxSharedPalettes)
         return -1;
+    found->insert(identity, count);
     // A copy of its own: changing one brush and putting it back detaches it,
     // so it gets a cache key no widget's palette has.
     QPalette own = palette;

@@ -130,6 +130,7 @@ private slots:
     void aScalingPainterGetsTheStylesOwnDrawing();
     void aButtonOverAPatternIsDrawnOverThatPattern();
     void readOnlyEditsKeepTheirLockedColour();
+    void aPaletteChangedAfterAPaintIsDrawnInItsColours();
     void widgetsWithAStyleOfTheirOwnKeepIt();
 };
 
@@ -543,6 +544,54 @@ void TestKeptLook::readOnlyEditsKeepTheirLockedColour()
     const QImage openImage = open->grab().toImage();
     QCOMPARE(QColor(lockedImage.pixel(60, 10)), QColor(0xF0, 0xF0, 0xF0));
     QCOMPARE(QColor(openImage.pixel(60, 10)), open->palette().color(QPalette::Base));
+}
+
+void TestKeptLook::aPaletteChangedAfterAPaintIsDrawnInItsColours()
+{
+    // The widgets' palettes are found again by their identity: a palette
+    // changed after a paint, the panel around them or the edit itself, is
+    // drawn in its new colours, locked or not.
+    const Build edits = [](QWidget *parent) {
+        auto *panel = new QWidget(parent);
+        auto *layout = new QVBoxLayout(panel);
+        for (bool readOnly : {false, true}) {
+            auto *e = new QLineEdit(QStringLiteral("10.250,00"), panel);
+            e->setReadOnly(readOnly);
+            e->setFixedSize(120, 21);
+            layout->addWidget(e);
+        }
+        return panel;
+    };
+    Form plain = buildForm(edits, QSize(140, 60), false);
+    Form kept = buildForm(edits, QSize(140, 60), true);
+    // By the style alone, the locked edit's base in the locked colour.
+    QLineEdit *plainLocked = plain.control->findChildren<QLineEdit *>().last();
+    QPalette lockedPalette = plainLocked->palette();
+    lockedPalette.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
+    plainLocked->setPalette(lockedPalette);
+    drawReadOnlyEditsIn(kept.window.get(), QColor(0xF0, 0xF0, 0xF0));
+    auto recolour = [](Form &form, QPalette::ColorRole role, const QColor &colour, bool onEdit) {
+        QWidget *target = onEdit ? form.control->findChild<QLineEdit *>() : form.control;
+        QPalette p = target->palette();
+        p.setColor(role, colour);
+        target->setPalette(p);
+    };
+    QCOMPARE(drawn(*kept.window, kBackgrounds[1]), drawn(*plain.window, kBackgrounds[1]));
+    const struct
+    {
+        QPalette::ColorRole role;
+        QColor colour;
+        bool onEdit;
+    } changes[] = {{QPalette::Window, QColor(0x70, 0x90, 0xC0), false},
+                   {QPalette::Text, QColor(0xA0, 0x20, 0x20), false},
+                   {QPalette::Base, QColor(0xFF, 0xFF, 0xE0), true}};
+    for (const auto &change : changes) {
+        recolour(plain, change.role, change.colour, change.onEdit);
+        recolour(kept, change.role, change.colour, change.onEdit);
+        const QImage expected = drawn(*plain.window, kBackgrounds[1]);
+        const QImage got = drawn(*kept.window, kBackgrounds[1]);
+        QVERIFY2(got == expected, qPrintable(firstPixelDifference(got, expected)));
+    }
 }
 
 void TestKeptLook::widgetsWithAStyleOfTheirOwnKeepIt()
