@@ -116,6 +116,9 @@ struct KeptPicture
     // When only a border of this many pixels holds anything, only the border
     // is copied: the clear inside leaves the pixels below as they are.
     int ring = 0;
+    // The image's pixels that are not clear, put over those below without
+    // the raster engine where the painter allows.
+    KeptPixels::Runs runs;
     // Drawn over the pixels it is copied onto, and copied in their place.
     bool replaces = false;
     // Those pixels.
@@ -315,6 +318,8 @@ int clearInsideRing(const QImage &image)
 void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
 {
     const QImage &image = kept.image;
+    if (KeptPixels::putRuns(*painter, at, image, kept.runs))
+        return;
     if (kept.ring == 0) {
         if (!KeptPixels::put(*painter, at, image, image.rect(), true))
             painter->drawImage(at, image);
@@ -489,6 +494,8 @@ void drawKept(QPainter *painter, const QStyleOption *shared, KeyWriter &words,
             picture.image = image.copy(inside);
             picture.image.setDevicePixelRatio(dpr);
             picture.ring = clearInsideRing(picture.image);
+            if (dpr == 1.0)
+                picture.runs = KeptPixels::runsOf(picture.image);
         }
         found = kept.keep(key, picture);
     }

@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+#include <vector>
+
 class QImage;
 class QPainter;
 class QRect;
@@ -34,5 +36,32 @@ void put(QImage &image, const QRegion &clip, const QPoint &at, const QImage &pic
 // painter or the picture allow it only through drawImage, or where
 // drawImage blends it faster (a large picture over what lies below).
 bool put(QPainter &painter, const QPoint &at, const QImage &picture, const QRect &part, bool over);
+
+// The runs of a premultiplied picture's pixels that are not clear, along
+// its lines, each all opaque or all see-through: what putting the picture
+// over other pixels changes. Worked out once for a kept picture, they let a
+// frame's picture, clear but for its edges, be put without going over its
+// inside.
+struct Runs
+{
+    struct Run
+    {
+        int y = 0;
+        int x = 0;
+        int width = 0;
+        bool opaque = false;
+    };
+    std::vector<Run> runs;
+    // How many pixels the runs that are not opaque hold.
+    qsizetype seeThrough = 0;
+};
+Runs runsOf(const QImage &picture);
+
+// Puts picture, whose runs are runs, with its top left at at (the painter's
+// coordinates), as painter.drawImage(at, picture) does over the pixels
+// below; false, with nothing drawn, where the painter allows it only
+// through drawImage, or where drawImage blends it faster (more than 2048
+// see-through pixels).
+bool putRuns(QPainter &painter, const QPoint &at, const QImage &picture, const Runs &runs);
 
 } // namespace KeptPixels

@@ -53,8 +53,10 @@ QImage background(QImage::Format format)
 // What painter does with the picture on an image of format, the painter's
 // origin moved by shift and its device clipped to clip: by drawImage, or by
 // a copy straight into the pixels.
+enum class Way { DrawImage, Put, PutRuns };
+
 QImage drawn(QImage::Format format, const QImage &picture, const QRect &part, bool over, const QRegion &clip,
-             const QPoint &shift, bool straight)
+             const QPoint &shift, Way way)
 {
     QImage image = background(format);
     image.paintEngine()->setSystemClip(clip);
@@ -62,8 +64,11 @@ QImage drawn(QImage::Format format, const QImage &picture, const QRect &part, bo
         QPainter painter(&image);
         painter.translate(shift);
         const QPoint at(5, 7);
-        if (straight) {
+        if (way == Way::Put) {
             if (!KeptPixels::put(painter, at, picture, part, over))
+                return QImage();
+        } else if (way == Way::PutRuns) {
+            if (!KeptPixels::putRuns(painter, at, picture, KeptPixels::runsOf(picture)))
                 return QImage();
         } else {
             painter.setCompositionMode(over ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
@@ -128,10 +133,16 @@ void TestKeptPixels::putAsDrawImagePutsIt()
     QFETCH(QPoint, shift);
 
     const auto f = QImage::Format(format);
-    const QImage expected = drawn(f, picture, part, over, clip, shift, false);
-    const QImage straight = drawn(f, picture, part, over, clip, shift, true);
+    const QImage expected = drawn(f, picture, part, over, clip, shift, Way::DrawImage);
+    const QImage straight = drawn(f, picture, part, over, clip, shift, Way::Put);
     QVERIFY2(!straight.isNull(), "not copied");
     QVERIFY2(straight == expected, qPrintable(firstPixelDifference(straight, expected)));
+    // The whole of a premultiplied picture over the pixels, by its runs.
+    if (over && part == picture.rect()) {
+        const QImage byRuns = drawn(f, picture, part, over, clip, shift, Way::PutRuns);
+        QVERIFY2(!byRuns.isNull(), "not put by its runs");
+        QVERIFY2(byRuns == expected, qPrintable(firstPixelDifference(byRuns, expected)));
+    }
 }
 
 void TestKeptPixels::leftToDrawImageWhereItCannotCopy()
@@ -162,6 +173,20 @@ void TestKeptPixels::leftToDrawImageWhereItCannotCopy()
     {
         QPainter painter(&image);
         QVERIFY(!KeptPixels::put(painter, QPoint(), large, large.rect(), true));
+    }
+    QVERIFY(image == before);
+    // By its runs: one of opaque pixels, however long, and a tint of more
+    // than 2048 see-through ones, left to drawImage.
+    QImage frame = large;
+    frame.fill(Qt::transparent);
+    for (int x = 0; x < frame.width(); ++x)
+        frame.setPixel(x, 0, 0xff204080u);
+    QCOMPARE(KeptPixels::runsOf(frame).runs.size(), size_t(1));
+    QImage tint = large;
+    tint.fill(QColor(0, 0, 0, 8));
+    {
+        QPainter painter(&image);
+        QVERIFY(!KeptPixels::putRuns(painter, QPoint(), tint, KeptPixels::runsOf(tint)));
     }
     QVERIFY(image == before);
     {
