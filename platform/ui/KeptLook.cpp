@@ -9,6 +9,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHash>
@@ -881,6 +882,26 @@ bool drawnByKeptLook(const QWidget *widget)
 
 } // namespace
 
+namespace {
+
+// A plain frame that paints nothing in its paint event.
+bool paintsNothing(const QWidget *widget)
+{
+    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+    return widget->metaObject() == &QFrame::staticMetaObject
+        && static_cast<const QFrame *>(widget)->frameShape() == QFrame::NoFrame
+        && !widget->testAttribute(Qt::WA_SetStyle) && widget->style()->metaObject()->className() == fusion;
+}
+
+} // namespace
+
+bool KeptLookStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && paintsNothing(static_cast<QWidget *>(watched)))
+        return true;
+    return QProxyStyle::eventFilter(watched, event);
+}
+
 void keepLookIn(QWidget *container)
 {
     // One style per window, living as long as the window.
@@ -894,6 +915,8 @@ void keepLookIn(QWidget *container)
     auto give = [style](QWidget *widget) {
         if (!widget->testAttribute(Qt::WA_SetStyle) && drawnByKeptLook(widget))
             widget->setStyle(style);
+        else if (paintsNothing(widget))
+            widget->installEventFilter(style);
     };
     give(container);
     const auto widgets = container->findChildren<QWidget *>();

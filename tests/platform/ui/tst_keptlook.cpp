@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,7 @@ private slots:
     void readOnlyEditsKeepTheirLockedColour();
     void aPaletteChangedAfterAPaintIsDrawnInItsColours();
     void widgetsWithAStyleOfTheirOwnKeepIt();
+    void framelessPanelsAreNotSentTheirPaintEvent();
 };
 
 void TestKeptLook::drawsTheStylesPixels_data()
@@ -610,6 +612,61 @@ void TestKeptLook::widgetsWithAStyleOfTheirOwnKeepIt()
     auto *later = new QToolButton(&window);
     keepLookIn(later);
     QCOMPARE(later->style(), button->style());
+}
+
+namespace {
+
+struct PaintCounter : QObject
+{
+    QHash<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+void TestKeptLook::framelessPanelsAreNotSentTheirPaintEvent()
+{
+    const Build panels = [](QWidget *parent) {
+        auto *holder = new QWidget(parent);
+        auto *layout = new QVBoxLayout(holder);
+        for (QFrame::Shape shape : {QFrame::NoFrame, QFrame::Box}) {
+            auto *panel = new QFrame(holder);
+            panel->setObjectName(shape == QFrame::Box ? QStringLiteral("boxed") : QStringLiteral("frameless"));
+            panel->setFrameShape(shape);
+            panel->setAutoFillBackground(true);
+            QPalette p = panel->palette();
+            p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
+            panel->setPalette(p);
+            auto *inner = new QVBoxLayout(panel);
+            inner->addWidget(new QLabel(QStringLiteral("Cliente"), panel));
+            layout->addWidget(panel);
+        }
+        return holder;
+    };
+    Form plain = buildForm(panels, QSize(160, 90), false);
+    PaintCounter counter;
+    const auto build = [&](QWidget *parent) {
+        QWidget *holder = panels(parent);
+        for (QFrame *panel : holder->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+            panel->installEventFilter(&counter);
+        return holder;
+    };
+    Form kept = buildForm(build, QSize(160, 90), true);
+    auto *frameless = kept.control->findChild<QFrame *>(QStringLiteral("frameless"));
+    auto *boxed = kept.control->findChild<QFrame *>(QStringLiteral("boxed"));
+    QCOMPARE(drawn(*kept.window, kBackgrounds[1]), drawn(*plain.window, kBackgrounds[1]));
+    QCOMPARE(counter.paints.value(frameless), 0);
+    QVERIFY(counter.paints.value(boxed) > 0);
+    // Given a frame line later, it is painted again.
+    frameless->setFrameShape(QFrame::Panel);
+    plain.control->findChild<QFrame *>(QStringLiteral("frameless"))->setFrameShape(QFrame::Panel);
+    QCOMPARE(drawn(*kept.window, kBackgrounds[1]), drawn(*plain.window, kBackgrounds[1]));
+    QVERIFY(counter.paints.value(frameless) > 0);
 }
 
 QTEST_MAIN(TestKeptLook)
