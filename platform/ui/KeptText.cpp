@@ -61,10 +61,13 @@ struct PixelKey
     }
 };
 
+// The font is left out of the hash (hashing its description costs as much
+// as the rest): texts of one room, colours and background in several fonts
+// share a bucket and are told apart by comparing their keys.
 size_t qHash(const PixelKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, qHash(key.text), key.room.width(), key.room.height(), key.pen, key.background,
-                      key.format, key.hints);
+    return qHashMulti(seed, key.text.text, key.text.dpi, key.text.flags, int(key.text.kind), key.room.width(),
+                      key.room.height(), key.pen, key.background, key.format, key.hints);
 }
 
 // What the text changed on its background: the pixels of the smallest
