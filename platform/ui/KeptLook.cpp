@@ -1,5 +1,6 @@
 #include "KeptLook.h"
 
+#include "KeptPixels.h"
 #include "KeptText.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,8 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHash>
 #include <QImage>
@@ -73,13 +76,26 @@ int sharedPaletteIndex(const QPalette &palette)
     for (int i = 0; i < count; ++i)
         if (palettes[i].palette.isCopyOf(palette))
             return i;
+    // The widgets of a form share their parent's palette's brushes: they are
+    // compared once, and found again by the palette's cache key (the same
+    // for palettes of the same brushes, another once a brush changes) and
+    // current group.
+    static auto *found = new QHash<QPair<qint64, int>, int>;
+    const QPair<qint64, int> identity(palette.cacheKey(), int(palette.currentColorGroup()));
+    if (const auto known = found->constFind(identity); known != found->constEnd())
+        return *known;
+    if (found->size() >= 1024)
+        found->clear();
     for (int i = 0; i < count; ++i) {
         const QPalette &candidate = palettes[i].palette;
-        if (candidate.currentColorGroup() == palette.currentColorGroup() && candidate == palette)
+        if (candidate.currentColorGroup() == palette.currentColorGroup() && candidate == palette) {
+            found->insert(identity, i);
             return i;
+        }
     }
     if (count >= kMaxSharedPalettes)
         return -1;
+    found->insert(identity, count);
     // A copy of its own: changing one brush and putting it back detaches it,
     // so it gets a cache key no widget's palette has.
     QPalette own = palette;
@@ -101,6 +117,9 @@ struct KeptPicture
     // When only a border of this many pixels holds anything, only the border
     // is copied: the clear inside leaves the pixels below as they are.
     int ring = 0;
+    // The image's pixels that are not clear, put over those below without
+    // the raster engine where the painter allows.
+    KeptPixels::Runs runs;
     // Drawn over the pixels it is copied onto, and copied in their place.
     bool replaces = false;
     // Those pixels.
@@ -300,8 +319,11 @@ int clearInsideRing(const QImage &image)
 void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
 {
     const QImage &image = kept.image;
+    if (KeptPixels::putRuns(*painter, at, image, kept.runs))
+        return;
     if (kept.ring == 0) {
-        painter->drawImage(at, image);
+        if (!KeptPixels::put(*painter, at, image, image.rect(), true))
+            painter->drawImage(at, image);
         return;
     }
     const int r = kept.ring;
@@ -309,7 +331,8 @@ void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
     const int h = image.height();
     const qreal dpr = image.devicePixelRatio();
     auto part = [&](int x, int y, int pw, int ph) {
-        painter->drawImage(at + QPointF(x / dpr, y / dpr), image, QRect(x, y, pw, ph));
+        if (!KeptPixels::put(*painter, at + QPoint(x, y), image, QRect(x, y, pw, ph), true))
+            painter->drawImage(at + QPointF(x / dpr, y / dpr), image, QRect(x, y, pw, ph));
     };
     part(0, 0, w, r);
     part(0, h - r, w, r);
@@ -426,50 +449,85 @@ KeptLookStyle::KeptLookStyle(QObject *owner) : QProxyStyle(QApplication::style()
     setParent(owner);
 }
 
+namespace {
+
+// Draws draw(drawing, origin), the style's drawing of shared's rectangle
+// moved to origin, once into a picture kept under words (with what decides
+// every such picture added) and copies it through painter; the style draws
+// it itself where painter cannot take a copy, and every time where the style
+// draws beyond the rectangle.
+void drawKept(QPainter *painter, const QStyleOption *shared, KeyWriter &words,
+              const std::function<void(QPainter *, const QPoint &)> &draw,
+              const std::function<void()> &drawByStyle)
+{
+    if (drawingPicture > 0 || shared->rect.isEmpty() || !copiesExactly(painter) || !onGuiThread()) {
+        drawByStyle();
+        return;
+    }
+    const int index = sharedPaletteIndex(shared->palette);
+    if (index < 0 || !sharedPalettes()[index].plain) {
+        drawByStyle();
+        return;
+    }
+    const qreal dpr = painter->device()->devicePixelRatio();
+    words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
+          << qint64(dpr * 1000) << shared->fontMetrics << *painter;
+    const QByteArray key = words.key();
+
+    PictureStore &kept = store();
+    auto found = kept.pictures.constFind(key);
+    if (found == kept.pictures.constEnd()) {
+        // Drawn with a clear margin around it, which must stay clear.
+        const QSize size = shared->rect.size();
+        QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * dpr, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(dpr);
+        image.fill(Qt::transparent);
+        {
+            QPainter drawing(&image);
+            drawLike(drawing, *painter);
+            ++drawingPicture;
+            draw(&drawing, QPoint(kMargin, kMargin));
+            --drawingPicture;
+        }
+        KeptPicture picture;
+        const QRect inside(QPoint(kMargin, kMargin) * dpr, size * dpr);
+        if (onlyInside(image, inside)) {
+            picture.image = image.copy(inside);
+            picture.image.setDevicePixelRatio(dpr);
+            picture.ring = clearInsideRing(picture.image);
+            if (dpr == 1.0)
+                picture.runs = KeptPixels::runsOf(picture.image);
+        }
+        found = kept.keep(key, picture);
+    }
+    if (found->image.isNull()) {
+        ++kept.byStyle;
+        drawByStyle();
+    } else
+        copyPicture(painter, shared->rect.topLeft(), *found);
+}
+
+} // namespace
+
 void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                                   const QWidget *widget) const
 {
     drawWithSharedPalette(option, [&](const QStyleOption *shared) {
+        auto byStyle = [&] { QProxyStyle::drawPrimitive(element, shared, painter, widget); };
         KeyWriter words;
-        if (drawingPicture > 0 || shared->rect.isEmpty() || !copiesExactly(painter) || !onGuiThread()) {
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
-            return;
-        }
-        const int index = sharedPaletteIndex(shared->palette);
-        if (index < 0 || !sharedPalettes()[index].plain) {
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
-            return;
-        }
         words << qint64(element);
-        if (!primitiveKey(element, shared, widget, words)) {
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
+        if (drawingPicture > 0 || !primitiveKey(element, shared, widget, words)) {
+            byStyle();
             return;
         }
-        const qreal dpr = painter->device()->devicePixelRatio();
-        words << shared->rect.size() << qint64(shared->state) << qint64(shared->direction) << index
-              << qint64(dpr * 1000) << shared->fontMetrics << *painter;
-        const QByteArray key = words.key();
-
-        PictureStore &kept = store();
-        auto found = kept.pictures.constFind(key);
-        if (found == kept.pictures.constEnd()) {
-            // Drawn with a clear margin around it, which must stay clear.
-            const QSize size = shared->rect.size();
-            QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * dpr, QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(dpr);
-            image.fill(Qt::transparent);
-            {
-                QPainter drawing(&image);
-                drawLike(drawing, *painter);
-                QStyleOption *atOrigin = nullptr;
+        drawKept(
+            painter, shared, words,
+            [&](QPainter *drawing, const QPoint &origin) {
                 // The option is copied whole, whatever its kind, with its
                 // rectangle moved to the picture's origin.
                 auto drawAtOrigin = [&](auto &copy) {
-                    copy.rect.moveTo(kMargin, kMargin);
-                    atOrigin = &copy;
-                    ++drawingPicture;
-                    QProxyStyle::drawPrimitive(element, atOrigin, &drawing, widget);
-                    --drawingPicture;
+                    copy.rect.moveTo(origin);
+                    QProxyStyle::drawPrimitive(element, &copy, drawing, widget);
                 };
                 if (const auto *frame = qstyleoption_cast<const QStyleOptionTabWidgetFrame *>(shared)) {
                     QStyleOptionTabWidgetFrame copy(*frame);
@@ -478,21 +536,8 @@ void KeptLookStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *
                     QStyleOptionFrame copy(*plainFrame);
                     drawAtOrigin(copy);
                 }
-            }
-            KeptPicture picture;
-            const QRect inside(QPoint(kMargin, kMargin) * dpr, size * dpr);
-            if (onlyInside(image, inside)) {
-                picture.image = image.copy(inside);
-                picture.image.setDevicePixelRatio(dpr);
-                picture.ring = clearInsideRing(picture.image);
-            }
-            found = kept.keep(key, picture);
-        }
-        if (found->image.isNull()) {
-            ++kept.byStyle;
-            QProxyStyle::drawPrimitive(element, shared, painter, widget);
-        } else
-            copyPicture(painter, shared->rect.topLeft(), *found);
+            },
+            byStyle);
     });
 }
 
@@ -503,7 +548,27 @@ void KeptLookStyle::drawControl(ControlElement element, const QStyleOption *opti
         if (element == CE_TabBarTab && drawingPicture == 0 && onGuiThread()
             && drawTabOverBackground(shared, painter, widget))
             return;
-        QProxyStyle::drawControl(element, shared, painter, widget);
+        auto byStyle = [&] { QProxyStyle::drawControl(element, shared, painter, widget); };
+        // A shaded line across a form (the bevel under its tool bar, a
+        // divider between buttons) is stroked pixel by pixel along its
+        // length. A plain one reaches a pixel beyond its rectangle.
+        const auto *line = element == CE_ShapedFrame ? qstyleoption_cast<const QStyleOptionFrame *>(shared) : nullptr;
+        if (!line || (line->frameShape != QFrame::HLine && line->frameShape != QFrame::VLine)
+            || !(line->state & (State_Sunken | State_Raised))) {
+            byStyle();
+            return;
+        }
+        KeyWriter words;
+        words << qint64(-2000 - CE_ShapedFrame) << qint64(line->frameShape) << line->lineWidth << line->midLineWidth
+              << qint64(line->features);
+        drawKept(
+            painter, shared, words,
+            [&](QPainter *drawing, const QPoint &origin) {
+                QStyleOptionFrame moved(*line);
+                moved.rect.moveTo(origin);
+                QProxyStyle::drawControl(CE_ShapedFrame, &moved, drawing, widget);
+            },
+            byStyle);
     });
 }
 
@@ -598,16 +663,16 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
     // colour, named by that colour; otherwise copied, named by their hash
     // and compared whole.
     const quint32 opaque = target->format() == QImage::Format_RGB32 ? 0xff000000u : 0u;
-    const quint32 first = reinterpret_cast<const quint32 *>(target->constScanLine(area.top()))[area.left()];
-    bool plain = true;
-    for (int y = area.top(); plain && y <= area.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const quint32 *>(target->constScanLine(y));
-        for (int x = area.left(); x <= area.right(); ++x)
-            if (line[x] != first) {
-                plain = false;
-                break;
-            }
-    }
+    const uchar *targetBits = target->constBits();
+    const qsizetype targetLine = target->bytesPerLine();
+    const auto *firstLine = reinterpret_cast<const quint32 *>(targetBits + area.top() * targetLine) + area.left();
+    const quint32 first = firstLine[0];
+    bool plain = std::all_of(firstLine, firstLine + area.width(), [first](quint32 pixel) { return pixel == first; });
+    // The other lines are compared with the first, a run of bytes at a time.
+    const size_t lineBytes = size_t(area.width()) * sizeof(quint32);
+    for (int y = area.top() + 1; plain && y <= area.bottom(); ++y)
+        plain = std::memcmp(targetBits + y * targetLine + area.left() * qsizetype(sizeof(quint32)), firstLine,
+                            lineBytes) == 0;
     QImage below;
     if (plain) {
         words << 1 << qint64(first | opaque);
@@ -622,7 +687,12 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
             else
                 std::memcpy(to, from, size_t(area.width()) * 4);
         }
-        words << 2 << qint64(qHashBits(below.constBits(), size_t(below.sizeInBytes())));
+        // Named by a hash of every third line: two backgrounds under one
+        // name are told apart by comparing them whole below.
+        size_t hash = 0;
+        for (int y = 0; y < below.height(); y += 3)
+            hash = qHashBits(below.constScanLine(y), size_t(below.width()) * sizeof(quint32), hash);
+        words << 2 << qint64(hash);
     }
     const int font = fontIndex(painter->font());
     if (font < 0)
@@ -663,6 +733,9 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
     }
     if (found->image.isNull())
         return false;
+    // Opaque on an RGB32 image: drawn over its opaque pixels.
+    if (KeptPixels::put(*painter, area.topLeft() - shift, found->image, found->image.rect(), false))
+        return true;
     const QPainter::CompositionMode mode = painter->compositionMode();
     painter->setCompositionMode(QPainter::CompositionMode_Source);
     painter->drawImage(area.topLeft() - shift, found->image);
@@ -794,6 +867,12 @@ bool drawnByKeptLook(const QWidget *widget)
 {
     if (qobject_cast<const QAbstractItemView *>(widget))
         return false;
+    // A plain frame drawn as a line; not a label nor a panel, which the
+    // style draws with less work than a picture is copied.
+    if (widget->metaObject() == &QFrame::staticMetaObject) {
+        const QFrame::Shape shape = static_cast<const QFrame *>(widget)->frameShape();
+        return shape == QFrame::HLine || shape == QFrame::VLine;
+    }
     return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QGroupBox *>(widget)
         || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTabWidget *>(widget)
         || qobject_cast<const QTabBar *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget)
@@ -802,6 +881,26 @@ bool drawnByKeptLook(const QWidget *widget)
 }
 
 } // namespace
+
+namespace {
+
+// A plain frame that paints nothing in its paint event.
+bool paintsNothing(const QWidget *widget)
+{
+    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+    return widget->metaObject() == &QFrame::staticMetaObject
+        && static_cast<const QFrame *>(widget)->frameShape() == QFrame::NoFrame
+        && !widget->testAttribute(Qt::WA_SetStyle) && widget->style()->metaObject()->className() == fusion;
+}
+
+} // namespace
+
+bool KeptLookStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && watched->isWidgetType() && paintsNothing(static_cast<QWidget *>(watched)))
+        return true;
+    return QProxyStyle::eventFilter(watched, event);
+}
 
 void keepLookIn(QWidget *container)
 {
@@ -816,6 +915,8 @@ void keepLookIn(QWidget *container)
     auto give = [style](QWidget *widget) {
         if (!widget->testAttribute(Qt::WA_SetStyle) && drawnByKeptLook(widget))
             widget->setStyle(style);
+        else if (paintsNothing(widget))
+            widget->installEventFilter(style);
     };
     give(container);
     const auto widgets = container->findChildren<QWidget *>();

@@ -36,6 +36,12 @@ public:
     void drawItemText(QPainter *painter, const QRect &rect, int flags, const QPalette &palette, bool enabled,
                       const QString &text, QPalette::ColorRole textRole = QPalette::NoRole) const override;
 
+protected:
+    // A plain frame without a frame line (a form's panel) paints nothing of
+    // its own under Fusion, its background being filled before its paint
+    // event: that event is not sent, nor a painter begun for it.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     bool drawToolButtonOverBackground(const QStyleOptionComplex *option, QPainter *painter,
                                            const QWidget *widget) const;

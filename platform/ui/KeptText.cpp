@@ -1,5 +1,7 @@
 #include "platform/ui/KeptText.h"
 
+#include "platform/ui/KeptPixels.h"
+
 #include <QCache>
 #include <QFont>
 #include <QFontMetrics>
@@ -59,10 +61,13 @@ struct PixelKey
     }
 };
 
+// The font is left out of the hash (hashing its description costs as much
+// as the rest): texts of one room, colours and background in several fonts
+// share a bucket and are told apart by comparing their keys.
 size_t qHash(const PixelKey &key, size_t seed = 0)
 {
-    return qHashMulti(seed, qHash(key.text), key.room.width(), key.room.height(), key.pen, key.background,
-                      key.format, key.hints);
+    return qHashMulti(seed, key.text.text, key.text.dpi, key.text.flags, int(key.text.kind), key.room.width(),
+                      key.room.height(), key.pen, key.background, key.format, key.hints);
 }
 
 // What the text changed on its background: the pixels of the smallest
@@ -85,6 +90,7 @@ struct Caches
     long long measured = 0;
     long long shaped = 0;
     long long rendered = 0;
+    long long copiedStraight = 0;
     bool keepsPixels = true;
 };
 
@@ -318,6 +324,8 @@ bool copied(QPainter &painter, const QImage &target, const QPoint &origin, const
 {
     if (!allOf(target, QRect(origin + pixels.at, pixels.image.size()), background))
         return false;
+    if (KeptPixels::put(painter, rect.topLeft() + pixels.at, pixels.image, pixels.image.rect(), false))
+        return true;
     const QPainter::CompositionMode mode = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(rect.topLeft() + pixels.at, pixels.image);
@@ -327,17 +335,55 @@ bool copied(QPainter &painter, const QImage &target, const QPoint &origin, const
 
 } // namespace
 
+namespace {
+
+// Whether drawText lays text out itself (else painter.drawText does), and
+// in which direction.
+bool laidOutHere(const QFont &font, int flags, const QString &text, Qt::LayoutDirection painterDirection,
+                 Qt::LayoutDirection *direction)
+{
+    // Laid out left to right, or in the painter's automatic direction for a
+    // text that starts left to right.
+    *direction = (flags & Qt::TextForceLeftToRight) ? Qt::LeftToRight : painterDirection;
+    const bool leftToRight =
+        *direction == Qt::LeftToRight || (*direction == Qt::LayoutDirectionAuto && !text.isRightToLeft());
+    return !text.isEmpty() && !(flags & ~PlainFlags) && leftToRight && !font.underline() && !font.overline()
+        && !font.strikeOut() && plainOneLine(text, flags);
+}
+
+} // namespace
+
+bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFont &font, int dpi, const QColor &pen,
+              int hints, const QRect &rect, int flags, const QString &text)
+{
+    Caches &kept = caches();
+    const QImage::Format format = image.format();
+    if (!kept.keepsPixels || rect.isEmpty() || dpi <= 0 || image.devicePixelRatio() != 1.0
+        || (format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32))
+        return false;
+    Qt::LayoutDirection direction;
+    if (!(flags & Qt::TextForceLeftToRight) || !laidOutHere(font, flags, text, Qt::LeftToRight, &direction))
+        return false;
+    const QPoint origin = rect.topLeft() + shift;
+    if (!image.rect().contains(origin))
+        return false;
+    const QRgb below = reinterpret_cast<const QRgb *>(image.constScanLine(origin.y()))[origin.x()];
+    PixelKey pixelKey{{font, dpi, int(direction) | (flags << 2), Kind::Layout, text, {}},
+                      rect.size(), quint64(pen.rgba64()), below, int(format), hints};
+    const Pixels *pixels = kept.pixels.object(pixelKey);
+    if (!pixels || pixels->image.isNull() || !allOf(image, QRect(origin + pixels->at, pixels->image.size()), below))
+        return false;
+    KeptPixels::put(image, clip, origin + pixels->at, pixels->image, pixels->image.rect(), false);
+    ++kept.copiedStraight;
+    return true;
+}
+
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text)
 {
     const QFont &font = painter.font();
-    // Laid out left to right, or in the painter's automatic direction for a
-    // text that starts left to right.
-    const Qt::LayoutDirection direction =
-        (flags & Qt::TextForceLeftToRight) ? Qt::LeftToRight : painter.layoutDirection();
-    const bool leftToRight =
-        direction == Qt::LeftToRight || (direction == Qt::LayoutDirectionAuto && !text.isRightToLeft());
-    if (text.isEmpty() || (flags & ~PlainFlags) || !leftToRight || font.underline() || font.overline()
-        || font.strikeOut() || painter.transform().type() > QTransform::TxTranslate || !plainOneLine(text, flags)) {
+    Qt::LayoutDirection direction;
+    if (!laidOutHere(font, flags, text, painter.layoutDirection(), &direction)
+        || painter.transform().type() > QTransform::TxTranslate) {
         painter.drawText(rect, flags, text);
         return;
     }
@@ -394,7 +440,7 @@ Counts counts()
 {
     const Caches &kept = caches();
     return {int(kept.measurements.size()), int(kept.layouts.size()), int(kept.pixels.size()), kept.measured,
-            kept.shaped, kept.rendered};
+            kept.shaped, kept.rendered, kept.copiedStraight};
 }
 
 void setCaps(int measurements, int layouts, int pixelBytes)

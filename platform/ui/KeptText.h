@@ -5,8 +5,12 @@
 
 #include <functional>
 
+class QColor;
 class QFont;
+class QImage;
 class QPaintDevice;
+class QPoint;
+class QRegion;
 class QPainter;
 class QRect;
 
@@ -48,6 +52,15 @@ QSize keptSize(const QString &tag, const QFont &font, const QPaintDevice *device
 // below it are not all of that colour it is drawn.
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text);
 
+// Copies text's kept pixels straight into image within clip (empty: all of
+// it), where drawText through a painter on image that moves by shift, with
+// font (at dpi), a pen of pen's colour and hints, would copy them: true when
+// done; false, with nothing drawn, where drawText is needed (no pixels kept
+// yet, other pixels below, a text or an image drawText draws otherwise).
+// Saves a widget that draws only a kept text its painter.
+bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFont &font, int dpi, const QColor &pen,
+              int hints, const QRect &rect, int flags, const QString &text);
+
 // What the caches hold, for tests: entries, and how many were worked out.
 struct Counts
 {
@@ -57,6 +70,8 @@ struct Counts
     long long measured = 0;
     long long shaped = 0;
     long long rendered = 0;
+    // Copied by copyKept, without a painter.
+    long long copiedStraight = 0;
 };
 Counts counts();
 // The caps on entries and on the bytes of kept pixels (the oldest go

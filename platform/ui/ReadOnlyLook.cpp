@@ -22,7 +22,16 @@ public:
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
         if (edit && frame && edit->isReadOnly()) {
             QStyleOptionFrame locked(*frame);
-            locked.palette.setColor(QPalette::Base, m_colour);
+            // The form's edits share a palette: they share its locked copy
+            // too, which the kept look then knows by its cache key.
+            if (!m_hasLocked || !m_unlocked.isCopyOf(frame->palette)
+                || m_unlocked.currentColorGroup() != frame->palette.currentColorGroup()) {
+                m_hasLocked = true;
+                m_unlocked = frame->palette;
+                m_locked = frame->palette;
+                m_locked.setColor(QPalette::Base, m_colour);
+            }
+            locked.palette = m_locked;
             KeptLookStyle::drawPrimitive(element, &locked, painter, widget);
             return;
         }
@@ -31,6 +40,10 @@ public:
 
 private:
     QColor m_colour;
+    // The palette last locked, and its locked copy.
+    mutable bool m_hasLocked = false;
+    mutable QPalette m_unlocked;
+    mutable QPalette m_locked;
 };
 
 } // namespace

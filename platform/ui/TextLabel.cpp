@@ -3,6 +3,7 @@
 #include "platform/ui/KeptText.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -83,6 +84,33 @@ bool TextLabel::paintsItself() const
     return measuresItself() && style()->metaObject()->className() == fusion;
 }
 
+namespace {
+
+// The render hints a widget's painter begins with, learnt from the first
+// label painted with one: a label that only copies its kept text draws
+// without a painter, as one beginning so would.
+int widgetPainterHints = -1;
+
+} // namespace
+
+bool TextLabel::copiedWithoutPainter(const QRect &area, int flags, const QString &shown, const QColor &pen)
+{
+    // Painted onto the window's image straight (not into a painter a render
+    // shares, nor through an effect's pixmap).
+    if (widgetPainterHints < 0 || sharedPainter() || graphicsEffect())
+        return false;
+    QPoint redirection;
+    QPaintDevice *device = redirected(&redirection);
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto *image = static_cast<QImage *>(device);
+    QPaintEngine *engine = image->paintEngine();
+    if (!engine || engine->isActive())
+        return false;
+    return KeptText::copyKept(*image, engine->systemClip(), -redirection, font(), logicalDpiY(), pen,
+                              widgetPainterHints, area, flags, shown);
+}
+
 void TextLabel::paintEvent(QPaintEvent *event)
 {
     if (!paintsItself()) {
@@ -93,10 +121,6 @@ void TextLabel::paintEvent(QPaintEvent *event)
     // shaping: the frame, then the text in the contents less the margin and
     // the indent, aligned for its direction.
     const QString shown = text();
-    QPainter painter(this);
-    // Fusion draws nothing for a label without a frame.
-    if (frameShape() != QFrame::NoFrame)
-        drawFrame(&painter);
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
     const int align = QStyle::visualAlignment(direction, alignment());
@@ -113,10 +137,19 @@ void TextLabel::paintEvent(QPaintEvent *event)
         if (align & Qt::AlignBottom)
             area.setBottom(area.bottom() - room);
     }
-    QStyleOption option;
-    option.initFrom(this);
-    painter.setPen(QPen(option.palette.brush(foregroundRole()), painter.pen().widthF()));
-    KeptText::drawText(painter, area,
-                       align | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft),
-                       shown);
+    const int flags = align | (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    // The widget's palette is in the colour group of its state, as a style
+    // option's copy of it is.
+    const QBrush &pen = palette().brush(foregroundRole());
+    // Fusion draws nothing for a label without a frame.
+    if (frameShape() == QFrame::NoFrame && pen.style() == Qt::SolidPattern
+        && copiedWithoutPainter(area, flags, shown, pen.color()))
+        return;
+    QPainter painter(this);
+    if (widgetPainterHints < 0)
+        widgetPainterHints = int(painter.renderHints());
+    if (frameShape() != QFrame::NoFrame)
+        drawFrame(&painter);
+    painter.setPen(QPen(pen, painter.pen().widthF()));
+    KeptText::drawText(painter, area, flags, shown);
 }

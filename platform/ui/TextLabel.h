@@ -32,6 +32,10 @@ private:
     bool measuresItself() const;
     // True when the text is painted here rather than by QLabel.
     bool paintsItself() const;
+    // Copies the text's kept pixels straight into the window's image, when
+    // they are kept and nothing else is to be drawn; false where a painter
+    // is needed.
+    bool copiedWithoutPainter(const QRect &area, int flags, const QString &shown, const QColor &pen);
     // The size QLabel gives a one-line plain text: the text's bounding size
     // with the margin, the indent, the contents margins and the minimum size.
     QSize oneLineSize() const;

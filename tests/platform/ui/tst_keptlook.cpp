@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,7 +131,9 @@ private slots:
     void aScalingPainterGetsTheStylesOwnDrawing();
     void aButtonOverAPatternIsDrawnOverThatPattern();
     void readOnlyEditsKeepTheirLockedColour();
+    void aPaletteChangedAfterAPaintIsDrawnInItsColours();
     void widgetsWithAStyleOfTheirOwnKeepIt();
+    void framelessPanelsAreNotSentTheirPaintEvent();
 };
 
 void TestKeptLook::drawsTheStylesPixels_data()
@@ -306,6 +309,28 @@ void TestKeptLook::drawsTheStylesPixels_data()
             return s;
         };
     };
+    auto line = [](QFrame::Shape shape, QFrame::Shadow shadow, int width, int mid,
+                   QPalette::ColorRole foreground = QPalette::WindowText) -> Build {
+        return [=](QWidget *parent) {
+            auto *f = new QFrame(parent);
+            f->setFrameShape(shape);
+            f->setFrameShadow(shadow);
+            f->setLineWidth(width);
+            f->setMidLineWidth(mid);
+            f->setForegroundRole(foreground);
+            return f;
+        };
+    };
+    QTest::newRow("line across") << line(QFrame::HLine, QFrame::Sunken, 1, 0) << QSize(300, 3);
+    QTest::newRow("line across, raised") << line(QFrame::HLine, QFrame::Raised, 1, 0) << QSize(300, 3);
+    // Plain, in the widget's foreground colour: left to the style.
+    QTest::newRow("line across, plain") << line(QFrame::HLine, QFrame::Plain, 1, 0) << QSize(300, 3);
+    QTest::newRow("line across, plain, other colour")
+        << line(QFrame::HLine, QFrame::Plain, 1, 0, QPalette::Highlight) << QSize(300, 3);
+    QTest::newRow("line across, longer") << line(QFrame::HLine, QFrame::Sunken, 1, 0) << QSize(340, 3);
+    QTest::newRow("line across, thicker") << line(QFrame::HLine, QFrame::Sunken, 2, 1) << QSize(340, 7);
+    QTest::newRow("line down") << line(QFrame::VLine, QFrame::Sunken, 1, 0) << QSize(3, 40);
+    QTest::newRow("line down, in a wider frame") << line(QFrame::VLine, QFrame::Sunken, 1, 0) << QSize(6, 40);
     QTest::newRow("scroll bar") << bar(Qt::Vertical, 30, true) << QSize(16, 120);
     QTest::newRow("scroll bar, other value") << bar(Qt::Vertical, 70, true) << QSize(16, 120);
     QTest::newRow("scroll bar, longer") << bar(Qt::Vertical, 70, true) << QSize(16, 160);
@@ -523,6 +548,54 @@ void TestKeptLook::readOnlyEditsKeepTheirLockedColour()
     QCOMPARE(QColor(openImage.pixel(60, 10)), open->palette().color(QPalette::Base));
 }
 
+void TestKeptLook::aPaletteChangedAfterAPaintIsDrawnInItsColours()
+{
+    // The widgets' palettes are found again by their identity: a palette
+    // changed after a paint, the panel around them or the edit itself, is
+    // drawn in its new colours, locked or not.
+    const Build edits = [](QWidget *parent) {
+        auto *panel = new QWidget(parent);
+        auto *layout = new QVBoxLayout(panel);
+        for (bool readOnly : {false, true}) {
+            auto *e = new QLineEdit(QStringLiteral("10.250,00"), panel);
+            e->setReadOnly(readOnly);
+            e->setFixedSize(120, 21);
+            layout->addWidget(e);
+        }
+        return panel;
+    };
+    Form plain = buildForm(edits, QSize(140, 60), false);
+    Form kept = buildForm(edits, QSize(140, 60), true);
+    // By the style alone, the locked edit's base in the locked colour.
+    QLineEdit *plainLocked = plain.control->findChildren<QLineEdit *>().last();
+    QPalette lockedPalette = plainLocked->palette();
+    lockedPalette.setColor(QPalette::Base, QColor(0xF0, 0xF0, 0xF0));
+    plainLocked->setPalette(lockedPalette);
+    drawReadOnlyEditsIn(kept.window.get(), QColor(0xF0, 0xF0, 0xF0));
+    auto recolour = [](Form &form, QPalette::ColorRole role, const QColor &colour, bool onEdit) {
+        QWidget *target = onEdit ? form.control->findChild<QLineEdit *>() : form.control;
+        QPalette p = target->palette();
+        p.setColor(role, colour);
+        target->setPalette(p);
+    };
+    QCOMPARE(drawn(*kept.window, kBackgrounds[1]), drawn(*plain.window, kBackgrounds[1]));
+    const struct
+    {
+        QPalette::ColorRole role;
+        QColor colour;
+        bool onEdit;
+    } changes[] = {{QPalette::Window, QColor(0x70, 0x90, 0xC0), false},
+                   {QPalette::Text, QColor(0xA0, 0x20, 0x20), false},
+                   {QPalette::Base, QColor(0xFF, 0xFF, 0xE0), true}};
+    for (const auto &change : changes) {
+        recolour(plain, change.role, change.colour, change.onEdit);
+        recolour(kept, change.role, change.colour, change.onEdit);
+        const QImage expected = drawn(*plain.window, kBackgrounds[1]);
+        const QImage got = drawn(*kept.window, kBackgrounds[1]);
+        QVERIFY2(got == expected, qPrintable(firstPixelDifference(got, expected)));
+    }
+}
+
 void TestKeptLook::widgetsWithAStyleOfTheirOwnKeepIt()
 {
     std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -539,6 +612,61 @@ void TestKeptLook::widgetsWithAStyleOfTheirOwnKeepIt()
     auto *later = new QToolButton(&window);
     keepLookIn(later);
     QCOMPARE(later->style(), button->style());
+}
+
+namespace {
+
+struct PaintCounter : QObject
+{
+    QHash<QObject *, int> paints;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+} // namespace
+
+void TestKeptLook::framelessPanelsAreNotSentTheirPaintEvent()
+{
+    const Build panels = [](QWidget *parent) {
+        auto *holder = new QWidget(parent);
+        auto *layout = new QVBoxLayout(holder);
+        for (QFrame::Shape shape : {QFrame::NoFrame, QFrame::Box}) {
+            auto *panel = new QFrame(holder);
+            panel->setObjectName(shape == QFrame::Box ? QStringLiteral("boxed") : QStringLiteral("frameless"));
+            panel->setFrameShape(shape);
+            panel->setAutoFillBackground(true);
+            QPalette p = panel->palette();
+            p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
+            panel->setPalette(p);
+            auto *inner = new QVBoxLayout(panel);
+            inner->addWidget(new QLabel(QStringLiteral("Cliente"), panel));
+            layout->addWidget(panel);
+        }
+        return holder;
+    };
+    Form plain = buildForm(panels, QSize(160, 90), false);
+    PaintCounter counter;
+    const auto build = [&](QWidget *parent) {
+        QWidget *holder = panels(parent);
+        for (QFrame *panel : holder->findChildren<QFrame *>(Qt::FindDirectChildrenOnly))
+            panel->installEventFilter(&counter);
+        return holder;
+    };
+    Form kept = buildForm(build, QSize(160, 90), true);
+    auto *frameless = kept.control->findChild<QFrame *>(QStringLiteral("frameless"));
+    auto *boxed = kept.control->findChild<QFrame *>(QStringLiteral("boxed"));
+    QCOMPARE(drawn(*kept.window, kBackgrounds[1]), drawn(*plain.window, kBackgrounds[1]));
+    QCOMPARE(counter.paints.value(frameless), 0);
+    QVERIFY(counter.paints.value(boxed) > 0);
+    // Given a frame line later, it is painted again.
+    frameless->setFrameShape(QFrame::Panel);
+    plain.control->findChild<QFrame *>(QStringLiteral("frameless"))->setFrameShape(QFrame::Panel);
+    QCOMPARE(drawn(*kept.window, kBackgrounds[1]), drawn(*plain.window, kBackgrounds[1]));
+    QVERIFY(counter.paints.value(frameless) > 0);
 }
 
 QTEST_MAIN(TestKeptLook)

@@ -1,9 +1,12 @@
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/KeptText.h"
 #include "platform/ui/SpeedButton.h"
+#include "tests/support/PixelDifference.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStandardItemModel>
 #include <QTest>
@@ -101,6 +104,7 @@ private slots:
     void drawnAsQtDrawsIt_data();
     void drawnAsQtDrawsIt();
     void placedAsQtPlacesItInEveryRoom();
+    void copiedStraightWithinTheClip();
     void oldestGoBeyondTheCap();
     void captionsSizedAsTheHeaderSizesThem();
     void speedButtonsAsWideAsTheirCaptions();
@@ -263,6 +267,64 @@ void TestKeptText::placedAsQtPlacesItInEveryRoom()
                 }
             }
         }
+    }
+}
+
+// A text's kept pixels copied without a painter land where a painter on the
+// same image, moved and clipped alike, draws them, and nowhere else.
+void TestKeptText::copiedStraightWithinTheClip()
+{
+    const QFont font = QApplication::font();
+    const QString text = QStringLiteral("Condi\u00e7\u00e3o 1.234,56");
+    const QRect rect(6, 4, 150, 22);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight;
+    const QColor pen(0x20, 0x40, 0xC0);
+    const QColor panel(0xE8, 0xE4, 0xDC);
+    for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        auto fresh = [&](const QColor &colour) {
+            QImage image(170, 32, format);
+            image.fill(colour);
+            return image;
+        };
+        int hints = 0;
+        int dpi = 0;
+        // Drawn alike three times: kept as pixels.
+        for (int round = 0; round < 3; ++round) {
+            QImage image = fresh(panel);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(pen);
+            KeptText::drawText(painter, rect, flags, text);
+            hints = int(painter.renderHints());
+            dpi = painter.device()->logicalDpiY();
+        }
+        const QRegion clips[] = {QRegion(), QRegion(0, 0, 60, 32) + QRegion(100, 0, 70, 14)};
+        const QPoint shifts[] = {QPoint(), QPoint(3, 2)};
+        for (const QRegion &clip : clips)
+            for (const QPoint &shift : shifts) {
+                QImage expected = fresh(panel);
+                expected.paintEngine()->setSystemClip(clip);
+                {
+                    QPainter painter(&expected);
+                    painter.translate(shift);
+                    painter.setFont(font);
+                    painter.setPen(pen);
+                    painter.drawText(rect, flags, text);
+                }
+                expected.paintEngine()->setSystemClip(QRegion());
+                QImage straight = fresh(panel);
+                QVERIFY(KeptText::copyKept(straight, clip, shift, font, dpi, pen, hints, rect, flags, text));
+                QVERIFY2(straight == expected, qPrintable(firstPixelDifference(straight, expected)));
+            }
+        // Onto another background, in another colour, another text: drawn
+        // by a painter.
+        QImage white = fresh(Qt::white);
+        QVERIFY(!KeptText::copyKept(white, QRegion(), QPoint(), font, dpi, pen, hints, rect, flags, text));
+        QImage image = fresh(panel);
+        QVERIFY(!KeptText::copyKept(image, QRegion(), QPoint(), font, dpi, Qt::black, hints, rect, flags, text));
+        QVERIFY(!KeptText::copyKept(image, QRegion(), QPoint(), font, dpi, pen, hints, rect, flags,
+                                    QStringLiteral("Outro texto")));
+        QVERIFY(image == fresh(panel));
     }
 }
 

@@ -1,6 +1,10 @@
 #include "platform/ui/TextLabel.h"
+#include "tests/support/PixelDifference.h"
+
+#include "platform/ui/KeptText.h"
 
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QLineEdit>
 #include <QTest>
 
@@ -58,6 +62,7 @@ private slots:
     void laidOutAsQLabelIsLaidOut();
     void paintedAsQLabelPaintsIt_data();
     void paintedAsQLabelPaintsIt();
+    void paintedOnAWindowAsQLabelPaintsIt();
 };
 
 void TestTextLabel::sizedAsQLabelSizesIt_data()
@@ -183,20 +188,80 @@ void TestTextLabel::paintedAsQLabelPaintsIt()
     QFETCH(Look, look);
     QLabel plain;
     TextLabel label;
-    auto drawn = [&](QLabel &l) {
+    auto drawn = [&](QLabel &l, const QRegion &region, QImage::Format format) {
         dress(l, look);
         l.resize(look.size);
-        QImage image(look.size, QImage::Format_ARGB32_Premultiplied);
+        QImage image(look.size, format);
         image.fill(Qt::white);
-        l.render(&image);
+        l.render(&image, QPoint(), region);
         return image;
     };
-    const QImage byQLabel = drawn(plain);
-    // Three times: first shaped, then drawn from what was kept and kept as
-    // pixels, then copied from those.
-    for (int round = 0; round < 3; ++round) {
-        const QImage byTextLabel = drawn(label);
-        QVERIFY2(byTextLabel == byQLabel, qPrintable(QStringLiteral("round %1").arg(round)));
+    // Painted as a window paints it (straight onto its image, no painter
+    // shared), whole and in part.
+    const int w = look.size.width();
+    const int h = look.size.height();
+    const QRegion parts[] = {QRegion(), QRegion(0, 0, w / 2, h) + QRegion(w * 3 / 4, 0, w / 4, h / 2)};
+    for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const QRegion &part : parts) {
+            const QImage byQLabel = drawn(plain, part, format);
+            // Three times: first shaped, then drawn from what was kept and
+            // kept as pixels, then copied from those.
+            for (int round = 0; round < 3; ++round) {
+                const QImage byTextLabel = drawn(label, part, format);
+                QVERIFY2(byTextLabel == byQLabel,
+                         qPrintable(QStringLiteral("round %1 in format %2%3: ")
+                                        .arg(round)
+                                        .arg(int(format))
+                                        .arg(part.isEmpty() ? QString() : QStringLiteral(", in part"))
+                                    + firstPixelDifference(byTextLabel, byQLabel)));
+            }
+        }
+}
+
+// On a shown window a label copies its kept text straight onto the window's
+// image, without a painter: the same pixels.
+void TestTextLabel::paintedOnAWindowAsQLabelPaintsIt()
+{
+    auto windowOf = [](QLabel *label, const Look &look) {
+        auto *window = new QWidget;
+        window->setFixedSize(look.size + QSize(20, 16));
+        label->setParent(window);
+        dress(*label, look);
+        label->setGeometry(QRect(QPoint(10, 8), look.size));
+        window->show();
+        return window;
+    };
+    auto grabbed = [](QWidget *window) {
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto coloured = [](QLabel *label, const QColor &colour) {
+        QPalette p = label->palette();
+        p.setColor(QPalette::WindowText, colour);
+        label->setPalette(p);
+    };
+    const Look looks[] = {
+        {.text = QStringLiteral("Condição de Pagamento"), .size = QSize(180, 26)},
+        {.text = QStringLiteral("1.234,56"), .alignment = Qt::AlignRight | Qt::AlignVCenter, .size = QSize(90, 20)},
+        {.text = QStringLiteral("Situação"), .bold = true, .size = QSize(90, 20)},
+    };
+    for (const Look &look : looks) {
+        auto *plainLabel = new QLabel;
+        auto *ours = new TextLabel;
+        std::unique_ptr<QWidget> plain(windowOf(plainLabel, look));
+        std::unique_ptr<QWidget> mine(windowOf(ours, look));
+        QVERIFY(QTest::qWaitForWindowExposed(plain.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(mine.get()));
+        const long long before = KeptText::counts().copiedStraight;
+        // Shaped, kept as pixels, then copied, in each colour.
+        for (const QColor &colour : {QColor(Qt::black), QColor(0x20, 0x40, 0xC0)})
+            for (int round = 0; round < 3; ++round) {
+                coloured(plainLabel, colour);
+                coloured(ours, colour);
+                plainLabel->repaint();
+                ours->repaint();
+                QCOMPARE(grabbed(mine.get()), grabbed(plain.get()));
+            }
+        QVERIFY(KeptText::counts().copiedStraight > before);
     }
 }
 
