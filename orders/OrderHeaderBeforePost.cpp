@@ -553,14 +553,14 @@ void HeaderChain::chargeSpecies()
     if (parameter("BUSCA_ESPECIE_COBRANCA_VENDA") != 0)
         return;
     const bool ofClient = m_detail.speciesFromClient();
+    const QString permitted = QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
+                                             "E.ID_ESPECIE_COBRANCA, :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1");
     RulesQuery q(ofClient ? QStringList{QStringLiteral("SELECT 1 FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE E"),
                                         QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
-                                        QStringLiteral("   AND E.CODIGO_CLIENTE = :PARTE")}
+                                        QStringLiteral("   AND E.CODIGO_CLIENTE = :PARTE"), permitted}
                           : QStringList{QStringLiteral("SELECT 1 FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES E"),
                                         QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
-                                        QStringLiteral("   AND E.CODIGO_REPRESENTANTE = :PARTE")});
-    q.query().sql().add(QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
-                                       "E.ID_ESPECIE_COBRANCA, :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"));
+                                        QStringLiteral("   AND E.CODIGO_REPRESENTANTE = :PARTE"), permitted});
     q.field(QStringLiteral("ID_ESPECIE_COBRANCA"), f("ID_ESPECIE_COBRANCA"))
         .field(QStringLiteral("PARTE"), f(ofClient ? "CODIGO_CLIENTE" : "CODIGO_REPRESENTANTE"))
         .field(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"), f("SEQUENCIAL_CONDICAO_PAGAMENTO"));
