@@ -2,7 +2,9 @@
 
 #include "platform/db/Query.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QThread>
 
 #include <unordered_map>
 #include <vector>
@@ -31,22 +33,46 @@ struct KeyHash
     }
 };
 
-// The closed queries of a thread by their text. The texts are the program's
-// own (checks and lookups written in it), so few; the caps only bound a
-// caller that builds texts without end. A text's place stays where it is
-// (the map's nodes do not move), so a handle finds it again without a lookup.
+// The closed queries by their text, on the application's thread only. The
+// texts are the program's own (checks and lookups written in it), so few;
+// the caps only bound a caller that builds texts without end. A text's place
+// stays where it is (the map's nodes do not move and are never erased), so a
+// handle finds it again without a lookup. The queries go when the library is
+// unloaded (the host unloads it before its application ends) or, when the
+// application ends first, with the application.
 struct Kept
 {
     static constexpr int cap = 128;
     static constexpr size_t textCap = 512;
     std::unordered_map<Key, std::vector<std::unique_ptr<Query>>, KeyHash> byText;
     int count = 0;
+
+    Kept() { qAddPostRoutine(drop); }
+    ~Kept() { qRemovePostRoutine(drop); }
+    Kept(const Kept &) = delete;
+    Kept &operator=(const Kept &) = delete;
+
+    static Kept &instance()
+    {
+        static Kept queries;
+        return queries;
+    }
+    static void drop()
+    {
+        Kept &k = instance();
+        for (auto &[key, queries] : k.byText)
+            queries.clear();
+        k.count = 0;
+    }
 };
 
-Kept &kept()
+// The kept queries, or none off the application's thread (or without one).
+Kept *kept()
 {
-    thread_local Kept queries;
-    return queries;
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    return &Kept::instance();
 }
 
 bool editing(DatasetState state)
@@ -77,21 +103,22 @@ bool reusable(const Query &q, const QString &databaseName)
 KeptQuery::KeptQuery(const QString &databaseName, const QStringList &lines)
     : m_databaseName(databaseName), m_lines(lines)
 {
-    Kept &k = kept();
-    Key key{databaseName, lines};
-    auto found = k.byText.find(key);
-    if (found == k.byText.end() && k.byText.size() < Kept::textCap)
-        found = k.byText.emplace(std::move(key), std::vector<std::unique_ptr<Query>>()).first;
-    if (found != k.byText.end()) {
-        m_slot = &found->second;
-        if (!m_slot->empty()) {
-            m_query = std::move(m_slot->back());
-            m_slot->pop_back();
-            --k.count;
-            Params &params = m_query->params();
-            for (int i = 0; i < params.count(); ++i)
-                params.at(i) = Param(params.at(i).name());
-            return;
+    if (Kept *k = kept()) {
+        Key key{databaseName, lines};
+        auto found = k->byText.find(key);
+        if (found == k->byText.end() && k->byText.size() < Kept::textCap)
+            found = k->byText.emplace(std::move(key), std::vector<std::unique_ptr<Query>>()).first;
+        if (found != k->byText.end()) {
+            m_slot = &found->second;
+            if (!m_slot->empty()) {
+                m_query = std::move(m_slot->back());
+                m_slot->pop_back();
+                --k->count;
+                Params &params = m_query->params();
+                for (int i = 0; i < params.count(); ++i)
+                    params.at(i) = Param(params.at(i).name());
+                return;
+            }
         }
     }
     m_query = std::make_unique<Query>(databaseName);
@@ -101,8 +128,10 @@ KeptQuery::KeptQuery(const QString &databaseName, const QStringList &lines)
 KeptQuery::~KeptQuery()
 {
     // Any other query goes as a query goes: without its close events.
-    Kept &k = kept();
-    if (!m_slot || k.count >= Kept::cap || !reusable(*m_query, m_databaseName))
+    if (!m_slot)
+        return;
+    Kept &k = Kept::instance();
+    if (k.count >= Kept::cap || !reusable(*m_query, m_databaseName))
         return;
     // A text changed after it was taken would be kept under a text nobody
     // asks for; the lines set whole are those taken (shared, not copied).
@@ -116,5 +145,6 @@ KeptQuery::~KeptQuery()
 
 int KeptQuery::keptCount()
 {
-    return kept().count;
+    const Kept *k = kept();
+    return k ? k->count : 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -43,6 +44,7 @@ private slots:
     void keptThroughARefusal();
     void notKeptWhenUsedBeyondItsText_data();
     void notKeptWhenUsedBeyondItsText();
+    void notKeptOffTheApplicationsThread();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -157,6 +159,31 @@ void TestKeptQuery::notKeptWhenUsedBeyondItsText()
     QVERIFY(!again->cachedUpdates());
     QVERIFY(!again->isActive());
     QCOMPARE(again->fieldCount(), 0);
+}
+
+void TestKeptQuery::notKeptOffTheApplicationsThread()
+{
+    {
+        KeptQuery warm(db, byCode());
+        warm->paramByName(QStringLiteral("CODIGO")).setAsFloat(1);
+        warm->open();
+    }
+    const int kept = KeptQuery::keptCount();
+    QVERIFY(kept > 0);
+    int keptThere = -1;
+    bool ownQuery = false;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        // Not the one the application's thread keeps (that one has its fields).
+        { KeptQuery q(db, byCode()); }
+        KeptQuery again(db, byCode());
+        keptThere = KeptQuery::keptCount();
+        ownQuery = again->sql().lines() == byCode() && again->fieldCount() == 0;
+    }));
+    worker->start();
+    QVERIFY(worker->wait(10000));
+    QCOMPARE(keptThere, 0);
+    QVERIFY(ownQuery);
+    QCOMPARE(KeptQuery::keptCount(), kept);
 }
 
 QTEST_GUILESS_MAIN(TestKeptQuery)
