@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/core/Format.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
@@ -10,12 +11,11 @@ namespace {
 
 const QString DataBase = QStringLiteral("Data_Base");
 
-// A query of its own on the shared connection, with its lines.
-std::unique_ptr<Query> newQuery(const QStringList &lines)
+// A query on the shared connection with its lines, kept for the next run
+// of the same text.
+KeptQuery newQuery(const QStringList &lines)
 {
-    auto query = std::make_unique<Query>(DataBase);
-    query->sql().setLines(lines);
-    return query;
+    return KeptQuery(DataBase, lines);
 }
 
 bool startsName(QChar c)

@@ -14,6 +14,7 @@
 #include <QDate>
 
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -38,7 +39,7 @@ public:
     void run();
 
 private:
-    Field &f(const char *name) const { return m_h.fieldByName(QLatin1String(name)); }
+    Field &f(const char *name) const;
     bool inserting() const { return m_h.state() == DatasetState::Insert; }
     bool editing() const { return m_h.state() == DatasetState::Edit; }
     bool editingOrInserting() const { return inserting() || editing(); }
@@ -103,6 +104,30 @@ private:
     Decimal m_salesParametersCompany;
     bool m_salesParametersFound = false;
 };
+
+Field &HeaderChain::f(const char *name) const
+{
+    // Where the header's fields the rules name stand, by the address of the
+    // name each rule wrote: the chain asks for the same few a hundred times a
+    // save, of one header dataset. A place is taken only while the field
+    // there has that name. The rules run on the GUI thread (they show their
+    // refusals).
+    static const Query *header = nullptr;
+    static std::unordered_map<const char *, int> fieldOfName;
+    if (header != &m_h) {
+        header = &m_h;
+        fieldOfName.clear();
+    }
+    const auto found = fieldOfName.find(name);
+    if (found != fieldOfName.end() && found->second < m_h.fieldCount()) {
+        Field &known = m_h.field(found->second);
+        if (known.name() == QLatin1String(name))
+            return known;
+    }
+    Field &field = m_h.fieldByName(QLatin1String(name));
+    fieldOfName[name] = field.index();
+    return field;
+}
 
 qint64 HeaderChain::codigoEmpresaLista() const
 {
@@ -553,14 +578,14 @@ void HeaderChain::chargeSpecies()
     if (parameter("BUSCA_ESPECIE_COBRANCA_VENDA") != 0)
         return;
     const bool ofClient = m_detail.speciesFromClient();
+    const QString permitted = QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
+                                             "E.ID_ESPECIE_COBRANCA, :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1");
     RulesQuery q(ofClient ? QStringList{QStringLiteral("SELECT 1 FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE E"),
                                         QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
-                                        QStringLiteral("   AND E.CODIGO_CLIENTE = :PARTE")}
+                                        QStringLiteral("   AND E.CODIGO_CLIENTE = :PARTE"), permitted}
                           : QStringList{QStringLiteral("SELECT 1 FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES E"),
                                         QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
-                                        QStringLiteral("   AND E.CODIGO_REPRESENTANTE = :PARTE")});
-    q.query().sql().add(QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA("
-                                       "E.ID_ESPECIE_COBRANCA, :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"));
+                                        QStringLiteral("   AND E.CODIGO_REPRESENTANTE = :PARTE"), permitted});
     q.field(QStringLiteral("ID_ESPECIE_COBRANCA"), f("ID_ESPECIE_COBRANCA"))
         .field(QStringLiteral("PARTE"), f(ofClient ? "CODIGO_CLIENTE" : "CODIGO_REPRESENTANTE"))
         .field(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"), f("SEQUENCIAL_CONDICAO_PAGAMENTO"));

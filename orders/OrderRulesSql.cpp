@@ -4,9 +4,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 
-RulesQuery::RulesQuery(const QStringList &lines) : m_query(std::make_unique<Query>(QStringLiteral("Data_Base")))
+RulesQuery::RulesQuery(const QStringList &lines) : m_query(QStringLiteral("Data_Base"), lines)
 {
-    m_query->sql().setLines(lines);
 }
 
 RulesQuery::~RulesQuery() = default;

@@ -1,15 +1,15 @@
 #pragma once
 
 // A statement the order rules run once on the shared connection "Data_Base":
-// built from its lines, bound by name, opened or run, and freed with the
-// object however the rule ends. Values taken from a header field keep the
+// taken from its lines, bound by name, opened or run, and given back with the
+// object however the rule ends (kept for the next save: see KeptQuery). Values taken from a header field keep the
 // field's type, so a null still binds as a number, a date or a text.
+
+#include "platform/db/KeptQuery.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-#include <memory>
 
 class Decimal;
 class Field;
@@ -39,5 +39,5 @@ public:
     Query &query() const { return *m_query; }
 
 private:
-    std::unique_ptr<Query> m_query;
+    KeptQuery m_query;
 };

@@ -842,7 +842,9 @@ void Query::edit()
         return;
     }
     runEvent(beforeEdit);
-    m_buffer = rowValues(rowAt(m_cursor));
+    m_editRow = rowAt(m_cursor);
+    m_editOriginal = rowValues(m_editRow);
+    m_buffer = m_editOriginal;
     m_recordModified = false;
     m_blobModified.assign(m_fields.size(), false);
     m_state = DatasetState::Edit;
@@ -913,7 +915,9 @@ Query::RowChange &Query::changeFor(int row)
     saveBaseOrder();
     RowChange change;
     change.status = UpdateStatus::Modified;
-    std::vector<QVariant> values = rowValues(row);
+    std::vector<QVariant> values = editOriginal(row) ? std::vector<QVariant>(m_editOriginal.begin(),
+                                                                                m_editOriginal.begin() + m_dataFields)
+                                                      : rowValues(row);
     values.resize(size_t(m_dataFields));
     change.original = values;
     change.db = DbState{true, values};
@@ -951,17 +955,20 @@ void Query::writeRow(UpdateStatus kind, const std::vector<QVariant> &values, con
     database().run(text, binds);
 }
 
-bool Query::rowNeedsWrite(const RowChange &change, int row) const
+bool Query::rowNeedsWrite(const RowChange &change, const std::vector<QVariant> &values) const
 {
-    if (change.status == UpdateStatus::Deleted)
-        return change.db.exists;
     if (!change.db.exists)
         return true;
     for (int i = 0; i < m_dataFields; ++i) {
-        if (!sameValue(m_fields[size_t(i)]->dataType(), m_store.exactValue(row, i), change.db.values[size_t(i)]))
+        if (!sameValue(m_fields[size_t(i)]->dataType(), values[size_t(i)], change.db.values[size_t(i)]))
             return true;
     }
     return false;
+}
+
+bool Query::editOriginal(int row) const
+{
+    return m_state == DatasetState::Edit && row == m_editRow && m_editOriginal.size() == m_fields.size();
 }
 
 void Query::post()
@@ -987,22 +994,31 @@ void Query::post()
             m_changes[row] = std::move(change);
         } else {
             bool changed = std::any_of(m_blobModified.begin(), m_blobModified.end(), [](bool b) { return b; });
+            const bool known = editOriginal(row);
             for (int i = 0; i < m_dataFields && !changed; ++i)
-                changed = !sameValue(m_fields[size_t(i)]->dataType(), m_store.exactValue(row, i), data[size_t(i)]);
+                changed = !sameValue(m_fields[size_t(i)]->dataType(),
+                                     known ? m_editOriginal[size_t(i)] : m_store.exactValue(row, i), data[size_t(i)]);
             if (changed)
                 changeFor(row);
         }
     } else if (m_state == DatasetState::Insert) {
         writeRow(UpdateStatus::Inserted, data, DbState{false, {}});
     } else {
-        std::vector<QVariant> current = rowValues(row);
+        std::vector<QVariant> current = editOriginal(row) ? m_editOriginal : rowValues(row);
         current.resize(size_t(m_dataFields));
         writeRow(UpdateStatus::Modified, data, DbState{true, current});
     }
-    for (size_t i = 0; i < m_buffer.size(); ++i)
-        m_store.setValue(row, int(i), m_buffer[i]);
+    // A value the edit left as it read it is in the store already.
+    const bool known = editOriginal(row);
+    for (size_t i = 0; i < m_buffer.size(); ++i) {
+        const QVariant &value = m_buffer[i];
+        if (known && value.metaType() == m_editOriginal[i].metaType() && value == m_editOriginal[i])
+            continue;
+        m_store.setValue(row, int(i), value);
+    }
     m_state = DatasetState::Browse;
     m_buffer.clear();
+    m_editOriginal.clear();
     m_recordModified = false;
     m_blobModified.assign(m_fields.size(), false);
     notifyKind(int(DataEvent::Kind::RecordChanged));
@@ -1019,6 +1035,7 @@ void Query::cancel()
     const int pos = m_cursor;
     m_state = DatasetState::Browse;
     m_buffer.clear();
+    m_editOriginal.clear();
     m_recordModified = false;
     m_blobModified.assign(m_fields.size(), false);
     if (wasInsert) {
@@ -1150,10 +1167,21 @@ void Query::applyUpdates()
         return;
     if (editing(m_state))
         post();
+    // Each row to write is read once: what it is compared with is what is written.
     std::vector<std::pair<quint64, int>> pending;
+    std::unordered_map<int, std::vector<QVariant>> rows;
     for (const auto &[row, change] : m_changes) {
-        if (rowNeedsWrite(change, row))
+        if (change.status == UpdateStatus::Deleted) {
+            if (change.db.exists)
+                pending.emplace_back(change.sequence, row);
+            continue;
+        }
+        std::vector<QVariant> values = rowValues(row);
+        values.resize(size_t(m_dataFields));
+        if (rowNeedsWrite(change, values)) {
             pending.emplace_back(change.sequence, row);
+            rows.emplace(row, std::move(values));
+        }
     }
     if (pending.empty())
         return;
@@ -1169,8 +1197,7 @@ void Query::applyUpdates()
                     writeRow(UpdateStatus::Deleted, {}, change.db);
                     change.db = DbState{false, {}};
                 } else {
-                    std::vector<QVariant> values = rowValues(row);
-                    values.resize(size_t(m_dataFields));
+                    const std::vector<QVariant> &values = rows.at(row);
                     writeRow(change.db.exists ? UpdateStatus::Modified : UpdateStatus::Inserted, values, change.db);
                     change.db = DbState{true, values};
                 }

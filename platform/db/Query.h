@@ -251,7 +251,11 @@ private:
     std::vector<QVariant> rowValues(int row) const;
     RowChange &changeFor(int row);
     void writeRow(UpdateStatus kind, const std::vector<QVariant> &values, const DbState &db);
-    bool rowNeedsWrite(const RowChange &change, int row) const;
+    // A row not deleted, read as values, differs from what the database holds.
+    bool rowNeedsWrite(const RowChange &change, const std::vector<QVariant> &values) const;
+    // True when row is the one being edited and m_editOriginal holds it as
+    // the store does (its data columns change only when the edit is posted).
+    bool editOriginal(int row) const;
     void checkWritable() const;
 
     QVariant fieldValue(const Field &field) const;
@@ -286,6 +290,9 @@ private:
     bool m_eof = true;
 
     std::vector<QVariant> m_buffer;
+    // The edited row as edit() read it, and its store row.
+    std::vector<QVariant> m_editOriginal;
+    int m_editRow = -1;
     std::vector<bool> m_blobModified;
     bool m_recordModified = false;
     int m_calcRow = -1;

@@ -106,6 +106,8 @@ private slots:
     void applyInsideSaveWritesOnce();
     void cancelUpdatesRevertsEverything();
     void withoutCacheWritesAtOnce();
+    void postComparesWithTheRowAsItsEditRead_data();
+    void postComparesWithTheRowAsItsEditRead();
     void masterDetail();
     void calculatedFields();
     void copyOpensAsTheOriginal();
@@ -946,6 +948,75 @@ void TestQuery::withoutCacheWritesAtOnce()
         QVERIFY2(e.message().contains(QStringLiteral("não tem instruções de gravação")), qPrintable(e.message()));
     }
     QCOMPARE(q.state(), DatasetState::Edit);
+}
+
+void TestQuery::postComparesWithTheRowAsItsEditRead_data()
+{
+    // What an edit does before its post; then what is pending, the old value
+    // of DESCRICAO, and the rows the database holds once applied.
+    QTest::addColumn<bool>("cached");
+    QTest::addColumn<std::function<void(Query &)>>("edits");
+    QTest::addColumn<bool>("pending");
+    QTest::addColumn<QString>("oldDescricao");
+    QTest::addColumn<QString>("rows");
+    auto field = [](Query &q, const char *name) -> Field & { return q.fieldByName(QLatin1String(name)); };
+    const QString unchanged = QStringLiteral("1:Bovinos:10.5000,2:Suínos:20.2500,3:Aves:");
+    QTest::newRow("the same text again") << true << std::function<void(Query &)>([=](Query &q) {
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Bovinos"));
+    }) << false << QStringLiteral("Bovinos") << unchanged;
+    QTest::newRow("the same figure written otherwise") << true << std::function<void(Query &)>([=](Query &q) {
+        q.edit();
+        field(q, "VALOR").setAsDecimal(*Decimal::fromString(u"10.50"));
+    }) << false << QStringLiteral("Bovinos") << unchanged;
+    QTest::newRow("a figure changed in its last digit") << true << std::function<void(Query &)>([=](Query &q) {
+        q.edit();
+        field(q, "VALOR").setAsDecimal(*Decimal::fromString(u"10.5001"));
+    }) << true << QStringLiteral("Bovinos") << QStringLiteral("1:Bovinos:10.5001,2:Suínos:20.2500,3:Aves:");
+    QTest::newRow("cancelled, then another row edited") << true << std::function<void(Query &)>([=](Query &q) {
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Bois"));
+        q.cancel();
+        q.next();
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Porcos"));
+    }) << true << QStringLiteral("Suínos") << QStringLiteral("1:Bovinos:10.5000,2:Porcos:20.2500,3:Aves:");
+    QTest::newRow("posted, then edited again") << true << std::function<void(Query &)>([=](Query &q) {
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Bois"));
+        q.post();
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Gado"));
+    }) << true << QStringLiteral("Bovinos") << QStringLiteral("1:Gado:10.5000,2:Suínos:20.2500,3:Aves:");
+    QTest::newRow("written at once, edited twice") << false << std::function<void(Query &)>([=](Query &q) {
+        q.last();
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Frangos"));
+        q.post();
+        q.edit();
+        field(q, "DESCRICAO").setAsString(QStringLiteral("Galinhas"));
+    }) << false << QStringLiteral("Frangos") << QStringLiteral("1:Bovinos:10.5000,2:Suínos:20.2500,3:Galinhas:");
+}
+
+void TestQuery::postComparesWithTheRowAsItsEditRead()
+{
+    QFETCH(bool, cached);
+    QFETCH(std::function<void(Query &)>, edits);
+    QFETCH(bool, pending);
+    QFETCH(QString, oldDescricao);
+    QFETCH(QString, rows);
+    Query &q = openLinhas(cached);
+    q.first();
+    edits(q);
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).oldValue().toString(), oldDescricao);
+    q.post();
+    QCOMPARE(q.updatesPending(), pending);
+    if (cached)
+        q.applyUpdates();
+    QCOMPARE(m_fx->scalar(QStringLiteral("select string_agg(codigo_linha || ':' || descricao || ':' || "
+                                         "coalesce(valor::text, ''), ',' order by codigo_linha) from kovra.tst_linha"))
+                 .toString(),
+             rows);
 }
 
 void TestQuery::masterDetail()
