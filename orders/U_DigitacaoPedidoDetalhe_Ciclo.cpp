@@ -101,6 +101,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     const auto column = [&header](const char *name) -> Field & {
         return header.fieldByName(QString::fromLatin1(name));
     };
+    // The steps read the country and the invoicing method in several places;
+    // the settings are the same throughout one show.
+    const ConfigKovraReadOnce settings;
 
     // 1. The base's show; the controls reach the order list's datasets.
     TF_DetailGrid5::FormShow(Sender);
