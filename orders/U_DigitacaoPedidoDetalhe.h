@@ -709,7 +709,7 @@ private:
     void estadoCamposAgenteCliente();
 
     // ---- Items --------------------------------------------------------------------
-    QString vUpdateItemPedido;       // the design modify statement of UpdQ_Item_Pedido
+    QStringList vUpdateItemPedido;   // the design modify statement of UpdQ_Item_Pedido, its lines
     int v_codigo_pais_empresa = 0;      // CONFIG_KOVRA codigo_pais_empresa
     int v_total_itens_nota = 0;         // CONFIG_KOVRA total_itens_nota
     void AtualizaPrecoMinimoGrade();

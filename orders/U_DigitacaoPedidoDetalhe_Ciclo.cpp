@@ -254,11 +254,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // and the original quantity.
     ConfiguraAbasCategoria();
     if (vUpdateItemPedido.isEmpty())
-        vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().text();
+        vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().lines();
     if (parameter(list, QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0)
         UpdQ_Item_Pedido->modifySql().setLines(Q_UpdateItemPedido->sql().lines());
-    else
-        UpdQ_Item_Pedido->modifySql().setLines(vUpdateItemPedido.split(QLatin1Char('\n')));
+    else if (UpdQ_Item_Pedido->modifySql().lines() != vUpdateItemPedido)
+        UpdQ_Item_Pedido->modifySql().setLines(vUpdateItemPedido);
     // 12. Cuts.
     const bool cortes = parameter(list, QStringLiteral("CORTE_AUTOMATICO_PEDIDO")) != 0;
     for (SpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {

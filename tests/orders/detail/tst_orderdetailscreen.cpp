@@ -46,6 +46,7 @@ private slots:
     void captionsFit();
     void showPricesEachItemOnce();
     void showReadsEachSettingOnce();
+    void itemChangeStatementFollowsTheCommissionSetting();
 
 private:
     qint64 seedOrder();
@@ -428,6 +429,35 @@ void TestOrderDetailScreen::showReadsEachSettingOnce()
             first = texts;
         else
             QCOMPARE(texts, first);
+    }
+    form->free();
+}
+
+// The item change statement follows the company's commission setting at
+// every show of one form: the one writing the commission while commissions
+// change per item, the form's own again once they do not.
+void TestOrderDetailScreen::itemChangeStatementFollowsTheCommissionSetting()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    const QString designed = form->UpdQ_Item_Pedido->modifySql().text();
+    const QString commission = form->Q_UpdateItemPedido->sql().text();
+    QVERIFY(designed != commission);
+    const auto restore = qScopeGuard(
+        [&] { m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET altera_comissao_item_pedido = 0")); });
+    for (const int setting : {0, 1, 0, 0, 1}) {
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET altera_comissao_item_pedido = %1").arg(setting)),
+                 QString());
+        QVERIFY2(list.open(key), qPrintable(list.error()));
+        QPointer<QTimer> step =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) { form->B_Sair->click(); });
+        MessageScript script;
+        form->AlteraRegistro(list.header());
+        QTRY_VERIFY(!step);
+        QCOMPARE(form->UpdQ_Item_Pedido->modifySql().text(), setting ? commission : designed);
     }
     form->free();
 }
