@@ -7,6 +7,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QString DataBase = QStringLiteral("Data_Base");
@@ -298,14 +301,46 @@ std::unique_ptr<Params> BuscaRegistro(const QString &tabela, const QString &colu
     return result;
 }
 
+namespace {
+
+// The columns read while a ConfigKovraReadOnce lives, as they were named (a
+// show reads a handful).
+using ConfigColumns = std::vector<std::pair<QString, QVariant>>;
+thread_local ConfigColumns *configReadOnce = nullptr;
+
+} // namespace
+
+ConfigKovraReadOnce::ConfigKovraReadOnce()
+{
+    if (configReadOnce)
+        return;
+    configReadOnce = new ConfigColumns;
+    m_owner = true;
+}
+
+ConfigKovraReadOnce::~ConfigKovraReadOnce()
+{
+    if (!m_owner)
+        return;
+    delete configReadOnce;
+    configReadOnce = nullptr;
+}
+
 QVariant ConfigKovra(const QString &coluna)
 {
     checkColumnName(coluna);
+    const QStringView name = QStringView(coluna).trimmed();
+    if (configReadOnce) {
+        for (const auto &[read, value] : *configReadOnce)
+            if (read.size() == name.size() && name.compare(read, Qt::CaseInsensitive) == 0)
+                return value;
+    }
     auto q = newQuery({QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM KOVRA.CONFIG_KOVRA")});
     q->open();
-    if (q->isEmpty())
-        return QVariant();
-    return q->field(0).value();
+    const QVariant value = q->isEmpty() ? QVariant() : q->field(0).value();
+    if (configReadOnce)
+        configReadOnce->emplace_back(name.toString(), value);
+    return value;
 }
 
 QVariant EmpresaAtual()

@@ -52,6 +52,24 @@ std::unique_ptr<Params> BuscaRegistro(const QString &tabela, const QString &colu
 // A column of KOVRA.CONFIG_KOVRA; null when the table is empty.
 QVariant ConfigKovra(const QString &coluna);
 
+// While one lives, ConfigKovra on its thread asks the database once per
+// column (names compared without case, as the database compares them) and
+// answers again with what it read: for a run of steps that reads the same
+// setting in several places and writes none, such as an order's show steps.
+// One made while another lives on the thread changes nothing; a failed read
+// is kept by none.
+class ConfigKovraReadOnce
+{
+public:
+    ConfigKovraReadOnce();
+    ~ConfigKovraReadOnce();
+    ConfigKovraReadOnce(const ConfigKovraReadOnce &) = delete;
+    ConfigKovraReadOnce &operator=(const ConfigKovraReadOnce &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 // The session's current company, as an integer variant.
 QVariant EmpresaAtual();
 

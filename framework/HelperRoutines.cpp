@@ -58,10 +58,15 @@ Treatment treatmentOf(QWidget *w)
 
 void HabilitaControles(QWidget *container, bool enable)
 {
+    HabilitaControles(container, enable, {});
+}
+
+void HabilitaControles(QWidget *container, bool enable, const QList<QWidget *> &leftAlone)
+{
     const QObjectList children = container->children();
     for (QObject *child : children) {
         auto *w = qobject_cast<QWidget *>(child);
-        if (!w || w->isWindow())
+        if (!w || w->isWindow() || leftAlone.contains(w))
             continue;
         // The controls treated as a whole keep their inner parts (the line edit
         // of a combo box, the viewport of a grid) as they are.
@@ -75,7 +80,7 @@ void HabilitaControles(QWidget *container, bool enable)
         case Treatment::Unchanged:
             break;
         case Treatment::Container:
-            HabilitaControles(w, enable);
+            HabilitaControles(w, enable, leftAlone);
             break;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +16,8 @@ class QWidget;
 // a whole (their inner parts are left alone). Labels, tab bars and sliders stay
 // as they are; panels, group boxes and other containers are walked into.
 void HabilitaControles(QWidget *container, bool enable);
+// The same, leaving the controls in leftAlone (and what they hold) as they are.
+void HabilitaControles(QWidget *container, bool enable, const QList<QWidget *> &leftAlone);
 
 // ifTrue when condition holds, else ifFalse.
 template <class T>

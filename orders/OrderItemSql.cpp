@@ -2,6 +2,8 @@
 
 #include "OrderDetailStatements.h"
 
+#include "platform/db/Param.h"
+#include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 
@@ -39,24 +41,35 @@ void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args)
     ppl.close();
     if (ppl.sql().lines().isEmpty())
         ppl.sql().setLines(OrderItemSql::priceRowQuery());
-    auto number = [&ppl](const char *name, const Decimal &value) {
-        ppl.paramByName(QLatin1String(name)).setAsDecimal(value);
+    // The parameters in the order the statement names them, which is the
+    // order its parameters stand in: a grid's pass binds 15 per item.
+    static const std::array<QString, 15> names{
+        QStringLiteral("SEQ_TABELA_PRECO"),        QStringLiteral("SEQ_PRODUTO"),
+        QStringLiteral("CODIGO_EMPRESA"),          QStringLiteral("CODIGO_CLIENTE"),
+        QStringLiteral("SEQ_CONDICAO_PAGAMENTO"),  QStringLiteral("DATA"),
+        QStringLiteral("SEQUENCIAL_LINHA"),        QStringLiteral("SEQUENCIAL_REGIAO_VENDA"),
+        QStringLiteral("CODIGO_REPRESENTANTE"),    QStringLiteral("SEQ_ESPECIE_COBRANCA"),
+        QStringLiteral("ID_SECAO_COMERCIAL"),      QStringLiteral("PESO"),
+        QStringLiteral("QUANTIDADE_PREVISTA"),     QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"),
+        QStringLiteral("ID_CAMPANHA_FIFO")};
+    Params &params = ppl.params();
+    const auto param = [&params](int i) -> Param & {
+        if (i < params.count() && params.at(i).name() == names[i])
+            return params.at(i);
+        return params.paramByName(names[i]);
     };
-    number("SEQ_TABELA_PRECO", args.tabela);
-    number("SEQ_PRODUTO", args.produto);
-    number("CODIGO_EMPRESA", args.empresa);
-    number("CODIGO_CLIENTE", args.cliente);
-    number("SEQ_CONDICAO_PAGAMENTO", args.condicao);
-    ppl.paramByName(QStringLiteral("DATA")).setAsDateTime(args.data);
-    number("SEQUENCIAL_LINHA", args.linha);
-    number("SEQUENCIAL_REGIAO_VENDA", args.regiao);
-    number("CODIGO_REPRESENTANTE", args.representante);
-    number("SEQ_ESPECIE_COBRANCA", args.especie);
-    number("ID_SECAO_COMERCIAL", args.secao);
-    number("PESO", args.peso);
-    number("QUANTIDADE_PREVISTA", args.quantidadePrevista);
-    number("SEQUENCIAL_ITEM_PEDIDO", args.itemPedido);
-    number("ID_CAMPANHA_FIFO", args.campanhaFifo);
+    const std::array<const Decimal *, 15> figures{&args.tabela,    &args.produto,  &args.empresa,
+                                                  &args.cliente,   &args.condicao, nullptr,
+                                                  &args.linha,     &args.regiao,   &args.representante,
+                                                  &args.especie,   &args.secao,    &args.peso,
+                                                  &args.quantidadePrevista, &args.itemPedido,
+                                                  &args.campanhaFifo};
+    for (int i = 0; i < int(names.size()); ++i) {
+        if (figures[i])
+            param(i).setAsDecimal(*figures[i]);
+        else
+            param(i).setAsDateTime(args.data);
+    }
     ppl.open();
 }
 

@@ -64,6 +64,31 @@ class QWidget;
 class SpeedButton;
 class UpdateSql;
 
+// Shows or hides the tab at index as QTabWidget::setTabVisible does, leaving
+// alone a tab that already is as asked (its page hidden, or the current tab
+// shown), where Qt would lay the tab widget out again to the same result.
+// While a TabsLaidOutOnce lives, the tab widget is laid out at its end.
+void setTabShown(QTabWidget &tabs, int index, bool visible);
+
+// While one lives (on its thread), setTabShown leaves the layout of the tab
+// widgets whose tabs it hides to the end, when each is laid out once: a run of
+// steps that hides several tabs lays the tabs out once, not once per change.
+// A tab shown, the last tab hidden, or a tab hidden on a bar whose tabs do not
+// all fit it (a bar that scrolls) or differ in height, is laid out at once, as
+// Qt does. One made while another lives
+// changes nothing.
+class TabsLaidOutOnce
+{
+public:
+    TabsLaidOutOnce();
+    ~TabsLaidOutOnce();
+    TabsLaidOutOnce(const TabsLaidOutOnce &) = delete;
+    TabsLaidOutOnce &operator=(const TabsLaidOutOnce &) = delete;
+
+private:
+    bool m_owner = false;
+};
+
 class TF_DigitacaoPedidoDetalhe : public TF_DetailGrid5
 {
     Q_OBJECT
@@ -76,7 +101,7 @@ public:
     // current order list's datasets (unbound when no list is open).
     void bindOrderList();
     // Shows or hides a tab of PageControl1 or of PgC_LocalEntrega (the
-    // screens' "TabVisible").
+    // screens' "TabVisible"), through setTabShown.
     void setPageVisible(QWidget *tab, bool visible);
     bool isPageVisible(QWidget *tab) const;
 
@@ -684,7 +709,7 @@ private:
     void estadoCamposAgenteCliente();
 
     // ---- Items --------------------------------------------------------------------
-    QString vUpdateItemPedido;       // the design modify statement of UpdQ_Item_Pedido
+    QStringList vUpdateItemPedido;   // the design modify statement of UpdQ_Item_Pedido, its lines
     int v_codigo_pais_empresa = 0;      // CONFIG_KOVRA codigo_pais_empresa
     int v_total_itens_nota = 0;         // CONFIG_KOVRA total_itens_nota
     void AtualizaPrecoMinimoGrade();

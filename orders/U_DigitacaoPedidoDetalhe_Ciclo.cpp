@@ -21,10 +21,20 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
+#include <QIcon>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,18 +58,102 @@ int parameter(OrderListSeam *list, const QString &column)
     return field ? field->asInteger() : 0;
 }
 
+// The tab widgets whose layout waits for the end of the TabsLaidOutOnce that lives.
+thread_local std::vector<QPointer<QTabWidget>> *tabsToLayOut = nullptr;
+
 } // namespace
+
+TabsLaidOutOnce::TabsLaidOutOnce()
+{
+    if (tabsToLayOut)
+        return;
+    tabsToLayOut = new std::vector<QPointer<QTabWidget>>;
+    m_owner = true;
+}
+
+TabsLaidOutOnce::~TabsLaidOutOnce()
+{
+    if (!m_owner)
+        return;
+    const std::unique_ptr<std::vector<QPointer<QTabWidget>>> tabs(std::exchange(tabsToLayOut, nullptr));
+    // What QTabWidget::setTabVisible does after the change: the tab widget
+    // lays out its bar and pages, its answer to the layout request each
+    // change posted (one, as Qt folds them).
+    for (const QPointer<QTabWidget> &widget : *tabs)
+        if (widget)
+            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+}
+
+namespace {
+
+// Whether hiding tabs (one tab left at least) lays the bar out as any other
+// order of the same hidings would: every tab shown lies within the bar, so
+// the bar does not scroll (a bar that scrolls keeps the scroll of each layout
+// it went through), and the tabs are plain captions of one font (no icon, no
+// button, no style sheet), so all have one height and the bar keeps its height
+// and the pages their place.
+bool tabsHideAlike(const QTabWidget &tabs)
+{
+    const QTabBar *bar = tabs.tabBar();
+    if (bar->testAttribute(Qt::WA_StyleSheet))
+        return false;
+    QRect shown;
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i))
+            continue;
+        if (!bar->tabIcon(i).isNull() || bar->tabButton(i, QTabBar::LeftSide) || bar->tabButton(i, QTabBar::RightSide))
+            return false;
+        shown |= bar->tabRect(i);
+    }
+    return bar->rect().contains(shown);
+}
+
+bool anotherTabShown(const QTabWidget &tabs, int index)
+{
+    for (int i = 0; i < tabs.count(); ++i)
+        if (i != index && tabs.isTabVisible(i))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void setTabShown(QTabWidget &tabs, int index, bool visible)
+{
+    // QTabWidget::setTabVisible lays the tab widget out again even when the
+    // tab already is as asked: the show steps ask for most tabs' state every
+    // time, whatever it was.
+    QWidget *page = tabs.widget(index);
+    if (tabs.isTabVisible(index) == visible
+        && (visible ? tabs.isTabVisible(tabs.currentIndex()) : !page || page->isHidden()))
+        return;
+    const bool pending =
+        tabsToLayOut && std::find(tabsToLayOut->begin(), tabsToLayOut->end(), &tabs) != tabsToLayOut->end();
+    if (!tabsToLayOut || visible || !anotherTabShown(tabs, index) || (!pending && !tabsHideAlike(tabs))) {
+        tabs.setTabVisible(index, visible);
+        return;
+    }
+    // QTabWidget::setTabVisible's hiding, its layout left for the end.
+    tabs.tabBar()->setTabVisible(index, false);
+    if (page)
+        page->setVisible(false);
+    if (!pending)
+        tabsToLayOut->emplace_back(&tabs);
+    // Should an event loop run before the end (a message box), the tab widget
+    // is laid out before it paints, as after Qt's own change.
+    QCoreApplication::postEvent(&tabs, new QEvent(QEvent::LayoutRequest));
+}
 
 void TF_DigitacaoPedidoDetalhe::setPageVisible(QWidget *tab, bool visible)
 {
     const int index = PageControl1->indexOf(tab);
     if (index >= 0) {
-        PageControl1->setTabVisible(index, visible);
+        setTabShown(*PageControl1, index, visible);
         return;
     }
     const int inner = PgC_LocalEntrega->indexOf(tab);
     if (inner >= 0)
-        PgC_LocalEntrega->setTabVisible(inner, visible);
+        setTabShown(*PgC_LocalEntrega, inner, visible);
 }
 
 bool TF_DigitacaoPedidoDetalhe::isPageVisible(QWidget *tab) const
@@ -101,6 +195,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     const auto column = [&header](const char *name) -> Field & {
         return header.fieldByName(QString::fromLatin1(name));
     };
+    // The steps read the country and the invoicing method in several places;
+    // the settings are the same throughout one show.
+    const ConfigKovraReadOnce settings;
+    // Several steps show and hide tabs: each tab widget is laid out once, after the steps.
+    const TabsLaidOutOnce tabsLaidOut;
 
     // 1. The base's show; the controls reach the order list's datasets.
     TF_DetailGrid5::FormShow(Sender);
@@ -155,11 +254,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // and the original quantity.
     ConfiguraAbasCategoria();
     if (vUpdateItemPedido.isEmpty())
-        vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().text();
+        vUpdateItemPedido = UpdQ_Item_Pedido->modifySql().lines();
     if (parameter(list, QStringLiteral("ALTERA_COMISSAO_ITEM_PEDIDO")) != 0)
         UpdQ_Item_Pedido->modifySql().setLines(Q_UpdateItemPedido->sql().lines());
-    else
-        UpdQ_Item_Pedido->modifySql().setLines(vUpdateItemPedido.split(QLatin1Char('\n')));
+    else if (UpdQ_Item_Pedido->modifySql().lines() != vUpdateItemPedido)
+        UpdQ_Item_Pedido->modifySql().setLines(vUpdateItemPedido);
     // 12. Cuts.
     const bool cortes = parameter(list, QStringLiteral("CORTE_AUTOMATICO_PEDIDO")) != 0;
     for (SpeedButton *b : {btnListaCortesProdutos, btnCortarProdutoPedido}) {

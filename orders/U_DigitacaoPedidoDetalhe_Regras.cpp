@@ -376,14 +376,22 @@ void TF_DigitacaoPedidoDetalhe::lockForm()
     // The grids take no typed value here (the stores' quantities are the
     // only editable cells); enabled, their rows scroll and can be selected.
     overControls(this, [this](QWidget *container) {
-        HabilitaControles(container, false);
-        DataGrid *stores = cxGridDistribuicaoRede.ifBuilt();
-        if (stores && (container == this || container->isAncestorOf(stores)))
-            setDistributionColumnsReadOnly(stores, true);
         const QList<DataGrid *> grids =
             container == this ? QList<DataGrid *>{cxGridItens, cxGridDistribuicaoRede.ifBuilt(),
                                                   grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()}
                               : container->findChildren<DataGrid *>();
+        // Disabling a grid and enabling it again changes nothing but where
+        // the focus is, when the focus is inside it (Qt moves it on, and
+        // enabling does not bring it back): only such a grid takes the round.
+        const QWidget *focus = window()->focusWidget();
+        QList<QWidget *> leftAlone;
+        for (DataGrid *grid : grids)
+            if (grid && (!focus || (focus != grid && !grid->isAncestorOf(focus))))
+                leftAlone << grid;
+        HabilitaControles(container, false, leftAlone);
+        DataGrid *stores = cxGridDistribuicaoRede.ifBuilt();
+        if (stores && (container == this || container->isAncestorOf(stores)))
+            setDistributionColumnsReadOnly(stores, true);
         for (DataGrid *grid : grids)
             enable(grid, true);
     });

@@ -31,6 +31,7 @@ private slots:
     void firstDayOfMonth();
     void iif();
     void habilitaControles();
+    void habilitaControlesLeavesSomeAlone();
 };
 
 void TestHelperRoutines::arredondaInteiro_data()
@@ -174,6 +175,37 @@ void TestHelperRoutines::habilitaControles()
     QVERIFY(!label->isEnabled());
     for (QWidget *w : QList<QWidget *>{numeric, masked, memo, button, check, combo, date, grid, radio})
         QVERIFY2(w->isEnabled(), w->metaObject()->className());
+}
+
+// The controls left alone keep their state, and so does what they hold; the
+// rest is locked and unlocked as ever.
+void TestHelperRoutines::habilitaControlesLeavesSomeAlone()
+{
+    QFrame form;
+    auto *panel = new QFrame(&form);
+    auto *grid = new QTableWidget(2, 2, panel);
+    auto *other = new QTableWidget(2, 2, panel);
+    auto *kept = new QFrame(panel);
+    auto *keptEdit = new QLineEdit(kept);
+    auto *keptButton = new QPushButton("&Calcular", kept);
+    auto *edit = new QLineEdit(panel);
+    auto *button = new QPushButton("&Gravar", panel);
+    auto *disabled = new QTableWidget(1, 1, panel);
+    disabled->setEnabled(false);
+
+    HabilitaControles(&form, false, {grid, kept, disabled});
+    QVERIFY(grid->isEnabled());
+    QVERIFY(!other->isEnabled());
+    QVERIFY(!keptEdit->isReadOnly());
+    QVERIFY(keptButton->isEnabled());
+    QVERIFY(edit->isReadOnly());
+    QVERIFY(!button->isEnabled());
+
+    HabilitaControles(&form, true, {grid, kept, disabled});
+    QVERIFY(other->isEnabled());
+    QVERIFY(!edit->isReadOnly());
+    QVERIFY(button->isEnabled());
+    QVERIFY(!disabled->isEnabled());
 }
 
 QTEST_MAIN(TestHelperRoutines)

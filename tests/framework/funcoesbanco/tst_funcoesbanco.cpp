@@ -62,6 +62,7 @@ private slots:
     void namesPutIntoSqlMustBePlain_data();
     void namesPutIntoSqlMustBePlain();
     void configKovra();
+    void configKovraReadOnceWhileAScopeLives();
     void substituiTexto_data();
     void substituiTexto();
     void substituiMarcadorSQL();
@@ -300,6 +301,45 @@ void TestFuncoesBanco::configKovra()
     // database is asked (and knows no such column).
     QVERIFY_THROWS_EXCEPTION(DatabaseError, ConfigKovra(QStringLiteral("SEM_COLUNA$#")));
     QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA\n")).toInt(), 5860);
+}
+
+void TestFuncoesBanco::configKovraReadOnceWhileAScopeLives()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.config_kovra (codigo_pais_empresa, calculo_faturamento) "
+                                        "VALUES (5860, 'METODO_M')")),
+             QString());
+    const auto change = [this](const char *assignment) {
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET ") + QLatin1String(assignment)), QString());
+    };
+    {
+        const ConfigKovraReadOnce outer;
+        QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
+        change("codigo_pais_empresa = 1058");
+        // The same column, in any case and spacing, is not asked again.
+        QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
+        QCOMPARE(ConfigKovra(QStringLiteral("codigo_pais_empresa\n")).toInt(), 5860);
+        // Another column is asked when first read.
+        QCOMPARE(ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString(), QStringLiteral("METODO_M"));
+        // A failed read is kept by none: asked again, it fails again.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ConfigKovra(QStringLiteral("SEM_COLUNA")));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ConfigKovra(QStringLiteral("SEM_COLUNA")));
+        {
+            // One made inside another neither starts afresh nor ends the outer one.
+            const ConfigKovraReadOnce inner;
+            QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
+        }
+        QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
+    }
+    // Without a scope every read asks the database.
+    QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 1058);
+    change("codigo_pais_empresa = 5860");
+    QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
+    {
+        // A new scope reads anew.
+        const ConfigKovraReadOnce again;
+        change("codigo_pais_empresa = 1058");
+        QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 1058);
+    }
 }
 
 void TestFuncoesBanco::substituiTexto_data()

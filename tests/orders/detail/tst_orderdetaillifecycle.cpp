@@ -33,13 +33,16 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TestOrderDetailLifeCycle : public QObject
 {
@@ -54,6 +57,8 @@ private slots:
     void mixOrderLeavesByEsc_data();
     void mixOrderLeavesByEsc();
     void tabChange();
+    void tabsShownAsQtShowsThem_data();
+    void tabsShownAsQtShowsThem();
     void pagesBuiltOnFirstShow_data();
     void pagesBuiltOnFirstShow();
     void hiddenPanelsBuiltWhenShown_data();
@@ -648,6 +653,117 @@ void TestOrderDetailLifeCycle::answersAsOrderDetail()
         QVERIFY_THROWS_EXCEPTION(Error, CurrentOrderDetail::current().header());
     }
     QCOMPARE(CurrentOrderDetail::find(), &earlier);
+}
+
+// The show steps show and hide tabs through setTabShown, which leaves a tab
+// that already is as asked alone and, while a TabsLaidOutOnce lives, lays the
+// tab widget out once at its end: two tab widgets, one driven through Qt's
+// setTabVisible and one through setTabShown, agree after every step on the
+// current tab, the tabs and the pages shown, and on every geometry (at the
+// end, when laid out once) and every pixel.
+// Steps: "h2" hides tab 2, "s2" shows it, "c2" makes it current.
+void TestOrderDetailLifeCycle::tabsShownAsQtShowsThem_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tall"); // a tab with a tall icon, -1 none
+    QTest::newRow("a shown tab hidden, then again") << "h1 h1 h1" << 600 << -1;
+    QTest::newRow("the current tab hidden, then again") << "h0 h0" << 600 << -1;
+    QTest::newRow("a shown tab shown again") << "s2 s2 s0" << 600 << -1;
+    QTest::newRow("a hidden tab shown, then again") << "h3 s3 s3" << 600 << -1;
+    QTest::newRow("tabs hidden, a tab shown between") << "h1 h3 s1 h2 h4" << 600 << -1;
+    QTest::newRow("every tab hidden, one shown back") << "h0 h1 h2 h3 h4 s2 s2 s1" << 600 << -1;
+    QTest::newRow("a hidden tab made current, then hidden") << "h2 c2 h2 h2" << 600 << -1;
+    QTest::newRow("a hidden tab made current, a shown one shown") << "h2 c2 s1 s1" << 600 << -1;
+    QTest::newRow("the current tab hidden, a shown one shown") << "c3 h3 s0 s3 s3" << 600 << -1;
+    QTest::newRow("a bar that scrolls, its last tab current and hidden") << "c4 h4 h0 s4 h3" << 420 << -1;
+    QTest::newRow("a bar that scrolls, the current tab hidden and shown") << "c3 h3 s0 s3 s3" << 420 << -1;
+    QTest::newRow("a narrow bar that scrolls") << "c4 h1 h0 s1 c3 h4" << 180 << -1;
+    QTest::newRow("a tall tab hidden, then another") << "h2 h1 h0" << 600 << 2;
+}
+
+void TestOrderDetailLifeCycle::tabsShownAsQtShowsThem()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, width);
+    QFETCH(int, tall);
+    struct Tabs
+    {
+        QWidget window;
+        QTabWidget *tabs = new QTabWidget(&window);
+        Tabs(int width, int tall)
+        {
+            for (const QString &caption : {QStringLiteral("&Produtos"), QStringLiteral("&Descontos"),
+                                           QStringLiteral("E&xportação"), QStringLiteral("&Fretes"),
+                                           QStringLiteral("Distribuição Rede")}) {
+                auto *page = new QWidget;
+                new QLabel(caption + QStringLiteral(" (conteúdo)"), page);
+                tabs->addTab(page, caption);
+            }
+            if (tall >= 0) {
+                QPixmap icon(40, 40);
+                icon.fill(Qt::darkGreen);
+                tabs->setIconSize(icon.size());
+                tabs->setTabIcon(tall, QIcon(icon));
+            }
+            tabs->setGeometry(0, 0, width, 160);
+            window.resize(width, 160);
+            window.show();
+        }
+    };
+    const auto same = [](Tabs &a, Tabs &b, const QString &step, bool geometry) {
+        const auto where = [&](const QString &what) { return qPrintable(step + QStringLiteral(": ") + what); };
+        QVERIFY2(a.tabs->currentIndex() == b.tabs->currentIndex(), where(QStringLiteral("current tab")));
+        for (int i = 0; i < a.tabs->count(); ++i) {
+            QVERIFY2(a.tabs->isTabVisible(i) == b.tabs->isTabVisible(i), where(QStringLiteral("tab %1").arg(i)));
+            QVERIFY2(a.tabs->widget(i)->isHidden() == b.tabs->widget(i)->isHidden(),
+                     where(QStringLiteral("page %1 shown").arg(i)));
+            if (!geometry)
+                continue;
+            QVERIFY2(a.tabs->widget(i)->geometry() == b.tabs->widget(i)->geometry(),
+                     where(QStringLiteral("page %1 geometry").arg(i)));
+            QVERIFY2(a.tabs->tabBar()->tabRect(i) == b.tabs->tabBar()->tabRect(i),
+                     where(QStringLiteral("tab %1 rectangle").arg(i)));
+        }
+        if (geometry)
+            QVERIFY2(a.tabs->tabBar()->geometry() == b.tabs->tabBar()->geometry(), where(QStringLiteral("tab bar")));
+    };
+    for (const bool once : {false, true}) {
+        const QString mode = once ? QStringLiteral("laid out once, ") : QString();
+        Tabs qt(width, tall), ours(width, tall);
+        QVERIFY(QTest::qWaitForWindowExposed(&qt.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&ours.window));
+        {
+            std::optional<TabsLaidOutOnce> laidOut;
+            if (once)
+                laidOut.emplace();
+            for (const QString &step : steps.split(QLatin1Char(' '))) {
+                const int index = step.mid(1).toInt();
+                switch (step.at(0).unicode()) {
+                case 'h':
+                case 's':
+                    qt.tabs->setTabVisible(index, step.at(0) == QLatin1Char('s'));
+                    setTabShown(*ours.tabs, index, step.at(0) == QLatin1Char('s'));
+                    break;
+                case 'c':
+                    qt.tabs->setCurrentIndex(index);
+                    ours.tabs->setCurrentIndex(index);
+                    break;
+                }
+                same(qt, ours, mode + step, !once);
+                if (QTest::currentTestFailed())
+                    return;
+            }
+        }
+        same(qt, ours, mode + QStringLiteral("the end"), true);
+        if (QTest::currentTestFailed())
+            return;
+        QCoreApplication::processEvents();
+        same(qt, ours, mode + QStringLiteral("after the events"), true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(ours.window.grab().toImage() == qt.window.grab().toImage(), qPrintable(mode + QStringLiteral("pixels")));
+    }
 }
 
 QTEST_MAIN(TestOrderDetailLifeCycle)

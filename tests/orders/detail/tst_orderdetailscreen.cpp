@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -44,6 +45,8 @@ private slots:
     void showsTheOrder();
     void captionsFit();
     void showPricesEachItemOnce();
+    void showReadsEachSettingOnce();
+    void itemChangeStatementFollowsTheCommissionSetting();
 
 private:
     qint64 seedOrder();
@@ -363,6 +366,98 @@ void TestOrderDetailScreen::showPricesEachItemOnce()
         form->AlteraRegistro(list.header());
         QTRY_VERIFY(!step);
         QCOMPARE(calls(), expected);
+    }
+    form->free();
+}
+
+// The show steps read the country and the invoicing method in several
+// places: one show asks the configuration for each setting once, and the next
+// show asks again (a setting changed between two shows is seen).
+void TestOrderDetailScreen::showReadsEachSettingOnce()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "CREATE TABLE kovra.tst_leituras_config (n serial, texto text); "
+                 "ALTER TABLE kovra.config_kovra RENAME TO config_kovra_lida; "
+                 "CREATE FUNCTION kovra.tst_le_config() RETURNS SETOF kovra.config_kovra_lida LANGUAGE plpgsql "
+                 "VOLATILE SECURITY DEFINER AS $$ BEGIN "
+                 "INSERT INTO kovra.tst_leituras_config (texto) VALUES (current_query()); "
+                 "RETURN QUERY SELECT * FROM kovra.config_kovra_lida; END $$; "
+                 "CREATE VIEW kovra.config_kovra AS SELECT * FROM kovra.tst_le_config(); "
+                 "GRANT SELECT ON kovra.config_kovra TO PUBLIC")),
+             QString());
+    const auto restore = qScopeGuard([&] {
+        m_fx->admin(QStringLiteral("DROP VIEW kovra.config_kovra; DROP FUNCTION kovra.tst_le_config(); "
+                                   "ALTER TABLE kovra.config_kovra_lida RENAME TO config_kovra; "
+                                   "DROP TABLE kovra.tst_leituras_config"));
+    });
+    // The statements that asked for one setting, in order, since the last
+    // call (others join the configuration, or call functions that read it).
+    qint64 seen = 0;
+    const auto reads = [&] {
+        const QString texts = m_fx->scalar(QStringLiteral("SELECT string_agg(texto, E'\\x1f' ORDER BY n) "
+                                                          "FROM kovra.tst_leituras_config WHERE n > %1 "
+                                                          "AND texto ILIKE 'SELECT % FROM KOVRA.CONFIG_KOVRA'")
+                                               .arg(seen))
+                                  .toString();
+        seen = m_fx->scalar(QStringLiteral("SELECT coalesce(max(n), 0) FROM kovra.tst_leituras_config")).toLongLong();
+        return texts.isEmpty() ? QStringList() : texts.split(QChar(0x1f));
+    };
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    reads();
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    const auto show = [&] {
+        QPointer<QTimer> step =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) { form->B_Sair->click(); });
+        MessageScript script;
+        form->AlteraRegistro(list.header());
+        QTRY_VERIFY(!step);
+    };
+    QStringList first;
+    for (int round = 0; round < 2; ++round) {
+        show();
+        const QStringList texts = reads();
+        QVERIFY2(texts.size() >= 3, qPrintable(texts.join(QLatin1Char('\n'))));
+        QSet<QString> asked;
+        for (const QString &text : texts) {
+            QVERIFY2(!asked.contains(text.toUpper()), qPrintable(QStringLiteral("asked again: ") + text));
+            asked.insert(text.toUpper());
+        }
+        if (round == 0)
+            first = texts;
+        else
+            QCOMPARE(texts, first);
+    }
+    form->free();
+}
+
+// The item change statement follows the company's commission setting at
+// every show of one form: the one writing the commission while commissions
+// change per item, the form's own again once they do not.
+void TestOrderDetailScreen::itemChangeStatementFollowsTheCommissionSetting()
+{
+    const qint64 key = seedOrder();
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto *form = createForm<TF_DigitacaoPedidoDetalhe>(nullptr, F_DigitacaoPedidoDetalhe);
+    const QString designed = form->UpdQ_Item_Pedido->modifySql().text();
+    const QString commission = form->Q_UpdateItemPedido->sql().text();
+    QVERIFY(designed != commission);
+    const auto restore = qScopeGuard(
+        [&] { m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET altera_comissao_item_pedido = 0")); });
+    for (const int setting : {0, 1, 0, 0, 1}) {
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.parametros SET altera_comissao_item_pedido = %1").arg(setting)),
+                 QString());
+        QVERIFY2(list.open(key), qPrintable(list.error()));
+        QPointer<QTimer> step =
+            whenVisible(QStringLiteral("F_DigitacaoPedidoDetalhe"), [&](QWidget *) { form->B_Sair->click(); });
+        MessageScript script;
+        form->AlteraRegistro(list.header());
+        QTRY_VERIFY(!step);
+        QCOMPARE(form->UpdQ_Item_Pedido->modifySql().text(), setting ? commission : designed);
     }
     form->free();
 }

@@ -5,6 +5,10 @@
 #include "orders/OrderItemPricing.h"
 #include "orders/OrderItemSql.h"
 
+#include "platform/db/Param.h"
+#include "platform/db/Params.h"
+#include "platform/db/Query.h"
+
 #include <QHash>
 #include <QTest>
 
@@ -31,6 +35,8 @@ private slots:
     void unitPriceCut();
     void priceRowsKeptByTheirArguments_data();
     void priceRowsKeptByTheirArguments();
+    void priceRowArgumentsBoundByName_data();
+    void priceRowArgumentsBoundByName();
 };
 
 void TestOrderItemPricing::rounding_data()
@@ -291,6 +297,55 @@ void TestOrderItemPricing::priceRowsKeptByTheirArguments()
     QHash<PriceRowKey, int> kept;
     kept.insert(keyA, 1);
     QCOMPARE(kept.contains(keyB), sameText);
+}
+
+// Each argument of the price row reaches the parameter of its name, whether
+// the statement names them in its own order or in another (no database: the
+// query is bound, and its opening fails).
+void TestOrderItemPricing::priceRowArgumentsBoundByName_data()
+{
+    QTest::addColumn<QStringList>("lines"); // empty: the price row's own statement
+    QTest::newRow("the price row's statement") << QStringList();
+    QTest::newRow("the parameters in another order")
+        << QStringList{QStringLiteral("SELECT :ID_CAMPANHA_FIFO, :DATA, :SEQ_PRODUTO, :SEQ_TABELA_PRECO, :PESO,"),
+                       QStringLiteral(" :CODIGO_CLIENTE, :CODIGO_EMPRESA, :SEQUENCIAL_LINHA, :SEQ_CONDICAO_PAGAMENTO,"),
+                       QStringLiteral(" :SEQUENCIAL_REGIAO_VENDA, :ID_SECAO_COMERCIAL, :SEQ_ESPECIE_COBRANCA,"),
+                       QStringLiteral(" :CODIGO_REPRESENTANTE, :SEQUENCIAL_ITEM_PEDIDO, :QUANTIDADE_PREVISTA FROM DUAL")};
+}
+
+void TestOrderItemPricing::priceRowArgumentsBoundByName()
+{
+    QFETCH(QStringList, lines);
+    OrderItemPriceArgs args;
+    args.tabela = d("1");
+    args.produto = d("2");
+    args.empresa = d("3");
+    args.cliente = d("4");
+    args.condicao = d("5");
+    args.linha = d("7");
+    args.regiao = d("8");
+    args.representante = d("9");
+    args.especie = d("10");
+    args.secao = d("11");
+    args.peso = d("12.5");
+    args.quantidadePrevista = d("13.250");
+    args.itemPedido = d("14");
+    args.campanhaFifo = d("15");
+    args.data = QDateTime(QDate(2025, 7, 3), QTime(9, 30));
+    Query ppl(QStringLiteral("tst_sem_banco"));
+    if (!lines.isEmpty())
+        ppl.sql().setLines(lines);
+    QVERIFY_THROWS_EXCEPTION(std::exception, AbrePrecoTabelaItem(ppl, args));
+    const QList<std::pair<const char *, const char *>> expected{
+        {"SEQ_TABELA_PRECO", "1"},        {"SEQ_PRODUTO", "2"},           {"CODIGO_EMPRESA", "3"},
+        {"CODIGO_CLIENTE", "4"},          {"SEQ_CONDICAO_PAGAMENTO", "5"}, {"SEQUENCIAL_LINHA", "7"},
+        {"SEQUENCIAL_REGIAO_VENDA", "8"}, {"CODIGO_REPRESENTANTE", "9"},   {"SEQ_ESPECIE_COBRANCA", "10"},
+        {"ID_SECAO_COMERCIAL", "11"},     {"PESO", "12.5"},                {"QUANTIDADE_PREVISTA", "13.250"},
+        {"SEQUENCIAL_ITEM_PEDIDO", "14"}, {"ID_CAMPANHA_FIFO", "15"}};
+    for (const auto &[name, value] : expected)
+        QCOMPARE(ppl.paramByName(QLatin1String(name)).value().toString(), QLatin1String(value));
+    QCOMPARE(ppl.paramByName(QStringLiteral("DATA")).asDateTime(), args.data);
+    QCOMPARE(ppl.params().count(), 15);
 }
 
 QTEST_GUILESS_MAIN(TestOrderItemPricing)

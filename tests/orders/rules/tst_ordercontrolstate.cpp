@@ -43,6 +43,8 @@ private slots:
     void cleanupTestCase();
     void controlState_data();
     void controlState();
+    void lockMovesTheFocusOnlyOutOfADisabledControl_data();
+    void lockMovesTheFocusOnlyOutOfADisabledControl();
     void showState_data();
     void showState();
     void sefazSwitchThroughTheSeam_data();
@@ -142,6 +144,54 @@ void TestOrderControlState::cleanup()
                                         "UPDATE kovra_ven.parametros SET consultar_sefaz_pedido = 0; "
                                         "UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = NULL")),
              QString());
+}
+
+// Closing an order locks the form; the grids stay usable. The focus moves on
+// only from a control the lock disables (as Qt moves it off a disabled
+// control), so a grid holding the focus gives it up as every locked button
+// does, and a focus elsewhere stays where it was.
+void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("the item grid") << "cxGridItens" << false;
+    QTest::newRow("the client field, read-only when locked") << "DBEdit4" << true;
+    QTest::newRow("the observation memo") << "DBMemo5" << false;
+}
+
+void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, stays);
+    SeededOrder order(m_fx->test());
+    order.fechado(1).weightItem(QStringLiteral("100"), QStringLiteral("38.50"));
+    const qint64 key = order.write();
+    QVERIFY2(key > 0, qPrintable(order.error()));
+    OrderListStandIn list;
+    list.origemValue = QStringLiteral("CA");
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    TF_DigitacaoPedidoDetalhe form;
+    form.MainTable = &list.header();
+    form.Q_Item_Pedido->paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(qint64(0));
+    form.Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+    form.Q_Item_Pedido->open();
+    list.header().edit();
+    auto *control = form.findChild<QWidget *>(focused);
+    QVERIFY(control);
+    control->setFocus();
+    QCOMPARE(form.focusWidget(), control);
+
+    form.atualizaSituacao();
+
+    QCOMPARE(form.B_FecharPedido->text(), QStringLiteral("&Reabrir"));
+    QVERIFY(form.cxGridItens->isEnabled());
+    QVERIFY(form.cxGridItens->viewport()->isEnabled());
+    if (stays) {
+        QCOMPARE(form.focusWidget(), control);
+    } else {
+        QVERIFY(form.focusWidget() != control);
+        QVERIFY(!control->isAncestorOf(form.focusWidget()));
+    }
 }
 
 void TestOrderControlState::showState_data()
