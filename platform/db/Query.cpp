@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Database.h"
 #include "SqlDialect.h"
+#include "SqlExecutor.h"
 #include "SqlLexer.h"
 #include "UpdateSql.h"
 #include "platform/core/Errors.h"
@@ -533,6 +534,7 @@ void Query::fetchAll()
         }
         m_layout = std::move(layout);
         m_store.fetch(q, m_dataFields, cells, &m_layout->metaTypes);
+        db.executor().rowsRead(m_store.rowCount());
     });
     if (!gotRows) {
         m_store.reset({});
