@@ -1036,7 +1036,8 @@ const char *postgresCellText(const void *rows, int row, int column, bool *isNull
     const char *text = pq.getvalue(result, row, column);
     if (!text)
         return nullptr;
-    *isNull = pq.getisnull(result, row, column) != 0;
+    // libpq gives a null cell as an empty text: a cell with text is no null.
+    *isNull = *text == '\0' && pq.getisnull(result, row, column) != 0;
     *length = pq.getlength(result, row, column);
     return text;
 }

@@ -478,6 +478,12 @@ void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, con
     // would turn that text into a value, without the QVariant.
     std::vector<CellForm> forms(size_t(columns), CellForm::Driver);
     bool formsKnown = false;
+    // A result the driver holds whole tells its size: the columns take room
+    // for its rows at once instead of growing row by row.
+    if (const int expected = query.size(); expected > 0) {
+        for (Column &c : m_columns)
+            reserveRows(c, size_t(m_rows) + size_t(expected));
+    }
     while (query.next()) {
         int row = 0;
         const void *rows = cells ? cells.rows(query, &row) : nullptr;
@@ -510,6 +516,23 @@ void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, con
         for (int i = columns; i < total; ++i)
             pushValue(m_columns[size_t(i)], null);
         ++m_rows;
+    }
+}
+
+void RowStore::reserveRows(Column &c, size_t rows)
+{
+    c.nulls.reserve((rows + 63) / 64);
+    switch (c.type) {
+    case FieldType::Float:
+    case FieldType::DateTime: c.scales.reserve(rows); [[fallthrough]];
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::Date: c.ints.reserve(rows); break;
+    case FieldType::Blob: c.blobs.reserve(rows); break;
+    default:
+        c.textAt.reserve(rows);
+        c.textSize.reserve(rows);
+        break;
     }
 }
 

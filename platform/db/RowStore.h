@@ -141,6 +141,8 @@ private:
     // chunkSize.
     static constexpr quint32 firstChunkSize = 1u << 12;
 
+    // Room in c's arrays for rows rows in all.
+    static void reserveRows(Column &c, size_t rows);
     void pushNull(Column &c, bool isNull);
     void pushValue(Column &c, const QVariant &value);
     void setNull(Column &c, int row, bool isNull);

@@ -1359,8 +1359,9 @@ void TestQuery::textsKeptWhateverTheirSizes()
 void TestQuery::columnsGrowFromAFewRowsToMany()
 {
     // A store read with one row, then with many (its columns' arrays
-    // outgrowing their first small room), then with one row again: every
-    // value, null or not, where it was read, as the driver's values give it.
+    // outgrowing their first small room, or taking room for the rows of a
+    // result the driver holds whole), then with one row again: every value,
+    // null or not, where it was read, as the driver's values give it.
     const QString sql = QStringLiteral(
         "SELECT n::int4 I, CASE WHEN n % 5 = 0 THEN NULL ELSE n * 1.25 END V,"
         " CASE WHEN n % 3 = 0 THEN NULL ELSE repeat(chr(192 + n % 40), n % 9) END T,"
@@ -1368,9 +1369,10 @@ void TestQuery::columnsGrowFromAFewRowsToMany()
         " FROM generate_series(1, %1) n ORDER BY n");
     const CellReader cells = PostgresDialect().cellReader();
     RowStore store;
-    for (const int rows : {1, 3000, 1}) {
+    for (const int rows : {1, 3000, 1, 2999, 1}) {
         QSqlQuery raw(QSqlDatabase::database(m_fx->hostConnection()));
-        raw.setForwardOnly(true);
+        const bool whole = rows == 2999;
+        raw.setForwardOnly(!whole);
         raw.setNumericalPrecisionPolicy(QSql::HighPrecision);
         QVERIFY2(raw.exec(sql.arg(rows)), qPrintable(raw.lastError().text()));
         QList<QVariantList> expected;
@@ -1381,6 +1383,7 @@ void TestQuery::columnsGrowFromAFewRowsToMany()
         store.reset({FieldType::Integer, FieldType::Float, FieldType::String, FieldType::DateTime, FieldType::Boolean});
         store.fetch(raw, 5, cells);
         QCOMPARE(store.rowCount(), rows);
+        QCOMPARE(raw.size(), whole ? rows : -1);
         for (int row = 0; row < rows; ++row) {
             const QVariantList &want = expected.at(row);
             const QByteArray where = QByteArray::number(row) + " of " + QByteArray::number(rows);
