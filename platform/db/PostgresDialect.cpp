@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QSqlQuery>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <dlfcn.h>
 #include <libpq-fe.h>
 #include <QDateTime>
@@ -1034,7 +1036,8 @@ const char *postgresCellText(const void *rows, int row, int column, bool *isNull
     const char *text = pq.getvalue(result, row, column);
     if (!text)
         return nullptr;
-    *isNull = pq.getisnull(result, row, column) != 0;
+    // libpq gives a null cell as an empty text: a cell with text is no null.
+    *isNull = *text == '\0' && pq.getisnull(result, row, column) != 0;
     *length = pq.getlength(result, row, column);
     return text;
 }
@@ -1055,15 +1058,22 @@ bool postgresLayout(const void *rows, QByteArray *layout)
         return false;
     const auto *result = static_cast<const PGresult *>(rows);
     const int count = pq.nfields(result);
-    layout->clear();
-    layout->reserve(count * 24);
+    // Written into a buffer of its own and copied once: a header row of some
+    // 150 columns is described at every run of its statement.
+    QVarLengthArray<char, 4096> text;
     for (int i = 0; i < count; ++i) {
         const qint32 numbers[] = {qint32(pq.ftype(result, i)), qint32(pq.fmod(result, i)), qint32(pq.fsize(result, i))};
-        layout->append(reinterpret_cast<const char *>(numbers), sizeof numbers);
+        const char *name = pq.fname(result, i);
         // Names hold no NUL: it ends each one.
-        layout->append(pq.fname(result, i));
-        layout->append('\0');
+        const size_t length = std::strlen(name) + 1;
+        const qsizetype at = text.size();
+        text.resize(at + qsizetype(sizeof numbers + length));
+        std::memcpy(text.data() + at, numbers, sizeof numbers);
+        std::memcpy(text.data() + at + sizeof numbers, name, length);
     }
+    layout->clear();
+    layout->reserve(text.size() + 16); // room for what the caller adds to tell layouts apart
+    layout->append(text.constData(), text.size());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "DataSource.h"
 #include "Database.h"
 #include "SqlDialect.h"
+#include "SqlExecutor.h"
 #include "SqlLexer.h"
 #include "UpdateSql.h"
 #include "platform/core/Errors.h"
@@ -68,17 +69,23 @@ bool sameValue(FieldType type, const QVariant &a, const QVariant &b)
     }
 }
 
+} // namespace
+
 // A result's columns as the driver's record gives them, and the fields they
 // make; the same for every result the server describes alike (every run of a
 // statement), so they are worked out once per description.
-struct ResultLayout
+struct Query::ResultLayout
 {
     std::vector<int> metaTypes;                                 // the driver's, of each column
     QList<QPair<QString, QPair<FieldType, int>>> columns;      // as the driver names them
     QList<QPair<QString, QPair<FieldType, int>>> fieldColumns; // as the fields are named
+    // The fields' index (Query::m_fieldIndex) when the fields are these
+    // columns and no other: shared by every dataset that reads them.
+    QHash<QString, int> fieldIndex;
 };
 
-std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect, const CellReader &cells)
+std::shared_ptr<const Query::ResultLayout> Query::resultLayout(const QSqlQuery &q, const SqlDialect &dialect,
+                                                             const CellReader &cells)
 {
     // A few hundred descriptions at most. Not per thread: the library may be
     // unloaded while its thread lives on, and a thread's objects would then
@@ -108,6 +115,9 @@ std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDi
         layout->columns.append({f.name(), {type, size}});
         layout->fieldColumns.append({dialect.fieldName(f.name()), {type, size}});
     }
+    // As Query::findField builds it: the first field of a name wins.
+    for (qsizetype i = layout->fieldColumns.size(); i-- > 0;)
+        layout->fieldIndex.insert(layout->fieldColumns.at(i).first.toUpper(), int(i));
     if (!description.isEmpty()) {
         const QMutexLocker lock(&guard);
         if (known.size() >= 512)
@@ -116,6 +126,8 @@ std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDi
     }
     return layout;
 }
+
+namespace {
 
 // The refusal of a field a screen keeps read-only: the user reads the caption.
 Error notModifiable(const Field &field)
@@ -508,15 +520,21 @@ void Query::fetchAll()
     db.run(m_sql.text(), params(), [&](QSqlQuery &q) {
         gotRows = true;
         const CellReader cells = dialect.cellReader();
-        const std::shared_ptr<const ResultLayout> layout = resultLayout(q, dialect, cells);
-        if (layout->columns == m_columns && int(m_columns.size()) == m_dataFields) {
+        std::shared_ptr<const ResultLayout> layout = resultLayout(q, dialect, cells);
+        if (int(m_columns.size()) == m_dataFields && (layout == m_layout || layout->columns == m_columns)) {
             // Opened again on the same columns: the fields stay as they are.
             resetStore();
         } else {
             m_columns = layout->columns;
             buildFields(layout->fieldColumns);
+            if (m_fields.size() == size_t(layout->fieldColumns.size())
+                && std::equal(m_fields.cbegin(), m_fields.cend(), layout->fieldColumns.cbegin(),
+                              [](const std::unique_ptr<Field> &f, const auto &column) { return f->name() == column.first; }))
+                m_fieldIndex = layout->fieldIndex;
         }
-        m_store.fetch(q, m_dataFields, cells, &layout->metaTypes);
+        m_layout = std::move(layout);
+        m_store.fetch(q, m_dataFields, cells, &m_layout->metaTypes);
+        db.executor().rowsRead(m_store.rowCount());
     });
     if (!gotRows) {
         m_store.reset({});

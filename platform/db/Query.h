@@ -15,7 +15,10 @@
 
 class Database;
 class DataSource;
+class QSqlQuery;
+class SqlDialect;
 class UpdateSql;
+struct CellReader;
 struct DataEvent;
 
 enum class DatasetState { Inactive, Browse, Edit, Insert, CalcFields };
@@ -281,6 +284,12 @@ private:
     int m_dataFields = 0;
     // The columns the data fields were built from, as the driver named them.
     Columns m_columns;
+    // The description of the result they came from (one per description in
+    // the process, so the same pointer means the same columns).
+    struct ResultLayout;
+    static std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect,
+                                                            const CellReader &cells);
+    std::shared_ptr<const ResultLayout> m_layout;
     RowStore m_store;
     bool m_identity = true; // record i is store row i
     int m_identityCount = 0;

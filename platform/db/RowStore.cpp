@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <iterator>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -67,14 +69,85 @@ bool parseIso(const char *text, bool withTime, QDate *date, int *msecs)
     return true;
 }
 
+// A number as PostgreSQL writes a NUMERIC, "[-]digits[.digits]", of at most
+// 18 digits: its units and scale, as Decimal::fromString reads them (every
+// fraction digit written counts in the scale), in 64-bit arithmetic; false
+// for any other text, which the general reading takes.
+bool plainNumber(const char *text, int length, std::pair<qint64, qint8> *number)
+{
+    int i = text[0] == '-' ? 1 : 0;
+    const bool negative = i == 1;
+    qint64 units = 0;
+    int digitCount = 0;
+    int point = -1;
+    for (; i < length; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digitCount > 18)
+                return false;
+            units = units * 10 + (c - '0');
+        } else if (c == '.' && point < 0) {
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    if (digitCount == 0)
+        return false;
+    *number = {negative ? -units : units, qint8(point < 0 ? 0 : length - point - 1)};
+    return true;
+}
+
 } // namespace
+
+void RowStore::SmallArrays::release()
+{
+    m_blocks.clear();
+    m_free = m_end = nullptr;
+    m_nextBlock = firstBlock;
+    m_blockBytes = 0;
+}
+
+void *RowStore::SmallArrays::do_allocate(size_t bytes, size_t alignment)
+{
+    if (bytes > largest)
+        return alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(bytes, std::align_val_t(alignment))
+                                                            : ::operator new(bytes);
+    auto aligned = [&] {
+        const auto at = reinterpret_cast<std::uintptr_t>(m_free);
+        return reinterpret_cast<std::byte *>((at + alignment - 1) & ~std::uintptr_t(alignment - 1));
+    };
+    std::byte *p = m_free ? aligned() : nullptr;
+    if (!p || p + bytes > m_end) {
+        // Blocks come from operator new[], aligned for any of the arrays' values.
+        m_blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(m_nextBlock));
+        m_free = m_blocks.back().get();
+        m_end = m_free + m_nextBlock;
+        m_blockBytes += m_nextBlock;
+        m_nextBlock = std::min(lastBlock, m_nextBlock * 2);
+        p = aligned();
+    }
+    m_free = p + bytes;
+    return p;
+}
+
+void RowStore::SmallArrays::do_deallocate(void *p, size_t bytes, size_t alignment)
+{
+    if (bytes <= largest)
+        return;
+    if (alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(p, bytes, std::align_val_t(alignment));
+    else
+        ::operator delete(p, bytes);
+}
 
 void RowStore::reset(const std::vector<FieldType> &types)
 {
     m_columns.clear();
-    m_columns.resize(types.size());
-    for (size_t i = 0; i < types.size(); ++i)
-        m_columns[i].type = types[i];
+    m_arrays.release();
+    m_columns.reserve(types.size());
+    for (const FieldType type : types)
+        m_columns.emplace_back(&m_arrays).type = type;
     m_chunks.clear();
     m_chunkCapacity.clear();
     m_chunkUsed = 0;
@@ -244,15 +317,17 @@ bool RowStore::pushText(Column &c, CellForm form, const char *text, int length, 
         c.ints.push_back(text[0] == 't');
         return true;
     case CellForm::Number: {
-        // A NUMERIC's text is Latin-1 (digits, sign, point, "NaN"): widened as the driver does.
-        char16_t buffer[64];
         std::pair<qint64, qint8> number;
-        if (length <= int(std::size(buffer))) {
-            for (int i = 0; i < length; ++i)
-                buffer[i] = char16_t(uchar(text[i]));
-            number = encodeNumberText(c, QStringView(buffer, length));
-        } else {
-            number = encodeNumberText(c, QString::fromLatin1(text, length));
+        if (!plainNumber(text, length, &number)) {
+            // A NUMERIC's text is Latin-1 (digits, sign, point, "NaN"): widened as the driver does.
+            char16_t buffer[64];
+            if (length <= int(std::size(buffer))) {
+                for (int i = 0; i < length; ++i)
+                    buffer[i] = char16_t(uchar(text[i]));
+                number = encodeNumberText(c, QStringView(buffer, length));
+            } else {
+                number = encodeNumberText(c, QString::fromLatin1(text, length));
+            }
         }
         pushNull(c, false);
         c.ints.push_back(number.first);
@@ -403,6 +478,12 @@ void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, con
     // would turn that text into a value, without the QVariant.
     std::vector<CellForm> forms(size_t(columns), CellForm::Driver);
     bool formsKnown = false;
+    // A result the driver holds whole tells its size: the columns take room
+    // for its rows at once instead of growing row by row.
+    if (const int expected = query.size(); expected > 0) {
+        for (Column &c : m_columns)
+            reserveRows(c, size_t(m_rows) + size_t(expected));
+    }
     while (query.next()) {
         int row = 0;
         const void *rows = cells ? cells.rows(query, &row) : nullptr;
@@ -435,6 +516,23 @@ void RowStore::fetch(QSqlQuery &query, int columns, const CellReader &cells, con
         for (int i = columns; i < total; ++i)
             pushValue(m_columns[size_t(i)], null);
         ++m_rows;
+    }
+}
+
+void RowStore::reserveRows(Column &c, size_t rows)
+{
+    c.nulls.reserve((rows + 63) / 64);
+    switch (c.type) {
+    case FieldType::Float:
+    case FieldType::DateTime: c.scales.reserve(rows); [[fallthrough]];
+    case FieldType::Integer:
+    case FieldType::Boolean:
+    case FieldType::Date: c.ints.reserve(rows); break;
+    case FieldType::Blob: c.blobs.reserve(rows); break;
+    default:
+        c.textAt.reserve(rows);
+        c.textSize.reserve(rows);
+        break;
     }
 }
 
@@ -530,17 +628,18 @@ void RowStore::setValue(int row, int column, const QVariant &value)
 
 size_t RowStore::memoryUsage() const
 {
+    // The small arrays are in the blocks.
+    auto own = [](size_t bytes) { return bytes > SmallArrays::largest ? bytes : 0; };
     size_t bytes = 0;
     for (const Column &c : m_columns) {
-        bytes += c.nulls.capacity() * sizeof(quint64) + c.ints.capacity() * sizeof(qint64)
-            + c.scales.capacity() + c.wide.capacity() * sizeof(Decimal) + c.inexact.capacity() * sizeof(double)
-            + c.dateTimes.capacity() * sizeof(QDateTime)
-            + c.textAt.capacity() * sizeof(quint32)
-            + c.textSize.capacity() * sizeof(quint32) + c.blobs.capacity() * sizeof(QByteArray);
+        bytes += own(c.nulls.capacity() * sizeof(quint64)) + own(c.ints.capacity() * sizeof(qint64))
+            + own(c.scales.capacity()) + c.wide.capacity() * sizeof(Decimal) + c.inexact.capacity() * sizeof(double)
+            + c.dateTimes.capacity() * sizeof(QDateTime) + own(c.textAt.capacity() * sizeof(quint32))
+            + own(c.textSize.capacity() * sizeof(quint32)) + c.blobs.capacity() * sizeof(QByteArray);
         for (const QByteArray &b : c.blobs)
             bytes += size_t(b.capacity());
     }
     for (quint32 cap : m_chunkCapacity)
         bytes += cap * sizeof(char16_t);
-    return bytes;
+    return bytes + m_arrays.blockBytes();
 }

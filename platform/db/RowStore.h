@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class QSqlQuery;
@@ -69,17 +70,54 @@ public:
     size_t memoryUsage() const;
 
 private:
+    // Where the columns' arrays live while they are small. A dataset of a
+    // few rows holds a few values in each of its columns' arrays, and a
+    // header row of some 150 columns took hundreds of allocations to fill
+    // and as many to free: small arrays are carved from shared blocks, freed
+    // together by reset(); an array grown past a few hundred bytes has its
+    // own allocation, freed when it grows again (a large dataset wastes at
+    // most its arrays' small beginnings).
+    class SmallArrays final : public std::pmr::memory_resource
+    {
+    public:
+        SmallArrays() = default;
+        ~SmallArrays() override { release(); }
+        Q_DISABLE_COPY_MOVE(SmallArrays)
+        // Frees every block; only once no array lives in them.
+        void release();
+        size_t blockBytes() const { return m_blockBytes; }
+        // The largest array carved from a block.
+        static constexpr size_t largest = 256;
+
+    private:
+        static constexpr size_t firstBlock = 2048;
+        static constexpr size_t lastBlock = 64 * 1024;
+        void *do_allocate(size_t bytes, size_t alignment) override;
+        void do_deallocate(void *p, size_t bytes, size_t alignment) override;
+        bool do_is_equal(const std::pmr::memory_resource &other) const noexcept override { return this == &other; }
+
+        std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+        std::byte *m_free = nullptr;
+        std::byte *m_end = nullptr;
+        size_t m_nextBlock = firstBlock;
+        size_t m_blockBytes = 0;
+    };
+
     struct Column
     {
+        explicit Column(std::pmr::memory_resource *arrays)
+            : nulls(arrays), ints(arrays), scales(arrays), textAt(arrays), textSize(arrays)
+        {
+        }
         FieldType type = FieldType::Unknown;
-        std::vector<quint64> nulls; // bit set = null
+        std::pmr::vector<quint64> nulls; // bit set = null
         // Integer, Boolean, Date (Julian day); Float: units; DateTime: the
         // local wall clock (Julian day * msecsPerDay + milliseconds of the day)
-        std::vector<qint64> ints;
+        std::pmr::vector<qint64> ints;
         // Float: the scale of ints[row], or wideNumber (ints[row] indexes
         // wide) or inexactNumber (ints[row] indexes inexact). DateTime: 0, or
         // otherDateTime (ints[row] indexes dateTimes).
-        std::vector<qint8> scales;
+        std::pmr::vector<qint8> scales;
         std::vector<Decimal> wide;
         std::vector<double> inexact;
         // DateTime values that are no valid local time, as they came.
@@ -88,8 +126,8 @@ private:
         // grid's roles, a field's value and its text).
         mutable qint64 lastClock = -1;
         mutable QDateTime lastDateTime;
-        std::vector<quint32> textAt; // chunk << chunkBits | offset
-        std::vector<quint32> textSize;
+        std::pmr::vector<quint32> textAt; // chunk << chunkBits | offset
+        std::pmr::vector<quint32> textSize;
         std::vector<QByteArray> blobs;
     };
 
@@ -103,6 +141,8 @@ private:
     // chunkSize.
     static constexpr quint32 firstChunkSize = 1u << 12;
 
+    // Room in c's arrays for rows rows in all.
+    static void reserveRows(Column &c, size_t rows);
     void pushNull(Column &c, bool isNull);
     void pushValue(Column &c, const QVariant &value);
     void setNull(Column &c, int row, bool isNull);
@@ -129,6 +169,8 @@ private:
     char16_t *reserveText(quint32 size);
     QString text(const Column &c, int row) const;
 
+    // Before the columns: they give their arrays back to it as they go.
+    SmallArrays m_arrays;
     std::vector<Column> m_columns;
     std::vector<std::unique_ptr<char16_t[]>> m_chunks;
     std::vector<quint32> m_chunkCapacity;

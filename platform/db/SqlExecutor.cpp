@@ -7,9 +7,11 @@
 #include "platform/db/SqlPlan.h"
 #include "platform/db/StatementWait.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -145,11 +147,14 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         std::unique_ptr<QSqlQuery> &query;
         QSqlDatabase &connection;
         bool mayFree;
+        int rowsRead = -1;
         ~KeepQuery()
         {
             query->finish();
-            if (cache)
-                cache->put(sql, std::move(query), connection, mayFree);
+            if (!cache)
+                return;
+            query->setForwardOnly(rowsRead < 0 || rowsRead > wholeResultRows);
+            cache->put(sql, std::move(query), connection, mayFree);
         }
     } kept{keep ? &m_statements : nullptr, sql, query, connection,
            // A statement the session no longer holds (a connection opened
@@ -159,8 +164,11 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     for (const auto &[index, target] : returned)
         target->setValue(q.boundValue(index));
     if (q.isSelect()) {
-        if (onRows)
+        if (onRows) {
+            int *const outer = std::exchange(m_rowsRead, &kept.rowsRead);
+            const auto restore = qScopeGuard([&] { m_rowsRead = outer; });
             onRows(q);
+        }
         return -1;
     }
     return q.numRowsAffected();

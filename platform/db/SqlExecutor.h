@@ -14,8 +14,8 @@ class SqlDialect;
 class SqlText;
 struct SqlPlan;
 
-// Receives the executed query of a statement that returns rows (forward
-// only); it must read the rows before it returns.
+// Receives the executed query of a statement that returns rows, before its
+// first row; it reads them forward only, and must read them before it returns.
 using RowReader = std::function<void(QSqlQuery &)>;
 
 // Runs a dialect's plans on a Database's connection, as a Qt driver's result
@@ -42,6 +42,20 @@ public:
     // named in plan.outputs. Throws DatabaseError.
     virtual void call(const SqlPlan &plan, Params &params) = 0;
 
+    // Called by a RowReader that read all the rows of its statement: how
+    // many. A kept statement that read at most wholeResultRows takes its next
+    // run's rows from the driver in one result (PostgreSQL's driver otherwise
+    // makes a result of its own for each row, copying the columns'
+    // descriptions into each); one that read more, or whose reader did not
+    // say, goes on row by row, so that a large result never lies whole in
+    // the driver beside the dataset that reads it.
+    void rowsRead(int rows)
+    {
+        if (m_rowsRead)
+            *m_rowsRead = rows;
+    }
+    static constexpr int wholeResultRows = 500;
+
 protected:
     Database &database() const { return m_database; }
 
@@ -64,4 +78,7 @@ private:
     const SqlDialect &m_dialect;
     StatementCache m_statements;
     bool m_staleFailure = false;
+    // Where rowsRead() writes: the count of the statement whose rows are
+    // being read (a statement run while another's rows are read has its own).
+    int *m_rowsRead = nullptr;
 };

@@ -88,6 +88,8 @@ private slots:
     void parametersFoundWhateverTheCase();
     void sqlTextFollowsEveryEdit();
     void reopeningKeepsTheFieldsOfTheSameColumns();
+    void fieldsFoundByNameInEveryResult_data();
+    void fieldsFoundByNameInEveryResult();
     void fieldsFollowTheColumnsOfEachResult_data();
     void fieldsFollowTheColumnsOfEachResult();
     void cursorMoves();
@@ -118,6 +120,7 @@ private slots:
     void datesReadAsTheDriverReadsThem();
     void cellsReadAsTheDriverReadsThem();
     void textsKeptWhateverTheirSizes();
+    void columnsGrowFromAFewRowsToMany();
 
 private:
     Query &openLinhas(bool cached = true);
@@ -337,6 +340,48 @@ void TestQuery::reopeningKeepsTheFieldsOfTheSameColumns()
     q.open();
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).dataType(), FieldType::Float);
     QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asDecimal(), *Decimal::fromString(u"2.5"));
+}
+
+void TestQuery::fieldsFoundByNameInEveryResult_data()
+{
+    QTest::addColumn<QString>("select"); // the columns of a result
+    QTest::addColumn<QString>("name");   // as a screen asks for it
+    QTest::addColumn<int>("index");      // of the field found; -1: none
+
+    QTest::newRow("a name in capitals") << "1 CODIGO, 2 DESCRICAO" << "DESCRICAO" << 1;
+    QTest::newRow("a name in small letters") << "1 CODIGO, 2 DESCRICAO" << "descricao" << 1;
+    QTest::newRow("two columns of one name: the first") << "1 VALOR, 2 VALOR, 3 X" << "valor" << 0;
+    QTest::newRow("an alias in mixed case") << "1 \"Quantidade\", 2 X" << "QUANTIDADE" << 0;
+    QTest::newRow("an accented alias in other letters") << "1 X, 2 \"Descrição\"" << "DESCRIÇÃO" << 1;
+    QTest::newRow("an absent name") << "1 CODIGO" << "NADA" << -1;
+}
+
+void TestQuery::fieldsFoundByNameInEveryResult()
+{
+    QFETCH(QString, select);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+
+    // The same result read by several datasets, one of them with a
+    // calculated field of its own, and by a dataset that read another result
+    // before: each finds its fields by name.
+    const QString text = QStringLiteral("SELECT ") + select + QStringLiteral(" FROM DUAL");
+    Query first(QStringLiteral("data_base")), second(QStringLiteral("data_base")), calculated(QStringLiteral("data_base"));
+    Field &extra = calculated.addCalculatedField(QStringLiteral("EXTRA"), FieldType::Integer);
+    Query &reused = *m_q;
+    reused.sql().setText(QStringLiteral("SELECT 1 OUTRO, 2 NADA, 3 EXTRA FROM DUAL"));
+    reused.open();
+    QVERIFY(reused.findField(QStringLiteral("OUTRO")));
+    for (Query *q : {&first, &second, &calculated, &reused}) {
+        q->sql().setText(text);
+        q->open();
+        const Field *found = q->findField(name);
+        QCOMPARE(found ? found->index() : -1, index);
+        if (found)
+            QCOMPARE(found, &q->field(index));
+        QCOMPARE(q->findField(QStringLiteral("OUTRO")), nullptr);
+        QCOMPARE(q->findField(QStringLiteral("EXTRA")), q == &calculated ? &extra : nullptr);
+    }
 }
 
 void TestQuery::fieldsFollowTheColumnsOfEachResult_data()
@@ -1287,6 +1332,11 @@ void TestQuery::cellsReadAsTheDriverReadsThem()
         QStringLiteral("0::numeric"), QStringLiteral("(-12.3400)::numeric"), QStringLiteral("12345678901234567890.5::numeric"),
         QStringLiteral("0.000000000000000000000000000001::numeric"), QStringLiteral("repeat('9', 70)::numeric"),
         QStringLiteral("'NaN'::numeric"), QStringLiteral("NULL::numeric(12,2)"), QStringLiteral("1234.50::numeric(12,2)"),
+        QStringLiteral("999999999999999999::numeric"), QStringLiteral("(-999999999999999999)::numeric"),
+        QStringLiteral("9999999999999999999::numeric"), QStringLiteral("(-9223372036854775808)::numeric"),
+        QStringLiteral("0.000000000000000001::numeric"), QStringLiteral("0.0000000000000000001::numeric"),
+        QStringLiteral("123456789.123456789::numeric"), QStringLiteral("(-0.50)::numeric"), QStringLiteral("(-0.00)::numeric"),
+        QStringLiteral("7.000::numeric(10,3)"), QStringLiteral("1e20::numeric"), QStringLiteral("'-Infinity'::numeric"),
         QStringLiteral("0.1::float8"), QStringLiteral("'Infinity'::float8"), QStringLiteral("'10:20:30'::time"),
         QStringLiteral("'\\x0102'::bytea"),
     };
@@ -1375,6 +1425,50 @@ void TestQuery::textsKeptWhateverTheirSizes()
     small.fetch(raw, 1, cells);
     QCOMPARE(small.value(2, 0).toString(), QStringLiteral("Frigorifico Sul"));
     QVERIFY2(small.memoryUsage() < 64 * 1024, qPrintable(QString::number(small.memoryUsage())));
+}
+
+void TestQuery::columnsGrowFromAFewRowsToMany()
+{
+    // A store read with one row, then with many (its columns' arrays
+    // outgrowing their first small room, or taking room for the rows of a
+    // result the driver holds whole), then with one row again: every value,
+    // null or not, where it was read, as the driver's values give it.
+    const QString sql = QStringLiteral(
+        "SELECT n::int4 I, CASE WHEN n % 5 = 0 THEN NULL ELSE n * 1.25 END V,"
+        " CASE WHEN n % 3 = 0 THEN NULL ELSE repeat(chr(192 + n % 40), n % 9) END T,"
+        " timestamp '2024-02-28 23:59:59.5' + n * interval '1 hour' D, n % 2 = 0 B"
+        " FROM generate_series(1, %1) n ORDER BY n");
+    const CellReader cells = PostgresDialect().cellReader();
+    RowStore store;
+    for (const int rows : {1, 3000, 1, 2999, 1}) {
+        QSqlQuery raw(QSqlDatabase::database(m_fx->hostConnection()));
+        const bool whole = rows == 2999;
+        raw.setForwardOnly(!whole);
+        raw.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        QVERIFY2(raw.exec(sql.arg(rows)), qPrintable(raw.lastError().text()));
+        QList<QVariantList> expected;
+        while (raw.next())
+            expected.append({raw.value(0), raw.value(1), raw.value(2), raw.value(3), raw.value(4)});
+        QCOMPARE(expected.size(), rows);
+        QVERIFY(raw.exec(sql.arg(rows)));
+        store.reset({FieldType::Integer, FieldType::Float, FieldType::String, FieldType::DateTime, FieldType::Boolean});
+        store.fetch(raw, 5, cells);
+        QCOMPARE(store.rowCount(), rows);
+        QCOMPARE(raw.size(), whole ? rows : -1);
+        for (int row = 0; row < rows; ++row) {
+            const QVariantList &want = expected.at(row);
+            const QByteArray where = QByteArray::number(row) + " of " + QByteArray::number(rows);
+            QVERIFY2(store.value(row, 0) == want.at(0).toLongLong(), where.constData());
+            QVERIFY2(store.isNull(row, 1) == want.at(1).isNull(), where.constData());
+            if (!want.at(1).isNull())
+                QVERIFY2(store.decimal(row, 1) == *Decimal::fromString(want.at(1).toString()), where.constData());
+            QVERIFY2(store.isNull(row, 2) == want.at(2).isNull(), where.constData());
+            QVERIFY2(store.value(row, 2).toString() == want.at(2).toString(), where.constData());
+            QVERIFY2(store.value(row, 3).toDateTime() == want.at(3).toDateTime(), where.constData());
+            QVERIFY2(store.value(row, 4).toBool() == want.at(4).toBool(), where.constData());
+        }
+    }
+    QVERIFY2(store.memoryUsage() < 16 * 1024, qPrintable(QString::number(store.memoryUsage())));
 }
 
 QTEST_GUILESS_MAIN(TestQuery)

@@ -6,6 +6,8 @@
 #include "DbFixture.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlExecutor.h"
 #include "platform/db/StatementCache.h"
 
 #include <QSqlError>
@@ -75,6 +77,7 @@ private slots:
     void valuesKeptOrChangedBetweenRuns();
     void keptStatementsAreBounded();
     void textRunAgainWhileItsRowsAreRead();
+    void fewRowsReadComeInOneResultNextTime();
     void failedStatementRunsAgain_data();
     void failedStatementRunsAgain();
     void changedTableIsReadAfresh_data();
@@ -221,6 +224,76 @@ void TestStatementCache::textRunAgainWhileItsRowsAreRead()
     db.commit();
     QCOMPARE(doubled(9), 18);
     QCOMPARE(preparedCount(db, QStringLiteral("AS ANINHADO")), 1);
+}
+
+void TestStatementCache::fewRowsReadComeInOneResultNextTime()
+{
+    // A dataset that read few rows has the next run of its text take them
+    // from the driver at once; after one that read many, or a run whose
+    // reader did not count them, the text goes on row by row. Every run,
+    // nested ones included, reads its own rows.
+    Database &db = m_fx->db();
+    const QString sql = QStringLiteral("SELECT n, 'linha ' || n FROM generate_series(1, :N) n ORDER BY n");
+    struct Seen
+    {
+        bool forwardOnly = true;
+        int rows = 0;
+        int nestedRows = -1;
+    };
+    // A reader of the text's rows that reads half of them, runs the text with
+    // nested rows (unless -1) through a dataset, then reads the rest.
+    auto read = [&](int rows, int nested = -1) {
+        Params p;
+        p.add(QStringLiteral("N"), FieldType::Integer).setAsInteger(rows);
+        Seen seen;
+        db.run(sql, p, [&](QSqlQuery &q) {
+            seen.forwardOnly = q.isForwardOnly();
+            for (; seen.rows < rows / 2 && q.next(); ++seen.rows)
+                if (q.value(0).toInt() != seen.rows + 1 || q.value(1).toString() != QStringLiteral("linha %1").arg(seen.rows + 1))
+                    seen.rows = -1000;
+            if (nested >= 0) {
+                Query inner(QStringLiteral("data_base"));
+                inner.sql().setText(sql);
+                inner.paramByName(QStringLiteral("N")).setAsInteger(nested);
+                inner.open();
+                seen.nestedRows = inner.recordCount();
+            }
+            for (; q.next(); ++seen.rows)
+                if (q.value(0).toInt() != seen.rows + 1)
+                    seen.rows = -1000;
+        });
+        return seen;
+    };
+    auto openDataset = [&](int rows) {
+        Query q(QStringLiteral("data_base"));
+        q.sql().setText(sql);
+        q.paramByName(QStringLiteral("N")).setAsInteger(rows);
+        q.open();
+        QCOMPARE(q.recordCount(), rows);
+        q.last();
+        QCOMPARE(q.field(1).asString(), QStringLiteral("linha %1").arg(rows));
+    };
+    const int many = SqlExecutor::wholeResultRows + 1;
+    const int few = SqlExecutor::wholeResultRows;
+    QCOMPARE(read(3).forwardOnly, true); // never read by a dataset
+    openDataset(3);
+    Seen seen = read(4);
+    QCOMPARE(seen.forwardOnly, false);
+    QCOMPARE(seen.rows, 4);
+    QCOMPARE(read(4).forwardOnly, true); // the reader before did not count
+    openDataset(many);
+    QCOMPARE(read(2).forwardOnly, true);
+    openDataset(few);
+    seen = read(few, 7);
+    QCOMPARE(seen.forwardOnly, false);
+    QCOMPARE(seen.rows, few);
+    QCOMPARE(seen.nestedRows, 7);
+    // The nested dataset's own statement, kept now, reads as well.
+    openDataset(6);
+    seen = read(6, 2);
+    QCOMPARE(seen.forwardOnly, false);
+    QCOMPARE(seen.rows, 6);
+    QCOMPARE(seen.nestedRows, 2);
 }
 
 void TestStatementCache::failedStatementRunsAgain_data()
