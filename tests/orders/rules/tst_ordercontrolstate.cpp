@@ -35,6 +35,21 @@
 using OrderSetup = std::function<void(SeededOrder &)>;
 Q_DECLARE_METATYPE(OrderSetup)
 
+namespace {
+
+// The order the list holds, with its items, on a form of its own, its header
+// in edit as the detail keeps it.
+void openOnForm(TF_DigitacaoPedidoDetalhe &form, OrderListStandIn &list, qint64 key)
+{
+    form.MainTable = &list.header();
+    form.Q_Item_Pedido->paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(qint64(0));
+    form.Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
+    form.Q_Item_Pedido->open();
+    list.header().edit();
+}
+
+} // namespace
+
 class TestOrderControlState : public QObject
 {
     Q_OBJECT
@@ -115,11 +130,7 @@ void TestOrderControlState::controlState()
     list.origemValue = origem;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.Q_Item_Pedido->paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(qint64(0));
-    form.Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
-    form.Q_Item_Pedido->open();
-    list.header().edit();
+    openOnForm(form, list, key);
 
     form.atualizaSituacao();
 
@@ -171,11 +182,7 @@ void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl()
     list.origemValue = QStringLiteral("CA");
     QVERIFY2(list.open(key), qPrintable(list.error()));
     TF_DigitacaoPedidoDetalhe form;
-    form.MainTable = &list.header();
-    form.Q_Item_Pedido->paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(qint64(0));
-    form.Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(key);
-    form.Q_Item_Pedido->open();
-    list.header().edit();
+    openOnForm(form, list, key);
     auto *control = form.findChild<QWidget *>(focused);
     QVERIFY(control);
     control->setFocus();
