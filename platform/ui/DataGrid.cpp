@@ -7,6 +7,7 @@
 #include "platform/ui/DataGridModel.h"
 #include "platform/ui/GridLocalizer.h"
 #include "platform/ui/HandlerGuard.h"
+#include "platform/ui/KeptPixels.h"
 #include "platform/ui/KeptText.h"
 
 #include <QAction>
@@ -291,21 +292,12 @@ protected:
         // A section partly out of sight has its text drawn as the part in
         // sight decides: drawn by the header.
         if (!ownPainting || !rect.isValid() || !viewport()->rect().contains(rect)
-            || !dynamic_cast<const KeptCaptionStyle *>(style())
-            || !painter->isActive() || painter->opacity() != 1.0
-            || painter->compositionMode() != QPainter::CompositionMode_SourceOver)
+            || !dynamic_cast<const KeptCaptionStyle *>(style()))
             return false;
-        const QPaintEngine *engine = painter->paintEngine();
-        if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-            || engine->paintDevice()->devType() != QInternal::Image)
-            return false;
-        const auto *target = static_cast<const QImage *>(engine->paintDevice());
-        if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+        QPoint shift;
+        const QImage *target = KeptPixels::rasterTarget(*painter, &shift);
+        if (!target || (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
             || target->devicePixelRatio() != 1.0)
-            return false;
-        const QTransform transform = painter->deviceTransform();
-        if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx())
-            || transform.dy() != qRound(transform.dy()))
             return false;
         // The option as QHeaderView::paintSection builds it.
         QStyleOptionHeaderV2 option;

@@ -625,17 +625,13 @@ namespace {
 bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &words,
                             const std::function<void(QPainter *, const QPoint &)> &draw, int reach)
 {
-    if (rect.isEmpty() || !copiesExactly(painter))
+    if (rect.isEmpty())
         return false;
-    QPaintDevice *device = painter->paintEngine()->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
-        return false;
-    auto *target = static_cast<QImage *>(device);
-    if ((target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
+    QPoint shift;
+    QImage *target = KeptPixels::rasterTarget(*painter, &shift);
+    if (!target || (target->format() != QImage::Format_RGB32 && target->format() != QImage::Format_ARGB32_Premultiplied)
         || target->devicePixelRatio() != 1.0)
         return false;
-    const QTransform transform = painter->deviceTransform();
-    const QPoint shift(qRound(transform.dx()), qRound(transform.dy()));
     const QRect onDevice = rect.translated(shift);
     // area: the pixels the picture is put in place of; canvas: where the
     // style's drawing is watched for landing outside area.

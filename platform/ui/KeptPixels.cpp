@@ -62,10 +62,10 @@ void putRows(QImage &image, const QRect &onImage, const QImage &picture, const Q
 
 } // namespace
 
-QImage *plainImage(const QPainter &painter, QPoint *shift, QRegion *clip)
+QImage *rasterTarget(const QPainter &painter, QPoint *shift)
 {
     if (!painter.isActive() || painter.opacity() != 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.hasClipping())
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return nullptr;
     QPaintEngine *engine = painter.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster)
@@ -73,15 +73,22 @@ QImage *plainImage(const QPainter &painter, QPoint *shift, QRegion *clip)
     QPaintDevice *device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image)
         return nullptr;
-    auto *image = static_cast<QImage *>(device);
-    if (!plainFormat(image->format()) || image->devicePixelRatio() != 1.0 || !image->isDetached())
-        return nullptr;
     const QTransform transform = painter.deviceTransform();
     if (transform.type() > QTransform::TxTranslate || transform.dx() != qRound(transform.dx())
         || transform.dy() != qRound(transform.dy()))
         return nullptr;
     *shift = QPoint(qRound(transform.dx()), qRound(transform.dy()));
-    *clip = engine->systemClip();
+    return static_cast<QImage *>(device);
+}
+
+QImage *plainImage(const QPainter &painter, QPoint *shift, QRegion *clip)
+{
+    if (painter.hasClipping())
+        return nullptr;
+    QImage *image = rasterTarget(painter, shift);
+    if (!image || !plainFormat(image->format()) || image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return nullptr;
+    *clip = painter.paintEngine()->systemClip();
     return image;
 }
 

@@ -18,6 +18,11 @@ class QRegion;
 // giving the very pixels drawImage gives.
 namespace KeptPixels {
 
+// The image a raster painter draws onto at full opacity, drawing over,
+// through a move by whole pixels; shift is where the painter's origin lands
+// on it. nullptr for any other painter or device.
+QImage *rasterTarget(const QPainter &painter, QPoint *shift);
+
 // The RGB32 or premultiplied ARGB32 image at device pixel ratio 1 that
 // painter draws onto through a whole-pixel move at full opacity, drawing
 // over, with no clip of its own; shift is where its origin lands there and

@@ -148,23 +148,16 @@ QFontMetrics metricsOf(const QFont &font, const QPaintDevice *device)
 // through a whole-pixel move at full opacity; else nullptr.
 const QImage *plainTarget(QPainter &painter, QPoint &offset)
 {
-    QPaintEngine *engine = painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image)
+    QPoint shift;
+    const QImage *image = KeptPixels::rasterTarget(painter, &shift);
+    if (!image)
         return nullptr;
-    const auto *image = static_cast<const QImage *>(engine->paintDevice());
     const QImage::Format format = image->format();
     if ((format != QImage::Format_ARGB32_Premultiplied && format != QImage::Format_RGB32
          && format != QImage::Format_ARGB32)
-        || image->devicePixelRatio() != 1.0 || painter.opacity() != 1.0
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
-        || painter.pen().brush().style() != Qt::SolidPattern)
+        || image->devicePixelRatio() != 1.0 || painter.pen().brush().style() != Qt::SolidPattern)
         return nullptr;
-    const QTransform device = painter.deviceTransform();
-    if (device.type() > QTransform::TxTranslate || device.dx() != std::floor(device.dx())
-        || device.dy() != std::floor(device.dy()))
-        return nullptr;
-    offset = QPoint(int(device.dx()), int(device.dy()));
+    offset = shift;
     return image;
 }
 
