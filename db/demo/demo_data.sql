@@ -1235,4 +1235,23 @@ DROP SCHEMA kovra_demo CASCADE;
 
 VACUUM (ANALYZE) kovra_ven.pedido, kovra_ven.item_pedido, kovra_mat.nota_saida, kovra_mat.nota_saida_desconto,
   kovra_ven.item_saida_produto, kovra_mat.nota_entrada, kovra_mat.item_entrada;
+-- Every other table is analyzed as well, whether the load filled it or the
+-- template did: a register of a few rows never reaches autovacuum's analyze
+-- threshold, and without its statistics the planner takes the year's summary
+-- through nested loops that run for minutes instead of a fraction of a second.
+DO $$
+DECLARE
+  t regclass;
+BEGIN
+  FOR t IN
+    SELECT c.oid::regclass
+      FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+     WHERE c.relkind IN ('r', 'p') AND (n.nspname = 'kovra' OR n.nspname LIKE 'kovra\_%')
+       AND c.oid::regclass::text NOT IN ('kovra_ven.pedido', 'kovra_ven.item_pedido', 'kovra_mat.nota_saida',
+                                         'kovra_mat.nota_saida_desconto', 'kovra_ven.item_saida_produto',
+                                         'kovra_mat.nota_entrada', 'kovra_mat.item_entrada')
+  LOOP
+    EXECUTE format('ANALYZE %s', t);
+  END LOOP;
+END $$;
 SELECT pg_temp.demo_sales_autovacuum(true);

@@ -64,6 +64,7 @@ class TestDemoData : public QObject
 private slots:
     void initTestCase();
     void size();
+    void everyTableHasCurrentStatistics();
     void everyForeignKeyHolds();
     void rulesHold_data();
     void rulesHold();
@@ -418,6 +419,34 @@ void TestDemoData::sequencesContinueAfterDemo()
     QVERIFY(m_db.scalarAdmin("SELECT nextval('kovra_ven.sq_item_pedido') > "
                              "(SELECT max(sequencial_item_pedido) FROM kovra_ven.item_pedido)")
                 .toBool());
+}
+
+// The planner's statistics of every table of the host's schemas describe the
+// rows the load left: a small register without them sent the year's summary
+// through nested loops for minutes.
+void TestDemoData::everyTableHasCurrentStatistics()
+{
+    const QString check = QStringLiteral(R"SQL(
+CREATE FUNCTION pg_temp.sem_estatistica() RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  r record;
+  n bigint;
+  v text := '';
+BEGIN
+  FOR r IN
+    SELECT c.oid::regclass AS t, c.reltuples
+      FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
+     WHERE c.relkind IN ('r', 'p') AND (s.nspname = 'kovra' OR s.nspname LIKE 'kovra\_%')
+  LOOP
+    EXECUTE format('SELECT count(*) FROM %s', r.t) INTO n;
+    IF n > 0 AND (r.reltuples < 0.9 * n OR r.reltuples > 1.1 * n) THEN
+      v := v || r.t || ': ' || n || ' rows, ' || r.reltuples || ' estimated ';
+    END IF;
+  END LOOP;
+  RETURN v;
+END $$)SQL");
+    QCOMPARE(m_db.execAdmin(check), QString());
+    QCOMPARE(m_db.scalarAdmin("SELECT pg_temp.sem_estatistica()").toString(), QString());
 }
 
 QString TestDemoData::checksum(const TestDatabase &db) const
