@@ -73,10 +73,10 @@ void setTabShown(QTabWidget &tabs, int index, bool visible);
 // While one lives (on its thread), setTabShown leaves the layout of the tab
 // widgets whose tabs it hides to the end, when each is laid out once: a run of
 // steps that hides several tabs lays the tabs out once, not once per change.
-// A tab shown, the last tab hidden, or a tab hidden on a bar whose tabs do not
-// all fit it (a bar that scrolls) or differ in height, is laid out at once, as
-// Qt does. One made while another lives
-// changes nothing.
+// A tab shown, the last tab hidden, a tab hidden on a bar whose tabs differ in
+// height, or on a bar that scrolls (its tabs do not all fit it) unless it
+// shows its first tab at its start and another tab, in sight, is current, is
+// laid out at once, as Qt does. One made while another lives changes nothing.
 class TabsLaidOutOnce
 {
 public:

@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -58,8 +59,18 @@ int parameter(OrderListSeam *list, const QString &column)
     return field ? field->asInteger() : 0;
 }
 
+// A tab widget whose layout waits for the end of the TabsLaidOutOnce that
+// lives: whether a hiding waits for it now, and whether its bar scrolled when
+// the first of those hidings was left for the end.
+struct WaitingTabs
+{
+    QPointer<QTabWidget> tabs;
+    bool waiting = false;
+    bool scrolled = false;
+};
+
 // The tab widgets whose layout waits for the end of the TabsLaidOutOnce that lives.
-thread_local std::vector<QPointer<QTabWidget>> *tabsToLayOut = nullptr;
+thread_local std::vector<WaitingTabs> *tabsToLayOut = nullptr;
 
 } // namespace
 
@@ -67,7 +78,7 @@ TabsLaidOutOnce::TabsLaidOutOnce()
 {
     if (tabsToLayOut)
         return;
-    tabsToLayOut = new std::vector<QPointer<QTabWidget>>;
+    tabsToLayOut = new std::vector<WaitingTabs>;
     m_owner = true;
 }
 
@@ -75,26 +86,31 @@ TabsLaidOutOnce::~TabsLaidOutOnce()
 {
     if (!m_owner)
         return;
-    const std::unique_ptr<std::vector<QPointer<QTabWidget>>> tabs(std::exchange(tabsToLayOut, nullptr));
+    const std::unique_ptr<std::vector<WaitingTabs>> tabs(std::exchange(tabsToLayOut, nullptr));
     // What QTabWidget::setTabVisible does after the change: the tab widget
     // lays out its bar and pages, its answer to the layout request each
     // change posted (one, as Qt folds them).
-    for (const QPointer<QTabWidget> &widget : *tabs)
-        if (widget)
-            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+    for (const WaitingTabs &widget : *tabs)
+        if (widget.tabs)
+            QCoreApplication::sendPostedEvents(widget.tabs, QEvent::LayoutRequest);
 }
 
 namespace {
 
-// Whether hiding tabs (one tab left at least) lays the bar out as any other
-// order of the same hidings would: every tab shown lies within the bar, so
-// the bar does not scroll (a bar that scrolls keeps the scroll of each layout
-// it went through), and the tabs are plain captions of one font (no icon, no
-// button, no style sheet), so all have one height and the bar keeps its height
-// and the pages their place.
-bool tabsHideAlike(const QTabWidget &tabs)
+// Whether hiding tab index of a bar laid out for its present tabs (another
+// tab staying shown) lays the bar out, once at the end, as Qt's layout after
+// each hiding would. The tabs are plain captions of one font (no icon, no
+// button, no style sheet), so all have one height and the bar keeps its
+// height and the pages their place. A bar whose shown tabs lie within it does
+// not scroll. One that scrolls keeps the scroll of each layout it goes
+// through; it stays unscrolled while it shows its first tab at its start and
+// the current tab, not the one hidden, lies in sight before the scroll
+// buttons, as hidings only move that tab towards the start. scrolls tells
+// whether the bar scrolls.
+bool hidesAlike(const QTabWidget &tabs, int index, bool &scrolls)
 {
     const QTabBar *bar = tabs.tabBar();
+    scrolls = false;
     if (bar->testAttribute(Qt::WA_StyleSheet))
         return false;
     QRect shown;
@@ -105,7 +121,18 @@ bool tabsHideAlike(const QTabWidget &tabs)
             return false;
         shown |= bar->tabRect(i);
     }
-    return bar->rect().contains(shown);
+    scrolls = !bar->rect().contains(shown);
+    if (!scrolls)
+        return true;
+    const QTabBar::Shape shape = bar->shape();
+    const bool horizontal = shape == QTabBar::RoundedNorth || shape == QTabBar::RoundedSouth
+                            || shape == QTabBar::TriangularNorth || shape == QTabBar::TriangularSouth;
+    const int current = bar->currentIndex();
+    if (!horizontal || bar->layoutDirection() != Qt::LeftToRight || index == current || current < 0)
+        return false;
+    const QRect sight = bar->tabRect(current);
+    const int buttons = 2 * bar->style()->pixelMetric(QStyle::PM_TabBarScrollButtonWidth, nullptr, bar);
+    return shown.left() == 0 && sight.left() >= 0 && sight.right() < bar->width() - buttons;
 }
 
 bool anotherTabShown(const QTabWidget &tabs, int index)
@@ -127,18 +154,39 @@ void setTabShown(QTabWidget &tabs, int index, bool visible)
     if (tabs.isTabVisible(index) == visible
         && (visible ? tabs.isTabVisible(tabs.currentIndex()) : !page || page->isHidden()))
         return;
-    const bool pending =
-        tabsToLayOut && std::find(tabsToLayOut->begin(), tabsToLayOut->end(), &tabs) != tabsToLayOut->end();
-    if (!tabsToLayOut || visible || !anotherTabShown(tabs, index) || (!pending && !tabsHideAlike(tabs))) {
+    WaitingTabs *entry = nullptr;
+    if (tabsToLayOut) {
+        const auto found = std::find_if(tabsToLayOut->begin(), tabsToLayOut->end(),
+                                        [&tabs](const WaitingTabs &w) { return w.tabs == &tabs; });
+        entry = found != tabsToLayOut->end() ? &*found : nullptr;
+    }
+    // Qt's change, which lays the tab widget out at once.
+    const auto atOnce = [&] {
         tabs.setTabVisible(index, visible);
-        return;
+        if (entry)
+            entry->waiting = false;
+    };
+    if (!tabsToLayOut || visible || !anotherTabShown(tabs, index))
+        return atOnce();
+    bool scrolls = false;
+    if (entry && entry->waiting) {
+        // The bar is not laid out since a hiding that waits: on a bar that
+        // scrolled, hiding the current tab makes another current, which Qt
+        // scrolls into sight over a fresh layout.
+        if (entry->scrolled && index == tabs.currentIndex())
+            return atOnce();
+        scrolls = entry->scrolled;
+    } else if (!hidesAlike(tabs, index, scrolls)) {
+        return atOnce();
     }
     // QTabWidget::setTabVisible's hiding, its layout left for the end.
     tabs.tabBar()->setTabVisible(index, false);
     if (page)
         page->setVisible(false);
-    if (!pending)
-        tabsToLayOut->emplace_back(&tabs);
+    if (!entry)
+        entry = &tabsToLayOut->emplace_back(WaitingTabs{&tabs});
+    entry->waiting = true;
+    entry->scrolled = scrolls;
     // Should an event loop run before the end (a message box), the tab widget
     // is laid out before it paints, as after Qt's own change.
     QCoreApplication::postEvent(&tabs, new QEvent(QEvent::LayoutRequest));

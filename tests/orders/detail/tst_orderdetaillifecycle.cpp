@@ -680,6 +680,13 @@ void TestOrderDetailLifeCycle::tabsShownAsQtShowsThem_data()
     QTest::newRow("a bar that scrolls, the current tab hidden and shown") << "c3 h3 s0 s3 s3" << 420 << -1;
     QTest::newRow("a narrow bar that scrolls") << "c4 h1 h0 s1 c3 h4" << 180 << -1;
     QTest::newRow("a tall tab hidden, then another") << "h2 h1 h0" << 600 << 2;
+    QTest::newRow("a bar that scrolls, tabs after the current one hidden") << "h2 h3 h4" << 420 << -1;
+    QTest::newRow("a bar that scrolls, tabs around the current one hidden") << "c2 h0 h4 h1" << 420 << -1;
+    QTest::newRow("a bar that scrolls until it fits, a tab shown between") << "h1 h3 h2 s3 h4" << 420 << -1;
+    QTest::newRow("a bar that scrolls, the current tab hidden while a hiding waits") << "h3 h0 h4" << 420 << -1;
+    QTest::newRow("a bar that scrolls, another tab made current while a hiding waits") << "h4 c3 h1 c0 h2" << 420 << -1;
+    QTest::newRow("a narrow bar that scrolls, tabs after the current one hidden") << "h4 h3 h2" << 180 << -1;
+    QTest::newRow("a narrow bar scrolled to its current tab, tabs around it hidden") << "c3 h4 h0 h1" << 180 << -1;
 }
 
 void TestOrderDetailLifeCycle::tabsShownAsQtShowsThem()
