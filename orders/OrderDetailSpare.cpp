@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMoveEvent>
+#include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTabWidget>
@@ -74,13 +75,16 @@ void sendPendingMoveAndResize(QWidget *widget)
 
 // The controls the show will show and lays out: those the form's layouts
 // place, not hidden. Scroll areas (the grids) are left to the show: their
-// layout would show their scroll bars, which creates the window.
+// layout would show their scroll bars, which creates the window. A memo is
+// laid out ahead: empty, it shows no scroll bar, and its text arrives with the
+// show steps, after the show's layouts, whether it was built ahead or not.
 QList<QWidget *> shownChildren(const QWidget *widget)
 {
     QList<QWidget *> shown;
     for (QObject *object : widget->children()) {
         auto *child = qobject_cast<QWidget *>(object);
-        if (child && !child->isWindow() && !child->isHidden() && !qobject_cast<QAbstractScrollArea *>(child))
+        if (child && !child->isWindow() && !child->isHidden()
+            && (!qobject_cast<QAbstractScrollArea *>(child) || qobject_cast<QPlainTextEdit *>(child)))
             shown << child;
     }
     return shown;
