@@ -302,6 +302,11 @@ void TestOrderDetailSpare::spareLooksAsABuiltDetailFromItsFirstFrame_data()
     QTest::newRow("one item being typed") << "CA" << OrderSetup([](SeededOrder &o) { o.weightItem("5", "20.00"); })
                                           << false;
     QTest::newRow("ten items consulted, every page") << "CO" << tenItems << true;
+    // The observation memo scrolls.
+    QTest::newRow("a long observation consulted") << "CO" << OrderSetup([](SeededOrder &o) {
+        o.column("observacao_pedido", "repeat('entregar cedo, pela porta dos fundos; ', 40)");
+        o.weightItem("5", "20.00");
+    }) << false;
 }
 
 // From the first frame on, the detail taken from the spare shows what a
