@@ -128,6 +128,12 @@ struct KeptPicture
 
 constexpr qsizetype kMaxKeptBytes = 16 * 1024 * 1024;
 
+// A key of its own to keep, where key may be a writer's words.
+QByteArray owned(const QByteArray &key)
+{
+    return QByteArray(key.constData(), key.size());
+}
+
 struct PictureStore
 {
     QHash<QByteArray, KeptPicture> pictures;
@@ -147,7 +153,7 @@ struct PictureStore
         }
         bytes += size;
         ++drawn;
-        return pictures.insert(key, picture);
+        return pictures.insert(owned(key), picture);
     }
 };
 
@@ -220,20 +226,25 @@ public:
     KeyWriter &operator<<(const QString &text)
     {
         *this << text.size();
-        m_texts += text;
+        const qsizetype at = m_words.size();
+        m_words.resize(at + (text.size() + 3) / 4);
+        auto *chars = reinterpret_cast<char *>(m_words.data() + at);
+        std::memset(chars, 0, size_t(m_words.size() - at) * sizeof(qint64));
+        std::memcpy(chars, text.constData(), size_t(text.size()) * sizeof(QChar));
         return *this;
     }
+    // The words as they stand, to look a picture up with: valid while the
+    // writer lives and is not written to; a key kept is copied (owned()).
     QByteArray key() const
     {
-        QByteArray key(reinterpret_cast<const char *>(m_words.constData()), m_words.size() * qsizetype(sizeof(qint64)));
-        key.append(reinterpret_cast<const char *>(m_texts.constData()), m_texts.size() * qsizetype(sizeof(QChar)));
-        return key;
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(m_words.constData()),
+                                       m_words.size() * qsizetype(sizeof(qint64)));
     }
 
 private:
     QVarLengthArray<qint64, 64> m_words;
-    QString m_texts;
 };
+
 
 // The option as its kind when it carries a shared palette of plain colours,
 // with the words every picture of element starts with written into words;
@@ -876,7 +887,7 @@ QRect KeptLookStyle::subControlRect(ComplexControl control, const QStyleOptionCo
     const QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
     if (rects->size() >= 4096)
         rects->clear();
-    rects->insert(key, rect);
+    rects->insert(owned(key), rect);
     return rect;
 }
 
