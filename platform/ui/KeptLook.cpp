@@ -128,6 +128,12 @@ struct KeptPicture
 
 constexpr qsizetype kMaxKeptBytes = 16 * 1024 * 1024;
 
+// A key of its own to keep, where key may be a writer's words.
+QByteArray owned(const QByteArray &key)
+{
+    return QByteArray(key.constData(), key.size());
+}
+
 struct PictureStore
 {
     QHash<QByteArray, KeptPicture> pictures;
@@ -147,7 +153,7 @@ struct PictureStore
         }
         bytes += size;
         ++drawn;
-        return pictures.insert(key, picture);
+        return pictures.insert(owned(key), picture);
     }
 };
 
@@ -220,20 +226,25 @@ public:
     KeyWriter &operator<<(const QString &text)
     {
         *this << text.size();
-        m_texts += text;
+        const qsizetype at = m_words.size();
+        m_words.resize(at + (text.size() + 3) / 4);
+        auto *chars = reinterpret_cast<char *>(m_words.data() + at);
+        std::memset(chars, 0, size_t(m_words.size() - at) * sizeof(qint64));
+        std::memcpy(chars, text.constData(), size_t(text.size()) * sizeof(QChar));
         return *this;
     }
+    // The words as they stand, to look a picture up with: valid while the
+    // writer lives and is not written to; a key kept is copied (owned()).
     QByteArray key() const
     {
-        QByteArray key(reinterpret_cast<const char *>(m_words.constData()), m_words.size() * qsizetype(sizeof(qint64)));
-        key.append(reinterpret_cast<const char *>(m_texts.constData()), m_texts.size() * qsizetype(sizeof(QChar)));
-        return key;
+        return QByteArray::fromRawData(reinterpret_cast<const char *>(m_words.constData()),
+                                       m_words.size() * qsizetype(sizeof(qint64)));
     }
 
 private:
     QVarLengthArray<qint64, 64> m_words;
-    QString m_texts;
 };
+
 
 // The option as its kind when it carries a shared palette of plain colours,
 // with the words every picture of element starts with written into words;
@@ -269,6 +280,19 @@ int fontIndex(const QFont &font)
 
 bool drawOverBackground(QPainter *painter, const QRect &rect, KeyWriter &words,
                         const std::function<void(QPainter *, const QPoint &)> &draw, int reach = 0);
+
+// What of an option's font metrics decides the pixels drawn with font, as
+// words for a key that names font by its index: their resolution when they
+// are font's own (their height is then font's, and working it out for a
+// font whose engine was not looked up yet costs a font cache search), else
+// their height too.
+qint64 fontWords(const QFontMetrics &metrics, const QFont &font)
+{
+    const qint64 dpi = qint64(metrics.fontDpi() * 1000);
+    if (metrics == QFontMetrics(font))
+        return dpi;
+    return -(dpi * 4096 + metrics.height());
+}
 
 // The clear margin a picture is drawn with, to see that nothing lands
 // beyond the option's rectangle.
@@ -548,6 +572,9 @@ void KeptLookStyle::drawControl(ControlElement element, const QStyleOption *opti
         if (element == CE_TabBarTab && drawingPicture == 0 && onGuiThread()
             && drawTabOverBackground(shared, painter, widget))
             return;
+        if (element == CE_CheckBox && drawingPicture == 0 && onGuiThread()
+            && drawCheckBoxOverBackground(shared, painter, widget))
+            return;
         auto byStyle = [&] { QProxyStyle::drawControl(element, shared, painter, widget); };
         // A shaded line across a form (the bevel under its tool bar, a
         // divider between buttons) is stroked pixel by pixel along its
@@ -596,6 +623,25 @@ bool KeptLookStyle::drawTabOverBackground(const QStyleOption *option, QPainter *
             QProxyStyle::drawControl(CE_TabBarTab, &moved, drawing, widget);
         },
         kMargin);
+}
+
+// A check box, its indicator and caption, over the panel below it. The
+// indicator's gradient is worked out from where it lies in the painter's
+// coordinates (another place gives some of its pixels one step apart): the
+// picture is drawn at the very coordinates, the painter moved instead.
+bool KeptLookStyle::drawCheckBoxOverBackground(const QStyleOption *option, QPainter *painter,
+                                               const QWidget *widget) const
+{
+    KeyWriter words;
+    const auto *button = pictureOption<QStyleOptionButton>(option, -1 - CE_CheckBox, words);
+    if (!button)
+        return false;
+    words << button->rect << qint64(button->features) << qint64(button->icon.cacheKey()) << button->iconSize
+          << fontWords(button->fontMetrics, painter->font()) << button->text;
+    return drawOverBackground(painter, button->rect, words, [&](QPainter *drawing, const QPoint &offset) {
+        drawing->translate(offset);
+        QProxyStyle::drawControl(CE_CheckBox, button, drawing, widget);
+    });
 }
 
 void KeptLookStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
@@ -669,25 +715,18 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
     for (int y = area.top() + 1; plain && y <= area.bottom(); ++y)
         plain = std::memcmp(targetBits + y * targetLine + area.left() * qsizetype(sizeof(quint32)), firstLine,
                             lineBytes) == 0;
-    QImage below;
+    auto lineAt = [&](int y) {
+        return reinterpret_cast<const quint32 *>(targetBits + (area.top() + y) * targetLine) + area.left();
+    };
     if (plain) {
         words << 1 << qint64(first | opaque);
     } else {
-        below = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < area.height(); ++y) {
-            const auto *from = reinterpret_cast<const quint32 *>(target->constScanLine(area.top() + y)) + area.left();
-            auto *to = reinterpret_cast<quint32 *>(below.scanLine(y));
-            if (opaque)
-                for (int x = 0; x < area.width(); ++x)
-                    to[x] = from[x] | opaque;
-            else
-                std::memcpy(to, from, size_t(area.width()) * 4);
-        }
-        // Named by a hash of every third line: two backgrounds under one
-        // name are told apart by comparing them whole below.
+        // Named by a hash of every third line as it is (Qt writes RGB32
+        // pixels opaque): two backgrounds under one name are told apart by
+        // comparing them whole below.
         size_t hash = 0;
-        for (int y = 0; y < below.height(); y += 3)
-            hash = qHashBits(below.constScanLine(y), size_t(below.width()) * sizeof(quint32), hash);
+        for (int y = 0; y < area.height(); y += 3)
+            hash = qHashBits(lineAt(y), lineBytes, hash);
         words << 2 << qint64(hash);
     }
     const int font = fontIndex(painter->font());
@@ -699,9 +738,33 @@ bool drawOverBackgroundOnce(QPainter *painter, const QRect &rect, KeyWriter &wor
 
     PictureStore &kept = store();
     auto found = kept.pictures.constFind(key);
-    if (found != kept.pictures.constEnd() && found->below != below)
-        return false; // another background with the same hash: drawn by the style
+    if (found != kept.pictures.constEnd() && found->image.isNull())
+        return false;
+    if (found != kept.pictures.constEnd() && !plain) {
+        // The pixels below as the picture's were, premultiplied: an RGB32
+        // pixel counts as opaque whatever its top byte holds.
+        const QImage &was = found->below;
+        for (int y = 0; y < area.height(); ++y) {
+            const quint32 *now = lineAt(y);
+            const auto *then = reinterpret_cast<const quint32 *>(was.constScanLine(y));
+            if (std::memcmp(now, then, lineBytes) == 0)
+                continue;
+            for (int x = 0; x < area.width(); ++x)
+                if ((now[x] | opaque) != then[x])
+                    return false; // another background with the same hash: drawn by the style
+        }
+    }
     if (found == kept.pictures.constEnd()) {
+        QImage below;
+        if (!plain) {
+            below = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < area.height(); ++y) {
+                const quint32 *from = lineAt(y);
+                auto *to = reinterpret_cast<quint32 *>(below.scanLine(y));
+                for (int x = 0; x < area.width(); ++x)
+                    to[x] = from[x] | opaque;
+            }
+        }
         QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         const QRect inside = area.translated(-canvas.topLeft());
@@ -763,7 +826,8 @@ bool KeptLookStyle::drawToolButtonOverBackground(const QStyleOptionComplex *opti
         return false;
     words << qint64(button->subControls) << qint64(button->activeSubControls) << qint64(button->features)
           << qint64(button->icon.cacheKey()) << button->iconSize << qint64(button->arrowType)
-          << qint64(button->toolButtonStyle) << button->fontMetrics << font << button->text;
+          << qint64(button->toolButtonStyle) << fontWords(button->fontMetrics, button->font) << font
+          << button->text;
     return drawOverBackground(painter, button->rect, words, [&](QPainter *drawing, const QPoint &offset) {
         QStyleOptionToolButton moved(*button);
         moved.rect.translate(offset);
@@ -823,7 +887,7 @@ QRect KeptLookStyle::subControlRect(ComplexControl control, const QStyleOptionCo
     const QRect rect = QProxyStyle::subControlRect(control, option, subControl, widget);
     if (rects->size() >= 4096)
         rects->clear();
-    rects->insert(key, rect);
+    rects->insert(owned(key), rect);
     return rect;
 }
 

@@ -13,7 +13,7 @@ class QWidget;
 // frames, line-edit panels, framed areas, tab-widget frames) are drawn once per size, state, colours and the other things
 // that decide their pixels into a kept picture and copied from it, where the
 // painter is a plain one (moves by whole pixels, full opacity, drawing over)
-// on a raster device. A tool button, a tab, a scroll bar or a caption, whose glyphs blend
+// on a raster device. A tool button, a tab, a scroll bar, a check box or a caption, whose glyphs blend
 // with what lies below them, is drawn once over a copy of the pixels below
 // it and its picture put in place of those pixels wherever the same pixels
 // lie below.
@@ -46,6 +46,7 @@ private:
     bool drawToolButtonOverBackground(const QStyleOptionComplex *option, QPainter *painter,
                                            const QWidget *widget) const;
     bool drawTabOverBackground(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
+    bool drawCheckBoxOverBackground(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
     bool drawScrollBarOverBackground(const QStyleOptionComplex *option, QPainter *painter,
                                      const QWidget *widget) const;
 };

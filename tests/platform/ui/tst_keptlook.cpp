@@ -259,6 +259,9 @@ void TestKeptLook::drawsTheStylesPixels_data()
     }) << QSize(110, 20);
     QTest::newRow("check box, caption cut") << check([](QCheckBox *) {}) << QSize(48, 20);
     QTest::newRow("check box, pressed") << check([](QCheckBox *c) { c->setDown(true); }) << QSize(110, 20);
+    QTest::newRow("check box, right to left")
+        << check([](QCheckBox *c) { c->setLayoutDirection(Qt::RightToLeft); }) << QSize(110, 20);
+    QTest::newRow("check box, taller") << check([](QCheckBox *) {}) << QSize(110, 27);
 
     QTest::newRow("tab widget") << Build([](QWidget *parent) {
         auto *t = new QTabWidget(parent);
@@ -509,19 +512,33 @@ void TestKeptLook::aButtonOverAPatternIsDrawnOverThatPattern()
     };
     Form plain = buildForm(tool, QSize(75, 25), false);
     Form kept = buildForm(tool, QSize(75, 25), true);
-    auto striped = [](QWidget &window, int phase) {
+    // topByte: what the top byte of every RGB32 pixel below holds (Qt
+    // writes 0xff, and reads any as opaque).
+    auto striped = [](QWidget &window, int phase, quint32 topByte = 0xff000000u) {
         QImage image(window.size(), QImage::Format_RGB32);
         image.fill(QColor(0xE8, 0xE4, 0xDC));
+        {
+            QPainter stripes(&image);
+            for (int x = phase; x < image.width(); x += 9)
+                stripes.fillRect(x, 0, 3, image.height(), QColor(0x30, 0x50, 0x90, 90));
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = (line[x] & 0x00ffffffu) | topByte;
+        }
         QPainter painter(&image);
-        for (int x = phase; x < image.width(); x += 9)
-            painter.fillRect(x, 0, 3, image.height(), QColor(0x30, 0x50, 0x90, 90));
         window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+        painter.end();
         return image;
     };
     KeptLook::clear();
     for (int phase : {0, 0, 4, 4, 0})
         QCOMPARE(striped(*kept.window, phase), striped(*plain.window, phase));
     QCOMPARE(KeptLook::counts().pictures, 2);
+    // The same pattern with another top byte is the same pattern below.
+    for (int phase : {4, 0})
+        QCOMPARE(striped(*kept.window, phase, 0), striped(*plain.window, phase, 0));
 }
 
 void TestKeptLook::readOnlyEditsKeepTheirLockedColour()
