@@ -986,6 +986,19 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
              };
          },
          {}},
+        // Fonts and colours of their own on some cells, the others' between them.
+        {"cells styled by a hook",
+         [](DataGrid &grid) {
+             grid.onCellStyle = [](DataGrid &, DataGridCell &cell) {
+                 if (cell.column == Cliente)
+                     cell.font.setBold(true);
+                 if (cell.row == 1)
+                     cell.foreground = QColor(200, 0, 0);
+                 if (cell.column == Valor && cell.row == 2)
+                     cell.font.setItalic(true);
+             };
+         },
+         {}},
         {"a see-through column colour",
          [](DataGrid &grid) { grid.column(Peso)->setColor(QColor(255, 0, 0, 90)); }, {}},
         {"odd rows", [](DataGrid &grid) { grid.setOddRowColor(QColor(255, 255, 234)); }, {}},
