@@ -1354,16 +1354,23 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
         paintRowPanel(painter, rect, m_model->index(row, column));
         paint.textStateKnown = false; // the style may have left another pen
     }
+    bool saved = false;
     try {
         if (styled && onCustomDrawCell) {
             bool done = false;
             painter->save();
+            saved = true;
             onCustomDrawCell(*this, *painter, cell, done);
+            saved = false;
             painter->restore();
             if (done)
                 return;
         }
     } catch (...) {
+        // What the hook set on the painter before it failed is not the
+        // other cells' to inherit.
+        if (saved)
+            painter->restore();
         reportLater(std::current_exception(), true);
     }
     // Nothing has been drawn under a cell of the grid's own painting but
