@@ -30,6 +30,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -78,6 +79,54 @@ void lastSections(const QHeaderView *header, int reach, QVarLengthArray<int, 32>
     }
 }
 
+// Fills rect (in the painter's coordinates) with colour as
+// painter.fillRect(rect, colour) does. Where the painter draws by whole
+// pixels at full opacity onto a 32-bit image, with no clip of its own, and
+// the colour is opaque and of 8-bit channels, the colour's pixel is written
+// straight into the image within the painter's system clip: the raster
+// engine's fill set up its clipping and spans anew for every line and cell,
+// which cost more than the few hundred pixels of a grid line.
+void fillSolid(QPainter &painter, const QRect &rect, const QColor &colour)
+{
+    QPoint shift;
+    QRegion clip;
+    QImage *image = ownPainting && rect.isValid() && colour.alpha() == 255 && colour.spec() == QColor::Rgb
+            && !painter.testRenderHint(QPainter::Antialiasing)
+        ? KeptPixels::plainImage(painter, &shift, &clip)
+        : nullptr;
+    if (!image || QColor::fromRgb(colour.rgb()) != colour) {
+        painter.fillRect(rect, colour);
+        return;
+    }
+    const QRect placed = rect.translated(shift) & image->rect();
+    if (placed.isEmpty())
+        return;
+    const quint32 pixel = colour.rgba();
+    uchar *bits = image->bits();
+    const qsizetype line = image->bytesPerLine();
+    const auto fillWithin = [&](const QRect &within) {
+        const QRect area = placed & within;
+        if (area.width() < 16) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                auto *to = reinterpret_cast<quint32 *>(bits + y * line) + area.left();
+                for (int x = 0; x < area.width(); ++x)
+                    to[x] = pixel;
+            }
+            return;
+        }
+        // wchar_t is 32 bits wide here: the C library's wide fill is its
+        // vector fill of 32-bit words.
+        static_assert(sizeof(wchar_t) == sizeof(quint32));
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            wmemset(reinterpret_cast<wchar_t *>(bits + y * line) + area.left(), wchar_t(pixel), size_t(area.width()));
+    };
+    if (clip.isEmpty())
+        fillWithin(placed);
+    else
+        for (const QRect &within : clip)
+            fillWithin(within);
+}
+
 // True when the painter's pen draws a one-pixel line straight onto the
 // pixels in one opaque colour, as a filled rectangle one pixel wide does.
 bool fillableLines(const QPainter &painter)
@@ -93,7 +142,7 @@ bool fillableLines(const QPainter &painter)
 void drawPixelLine(QPainter &painter, const QPoint &from, const QPoint &to)
 {
     if (fillableLines(painter) && (from.x() == to.x() || from.y() == to.y()))
-        painter.fillRect(QRect(from, to).normalized(), painter.pen().color());
+        fillSolid(painter, QRect(from, to).normalized(), painter.pen().color());
     else
         painter.drawLine(from, to);
 }
@@ -107,10 +156,10 @@ void drawOutline(QPainter &painter, const QRect &rect)
         return;
     }
     const QColor colour = painter.pen().color();
-    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), colour);
-    painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
-    painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), colour);
-    painter.fillRect(QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), colour);
+    fillSolid(painter, QRect(rect.left(), rect.top(), rect.width(), 1), colour);
+    fillSolid(painter, QRect(rect.left(), rect.bottom(), rect.width(), 1), colour);
+    fillSolid(painter, QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), colour);
+    fillSolid(painter, QRect(rect.right(), rect.top() + 1, 1, rect.height() - 2), colour);
 }
 
 } // namespace
@@ -357,7 +406,9 @@ protected:
         }
         if (found->picture.isNull())
             return false;
-        painter->drawImage(rect.topLeft(), found->picture);
+        // Every pixel of the picture is opaque: copied in place of those below.
+        if (!KeptPixels::put(*painter, rect.topLeft(), found->picture, found->picture.rect(), false))
+            painter->drawImage(rect.topLeft(), found->picture);
         return true;
     }
 
@@ -498,7 +549,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        m_grid->paintCell(painter, option.rect, index.row(), index.column(), true, m_grid->cellDefaults());
+        DataGrid::CellPaint paint;
+        paint.defaults = m_grid->cellDefaults();
+        m_grid->paintCell(painter, option.rect, index.row(), index.column(), true, paint);
     }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
@@ -1014,7 +1067,7 @@ QString DataGrid::footerText(int column) const
 
 void DataGrid::paintFooter(QPainter *painter, const QRect &area)
 {
-    painter->fillRect(area, palette().color(QPalette::Button));
+    fillSolid(*painter, area, palette().color(QPalette::Button));
     painter->setPen(palette().color(QPalette::Mid));
     drawPixelLine(*painter, area.topLeft(), area.topRight());
     const QHeaderView *header = horizontalHeader();
@@ -1040,12 +1093,13 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
     }
 }
 
-void DataGrid::drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text)
+void DataGrid::drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text,
+                           int dpi)
 {
     // Eliding shapes the whole text once more only to give it back whole
     // when it fits, so a text that surely fits is drawn as it is.
     KeptText::drawText(*painter, inner, int(alignment) | Qt::TextSingleLine,
-                       m_textFit.surelyFits(*painter, text, inner.width())
+                       m_textFit.surelyFits(*painter, text, inner.width(), dpi)
                            ? text
                            : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
 }
@@ -1090,20 +1144,37 @@ DataGrid::CellDefaults DataGrid::cellDefaults() const
     return defaults;
 }
 
-DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect, const CellDefaults &defaults) const
+const DataGrid::CellPaint::Column &DataGrid::paintedColumn(CellPaint &paint, int column) const
 {
-    DataGridCell cell;
-    cell.row = row;
-    cell.column = column;
-    cell.gridColumn = this->column(column);
-    cell.field = columnField(column);
-    cell.value = cell.field ? cell.field->dataSet()->valueAt(row, cell.field->index()) : QVariant();
-    cell.text = displayText(row, column);
-    cell.rect = rect;
-    cell.selected = defaults.currentRow == row;
-    cell.focused = cell.selected && defaults.currentColumn == column;
-    cell.background = defaults.base;
-    cell.foreground = defaults.text;
+    if (paint.columns.size() <= column)
+        paint.columns.resize(column + 1);
+    CellPaint::Column &known = paint.columns[column];
+    if (!known.known) {
+        known.gridColumn = this->column(column);
+        known.field = columnField(column);
+        known.alignment = m_model->alignment(column);
+        known.known = true;
+    }
+    return known;
+}
+
+DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect, CellPaint &paint) const
+{
+    const CellDefaults &defaults = paint.defaults;
+    const CellPaint::Column &shown = paintedColumn(paint, column);
+    DataGridCell cell{.row = row,
+                      .column = column,
+                      .gridColumn = shown.gridColumn,
+                      .field = shown.field,
+                      .value = shown.field ? shown.field->dataSet()->valueAt(row, shown.field->index()) : QVariant(),
+                      .text = m_model->displayText(row, column, shown.field),
+                      .rect = rect,
+                      .selected = defaults.currentRow == row,
+                      .focused = defaults.currentRow == row && defaults.currentColumn == column,
+                      .background = defaults.base,
+                      .foreground = defaults.text,
+                      .font = defaults.font,
+                      .alignment = shown.alignment};
     if (m_oddRowColor.isValid() && row % 2 == 1)
         cell.background = m_oddRowColor;
     if (cell.gridColumn && cell.gridColumn->color().isValid())
@@ -1114,8 +1185,6 @@ DataGridCell DataGrid::makeCell(int row, int column, const QRect &rect, const Ce
         cell.background = defaults.highlight;
         cell.foreground = defaults.highlightedText;
     }
-    cell.font = defaults.font;
-    cell.alignment = m_model->alignment(column);
     return cell;
 }
 
@@ -1211,7 +1280,17 @@ bool DataGrid::paintCells(const QRegion &region)
         lastVisualColumn = horizontal->count() - 1;
     const int columns = lastVisualColumn - firstVisualColumn + 1;
     QBitArray drawn((lastVisualRow - firstVisualRow + 1) * columns);
-    CellDefaults defaults = cellDefaults();
+    CellPaint paint;
+    paint.defaults = cellDefaults();
+    CellDefaults &defaults = paint.defaults;
+    paint.dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    // Each column's place, for the first of its cells painted.
+    struct Place
+    {
+        int x = 0;
+        int width = -1;
+    };
+    QVarLengthArray<Place, 32> places(horizontal->count());
     // The viewport has filled the repainted region with its background
     // before this paint (as the table view's cells are painted too): a cell
     // of that very colour has nothing left to fill.
@@ -1240,22 +1319,23 @@ bool DataGrid::paintCells(const QRegion &region)
                 const QModelIndex index = m_model->index(row, col);
                 if (!index.isValid())
                     continue;
-                const QRect rect(columnViewportPosition(col) + (gridSize && rightToLeft ? 1 : 0), rowY,
-                                 columnWidth(col) - gridSize, rowH);
-                paintCell(&painter, rect, row, col, false, defaults);
+                Place &place = places[col];
+                if (place.width < 0)
+                    place = {columnViewportPosition(col) + (gridSize && rightToLeft ? 1 : 0), columnWidth(col) - gridSize};
+                paintCell(&painter, QRect(place.x, rowY, place.width, rowH), row, col, false, paint);
             }
         }
     }
     return true;
 }
 
-void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel,
-                         const CellDefaults &defaults)
+void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel, CellPaint &paint)
 {
+    const CellDefaults &defaults = paint.defaults;
     QRect area = rect;
     if (isExpanded(row))
         area.setHeight(std::min(area.height(), rowHeight()));
-    DataGridCell cell = makeCell(row, column, area, defaults);
+    DataGridCell cell = makeCell(row, column, area, paint);
     bool styled = true;
     try {
         if (onCellStyle)
@@ -1270,24 +1350,33 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     const bool panel =
         !underPanel
         && (onCustomDrawCell || !cell.background.isValid() || cell.background.alpha() != 255 || cell.rect != rect);
-    if (panel)
+    if (panel) {
         paintRowPanel(painter, rect, m_model->index(row, column));
+        paint.textStateKnown = false; // the style may have left another pen
+    }
+    bool saved = false;
     try {
         if (styled && onCustomDrawCell) {
             bool done = false;
             painter->save();
+            saved = true;
             onCustomDrawCell(*this, *painter, cell, done);
+            saved = false;
             painter->restore();
             if (done)
                 return;
         }
     } catch (...) {
+        // What the hook set on the painter before it failed is not the
+        // other cells' to inherit.
+        if (saved)
+            painter->restore();
         reportLater(std::current_exception(), true);
     }
     // Nothing has been drawn under a cell of the grid's own painting but
     // the viewport's background, unless its row panel was.
     if (underPanel || panel || cell.background != defaults.filled)
-        painter->fillRect(cell.rect, cell.background);
+        fillSolid(*painter, cell.rect, cell.background);
     const DataGridColumn *c = cell.gridColumn;
     if (c && c->editor() == DataGridColumn::Editor::CheckBox) {
         QStyleOptionButton option;
@@ -1296,12 +1385,23 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
         option.rect = QStyle::alignedRect(layoutDirection(), cell.alignment, QSize(size, size), cell.rect);
         option.state = QStyle::State_Enabled | (c->isCheckedText(cell.text) ? QStyle::State_On : QStyle::State_Off);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, painter, this);
+        paint.textStateKnown = false;
         return;
     }
-    painter->setFont(cell.font);
-    painter->setPen(cell.foreground);
+    // The cells of a paint mostly share one font and colour: the painter
+    // keeps them from the cell before (a hook's custom drawing is undone by
+    // the restore around it).
+    if (!paint.textStateKnown || !cell.font.isCopyOf(paint.font)) {
+        painter->setFont(cell.font);
+        paint.font = cell.font;
+    }
+    if (!paint.textStateKnown || cell.foreground != paint.pen) {
+        painter->setPen(cell.foreground);
+        paint.pen = cell.foreground;
+    }
+    paint.textStateKnown = true;
     const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
-    drawOneLine(painter, inner, cell.alignment, cell.text);
+    drawOneLine(painter, inner, cell.alignment, cell.text, paint.dpi);
 }
 
 void DataGrid::toggleCheck(int row, int column)
@@ -1702,7 +1802,7 @@ void DataGrid::paintGridLines(const QRegion &region)
     const bool filled = ownPainting && color.alpha() == 255 && painter.transform().type() == QTransform::TxNone;
     const auto line = [&](int x1, int y1, int x2, int y2) {
         if (filled)
-            painter.fillRect(QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
+            fillSolid(painter, QRect(QPoint(x1, y1), QPoint(x2, y2)), color);
         else
             painter.drawLine(QLineF(x1 + 0.5, y1 + 0.5, x2 + 0.5, y2 + 0.5));
     };

@@ -269,12 +269,32 @@ private:
         QColor filled;
     };
     CellDefaults cellDefaults() const;
-    DataGridCell makeCell(int row, int column, const QRect &rect, const CellDefaults &defaults) const;
+    // What the cells of one paint share: their defaults, each column's
+    // field and alignment (looked up for its first cell), the resolution
+    // of the painter's device, and the pen colour and font the painter was
+    // last given for a cell's text (a cell of the same ones leaves them).
+    struct CellPaint
+    {
+        CellDefaults defaults;
+        struct Column
+        {
+            bool known = false;
+            DataGridColumn *gridColumn = nullptr;
+            Field *field = nullptr;
+            Qt::Alignment alignment;
+        };
+        QVarLengthArray<Column, 32> columns;
+        int dpi = -1;
+        bool textStateKnown = false;
+        QColor pen;
+        QFont font;
+    };
+    const CellPaint::Column &paintedColumn(CellPaint &paint, int column) const;
+    DataGridCell makeCell(int row, int column, const QRect &rect, CellPaint &paint) const;
     // A cell in rect. Under the table view's painting the style has already
     // drawn the item's row panel under it (underPanel); the grid's own
     // painting draws that panel only where the cell does not cover it.
-    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel,
-                   const CellDefaults &defaults);
+    void paintCell(QPainter *painter, const QRect &rect, int row, int column, bool underPanel, CellPaint &paint);
     // The style's panel under the item at index, as the table view draws it.
     void paintRowPanel(QPainter *painter, const QRect &rect, const QModelIndex &index);
     // The cells of region, in the table view's order and places; false when
@@ -300,8 +320,9 @@ private:
     // Paints the grid's frame where the style draws it as a one-pixel
     // outline of one opaque colour; false (nothing painted) otherwise.
     bool paintFrame();
-    // A cell's or footer's text on one line in inner, elided where it does not fit.
-    void drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text);
+    // A cell's or footer's text on one line in inner, elided where it does
+    // not fit; dpi is the painter's device's resolution (-1: not known yet).
+    void drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text, int dpi = -1);
     void toggleCheck(int row, int column);
     // Reports an exception once the running paint or view request is over. A
     // failure while painting is reported once until the dataset opens again:

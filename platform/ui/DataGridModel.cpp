@@ -183,7 +183,11 @@ QVariant DataGridModel::value(int row, const QString &fieldName) const
 
 QString DataGridModel::displayText(int row, int column) const
 {
-    const Field *f = fieldAt(column);
+    return displayText(row, column, fieldAt(column));
+}
+
+QString DataGridModel::displayText(int row, int column, const Field *f) const
+{
     if (!f)
         return QString();
     const QString mask = column < declaredColumnCount() ? m_declared[size_t(column)].displayMask : QString();

@@ -72,6 +72,8 @@ public:
     QVariant value(int row, const QString &fieldName) const;
     // The value of column in row by the column's mask, else by the field's display format.
     QString displayText(int row, int column) const;
+    // The same for field, which is fieldAt(column) (nullptr: "").
+    QString displayText(int row, int column, const Field *field) const;
 
     // --- summaries over every record ---
     // The summary of the field named fieldName as AggregateAccumulator gives

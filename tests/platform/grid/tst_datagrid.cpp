@@ -143,6 +143,7 @@ private slots:
     void footerFigureWidensItsColumn();
     void captionWidensItsColumn();
     void cellStyleAndCustomDrawHooks();
+    void aDrawingHookThatFailsLeavesTheOtherCellsAlone();
     void hitTest();
     void titleClickSignalsAndSurvivesAReopen();
     void enterInTheGrid_data();
@@ -464,6 +465,31 @@ void TestDataGrid::cellStyleAndCustomDrawHooks()
     grid->viewport()->repaint();
     QTest::qWait(50);
     QCOMPARE(m_script->count(), 1);
+}
+
+// A drawing hook that fails halfway through, its pen, font and clip set,
+// leaves the grid to draw that cell and every other one as it would have
+// with a hook that draws nothing.
+void TestDataGrid::aDrawingHookThatFailsLeavesTheOtherCellsAlone()
+{
+    DataGrid *grid = showGrid();
+    QVERIFY(grid);
+    grid->onCustomDrawCell = [](DataGrid &, QPainter &, DataGridCell &, bool &) {};
+    const QImage expected = painted(*grid);
+    grid->onCustomDrawCell = [](DataGrid &, QPainter &painter, DataGridCell &cell, bool &) {
+        if (cell.row != 0 || cell.column != Cliente)
+            return;
+        painter.setPen(QColor(Qt::red));
+        QFont bold = painter.font();
+        bold.setBold(true);
+        painter.setFont(bold);
+        painter.setClipRect(QRect(0, 0, 1, 1));
+        throw Error("Falha ao desenhar");
+    };
+    const QImage failed = painted(*grid);
+    QVERIFY2(firstPixelDifference(failed, expected).isEmpty(), qPrintable(firstPixelDifference(failed, expected)));
+    QTRY_COMPARE(m_script->count(), 1);
+    QCOMPARE(m_script->last().text, QStringLiteral("Falha ao desenhar"));
 }
 
 void TestDataGrid::hitTest()
@@ -983,6 +1009,19 @@ void TestDataGrid::paintedAsPlainPaintingPaintsIt()
                      return;
                  painter.drawText(cell.rect, Qt::AlignCenter, cell.text.left(3));
                  done = true;
+             };
+         },
+         {}},
+        // Fonts and colours of their own on some cells, the others' between them.
+        {"cells styled by a hook",
+         [](DataGrid &grid) {
+             grid.onCellStyle = [](DataGrid &, DataGridCell &cell) {
+                 if (cell.column == Cliente)
+                     cell.font.setBold(true);
+                 if (cell.row == 1)
+                     cell.foreground = QColor(200, 0, 0);
+                 if (cell.column == Valor && cell.row == 2)
+                     cell.font.setItalic(true);
              };
          },
          {}},

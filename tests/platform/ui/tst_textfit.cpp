@@ -33,6 +33,7 @@ private slots:
     void fitsOnlyWhatQtLeavesWhole_data();
     void fitsOnlyWhatQtLeavesWhole();
     void otherCharactersAreLeftToEliding();
+    void advancesSharedOnlyAtTheirResolution();
 };
 
 void TestTextFit::fitsOnlyWhatQtLeavesWhole_data()
@@ -80,6 +81,32 @@ void TestTextFit::otherCharactersAreLeftToEliding()
                                 QStringLiteral("日本")})
         QVERIFY2(!fit.surelyFits(painter, text, 1000), qPrintable(text));
     QVERIFY(fit.surelyFits(painter, QString(), 0));
+}
+
+// Every grid's fit shares the advances of a font at a resolution: a device
+// of twice the resolution draws the same text twice as wide, whichever fit
+// measured the font first.
+void TestTextFit::advancesSharedOnlyAtTheirResolution()
+{
+    const QString text = kLatinTexts.at(1);
+    QImage normal(10, 10, QImage::Format_ARGB32);
+    QImage fine(10, 10, QImage::Format_ARGB32);
+    fine.setDotsPerMeterX(normal.dotsPerMeterX() * 2);
+    fine.setDotsPerMeterY(normal.dotsPerMeterY() * 2);
+    QPainter onNormal(&normal);
+    QPainter onFine(&fine);
+    const QFont font = fontOf(false, 11);
+    onNormal.setFont(font);
+    onFine.setFont(font);
+    const int room = onNormal.fontMetrics().horizontalAdvance(text) + 2 * int(text.size());
+    QVERIFY(onFine.fontMetrics().horizontalAdvance(text) > room);
+    TextFit first;
+    TextFit second;
+    QVERIFY(first.surelyFits(onNormal, text, room));
+    QVERIFY(!second.surelyFits(onFine, text, room));
+    QVERIFY(second.surelyFits(onNormal, text, room));
+    QVERIFY(!first.surelyFits(onFine, text, room, fine.logicalDpiY()));
+    QVERIFY(!first.surelyFits(onFine, text, room));
 }
 
 QTEST_MAIN(TestTextFit)
