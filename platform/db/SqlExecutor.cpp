@@ -3,11 +3,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/DriverError.h"
 #include "platform/db/Params.h"
+#include "platform/db/PreparedText.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlPlan.h"
 #include "platform/db/StatementWait.h"
 
 #include <QScopeGuard>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <memory>
@@ -91,25 +93,44 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     // secret is kept, so that no password waits in a kept query.
     const bool keep = !values.isEmpty() && plan.cacheable;
     m_staleFailure = false;
-    std::unique_ptr<QSqlQuery> query = keep ? m_statements.take(sql, connection) : nullptr;
+    // Qt's PostgreSQL driver only hands the text to libpq and takes its
+    // result in a round trip, and libpq lets a connection be used from any
+    // thread, one at a time; other drivers keep to the connection's thread.
+    const bool movable = connection.driverName() == QLatin1String("QPSQL");
+    // A statement the session no longer holds (a connection opened again)
+    // fails to deallocate; inside a transaction that failure would abort it,
+    // so the cache frees nothing there.
+    const bool mayFree = !m_database.inTransaction() && m_database.m_ownTransactions == 0;
+    // The name of a kept statement we prepare ourselves: PostgreSQL's driver
+    // would write each value of each run through a field and its formatter,
+    // and we write the same EXECUTE text without them. Output parameters
+    // stay with the driver, which hands their values back.
+    QString name;
+    std::unique_ptr<QSqlQuery> query = keep ? m_statements.take(sql, connection, &name) : nullptr;
     const bool reused = query != nullptr;
     if (!query) {
         query = std::make_unique<QSqlQuery>(connection);
         query->setForwardOnly(true);
         // A NUMERIC arrives as its text, so that datasets keep its exact digits.
         query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (keep && movable && !outputs)
+            name = nextStatementName();
     }
     QSqlQuery &q = *query;
-    // Qt's PostgreSQL driver only hands the text to libpq and takes its
-    // result in a round trip, and libpq lets a connection be used from any
-    // thread, one at a time; other drivers keep to the connection's thread.
-    const bool movable = connection.driverName() == QLatin1String("QPSQL");
     bool ok;
+    bool prepared = reused; // whether the server holds the statement named name
     if (values.isEmpty()) {
         ok = StatementWait::run([&] { return q.exec(sql); }, movable);
-    } else {
+    } else if (!name.isEmpty()) {
         // Preparing waits for the server too (it plans the text, and waits
         // for the locks of the tables it reads).
+        ok = reused || StatementWait::run([&] { return q.exec(prepareStatementText(name, sql)); }, movable);
+        prepared = ok;
+        if (ok) {
+            const QString execute = executeStatementText(name, values, *connection.driver());
+            ok = StatementWait::run([&] { return q.exec(execute); }, movable);
+        }
+    } else {
         ok = reused || StatementWait::run([&] { return q.prepare(sql); }, movable);
         if (ok) {
             // Every placeholder has this run's value: nothing of a former run
@@ -132,10 +153,17 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         const QSqlError error = q.lastError();
         const StaleStatement stale = reused ? m_dialect.staleStatement(error.nativeErrorCode()) : StaleStatement::No;
         m_staleFailure = stale != StaleStatement::No;
-        if (stale == StaleStatement::Gone)
+        if (!name.isEmpty()) {
+            // A statement the server still holds is deallocated once the
+            // session may take it; one it lost, or never prepared, is simply
+            // let go.
+            if (prepared && stale != StaleStatement::Gone)
+                m_statements.drop(std::move(query), name, mayFree);
+        } else if (stale == StaleStatement::Gone) {
             (void)query.release(); // its DEALLOCATE would fail too, and abort the transaction
-        else
+        } else {
             m_database.holdFailedQuery(std::move(query));
+        }
         throwDriverError(error, m_dialect, connection.isOpen());
     }
     // The statement ran: it is kept for the next run of the text even when
@@ -147,6 +175,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         std::unique_ptr<QSqlQuery> &query;
         QSqlDatabase &connection;
         bool mayFree;
+        const QString &name;
         int rowsRead = -1;
         ~KeepQuery()
         {
@@ -154,13 +183,9 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             if (!cache)
                 return;
             query->setForwardOnly(rowsRead < 0 || rowsRead > wholeResultRows);
-            cache->put(sql, std::move(query), connection, mayFree);
+            cache->put(sql, std::move(query), connection, mayFree, name);
         }
-    } kept{keep ? &m_statements : nullptr, sql, query, connection,
-           // A statement the session no longer holds (a connection opened
-           // again) fails to deallocate; inside a transaction that failure
-           // would abort it, so the cache frees nothing there.
-           !m_database.inTransaction() && m_database.m_ownTransactions == 0};
+    } kept{keep ? &m_statements : nullptr, sql, query, connection, mayFree, name};
     for (const auto &[index, target] : returned)
         target->setValue(q.boundValue(index));
     if (q.isSelect()) {
