@@ -85,7 +85,8 @@ void StatementCache::forgetSession()
     m_bySql.clear();
 }
 
-std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDatabase &connection, QString *name)
+std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDatabase &connection, QString *name,
+                                                LastValues *last)
 {
     followSession(connection);
     // The entry stays, without its query, for the put that gives it back:
@@ -95,11 +96,13 @@ std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDa
         return nullptr;
     if (name)
         *name = found.value()->name;
+    if (last)
+        *last = std::move(found.value()->last);
     return std::move(found.value()->query);
 }
 
 void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection,
-                         bool mayFree, const QString &name)
+                         bool mayFree, const QString &name, LastValues last)
 {
     if (sessionOf(connection) != m_session) {
         letGo(std::move(query), false, name);
@@ -113,10 +116,11 @@ void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, c
         } else {
             entry->query = std::move(query);
             entry->name = name;
+            entry->last = std::move(last);
             m_order.splice(m_order.begin(), m_order, entry);
         }
     } else {
-        m_order.push_front(Entry{sql, std::move(query), name});
+        m_order.push_front(Entry{sql, std::move(query), name, std::move(last)});
         m_bySql.insert(sql, m_order.begin());
     }
     if (!mayFree)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/db/FieldType.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <list>
 #include <memory>
 #include <vector>
@@ -32,6 +35,16 @@ class StatementCache
 public:
     static constexpr int DefaultCapacity = 100;
 
+    // What a kept statement's last run bound: each placeholder's type, its
+    // value as the run gave it, and that value as the dialect made it for the
+    // driver. A run whose value is the same takes the made one again.
+    struct LastValues
+    {
+        QList<FieldType> types;
+        QVariantList sources;
+        QVariantList values;
+    };
+
     explicit StatementCache(int capacity = DefaultCapacity);
     ~StatementCache();
     Q_DISABLE_COPY_MOVE(StatementCache)
@@ -39,14 +52,15 @@ public:
     // The query prepared for sql on connection's session, taken out of the
     // cache; nullptr when there is none. name gets the statement's own name
     // (empty when the driver prepared it).
-    std::unique_ptr<QSqlQuery> take(const QString &sql, const QSqlDatabase &connection, QString *name = nullptr);
+    std::unique_ptr<QSqlQuery> take(const QString &sql, const QSqlDatabase &connection, QString *name = nullptr,
+                                    LastValues *last = nullptr);
     // Keeps query, prepared for sql on connection's session, for the next
     // run of sql, and, when mayFree, frees the least recently used queries
     // beyond the capacity. When the cache already holds sql (a nested run put
     // its own back first), query is freed instead, or kept aside until a
     // put that may free.
     void put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection, bool mayFree,
-             const QString &name = QString());
+             const QString &name = QString(), LastValues last = {});
     // Frees a statement that is not to run again (its run failed): now when
     // mayFree, else at the next put that may free.
     void drop(std::unique_ptr<QSqlQuery> query, const QString &name, bool mayFree);
@@ -63,6 +77,7 @@ private:
         QString sql;
         std::unique_ptr<QSqlQuery> query;
         QString name;
+        LastValues last;
     };
     struct Unfreed
     {

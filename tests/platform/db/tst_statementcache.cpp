@@ -92,6 +92,7 @@ private slots:
     void preparedAsTheDriverPreparesIt();
     void valuesWrittenAsTheDriverWritesThem();
     void borrowedSessionKeepsNoStatementAfterDetach();
+    void momentsEqualInTimeBoundAsTheyRead();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -584,4 +585,24 @@ void TestStatementCache::borrowedSessionKeepsNoStatementAfterDetach()
     QVERIFY(q.next());
     QCOMPARE(q.value(0).toInt(), 0);
     db.attach(m_fx->hostConnection());
+}
+
+// A moment goes as its own date and time of day: the same instant written in
+// another offset is another value for the kept statement, not the last one.
+void TestStatementCache::momentsEqualInTimeBoundAsTheyRead()
+{
+    Database &db = m_fx->db();
+    const QDate day(2026, 1, 1);
+    const QList<std::pair<QDateTime, QTime>> runs{
+        {QDateTime(day, QTime(10, 0), Qt::UTC), QTime(10, 0)},
+        {QDateTime(day, QTime(7, 0), Qt::OffsetFromUTC, -3 * 3600), QTime(7, 0)},
+        {QDateTime(day, QTime(7, 0), Qt::OffsetFromUTC, -3 * 3600), QTime(7, 0)},
+        {QDateTime(day, QTime(10, 0), Qt::UTC), QTime(10, 0)},
+    };
+    for (const auto &[moment, read] : runs) {
+        Params p;
+        p.add(QStringLiteral("M"), FieldType::DateTime).setAsDateTime(moment);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT :M AS MOMENTO FROM DUAL"), p).toDateTime().toUTC().time(), read);
+    }
+    QCOMPARE(preparedCount(db, QStringLiteral("AS MOMENTO")), 1);
 }
