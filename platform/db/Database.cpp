@@ -165,12 +165,16 @@ void Database::detach()
     m_connectionSerial = 0;
     m_attachedName.clear();
     m_inTransaction = false;
+    if (m_executor)
+        m_executor->freeStatements();
     m_executor.reset();
 }
 
 void Database::adoptDialect(const QString &driverName)
 {
     const SqlDialect &dialect = SqlDialect::forDriver(driverName);
+    if (m_executor)
+        m_executor->freeStatements();
     m_executor = dialect.createExecutor(*this);
 }
 

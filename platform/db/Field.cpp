@@ -250,8 +250,31 @@ QVariant Field::exactValue() const
     }
 }
 
+std::optional<QString> Field::exactFigureText(const QString &mask) const
+{
+    if (m_type != FieldType::Float)
+        return std::nullopt;
+    if (isNull())
+        return QString();
+    try {
+        const Decimal exact = asDecimal();
+        return mask.isEmpty() ? decimalToText(exact) : formatDecimal(mask, exact);
+    } catch (const Error &) {
+        return std::nullopt; // NaN, infinity or more digits than a Decimal holds
+    }
+}
+
+QString Field::displayText() const
+{
+    if (std::optional<QString> text = exactFigureText(m_displayFormat))
+        return *std::move(text);
+    return formatValue(exactValue());
+}
+
 QString Field::editText() const
 {
+    if (std::optional<QString> text = exactFigureText(m_editFormat))
+        return *std::move(text);
     const QVariant v = exactValue();
     if (v.isNull())
         return QString();

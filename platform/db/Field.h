@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 class Query;
 
@@ -104,7 +105,7 @@ public:
 
     // The text grids and read-only controls show, by displayFormat; a
     // number from its exact digits.
-    QString displayText() const { return formatValue(exactValue()); }
+    QString displayText() const;
     // The text an edit control starts from (no thousands separators unless
     // editFormat says so); a number with every digit it holds, so that the
     // text typed back gives the same value.
@@ -127,6 +128,11 @@ private:
     Field(Query *query, const QString &name, FieldType type, int size, bool calculated);
 
     Query *m_query;
+    // A Float field's exact figure formatted by mask as formatNumberValue
+    // formats its text, without writing the figure out and reading it back;
+    // nullopt for another type, or a value no Decimal holds.
+    std::optional<QString> exactFigureText(const QString &mask) const;
+
     QString m_name;
     FieldType m_type;
     int m_size;

@@ -220,6 +220,17 @@ void Query::notifyKind(int kind, Field *field, int row)
 
 Field *Query::findField(const QString &name) const
 {
+    FieldHint &hint = m_fieldHints[(quintptr(name.constData()) / sizeof(QChar)) % m_fieldHints.size()];
+    if (hint.fields == m_fieldsChanged && hint.name.constData() == name.constData() && hint.name.size() == name.size())
+        return hint.field;
+    Field *const found = lookUpField(name);
+    if (found && !name.isNull())
+        hint = {name, found, m_fieldsChanged};
+    return found;
+}
+
+Field *Query::lookUpField(const QString &name) const
+{
     if (m_fieldIndex.isEmpty()) {
         for (size_t i = m_fields.size(); i-- > 0;)
             m_fieldIndex.insert(m_fields[i]->name().toUpper(), int(i));
@@ -257,6 +268,7 @@ Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
         throw Error(QStringLiteral("Campo repetido: '%1'.").arg(name));
     m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, true)));
     m_fieldIndex.clear();
+    ++m_fieldsChanged;
     Field &f = *m_fields.back();
     f.m_index = f.m_column = int(m_fields.size() - 1);
     return f;
@@ -289,6 +301,7 @@ void Query::buildFields(const Columns &columns)
         m_severalLayoutsHeld = true;
     m_fields.clear();
     m_fieldIndex.clear();
+    ++m_fieldsChanged;
     m_dataFields = int(data.size());
     for (auto &f : data)
         m_fields.push_back(std::move(f));

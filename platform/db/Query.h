@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -281,6 +282,20 @@ private:
     // Upper-case field names to their index (the first field of a name),
     // built by the first lookup after the fields change.
     mutable QHash<QString, int> m_fieldIndex;
+    // The fields last found by a name, by the address of the name's text: a
+    // handler or a grid's paint asks for the same fields by the same literal
+    // over and over. A hint holds its name, so that its text stays where it
+    // is, and stands while the fields are those it was found among.
+    struct FieldHint
+    {
+        QString name;
+        Field *field = nullptr;
+        quint32 fields = 0;
+    };
+    mutable std::array<FieldHint, 16> m_fieldHints;
+    Field *lookUpField(const QString &name) const;
+    // Counts the changes of m_fields (a hint of another count is stale).
+    quint32 m_fieldsChanged = 1;
     int m_dataFields = 0;
     // The columns the data fields were built from, as the driver named them.
     Columns m_columns;

@@ -56,6 +56,10 @@ public:
     }
     static constexpr int wholeResultRows = 500;
 
+    // Frees the kept statements on a session that goes on without this
+    // executor (a connection the library only borrowed).
+    void freeStatements() { m_statements.freeAll(); }
+
 protected:
     Database &database() const { return m_database; }
 

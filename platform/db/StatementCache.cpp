@@ -1,5 +1,7 @@
 #include "platform/db/StatementCache.h"
 
+#include "platform/db/PreparedText.h"
+
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -24,9 +26,11 @@ const void *sessionOf(const QSqlDatabase &connection)
 // DEALLOCATE (to a closed connection, or to the next session of the same
 // driver, whose open transaction the failure would abort) would only fail:
 // the query object is then let go of without a word to the server.
-void letGo(std::unique_ptr<QSqlQuery> query, bool sessionOpen)
+// A statement of our own naming is not the driver's: its query is freed
+// without a word to the server either way.
+void letGo(std::unique_ptr<QSqlQuery> query, bool sessionOpen, const QString &ownName = QString())
 {
-    if (!sessionOpen)
+    if (!sessionOpen && ownName.isEmpty())
         (void)query.release();
 }
 
@@ -35,18 +39,29 @@ bool driverOpen(const QSqlQuery &query)
     return query.driver() == nullptr || query.driver()->isOpen();
 }
 
+// Frees a statement the cache no longer keeps: one of our own naming is
+// deallocated through its query, as the driver deallocates its own.
+void release(std::unique_ptr<QSqlQuery> query, const QString &name)
+{
+    if (query && !name.isEmpty() && query->driver() && query->driver()->isOpen())
+        query->exec(deallocateStatementText(name));
+    query.reset();
+}
+
 } // namespace
 
 StatementCache::StatementCache(int capacity) : m_capacity(capacity > 0 ? capacity : 1) {}
 
 StatementCache::~StatementCache()
 {
+    // Statements of our own naming stay with the session (freeAll() frees
+    // them beforehand where the session goes on).
     for (Entry &entry : m_order)
         if (entry.query)
-            m_unfreed.push_back(std::move(entry.query));
-    for (std::unique_ptr<QSqlQuery> &query : m_unfreed) {
-        const bool open = driverOpen(*query);
-        letGo(std::move(query), open);
+            m_unfreed.push_back({std::move(entry.query), entry.name});
+    for (Unfreed &unfreed : m_unfreed) {
+        const bool open = driverOpen(*unfreed.query);
+        letGo(std::move(unfreed.query), open, unfreed.name);
     }
 }
 
@@ -62,50 +77,85 @@ void StatementCache::followSession(const QSqlDatabase &connection)
 void StatementCache::forgetSession()
 {
     for (Entry &entry : m_order)
-        letGo(std::move(entry.query), false);
-    for (std::unique_ptr<QSqlQuery> &query : m_unfreed)
-        letGo(std::move(query), false);
+        letGo(std::move(entry.query), false, entry.name);
+    for (Unfreed &unfreed : m_unfreed)
+        letGo(std::move(unfreed.query), false, unfreed.name);
     m_unfreed.clear();
     m_order.clear();
     m_bySql.clear();
 }
 
-std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDatabase &connection)
+std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDatabase &connection, QString *name,
+                                                LastValues *last)
 {
     followSession(connection);
     // The entry stays, without its query, for the put that gives it back:
     // the text is hashed once per run.
     const auto found = m_bySql.constFind(sql);
-    if (found == m_bySql.cend())
+    if (found == m_bySql.cend() || !found.value()->query)
         return nullptr;
+    if (name)
+        *name = found.value()->name;
+    if (last)
+        *last = std::move(found.value()->last);
     return std::move(found.value()->query);
 }
 
 void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection,
-                         bool mayFree)
+                         bool mayFree, const QString &name, LastValues last)
 {
     if (sessionOf(connection) != m_session) {
-        letGo(std::move(query), false);
+        letGo(std::move(query), false, name);
         return;
     }
     if (const auto found = m_bySql.constFind(sql); found != m_bySql.cend()) {
         const auto entry = found.value();
         if (entry->query) {
             // A nested run of the text put its own back first.
-            m_unfreed.push_back(std::move(query));
+            m_unfreed.push_back({std::move(query), name});
         } else {
             entry->query = std::move(query);
+            entry->name = name;
+            entry->last = std::move(last);
             m_order.splice(m_order.begin(), m_order, entry);
         }
     } else {
-        m_order.push_front(Entry{sql, std::move(query)});
+        m_order.push_front(Entry{sql, std::move(query), name, std::move(last)});
         m_bySql.insert(sql, m_order.begin());
     }
     if (!mayFree)
         return;
-    m_unfreed.clear();
+    freeUnfreed();
     while (int(m_order.size()) > m_capacity) {
-        m_bySql.remove(m_order.back().sql);
+        Entry &last = m_order.back();
+        m_bySql.remove(last.sql);
+        release(std::move(last.query), last.name);
         m_order.pop_back();
     }
+}
+
+void StatementCache::drop(std::unique_ptr<QSqlQuery> query, const QString &name, bool mayFree)
+{
+    m_unfreed.push_back({std::move(query), name});
+    if (mayFree)
+        freeUnfreed();
+}
+
+void StatementCache::freeUnfreed()
+{
+    // Taken out first: freeing one runs a statement, which may come back here.
+    std::vector<Unfreed> unfreed = std::move(m_unfreed);
+    m_unfreed.clear();
+    for (Unfreed &u : unfreed)
+        release(std::move(u.query), u.name);
+}
+
+void StatementCache::freeAll()
+{
+    for (Entry &entry : m_order)
+        if (entry.query)
+            m_unfreed.push_back({std::move(entry.query), entry.name});
+    m_order.clear();
+    m_bySql.clear();
+    freeUnfreed();
 }

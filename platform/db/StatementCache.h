@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/db/FieldType.h"
+
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <list>
 #include <memory>
 #include <vector>
@@ -22,24 +25,48 @@ class QSqlQuery;
 // transaction, where a failing DEALLOCATE would abort it). It belongs to one session: when the
 // connection is closed or opened again, the statements of the old session are
 // gone with it and the cache starts empty.
+//
+// A statement is prepared either by the driver (its query deallocates it when
+// freed) or by the executor under a name of its own (PreparedText), which the
+// cache keeps beside the query and deallocates itself when it frees the
+// statement; never in a destructor.
 class StatementCache
 {
 public:
     static constexpr int DefaultCapacity = 100;
+
+    // What a kept statement's last run bound: each placeholder's type, its
+    // value as the run gave it, and that value as the dialect made it for the
+    // driver. A run whose value is the same takes the made one again.
+    struct LastValues
+    {
+        QList<FieldType> types;
+        QVariantList sources;
+        QVariantList values;
+    };
 
     explicit StatementCache(int capacity = DefaultCapacity);
     ~StatementCache();
     Q_DISABLE_COPY_MOVE(StatementCache)
 
     // The query prepared for sql on connection's session, taken out of the
-    // cache; nullptr when there is none.
-    std::unique_ptr<QSqlQuery> take(const QString &sql, const QSqlDatabase &connection);
+    // cache; nullptr when there is none. name gets the statement's own name
+    // (empty when the driver prepared it).
+    std::unique_ptr<QSqlQuery> take(const QString &sql, const QSqlDatabase &connection, QString *name = nullptr,
+                                    LastValues *last = nullptr);
     // Keeps query, prepared for sql on connection's session, for the next
     // run of sql, and, when mayFree, frees the least recently used queries
     // beyond the capacity. When the cache already holds sql (a nested run put
     // its own back first), query is freed instead, or kept aside until a
     // put that may free.
-    void put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection, bool mayFree);
+    void put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection, bool mayFree,
+             const QString &name = QString(), LastValues last = {});
+    // Frees a statement that is not to run again (its run failed): now when
+    // mayFree, else at the next put that may free.
+    void drop(std::unique_ptr<QSqlQuery> query, const QString &name, bool mayFree);
+    // Frees every statement while the session is still open (a connection
+    // the library leaves to its owner).
+    void freeAll();
 
     int size() const { return int(m_order.size()); }
     int capacity() const { return m_capacity; }
@@ -49,7 +76,15 @@ private:
     {
         QString sql;
         std::unique_ptr<QSqlQuery> query;
+        QString name;
+        LastValues last;
     };
+    struct Unfreed
+    {
+        std::unique_ptr<QSqlQuery> query;
+        QString name;
+    };
+    void freeUnfreed();
 
     // Forgets the statements when connection is not the session they were
     // prepared on.
@@ -61,6 +96,6 @@ private:
     std::list<Entry> m_order;
     QHash<QString, std::list<Entry>::iterator> m_bySql;
     // Queries waiting for a put that may free them.
-    std::vector<std::unique_ptr<QSqlQuery>> m_unfreed;
+    std::vector<Unfreed> m_unfreed;
     const void *m_session = nullptr;
 };

@@ -92,6 +92,7 @@ private slots:
     void fieldsFoundByNameInEveryResult();
     void fieldsFollowTheColumnsOfEachResult_data();
     void fieldsFollowTheColumnsOfEachResult();
+    void fieldsFoundAgainByTheSameName();
     void cursorMoves();
     void locateAndBookmarks();
     void eventOrder_data();
@@ -427,6 +428,34 @@ void TestQuery::fieldsFollowTheColumnsOfEachResult()
         QCOMPARE(f->index(), 2);
         QCOMPARE(dataset->findField(QStringLiteral("USUARIO")) != nullptr, field == QLatin1String("USUARIO"));
     }
+}
+
+// A name asked again and again finds the field of the columns the dataset
+// has now, whatever it found by that very text before.
+void TestQuery::fieldsFoundAgainByTheSameName()
+{
+    const QString a = QStringLiteral("A"), b = QStringLiteral("B"), calculated = QStringLiteral("CALCULADO");
+    Query &q = *m_q;
+    const auto reopen = [&q](const QString &text) {
+        q.close();
+        q.sql().setText(text);
+        q.open();
+    };
+    reopen(QStringLiteral("SELECT 1 AS A, 2 AS B FROM DUAL"));
+    QCOMPARE(q.findField(b)->asInteger(), 2);
+    QCOMPARE(q.findField(b)->asInteger(), 2);
+    QCOMPARE(q.findField(QString(b).toLower()), q.findField(b));
+    reopen(QStringLiteral("SELECT 3 AS B FROM DUAL"));
+    QCOMPARE(q.findField(b)->index(), 0);
+    QCOMPARE(q.findField(b)->asInteger(), 3);
+    QVERIFY(!q.findField(a));
+    reopen(QStringLiteral("SELECT 4 AS A FROM DUAL"));
+    QVERIFY(!q.findField(b));
+    QCOMPARE(q.findField(a)->asInteger(), 4);
+    q.close();
+    QVERIFY(!q.findField(calculated));
+    q.addCalculatedField(calculated, FieldType::Integer);
+    QCOMPARE(q.findField(calculated)->name(), calculated);
 }
 
 void TestQuery::cursorMoves()

@@ -6,11 +6,14 @@
 #include "DbFixture.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
+#include "platform/db/PreparedText.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlExecutor.h"
 #include "platform/db/StatementCache.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -85,6 +88,11 @@ private slots:
     void reopenedSessionPreparesAgain();
     void failedStatementUndoesOnlyItself_data();
     void failedStatementUndoesOnlyItself();
+    void preparedAsTheDriverPreparesIt_data();
+    void preparedAsTheDriverPreparesIt();
+    void valuesWrittenAsTheDriverWritesThem();
+    void borrowedSessionKeepsNoStatementAfterDetach();
+    void momentsEqualInTimeBoundAsTheyRead();
 
 private:
     std::unique_ptr<DbFixture> m_fx;
@@ -493,3 +501,108 @@ void TestStatementCache::failedStatementUndoesOnlyItself()
 
 QTEST_MAIN(TestStatementCache)
 #include "tst_statementcache.moc"
+
+void TestStatementCache::preparedAsTheDriverPreparesIt_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("markers") << QStringLiteral("SELECT CAST(? AS integer) + CAST(? AS integer)");
+    QTest::newRow("marks in quotes") << QStringLiteral(
+        "SELECT '?', 'it''s ?', \"?\".x, CAST(? AS text) FROM (SELECT 1 AS x) \"?\" WHERE CAST(? AS integer) = 1");
+    QTest::newRow("casts and names") << QStringLiteral(
+        "SELECT CAST(? AS integer)::text, ':nome', 1::numeric + :n1, CAST(? AS pg_catalog.date)");
+    QTest::newRow("brackets") << QStringLiteral("SELECT (ARRAY[CAST(? AS integer), 2])[1]");
+}
+
+// The server holds the same statement whether the driver prepared the text
+// or we did: only the name differs.
+void TestStatementCache::preparedAsTheDriverPreparesIt()
+{
+    QFETCH(QString, sql);
+    QSqlDatabase host = QSqlDatabase::database(m_fx->hostConnection());
+    QSqlQuery driver(host);
+    QVERIFY2(driver.prepare(sql), qPrintable(driver.lastError().text()));
+    QSqlQuery held(host);
+    QVERIFY(held.exec(QStringLiteral("SELECT name, statement FROM pg_prepared_statements "
+                                     "WHERE name LIKE 'qpsqlpstmt%' ORDER BY prepare_time DESC LIMIT 1")));
+    QVERIFY(held.next());
+    const QString name = held.value(0).toString();
+    QCOMPARE(prepareStatementText(QStringLiteral("kovra_stmt_x"), sql),
+             held.value(1).toString().replace(name, QStringLiteral("kovra_stmt_x")));
+}
+
+// Every value a dialect binds goes out as the driver's own formatting writes
+// it, and comes back as it was sent through a kept statement, run after run.
+void TestStatementCache::valuesWrittenAsTheDriverWritesThem()
+{
+    const QVariantList values{
+        QStringLiteral("plain"),
+        QStringLiteral("d'água ''x'"),
+        QStringLiteral("C:\\pasta\\'a'"),
+        QStringLiteral(""),
+        QVariant(QMetaType::fromType<QString>()),
+        QStringLiteral("ação ☃ €"),
+        QVariant(QByteArray("a\0'\\b", 5)),
+        QVariant(QMetaType::fromType<QByteArray>()),
+    };
+    const QSqlDriver &driver = *QSqlDatabase::database(m_fx->hostConnection()).driver();
+    QStringList written;
+    for (const QVariant &value : values) {
+        QSqlField field(QString(), value.metaType());
+        if (!value.isNull() && !(value.metaType().id() == QMetaType::QString && value.toString().isNull()))
+            field.setValue(value);
+        written << driver.formatValue(field);
+    }
+    QCOMPARE(executeStatementText(QStringLiteral("s"), values, driver),
+             QStringLiteral("EXECUTE s (%1)").arg(written.join(QStringLiteral(", "))));
+
+    Database &db = m_fx->db();
+    const QStringList texts{QStringLiteral("d'água"), QStringLiteral("C:\\a\\'b'"), QStringLiteral("ação ☃"),
+                            QStringLiteral("C:\\a\\'b'"), QString(), QStringLiteral("fim")};
+    for (const QString &text : texts) {
+        Params p;
+        Param &param = p.add(QStringLiteral("T"), FieldType::String);
+        if (!text.isNull())
+            param.setAsString(text);
+        const QVariant read = scalar(db, QStringLiteral("SELECT :T AS T FROM DUAL"), p);
+        QCOMPARE(read.isNull(), text.isNull());
+        QCOMPARE(read.toString(), text);
+    }
+    QCOMPARE(preparedCount(db, QStringLiteral("AS T FROM")), 1);
+}
+
+// A connection the library borrowed goes on without it: the statements it
+// kept there are freed when it lets the connection go.
+void TestStatementCache::borrowedSessionKeepsNoStatementAfterDetach()
+{
+    Database &db = m_fx->db();
+    Params p;
+    p.add(QStringLiteral("V"), FieldType::Integer).setAsInteger(4);
+    QCOMPARE(scalar(db, QStringLiteral("SELECT :V * 7 AS SETE FROM DUAL"), p).toInt(), 28);
+    QCOMPARE(preparedCount(db, QStringLiteral("AS SETE")), 1);
+    db.detach();
+    QSqlQuery q(QSqlDatabase::database(m_fx->hostConnection()));
+    QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement ILIKE '%AS SETE%'")));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    db.attach(m_fx->hostConnection());
+}
+
+// A moment goes as its own date and time of day: the same instant written in
+// another offset is another value for the kept statement, not the last one.
+void TestStatementCache::momentsEqualInTimeBoundAsTheyRead()
+{
+    Database &db = m_fx->db();
+    const QDate day(2026, 1, 1);
+    const QList<std::pair<QDateTime, QTime>> runs{
+        {QDateTime(day, QTime(10, 0), Qt::UTC), QTime(10, 0)},
+        {QDateTime(day, QTime(7, 0), Qt::OffsetFromUTC, -3 * 3600), QTime(7, 0)},
+        {QDateTime(day, QTime(7, 0), Qt::OffsetFromUTC, -3 * 3600), QTime(7, 0)},
+        {QDateTime(day, QTime(10, 0), Qt::UTC), QTime(10, 0)},
+    };
+    for (const auto &[moment, read] : runs) {
+        Params p;
+        p.add(QStringLiteral("M"), FieldType::DateTime).setAsDateTime(moment);
+        QCOMPARE(scalar(db, QStringLiteral("SELECT :M AS MOMENTO FROM DUAL"), p).toDateTime().toUTC().time(), read);
+    }
+    QCOMPARE(preparedCount(db, QStringLiteral("AS MOMENTO")), 1);
+}
