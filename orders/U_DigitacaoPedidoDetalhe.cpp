@@ -17,6 +17,7 @@
 #include "platform/ui/DBMemo.h"
 #include "platform/ui/DBText.h"
 #include "platform/ui/DataGrid.h"
+#include "platform/ui/GroupBox.h"
 #include "platform/ui/HandlerGuard.h"
 #include "platform/ui/KeptLook.h"
 #include "platform/ui/ReadOnlyLook.h"
@@ -609,7 +610,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         cxDBDateEdit1->setDataSource(DS_MainTable);
         cxDBDateEdit1->setDataField(QStringLiteral("DATA_EMBARQUE"));
         top->addWidget(cxDBDateEdit1);
-        gbQtdeNegociadaMixProduto = new QGroupBox(QStringLiteral("Quantidade Negociada Por Pedido (Mix de Produtos)"),
+        gbQtdeNegociadaMixProduto = new GroupBox(QStringLiteral("Quantidade Negociada Por Pedido (Mix de Produtos)"),
                                                   Tab_Produto);
         gbQtdeNegociadaMixProduto->setObjectName(QStringLiteral("gbQtdeNegociadaMixProduto"));
         {
@@ -694,7 +695,7 @@ void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
         // The cuts show where the company cuts automatically (a show step).
         btnCortarProdutoPedido->hide();
         btnListaCortesProdutos->hide();
-        gbAdicionaItensBO = new QGroupBox(Tab_Produto);
+        gbAdicionaItensBO = new GroupBox(Tab_Produto);
         gbAdicionaItensBO->setObjectName(QStringLiteral("gbAdicionaItensBO"));
         deferredOn(deferPage(gbAdicionaItensBO,
                              [this] {
@@ -1049,7 +1050,7 @@ void TF_DigitacaoPedidoDetalhe::buildCommissionPage()
 void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *column)
 {
     // The client's credit position: client and network columns.
-    gbSituacaoCliente = new QGroupBox(QStringLiteral("Situação do Cliente "), body);
+    gbSituacaoCliente = new GroupBox(QStringLiteral("Situação do Cliente "), body);
     gbSituacaoCliente->setObjectName(QStringLiteral("gbSituacaoCliente"));
     // 300 pixels wide, wider where the font needs it to show the captions
     // of the credit position whole.
@@ -1169,7 +1170,7 @@ void TF_DigitacaoPedidoDetalhe::buildSidePanels(QWidget *body, QVBoxLayout *colu
     column->addWidget(gbSituacaoCliente);
 
     // The client's SEFAZ situation.
-    gbConsultaSefaz = new QGroupBox(QStringLiteral("Situação Cliente Sefaz"), body);
+    gbConsultaSefaz = new GroupBox(QStringLiteral("Situação Cliente Sefaz"), body);
     gbConsultaSefaz->setObjectName(QStringLiteral("gbConsultaSefaz"));
     {
         auto *row = new QHBoxLayout(gbConsultaSefaz);
@@ -1194,7 +1195,7 @@ void TF_DigitacaoPedidoDetalhe::buildObservations(QWidget *body)
     auto *row = new QHBoxLayout(pnObervacao);
     row->setContentsMargins(4, 0, 4, 4);
     const auto box = [this, row](const char *groupName, const QString &caption) {
-        auto *group = new QGroupBox(caption, pnObervacao);
+        auto *group = new GroupBox(caption, pnObervacao);
         group->setObjectName(QString::fromLatin1(groupName));
         (new QVBoxLayout(group))->setContentsMargins(2, 2, 2, 2);
         row->addWidget(group, 1);
