@@ -100,6 +100,10 @@ public:
     // Points DS_MainTable at MainTable and the memo and company sources at the
     // current order list's datasets (unbound when no list is open).
     void bindOrderList();
+    // Adjusting the client-situation panel at every show step that asks
+    // (off by default): the same heights as adjusting it once where the last
+    // step asks, for tests comparing the two.
+    static void setSituationAdjustedEachStep(bool eachStep);
     // Shows or hides a tab of PageControl1 or of PgC_LocalEntrega (the
     // screens' "TabVisible"), through setTabShown.
     void setPageVisible(QWidget *tab, bool visible);
@@ -689,6 +693,14 @@ private:
     bool PermiteAlterarPedidoCliente();
     // Heights of the client-situation panels and of the header's panels.
     void AjustaPainelSituacaoCliente();
+    // After the credit refresh the show's steps ask for the situation panel's
+    // heights twice: each adjustment reads only the panels' contents, the
+    // credit button and the card panel as they stand, and sets the same
+    // heights again, so the earlier request waits for the card panel's step
+    // (ends the wait; adjust: whether the request that waited is carried out).
+    void endSituationWait(bool adjust);
+    bool m_situationWaits = false;
+    bool m_situationAsked = false;
     void AjustaAlturaCabecalho();
     // The credit-request button: shown when the company analyses credit,
     // usable with the user's request right (never on a consultation).

@@ -28,6 +28,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -200,6 +201,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     const ConfigKovraReadOnce settings;
     // Several steps show and hide tabs: each tab widget is laid out once, after the steps.
     const TabsLaidOutOnce tabsLaidOut;
+    // A step that fails while the client-situation panel waits for the card
+    // panel's step leaves the panel adjusted all the same.
+    const auto situationAdjusted = qScopeGuard([this] { endSituationWait(true); });
 
     // 1. The base's show; the controls reach the order list's datasets.
     TF_DetailGrid5::FormShow(Sender);
@@ -325,6 +329,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 19. The credit position, its history refreshed anew in this visit.
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaSituacaoCliente();
+    // From here the client-situation panel's heights wait for the card
+    // panel's step. The adjustment above stays where it is: it measures the
+    // group while the history note and its button still show, as they were
+    // built, and the group's layout keeps that measure of their panel until
+    // the panel is next laid out.
+    m_situationWaits = true;
     // 20. Items and weight.
     abreItens();
     // 21.
@@ -442,8 +452,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 42.
     PageControl1->setCurrentWidget(Tab_Produto);
-    pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
-                                     && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+    const bool cartao =
+        header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA")) && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT");
+    // Showing or hiding the card panel lays the situation group out at the
+    // height it has then: the heights the earlier steps asked for come first.
+    endSituationWait(pnlSituacaoPagamento->isHidden() == cartao);
+    pnlSituacaoPagamento->setVisible(cartao);
     AjustaPainelSituacaoCliente();
     // 43.
     vValidarCotaEstoqueComercial =
