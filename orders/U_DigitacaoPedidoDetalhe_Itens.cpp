@@ -18,6 +18,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/ControlEvents.h"
@@ -962,12 +963,11 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, 
 
 void TF_DigitacaoPedidoDetalhe::VerificaGeradoOrdemTransferencia(qint64 sequencial_pedido)
 {
-    Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines({QStringLiteral("select 1 existe from KOVRA_PCP.ordem_transferencia o"),
+    KeptQuery q(QStringLiteral("Data_Base"), {QStringLiteral("select 1 existe from KOVRA_PCP.ordem_transferencia o"),
                       QStringLiteral(" where o.transf_sequencial_pedido = :sequencial_pedido")});
-    q.paramByName(QStringLiteral("sequencial_pedido")).setValue(sequencial_pedido);
-    q.open();
-    v_gerado_automatico_ordem_transferencia = !q.isEmpty();
+    q->paramByName(QStringLiteral("sequencial_pedido")).setValue(sequencial_pedido);
+    q->open();
+    v_gerado_automatico_ordem_transferencia = !q->isEmpty();
 }
 
 // An order a transfer order generated can only be looked at.
