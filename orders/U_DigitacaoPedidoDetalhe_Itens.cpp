@@ -870,7 +870,6 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     args.especie = header("ID_ESPECIE_COBRANCA");
     args.secao = header("ID_SECAO_COMERCIAL");
     args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
-    const QString date = args.data.toString(Qt::ISODateWithMs);
     const Decimal prevista = header("QUANTIDADE_PREVISTA");
     const Decimal headerTable = header("SEQUENCIAL_TABELA_PRECO");
     for (int row = 0; row < items.recordCount(); ++row) {
@@ -882,7 +881,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
         args.linha = at(row, lineColumn);
         args.itemPedido = at(row, itemColumn);
         args.campanhaFifo = at(row, campaignColumn);
-        const PriceRowKey key = priceRowKey(args, date);
+        const PriceRowKey key = priceRowKey(args);
         auto read = m_precoMinimoGrade->readInPass.constFind(key);
         if (read == m_precoMinimoGrade->readInPass.constEnd()) {
             AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
