@@ -36,6 +36,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -736,6 +737,10 @@ private:
     // The minimum price shown per item (by SEQUENCIAL_ITEM_PEDIDO), filled by
     // AtualizaPrecoMinimoGrade; the dataset keeps its placeholder.
     std::shared_ptr<struct MinimumPriceColumn> m_precoMinimoGrade;
+    // Where the columns the item cells' colours read stood in the items'
+    // rows when last found (-1: not found, or not looked for yet); each is
+    // checked by its name before use, as a paint reads them for every cell.
+    std::array<int, 5> m_cellColumns{-1, -1, -1, -1, -1};
     // The item save chain and the form's side of it.
     friend class DetailItemHost;
     std::shared_ptr<OrderItemHost> m_itemHost;

@@ -931,28 +931,47 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, 
     // numbers the rows hold, without going through a double and its text.
     const DataSource *source = Sender.dataSource();
     const Query *rows = source ? source->dataSet() : nullptr;
-    const auto field = [rows](const QString &name) { return rows ? rows->findField(name) : nullptr; };
-    const auto number = [rows, &field, &cell](const QString &name) {
-        const Field *f = field(name);
+    static const std::array<QString, 5> names{QStringLiteral("ROTULO"), QStringLiteral("QUANTIDADE"),
+                                              QStringLiteral("QUANTIDADE_CORTE"), QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"),
+                                              QStringLiteral("VALOR_UNITARIO")};
+    enum { Rotulo, Quantidade, Corte, Item, Valor };
+    // The field found by name, looked for again only when the field at its
+    // last place is not of that name.
+    const auto field = [this, rows](int which) -> const Field * {
+        if (!rows)
+            return nullptr;
+        const QString &name = names[size_t(which)];
+        const int place = m_cellColumns[size_t(which)];
+        if (place >= 0 && place < rows->fieldCount()) {
+            const QString &there = rows->field(place).name();
+            if (there == name || there.compare(name, Qt::CaseInsensitive) == 0)
+                return &rows->field(place);
+        }
+        const Field *found = rows->findField(name);
+        m_cellColumns[size_t(which)] = found ? found->index() : -1;
+        return found;
+    };
+    const auto number = [rows, &field, &cell](int which) {
+        const Field *f = field(which);
         return f ? rows->decimalAt(cell.row, f->index()) : Decimal();
     };
     cell.foreground = QColor(Qt::black);
-    const Field *rotulo = field(QStringLiteral("ROTULO"));
+    const Field *rotulo = field(Rotulo);
     if (rotulo && rows->valueAt(cell.row, rotulo->index()).toString() == QLatin1String("CANCELADO"))
         cell.foreground = QColor(Qt::red);
-    else if (number(QStringLiteral("QUANTIDADE")).isZero() && number(QStringLiteral("QUANTIDADE_CORTE")) > 0)
+    else if (number(Quantidade).isZero() && number(Corte) > 0)
         cell.foreground = QColor(0, 128, 0);
     if (cell.selected) {
         cell.foreground = QColor(Qt::white);
         cell.background = QColor(10, 36, 106);
     }
-    const qint64 item = itemKey(number(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")));
+    const qint64 item = itemKey(number(Item));
     const Decimal minimo = m_precoMinimoGrade ? m_precoMinimoGrade->byItem.value(item, Decimal(0)) : Decimal(0);
     if (cell.gridColumn && cell.gridColumn->fieldName() == QLatin1String("PRECO_MINIMO"))
         cell.text = minimumPriceText(minimo);
     const DatasetState state = Q_Item_Pedido->state();
     if (vPERMITE_LIBERAR_PRECO_VENDA && state != DatasetState::Edit && state != DatasetState::Insert
-        && number(QStringLiteral("VALOR_UNITARIO")).rounded(4) < minimo.rounded(4)) {
+        && number(Valor).rounded(4) < minimo.rounded(4)) {
         cell.foreground = QColor(Qt::red);
         pnlMensagemGrid->show();
     }
