@@ -75,7 +75,7 @@ void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args)
 
 bool operator==(const PriceRowKey &a, const PriceRowKey &b)
 {
-    if (a.date != b.date)
+    if (a.day != b.day || a.moment != b.moment || a.zone != b.zone || a.offset != b.offset)
         return false;
     for (size_t i = 0; i < a.figures.size(); ++i)
         if (a.figures[i].scale() != b.figures[i].scale() || a.figures[i] != b.figures[i])
@@ -85,16 +85,31 @@ bool operator==(const PriceRowKey &a, const PriceRowKey &b)
 
 size_t qHash(const PriceRowKey &key, size_t seed)
 {
-    seed = qHash(key.date, seed);
+    seed = qHashMulti(seed, key.day, key.moment, key.zone, key.offset);
     // A figure beyond 64 bits shares the hash of zero; equality tells them apart.
     for (const Decimal &figure : key.figures)
         seed = qHashMulti(seed, figure.scale(), figure.units64().value_or(0));
     return seed;
 }
 
-PriceRowKey priceRowKey(const OrderItemPriceArgs &a, const QString &date)
+PriceRowKey priceRowKey(const OrderItemPriceArgs &a)
 {
-    return PriceRowKey{date,
+    // The parts the date's ISO text shows, without writing the text.
+    qint64 day = 0;
+    int moment = 0, zone = 0, offset = 0;
+    if (a.data.isValid()) {
+        day = a.data.date().toJulianDay();
+        moment = a.data.time().msecsSinceStartOfDay();
+        switch (a.data.timeSpec()) {
+        case Qt::LocalTime: zone = 1; break;
+        case Qt::UTC: zone = 2; break;
+        default:
+            zone = 3;
+            offset = a.data.offsetFromUtc() / 60;
+            break;
+        }
+    }
+    return PriceRowKey{day, moment, zone, offset,
                        {a.tabela, a.produto, a.empresa, a.cliente, a.condicao, a.linha, a.regiao, a.representante,
                         a.especie, a.secao, a.peso, a.quantidadePrevista, a.itemPedido, a.campanhaFifo}};
 }

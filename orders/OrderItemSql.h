@@ -47,18 +47,22 @@ struct OrderItemPriceArgs
 };
 
 // The arguments of one price row, by which the rows read in one pass are
-// kept. Two keys are equal when their date texts are and every figure has
-// the same digits at the same scale, that is when the figures' texts are.
+// kept. Two keys are equal when their dates read the same as ISO text with
+// milliseconds (the same day and moment of it, both local, both UTC or both
+// at the same offset in minutes, or both invalid) and every figure has the
+// same digits at the same scale, that is when the figures' texts are.
 struct PriceRowKey
 {
-    QString date;
+    qint64 day = 0;      // Julian day
+    int moment = 0;      // milliseconds into the day
+    int zone = 0;        // 0 invalid, 1 local, 2 UTC, 3 an offset from UTC
+    int offset = 0;      // minutes east of UTC (zone 3)
     std::array<Decimal, 14> figures;
 
     friend bool operator==(const PriceRowKey &a, const PriceRowKey &b);
 };
 size_t qHash(const PriceRowKey &key, size_t seed = 0);
-// date is the arguments' date as text (the same for every item of a pass).
-PriceRowKey priceRowKey(const OrderItemPriceArgs &args, const QString &date);
+PriceRowKey priceRowKey(const OrderItemPriceArgs &args);
 
 // Closes the price-row query, binds the arguments and opens it (the query
 // gets its statement the first time).

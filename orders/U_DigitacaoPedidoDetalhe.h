@@ -36,6 +36,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     // Points DS_MainTable at MainTable and the memo and company sources at the
     // current order list's datasets (unbound when no list is open).
     void bindOrderList();
+    // Adjusting the client-situation panel at every show step that asks
+    // (off by default): the same heights as adjusting it once where the last
+    // step asks, for tests comparing the two.
+    static void setSituationAdjustedEachStep(bool eachStep);
     // Shows or hides a tab of PageControl1 or of PgC_LocalEntrega (the
     // screens' "TabVisible"), through setTabShown.
     void setPageVisible(QWidget *tab, bool visible);
@@ -689,6 +694,14 @@ private:
     bool PermiteAlterarPedidoCliente();
     // Heights of the client-situation panels and of the header's panels.
     void AjustaPainelSituacaoCliente();
+    // After the credit refresh the show's steps ask for the situation panel's
+    // heights twice: each adjustment reads only the panels' contents, the
+    // credit button and the card panel as they stand, and sets the same
+    // heights again, so the earlier request waits for the card panel's step
+    // (ends the wait; adjust: whether the request that waited is carried out).
+    void endSituationWait(bool adjust);
+    bool m_situationWaits = false;
+    bool m_situationAsked = false;
     void AjustaAlturaCabecalho();
     // The credit-request button: shown when the company analyses credit,
     // usable with the user's request right (never on a consultation).
@@ -724,6 +737,10 @@ private:
     // The minimum price shown per item (by SEQUENCIAL_ITEM_PEDIDO), filled by
     // AtualizaPrecoMinimoGrade; the dataset keeps its placeholder.
     std::shared_ptr<struct MinimumPriceColumn> m_precoMinimoGrade;
+    // Where the columns the item cells' colours read stood in the items'
+    // rows when last found (-1: not found, or not looked for yet); each is
+    // checked by its name before use, as a paint reads them for every cell.
+    std::array<int, 5> m_cellColumns{-1, -1, -1, -1, -1};
     // The item save chain and the form's side of it.
     friend class DetailItemHost;
     std::shared_ptr<OrderItemHost> m_itemHost;

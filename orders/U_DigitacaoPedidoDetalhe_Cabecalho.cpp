@@ -14,6 +14,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/db/Field.h"
 #include "platform/db/Params.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/HandlerGuard.h"
@@ -61,8 +62,7 @@ void showDiscount(bool visible, Deferred<QLabel> &caption, Deferred<DBEdit> &edi
 void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
 {
     Query &header = *MainTable;
-    Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines({
+    KeptQuery q(QStringLiteral("Data_Base"), {
         QStringLiteral("select /*PRG#270*/ r.desconto_promocional, r.desconto_concedido, r.desconto_especial,"),
         QStringLiteral("       c.permitir_desconto_especial cliente_permite_especial,"),
         QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_promocional(:codigo_empresa, :codigo_representante,"),
@@ -87,7 +87,7 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
         QStringLiteral("   and c.uf = e.uf"),
     });
     const auto bind = [&](const char *param, const char *column) {
-        q.paramByName(QString::fromLatin1(param)).setValue(header.fieldByName(QString::fromLatin1(column)).value());
+        q->paramByName(QString::fromLatin1(param)).setValue(header.fieldByName(QString::fromLatin1(column)).value());
     };
     bind("codigo_representante", "CODIGO_REPRESENTANTE");
     bind("codigo_cliente", "CODIGO_CLIENTE");
@@ -95,12 +95,12 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
     bind("especie_cobranca", "ID_ESPECIE_COBRANCA");
     bind("condicao_pagamento", "SEQUENCIAL_CONDICAO_PAGAMENTO");
     bind("sequencial_categoria_Pedido", "SEQUENCIAL_CATEGORIA_PEDIDO");
-    q.open();
+    q->open();
 
     // 1. The ceilings; without agent or client row every one is 0.
-    const bool row = !q.isEmpty();
-    const auto number = [&](const char *column) { return row ? decimalOf(q, column) : Decimal(); };
-    const auto flag = [&](const char *column) { return row ? integerOf(q, column) : 0; };
+    const bool row = !q->isEmpty();
+    const auto number = [&](const char *column) { return row ? decimalOf(*q, column) : Decimal(); };
+    const auto flag = [&](const char *column) { return row ? integerOf(*q, column) : 0; };
     promocional_ate = number("DESCONTO_PROMOCIONAL_ATE");
     especial_ate = number("DESCONTO_ESPECIAL_ATE");
     financeiro_ate = number("DESCONTO_FINANCEIRO_ATE");
@@ -113,9 +113,9 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
     const bool podeFinanceiro = flag("DESCONTO_CONCEDIDO") == 1;
     const bool podeEspecial = flag("CLIENTE_PERMITE_ESPECIAL") == 1 && flag("DESCONTO_ESPECIAL") == 1;
     // The registration counts through its last day, whatever the hour of the order.
-    const QDate validade = row ? q.fieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA")).asDateTime().date() : QDate();
+    const QDate validade = row ? q->fieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA")).asDateTime().date() : QDate();
     const QDate emissao = header.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().date();
-    const bool suframaValido = row && !q.fieldByName(QStringLiteral("SUFRAMA")).isNull() && validade.isValid()
+    const bool suframaValido = row && !q->fieldByName(QStringLiteral("SUFRAMA")).isNull() && validade.isValid()
                                && emissao.isValid() && emissao <= validade;
 
     // 2. Nothing to grant: the tab goes and the header keeps its discounts.

@@ -10,6 +10,7 @@
 
 #include "framework/FuncoesBanco.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/DBEdit.h"
@@ -28,6 +29,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -248,6 +250,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     const ConfigKovraReadOnce settings;
     // Several steps show and hide tabs: each tab widget is laid out once, after the steps.
     const TabsLaidOutOnce tabsLaidOut;
+    // A step that fails while the client-situation panel waits for the card
+    // panel's step leaves the panel adjusted all the same.
+    const auto situationAdjusted = qScopeGuard([this] { endSituationWait(true); });
 
     // 1. The base's show; the controls reach the order list's datasets.
     TF_DetailGrid5::FormShow(Sender);
@@ -289,12 +294,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 10. The client's state decides the export tab.
     if (!inserting) {
-        Query uf(QStringLiteral("Data_Base"));
-        uf.sql().setLines({QStringLiteral("Select c.uf from kovra_fin.cliente c"),
+        KeptQuery uf(QStringLiteral("Data_Base"), {QStringLiteral("Select c.uf from kovra_fin.cliente c"),
                            QStringLiteral("where c.codigo_cliente = :p_codigo_cliente")});
-        uf.paramByName(QStringLiteral("p_codigo_cliente")).setValue(typedNumber(DBEdit4));
-        uf.open();
-        vUf_Cliente = uf.isEmpty() ? QString() : uf.fieldByName(QStringLiteral("UF")).asString();
+        uf->paramByName(QStringLiteral("p_codigo_cliente")).setValue(typedNumber(DBEdit4));
+        uf->open();
+        vUf_Cliente = uf->isEmpty() ? QString() : uf->fieldByName(QStringLiteral("UF")).asString();
         setPageVisible(Tab_Exp, vUf_Cliente == QLatin1String("EX"));
     }
     // 11. The tabs of the category. The item change statement: with
@@ -373,14 +377,19 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 19. The credit position, its history refreshed anew in this visit.
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaSituacaoCliente();
+    // From here the client-situation panel's heights wait for the card
+    // panel's step. The adjustment above stays where it is: it measures the
+    // group while the history note and its button still show, as they were
+    // built, and the group's layout keeps that measure of their panel until
+    // the panel is next laid out.
+    m_situationWaits = true;
     // 20. Items and weight.
     abreItens();
     // 21.
     sair = false;
     // 22. The client's own charge species that the payment condition allows.
     if (editing) {
-        Query especies(QStringLiteral("Data_Base"));
-        especies.sql().setLines({
+        KeptQuery especies(QStringLiteral("Data_Base"), {
             QStringLiteral("SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO"),
             QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA E, KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
             QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA"),
@@ -388,11 +397,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
             QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
             QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
         });
-        especies.paramByName(QStringLiteral("CLIENTE")).setValue(column("CODIGO_CLIENTE").value());
-        especies.paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
+        especies->paramByName(QStringLiteral("CLIENTE")).setValue(column("CODIGO_CLIENTE").value());
+        especies->paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
             .setValue(column("SEQUENCIAL_CONDICAO_PAGAMENTO").value());
-        especies.open();
-        especie_pagamento_cliente = especies.isEmpty() ? 0 : 1;
+        especies->open();
+        especie_pagamento_cliente = especies->isEmpty() ? 0 : 1;
     }
     // 23.
     CheckBox1->setChecked(!column("DATA_ENTREGA").isNull());
@@ -490,8 +499,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 42.
     PageControl1->setCurrentWidget(Tab_Produto);
-    pnlSituacaoPagamento->setVisible(header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA"))
-                                     && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT"));
+    const bool cartao =
+        header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA")) && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT");
+    // Showing or hiding the card panel lays the situation group out at the
+    // height it has then: the heights the earlier steps asked for come first.
+    endSituationWait(pnlSituacaoPagamento->isHidden() == cartao);
+    pnlSituacaoPagamento->setVisible(cartao);
     AjustaPainelSituacaoCliente();
     // 43.
     vValidarCotaEstoqueComercial =
@@ -556,8 +569,7 @@ void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente,
 // a user who is no agent leaves a new order without one.
 void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
 {
-    Query agente(QStringLiteral("Data_Base"));
-    agente.sql().setLines({
+    KeptQuery agente(QStringLiteral("Data_Base"), {
         QStringLiteral("select /*PRG#270*/ e.codigo_entidade, r.codigo_representante, r.tipo_agente,"),
         QStringLiteral("       r.nome_fantasia fantasia, r.venda_padrao"),
         QStringLiteral("  from kovra_fin.representante r, kovra_ven.entidade e, kovra_rh.funcionario f"),
@@ -565,20 +577,20 @@ void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
         QStringLiteral("   and e.id_entidade = f.id_entidade"),
         QStringLiteral("   and f.username = USER"),
     });
-    agente.open();
-    vRepresentanteDigitando = !agente.isEmpty();
-    vTipoRepresentante = vRepresentanteDigitando ? agente.fieldByName(QStringLiteral("TIPO_AGENTE")).asString() : QString();
+    agente->open();
+    vRepresentanteDigitando = !agente->isEmpty();
+    vTipoRepresentante = vRepresentanteDigitando ? agente->fieldByName(QStringLiteral("TIPO_AGENTE")).asString() : QString();
     if (!inserting)
         return;
     Query &header = *MainTable;
     if (vRepresentanteDigitando) {
         header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE"))
-            .setValue(agente.fieldByName(QStringLiteral("CODIGO_ENTIDADE")).value());
+            .setValue(agente->fieldByName(QStringLiteral("CODIGO_ENTIDADE")).value());
         header.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE"))
-            .setValue(agente.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
+            .setValue(agente->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).value());
         header.fieldByName(QStringLiteral("NOME_FANTASIA_REPRESENTANTE"))
-            .setValue(agente.fieldByName(QStringLiteral("FANTASIA")).value());
-        header.fieldByName(QStringLiteral("FORMA_PEDIDO")).setValue(agente.fieldByName(QStringLiteral("VENDA_PADRAO")).value());
+            .setValue(agente->fieldByName(QStringLiteral("FANTASIA")).value());
+        header.fieldByName(QStringLiteral("FORMA_PEDIDO")).setValue(agente->fieldByName(QStringLiteral("VENDA_PADRAO")).value());
         equipeUnicaDoRepresentante();
     } else {
         header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_REPRESENTANTE")).clear();

@@ -15,6 +15,7 @@
 #include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Field.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DBCheckBox.h"
@@ -199,24 +200,23 @@ void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar()
 {
     if (!paisComIndice())
         return;
-    Query indice(QStringLiteral("Data_Base"));
-    indice.sql().setLines({
+    KeptQuery indice(QStringLiteral("Data_Base"), {
         QStringLiteral("SELECT I.DESCRICAO, I.CODIGO_INDICE"),
         QStringLiteral("  FROM KOVRA_VEN.TABELA_PRECO P, KOVRA_FIN.INDICE I"),
         QStringLiteral(" WHERE P.NUMERO_TABELA = :NUMERO_TABELA"),
         QStringLiteral("   AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
         QStringLiteral("   AND P.CODIGO_INDICE = I.CODIGO_INDICE"),
     });
-    indice.paramByName(QStringLiteral("NUMERO_TABELA"))
+    indice->paramByName(QStringLiteral("NUMERO_TABELA"))
         .setAsString(MainTable->fieldByName(QStringLiteral("NUMERO_TABELA")).asString());
     OrderListSeam *list = CurrentOrderList::find();
     const Decimal empresa = list && list->company().isActive() && !list->company().isEmpty()
                                 ? list->company().fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal()
                                 : MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal();
-    indice.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsDecimal(empresa);
-    indice.open();
+    indice->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsDecimal(empresa);
+    indice->open();
     CodigoIndiceTabelaPreco =
-        indice.isEmpty() ? 0 : indice.fieldByName(QStringLiteral("CODIGO_INDICE")).asDecimal().truncated(0).toString().toLongLong();
+        indice->isEmpty() ? 0 : indice->fieldByName(QStringLiteral("CODIGO_INDICE")).asDecimal().truncated(0).toString().toLongLong();
 }
 
 // The client's own modality and the company's default both come first; the

@@ -18,6 +18,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
+#include "platform/db/KeptQuery.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DBEdit.h"
 #include "platform/ui/ControlEvents.h"
@@ -869,7 +870,6 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     args.especie = header("ID_ESPECIE_COBRANCA");
     args.secao = header("ID_SECAO_COMERCIAL");
     args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
-    const QString date = args.data.toString(Qt::ISODateWithMs);
     const Decimal prevista = header("QUANTIDADE_PREVISTA");
     const Decimal headerTable = header("SEQUENCIAL_TABELA_PRECO");
     for (int row = 0; row < items.recordCount(); ++row) {
@@ -881,7 +881,7 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
         args.linha = at(row, lineColumn);
         args.itemPedido = at(row, itemColumn);
         args.campanhaFifo = at(row, campaignColumn);
-        const PriceRowKey key = priceRowKey(args, date);
+        const PriceRowKey key = priceRowKey(args);
         auto read = m_precoMinimoGrade->readInPass.constFind(key);
         if (read == m_precoMinimoGrade->readInPass.constEnd()) {
             AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
@@ -931,28 +931,47 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, 
     // numbers the rows hold, without going through a double and its text.
     const DataSource *source = Sender.dataSource();
     const Query *rows = source ? source->dataSet() : nullptr;
-    const auto field = [rows](const QString &name) { return rows ? rows->findField(name) : nullptr; };
-    const auto number = [rows, &field, &cell](const QString &name) {
-        const Field *f = field(name);
+    static const std::array<QString, 5> names{QStringLiteral("ROTULO"), QStringLiteral("QUANTIDADE"),
+                                              QStringLiteral("QUANTIDADE_CORTE"), QStringLiteral("SEQUENCIAL_ITEM_PEDIDO"),
+                                              QStringLiteral("VALOR_UNITARIO")};
+    enum { Rotulo, Quantidade, Corte, Item, Valor };
+    // The field found by name, looked for again only when the field at its
+    // last place is not of that name.
+    const auto field = [this, rows](int which) -> const Field * {
+        if (!rows)
+            return nullptr;
+        const QString &name = names[size_t(which)];
+        const int place = m_cellColumns[size_t(which)];
+        if (place >= 0 && place < rows->fieldCount()) {
+            const QString &there = rows->field(place).name();
+            if (there == name || there.compare(name, Qt::CaseInsensitive) == 0)
+                return &rows->field(place);
+        }
+        const Field *found = rows->findField(name);
+        m_cellColumns[size_t(which)] = found ? found->index() : -1;
+        return found;
+    };
+    const auto number = [rows, &field, &cell](int which) {
+        const Field *f = field(which);
         return f ? rows->decimalAt(cell.row, f->index()) : Decimal();
     };
     cell.foreground = QColor(Qt::black);
-    const Field *rotulo = field(QStringLiteral("ROTULO"));
+    const Field *rotulo = field(Rotulo);
     if (rotulo && rows->valueAt(cell.row, rotulo->index()).toString() == QLatin1String("CANCELADO"))
         cell.foreground = QColor(Qt::red);
-    else if (number(QStringLiteral("QUANTIDADE")).isZero() && number(QStringLiteral("QUANTIDADE_CORTE")) > 0)
+    else if (number(Quantidade).isZero() && number(Corte) > 0)
         cell.foreground = QColor(0, 128, 0);
     if (cell.selected) {
         cell.foreground = QColor(Qt::white);
         cell.background = QColor(10, 36, 106);
     }
-    const qint64 item = itemKey(number(QStringLiteral("SEQUENCIAL_ITEM_PEDIDO")));
+    const qint64 item = itemKey(number(Item));
     const Decimal minimo = m_precoMinimoGrade ? m_precoMinimoGrade->byItem.value(item, Decimal(0)) : Decimal(0);
     if (cell.gridColumn && cell.gridColumn->fieldName() == QLatin1String("PRECO_MINIMO"))
         cell.text = minimumPriceText(minimo);
     const DatasetState state = Q_Item_Pedido->state();
     if (vPERMITE_LIBERAR_PRECO_VENDA && state != DatasetState::Edit && state != DatasetState::Insert
-        && number(QStringLiteral("VALOR_UNITARIO")).rounded(4) < minimo.rounded(4)) {
+        && number(Valor).rounded(4) < minimo.rounded(4)) {
         cell.foreground = QColor(Qt::red);
         pnlMensagemGrid->show();
     }
@@ -962,12 +981,11 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, 
 
 void TF_DigitacaoPedidoDetalhe::VerificaGeradoOrdemTransferencia(qint64 sequencial_pedido)
 {
-    Query q(QStringLiteral("Data_Base"));
-    q.sql().setLines({QStringLiteral("select 1 existe from KOVRA_PCP.ordem_transferencia o"),
+    KeptQuery q(QStringLiteral("Data_Base"), {QStringLiteral("select 1 existe from KOVRA_PCP.ordem_transferencia o"),
                       QStringLiteral(" where o.transf_sequencial_pedido = :sequencial_pedido")});
-    q.paramByName(QStringLiteral("sequencial_pedido")).setValue(sequencial_pedido);
-    q.open();
-    v_gerado_automatico_ordem_transferencia = !q.isEmpty();
+    q->paramByName(QStringLiteral("sequencial_pedido")).setValue(sequencial_pedido);
+    q->open();
+    v_gerado_automatico_ordem_transferencia = !q->isEmpty();
 }
 
 // An order a transfer order generated can only be looked at.

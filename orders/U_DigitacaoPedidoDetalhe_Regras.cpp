@@ -1507,10 +1507,30 @@ void TF_DigitacaoPedidoDetalhe::B_SolicitaCreditoClick(QObject *)
                                   MainTable->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
 }
 
+namespace {
+bool situationAdjustedEachStep = false;
+} // namespace
+
+void TF_DigitacaoPedidoDetalhe::setSituationAdjustedEachStep(bool eachStep)
+{
+    situationAdjustedEachStep = eachStep;
+}
+
+void TF_DigitacaoPedidoDetalhe::endSituationWait(bool adjust)
+{
+    m_situationWaits = false;
+    if (std::exchange(m_situationAsked, false) && adjust)
+        AjustaPainelSituacaoCliente();
+}
+
 void TF_DigitacaoPedidoDetalhe::AjustaPainelSituacaoCliente()
 {
     if (!gbSituacaoCliente)
         return;
+    if (m_situationWaits && !situationAdjustedEachStep) {
+        m_situationAsked = true;
+        return;
+    }
     const bool botao = B_SolicitaCredito && !B_SolicitaCredito->isHidden();
     setPanelHeight(pnlVencimentos, botao ? 35 : 35 - (B_SolicitaCredito ? B_SolicitaCredito->height() : 22));
     setPanelHeight(pnlSituacao, 116);

@@ -40,6 +40,7 @@ private slots:
     void cellColours_data();
     void cellColours();
     void eachRowDrawnWithItsOwnFigures();
+    void coloursReadTheColumnsWhereverTheyStand();
     void minimumPriceColumn_data();
     void minimumPriceColumn();
     void predictedQuantity_data();
@@ -182,6 +183,42 @@ void TestOrderItemGrid::eachRowDrawnWithItsOwnFigures()
     QCOMPARE(colour(cancelled), QColor(Qt::red));
     items.cancel();
     QCOMPARE(colour(cut), QColor(0, 128, 0));
+}
+
+// The items opened again by a statement whose columns stand elsewhere (one
+// more before them) are coloured by their own figures, not by the columns
+// that now stand where theirs stood; and again once they are back.
+void TestOrderItemGrid::coloursReadTheColumnsWhereverTheyStand()
+{
+    const qint64 key = seed([](SeededOrder &o) {
+        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("4"), QStringLiteral("14.10"));
+    });
+    QVERIFY(key > 0);
+    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET rotulo = 'CANCELADO' "
+                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 14.10; "
+                                        "UPDATE kovra_ven.item_pedido SET quantidade = 0, quantidade_corte = 10 "
+                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 38.50")
+                             .arg(key)),
+             QString());
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    Query &items = *form->Q_Item_Pedido;
+    const QStringList own = items.sql().lines();
+    QStringList shifted{QStringLiteral("SELECT 0 AS DESLOCAMENTO, X.* FROM (")};
+    shifted << own << QStringLiteral(") X");
+    for (const QStringList &lines : {own, shifted, own}) {
+        if (items.sql().lines() != lines) {
+            items.sql().setLines(lines);
+            items.open();
+        }
+        QCOMPARE(items.recordCount(), 2);
+        const int price = items.fieldByName(QStringLiteral("VALOR_UNITARIO")).index();
+        const int cancelled = items.decimalAt(0, price) == Decimal(1410, 2) ? 0 : 1;
+        const auto colour = [&](int row) { return drawn(*form, QStringLiteral("NOME"), false, row).foreground; };
+        QCOMPARE(colour(cancelled), QColor(Qt::red));
+        QCOMPARE(colour(1 - cancelled), QColor(0, 128, 0));
+    }
 }
 
 void TestOrderItemGrid::minimumPriceColumn_data()

@@ -258,6 +258,14 @@ void TestOrderItemPricing::priceRowsKeptByTheirArguments_data()
     QTest::newRow("the same figure beyond 64 bits") << 13 << "99999999999999999999.5" << "99999999999999999999.5";
     QTest::newRow("the same day") << -1 << "2025-07-10T00:00:00.000" << "2025-07-10T00:00:00.000";
     QTest::newRow("another moment of the day") << -1 << "2025-07-10T00:00:00.000" << "2025-07-10T00:00:00.001";
+    QTest::newRow("another day") << -1 << "2025-07-10T00:00:00.000" << "2025-07-11T00:00:00.000";
+    QTest::newRow("the same moment, local and UTC") << -1 << "2025-07-10T12:00:00.000" << "2025-07-10T12:00:00.000Z";
+    QTest::newRow("both UTC") << -1 << "2025-07-10T12:00:00.000Z" << "2025-07-10T12:00:00.000Z";
+    QTest::newRow("the same offset") << -1 << "2025-07-10T12:00:00.000-03:00" << "2025-07-10T12:00:00.000-03:00";
+    QTest::newRow("another offset") << -1 << "2025-07-10T12:00:00.000-03:00" << "2025-07-10T12:00:00.000-02:00";
+    QTest::newRow("the same instant at two offsets") << -1 << "2025-07-10T12:00:00.000-03:00" << "2025-07-10T13:00:00.000-02:00";
+    QTest::newRow("no date on either") << -1 << "" << "";
+    QTest::newRow("no date on one") << -1 << "" << "2025-07-10T00:00:00.000";
 }
 
 void TestOrderItemPricing::priceRowsKeptByTheirArguments()
@@ -275,22 +283,25 @@ void TestOrderItemPricing::priceRowsKeptByTheirArguments()
         return a;
     };
     const QString day = QStringLiteral("2025-07-10T00:00:00.000");
-    const OrderItemPriceArgs a = args(first);
-    const OrderItemPriceArgs b = args(second);
-    const QString dateA = figure < 0 ? first : day;
-    const QString dateB = figure < 0 ? second : day;
-    // The arguments as one text, each figure as held.
-    const auto text = [](const OrderItemPriceArgs &x, const QString &date) {
-        QString key = date;
+    OrderItemPriceArgs a = args(first);
+    OrderItemPriceArgs b = args(second);
+    a.data = QDateTime::fromString(figure < 0 ? first : day, Qt::ISODateWithMs);
+    b.data = QDateTime::fromString(figure < 0 ? second : day, Qt::ISODateWithMs);
+    QCOMPARE(a.data.isValid(), figure >= 0 || !first.isEmpty());
+    QCOMPARE(b.data.isValid(), figure >= 0 || !second.isEmpty());
+    // The arguments as one text, the date as the statement's binding writes
+    // it and each figure as held.
+    const auto text = [](const OrderItemPriceArgs &x) {
+        QString key = x.data.toString(Qt::ISODateWithMs);
         for (const Decimal *d : {&x.tabela, &x.produto, &x.empresa, &x.cliente, &x.condicao, &x.linha, &x.regiao,
                                  &x.representante, &x.especie, &x.secao, &x.peso, &x.quantidadePrevista,
                                  &x.itemPedido, &x.campanhaFifo})
             key += QLatin1Char('|') + d->toString();
         return key;
     };
-    const bool sameText = text(a, dateA) == text(b, dateB);
-    const PriceRowKey keyA = priceRowKey(a, dateA);
-    const PriceRowKey keyB = priceRowKey(b, dateB);
+    const bool sameText = text(a) == text(b);
+    const PriceRowKey keyA = priceRowKey(a);
+    const PriceRowKey keyB = priceRowKey(b);
     QCOMPARE(keyA == keyB, sameText);
     if (sameText)
         QCOMPARE(qHash(keyA, 7), qHash(keyB, 7));

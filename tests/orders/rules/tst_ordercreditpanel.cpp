@@ -29,6 +29,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -58,6 +59,8 @@ private slots:
     void childOrderPurchaseNumber();
     void distributionColumns_data();
     void distributionColumns();
+    void situationPanelAsEveryStepAdjustsIt_data();
+    void situationPanelAsEveryStepAdjustsIt();
 
 private:
     qint64 seed(const OrderSetup &setup);
@@ -400,6 +403,97 @@ void TestOrderCreditPanel::distributionColumns()
             QCOMPARE(column->isReadOnly(), readOnly);
         }
     });
+}
+
+// The show sets the situation panel's heights once, where the card panel's
+// step asks, instead of at each step that asks: the form ends as adjusting it
+// at every step leaves it, every widget in the same place and state and the
+// window in the same pixels, whichever panels the client's situation shows.
+void TestOrderCreditPanel::situationPanelAsEveryStepAdjustsIt_data()
+{
+    QTest::addColumn<QString>("admin");
+    QTest::addColumn<bool>("card");
+    QTest::addColumn<bool>("external");
+
+    // The latest history row is a fixed one: the note reads the same at both shows.
+    const QString replicated = QStringLiteral(
+        "UPDATE kovra_ven.parametros SET utiliza_limite_credito_rpl = 1; "
+        "INSERT INTO kovra_ven.historico_limite_credito_rpl (id_historico_limite_credito, codigo_cliente, "
+        "data_atualizacao, valor_credito_total, valor_disponivel, observacao_atualizacao, situacao_atualizacao) "
+        "VALUES (901, 1001, TIMESTAMP '2099-01-01 00:00:00', 5000, 4000, 'Limite conferido com a matriz', 1)");
+    const QString requests = QStringLiteral("UPDATE kovra_ven.parametros SET ativar_controle_anali_credito = 1");
+    QTest::newRow("no request, no note") << QString() << false << false;
+    QTest::newRow("paid by card") << QString() << true << false;
+    QTest::newRow("the credit request shown") << requests << false << false;
+    QTest::newRow("paid by card, the request shown") << requests << true << false;
+    QTest::newRow("replicated limits: the note and its button") << replicated << false << false;
+    QTest::newRow("replicated, paid by card, the request shown")
+        << QString(replicated + QStringLiteral("; ") + requests) << true << false;
+    QTest::newRow("external analysis: its logo") << requests << false << true;
+    QTest::newRow("external analysis, paid by card") << requests << true << true;
+}
+
+void TestOrderCreditPanel::situationPanelAsEveryStepAdjustsIt()
+{
+    QFETCH(QString, admin);
+    QFETCH(bool, card);
+    QFETCH(bool, external);
+
+    const auto undo = qScopeGuard([this] {
+        m_fx->admin(QStringLiteral("DELETE FROM kovra_ven.historico_limite_credito_rpl"));
+    });
+    if (!admin.isEmpty())
+        QCOMPARE(m_fx->admin(admin), QString());
+    if (external) {
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "JPEG"));
+        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.tipo_analise_credito (id_tipo_analise_credito, "
+                                            "descricao, supplier_logotipo) VALUES (2, 'Externa', decode('%1', 'hex')) "
+                                            "ON CONFLICT DO NOTHING; "
+                                            "UPDATE kovra_fin.cliente SET forma_analise_credito = 2 WHERE codigo_cliente = 1001")
+                                 .arg(QString::fromLatin1(jpeg.toHex()))),
+                 QString());
+    }
+    const qint64 key = seed([card](SeededOrder &o) {
+        if (card)
+            o.species(SeedKeys::CardSpecies);
+    });
+    // Every widget of the form: where it is, its size limits, whether it
+    // shows; and the window's pixels.
+    const auto look = [&](bool eachStep, QStringList &widgets, QImage &pixels) {
+        TF_DigitacaoPedidoDetalhe::setSituationAdjustedEachStep(eachStep);
+        const auto reset = qScopeGuard([] { TF_DigitacaoPedidoDetalhe::setSituationAdjustedEachStep(false); });
+        MessageScript script; // a card that is not the client's is told
+        showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
+            QCOMPARE(form.pnlSituacaoPagamento->isHidden(), !card);
+            QCOMPARE(form.pnlLogoAnaliseCredito->isHidden(), !external);
+            for (const QWidget *w : form.findChildren<QWidget *>()) {
+                const QRect at(w->mapTo(&form, QPoint(0, 0)), w->size());
+                widgets << QStringLiteral("%1 %2: %3,%4 %5x%6, height %7..%8%9")
+                               .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                               .arg(at.x())
+                               .arg(at.y())
+                               .arg(at.width())
+                               .arg(at.height())
+                               .arg(w->minimumHeight())
+                               .arg(w->maximumHeight())
+                               .arg(w->isVisible() ? QString() : QStringLiteral(", hidden"));
+            }
+            pixels = form.grab().toImage();
+        });
+    };
+    QStringList everyStep, once;
+    QImage everyStepPixels, oncePixels;
+    look(true, everyStep, everyStepPixels);
+    look(false, once, oncePixels);
+    QVERIFY(everyStep.size() > 100);
+    QCOMPARE(once, everyStep);
+    QVERIFY(!oncePixels.isNull());
+    QVERIFY(oncePixels == everyStepPixels);
 }
 
 QTEST_MAIN(TestOrderCreditPanel)
