@@ -50,6 +50,7 @@ private slots:
 
 private:
     qint64 seed(const std::function<void(SeededOrder &)> &more = {});
+    qint64 seedCancelledAndCut();
     std::unique_ptr<TF_DigitacaoPedidoDetalhe> openForm(OrderListStandIn &list);
     // The cell of an item (the first by default) in the column of the field, as the grid draws it.
     DataGridCell drawn(TF_DigitacaoPedidoDetalhe &form, const QString &fieldName, bool selected, int row = 0);
@@ -77,6 +78,25 @@ qint64 TestOrderItemGrid::seed(const std::function<void(SeededOrder &)> &more)
     if (!order.error().isEmpty())
         qWarning("%s", qPrintable(order.error()));
     return key;
+}
+
+// An order of two items: one by weight, cut whole (quantity 0, 10 cut), and
+// one by unit, cancelled. 0 when the seeding failed.
+qint64 TestOrderItemGrid::seedCancelledAndCut()
+{
+    const qint64 key = seed([](SeededOrder &o) {
+        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("4"), QStringLiteral("14.10"));
+    });
+    if (key <= 0)
+        return 0;
+    const QString error = m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET rotulo = 'CANCELADO' "
+                                                     "WHERE sequencial_pedido = %1 AND valor_unitario = 14.10; "
+                                                     "UPDATE kovra_ven.item_pedido SET quantidade = 0, quantidade_corte = 10 "
+                                                     "WHERE sequencial_pedido = %1 AND valor_unitario = 38.50")
+                                          .arg(key));
+    if (!error.isEmpty())
+        qWarning("%s", qPrintable(error));
+    return error.isEmpty() ? key : 0;
 }
 
 std::unique_ptr<TF_DigitacaoPedidoDetalhe> TestOrderItemGrid::openForm(OrderListStandIn &list)
@@ -152,16 +172,8 @@ void TestOrderItemGrid::cellColours()
 // item being edited by the figures typed into it, not yet posted.
 void TestOrderItemGrid::eachRowDrawnWithItsOwnFigures()
 {
-    const qint64 key = seed([](SeededOrder &o) {
-        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("4"), QStringLiteral("14.10"));
-    });
+    const qint64 key = seedCancelledAndCut();
     QVERIFY(key > 0);
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET rotulo = 'CANCELADO' "
-                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 14.10; "
-                                        "UPDATE kovra_ven.item_pedido SET quantidade = 0, quantidade_corte = 10 "
-                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 38.50")
-                             .arg(key)),
-             QString());
     OrderListStandIn list;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     auto form = openForm(list);
@@ -190,16 +202,8 @@ void TestOrderItemGrid::eachRowDrawnWithItsOwnFigures()
 // that now stand where theirs stood; and again once they are back.
 void TestOrderItemGrid::coloursReadTheColumnsWhereverTheyStand()
 {
-    const qint64 key = seed([](SeededOrder &o) {
-        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")).unitItem(QStringLiteral("4"), QStringLiteral("14.10"));
-    });
+    const qint64 key = seedCancelledAndCut();
     QVERIFY(key > 0);
-    QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra_ven.item_pedido SET rotulo = 'CANCELADO' "
-                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 14.10; "
-                                        "UPDATE kovra_ven.item_pedido SET quantidade = 0, quantidade_corte = 10 "
-                                        "WHERE sequencial_pedido = %1 AND valor_unitario = 38.50")
-                             .arg(key)),
-             QString());
     OrderListStandIn list;
     QVERIFY2(list.open(key), qPrintable(list.error()));
     auto form = openForm(list);

@@ -38,6 +38,27 @@
 using OrderSetup = std::function<void(SeededOrder &)>;
 Q_DECLARE_METATYPE(OrderSetup)
 
+namespace {
+
+// The statements that give client 1001 an external credit analysis, whose
+// type has a logo (a small JPEG).
+QString externalAnalysisStatements()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return QStringLiteral("INSERT INTO kovra_fin.tipo_analise_credito (id_tipo_analise_credito, descricao, "
+                          "supplier_logotipo) VALUES (2, 'Externa', decode('%1', 'hex')) "
+                          "ON CONFLICT DO NOTHING; "
+                          "UPDATE kovra_fin.cliente SET forma_analise_credito = 2 WHERE codigo_cliente = 1001")
+        .arg(QString::fromLatin1(jpeg.toHex()));
+}
+
+} // namespace
+
 class TestOrderCreditPanel : public QObject
 {
     Q_OBJECT
@@ -220,19 +241,9 @@ void TestOrderCreditPanel::positionNote()
 // An external analysis: its logo replaces the note and both buttons.
 void TestOrderCreditPanel::externalAnalysis()
 {
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(image.save(&buffer, "JPEG"));
-    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.tipo_analise_credito (id_tipo_analise_credito, descricao, "
-                                        "supplier_logotipo) VALUES (2, 'Externa', decode('%1', 'hex')) "
-                                        "ON CONFLICT DO NOTHING; "
-                                        "UPDATE kovra_fin.cliente SET forma_analise_credito = 2 WHERE codigo_cliente = 1001; "
-                                        "UPDATE kovra_ven.parametros SET utiliza_limite_credito_rpl = 1, "
-                                        "ativar_controle_anali_credito = 1")
-                             .arg(QString::fromLatin1(jpeg.toHex()))),
+    QCOMPARE(m_fx->admin(externalAnalysisStatements() + QStringLiteral("; UPDATE kovra_ven.parametros SET "
+                                                             "utiliza_limite_credito_rpl = 1, "
+                                                             "ativar_controle_anali_credito = 1")),
              QString());
     const qint64 key = seed([](SeededOrder &) {});
     showOrderInDetail(key, QStringLiteral("CA"), [&](TF_DigitacaoPedidoDetalhe &form) {
@@ -445,18 +456,7 @@ void TestOrderCreditPanel::situationPanelAsEveryStepAdjustsIt()
     if (!admin.isEmpty())
         QCOMPARE(m_fx->admin(admin), QString());
     if (external) {
-        QImage image(40, 20, QImage::Format_RGB32);
-        image.fill(Qt::darkGreen);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        QVERIFY(image.save(&buffer, "JPEG"));
-        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_fin.tipo_analise_credito (id_tipo_analise_credito, "
-                                            "descricao, supplier_logotipo) VALUES (2, 'Externa', decode('%1', 'hex')) "
-                                            "ON CONFLICT DO NOTHING; "
-                                            "UPDATE kovra_fin.cliente SET forma_analise_credito = 2 WHERE codigo_cliente = 1001")
-                                 .arg(QString::fromLatin1(jpeg.toHex()))),
-                 QString());
+        QCOMPARE(m_fx->admin(externalAnalysisStatements()), QString());
     }
     const qint64 key = seed([card](SeededOrder &o) {
         if (card)
