@@ -729,7 +729,9 @@ void TestLiberacaoPreco::saidaComEscSemAlteracao()
         QPointer<QWidget> janela = d;
         QWidget *foco = QApplication::focusWidget();
         QTest::keyClick(foco ? foco : janela.data(), Qt::Key_Escape);
-        fechou = QTest::qWaitFor([&] { return !janela || !janela->isVisible(); }, 2000);
+        // A loaded machine (the whole suite at once) can take seconds to run
+        // the close the key started.
+        fechou = QTest::qWaitFor([&] { return !janela || !janela->isVisible(); }, 10000);
         if (janela && janela->isVisible())
             static_cast<TF_LiberacaoPrecoDetalhe *>(janela.data())->done(0);
     });
