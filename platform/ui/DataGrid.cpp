@@ -90,10 +90,12 @@ void fillSolid(QPainter &painter, const QRect &rect, const QColor &colour)
 {
     QPoint shift;
     QRegion clip;
-    QImage *image = ownPainting && rect.isValid() && colour.alpha() == 255 && colour.spec() == QColor::Rgb
+    QImage *image = ownPainting && rect.isValid() && colour.alpha() == 255
             && !painter.testRenderHint(QPainter::Antialiasing)
         ? KeptPixels::plainImage(painter, &shift, &clip)
         : nullptr;
+    // A colour given in another model, or with channels finer than 8 bits,
+    // differs from its own 8-bit RGB: the raster engine fills it.
     if (!image || QColor::fromRgb(colour.rgb()) != colour) {
         painter.fillRect(rect, colour);
         return;
