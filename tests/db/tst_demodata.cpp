@@ -76,6 +76,7 @@ private slots:
 
 private:
     QString checksum(const TestDatabase &db) const;
+    QString faultsFound(const QString &name, const QString &loop) const;
     TestDatabase m_db;
 };
 
@@ -103,13 +104,7 @@ void TestDemoData::size()
 // The generator loads with the foreign-key triggers off, so every key is checked here.
 void TestDemoData::everyForeignKeyHolds()
 {
-    const QString check = QStringLiteral(R"SQL(
-CREATE FUNCTION pg_temp.violacoes() RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  r record;
-  n bigint;
-  v text := '';
-BEGIN
+    QCOMPARE(faultsFound(QStringLiteral("violacoes"), QStringLiteral(R"SQL(
   FOR r IN
     SELECT con.conname, con.conrelid::regclass AS filho, con.confrelid::regclass AS pai,
            (SELECT string_agg(format('f.%I', a.attname), ',' ORDER BY k.i)
@@ -126,11 +121,7 @@ BEGIN
     IF n > 0 THEN
       v := v || r.conname || ': ' || n || ' ';
     END IF;
-  END LOOP;
-  RETURN v;
-END $$)SQL");
-    QCOMPARE(m_db.execAdmin(check), QString());
-    QCOMPARE(m_db.scalarAdmin("SELECT pg_temp.violacoes()").toString(), QString());
+  END LOOP;)SQL")), QString());
 }
 
 void TestDemoData::rulesHold_data()
@@ -426,13 +417,7 @@ void TestDemoData::sequencesContinueAfterDemo()
 // through nested loops for minutes.
 void TestDemoData::everyTableHasCurrentStatistics()
 {
-    const QString check = QStringLiteral(R"SQL(
-CREATE FUNCTION pg_temp.sem_estatistica() RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  r record;
-  n bigint;
-  v text := '';
-BEGIN
+    QCOMPARE(faultsFound(QStringLiteral("sem_estatistica"), QStringLiteral(R"SQL(
   FOR r IN
     SELECT c.oid::regclass AS t, c.reltuples
       FROM pg_class c JOIN pg_namespace s ON s.oid = c.relnamespace
@@ -442,11 +427,21 @@ BEGIN
     IF n > 0 AND (r.reltuples < 0.9 * n OR r.reltuples > 1.1 * n) THEN
       v := v || r.t || ': ' || n || ' rows, ' || r.reltuples || ' estimated ';
     END IF;
-  END LOOP;
-  RETURN v;
-END $$)SQL");
-    QCOMPARE(m_db.execAdmin(check), QString());
-    QCOMPARE(m_db.scalarAdmin("SELECT pg_temp.sem_estatistica()").toString(), QString());
+  END LOOP;)SQL")), QString());
+}
+
+// What a check finds: loop is the body of a PL/pgSQL function that adds each
+// fault it finds to the text v (r a record, n a bigint at its disposal); the
+// function, made under name for the session, returns v.
+QString TestDemoData::faultsFound(const QString &name, const QString &loop) const
+{
+    const QString created = m_db.execAdmin(QStringLiteral("CREATE FUNCTION pg_temp.%1() RETURNS text LANGUAGE plpgsql AS $$\n"
+                                                          "DECLARE\n  r record;\n  n bigint;\n  v text := '';\n"
+                                                          "BEGIN\n%2\n  RETURN v;\nEND $$")
+                                               .arg(name, loop));
+    if (!created.isEmpty())
+        return created;
+    return m_db.scalarAdmin(QStringLiteral("SELECT pg_temp.%1()").arg(name)).toString();
 }
 
 QString TestDemoData::checksum(const TestDatabase &db) const
