@@ -712,6 +712,10 @@ void TestLiberacaoPreco::saidaComEscSemAlteracao()
     TF_LiberacaoPreco *lista = createForm(m_dono.get(), F_LiberacaoPreco);
     lista->show();
     QVERIFY(QTest::qWaitForWindowExposed(lista));
+    // The list's own activation is handled before the detail opens over it:
+    // arriving later, it would take the keys meant for the detail.
+    lista->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(lista));
     QCOMPARE(lista->MainTable->recordCount(), 1);
     QStringList vistas;
     bool fechou = false;
@@ -724,6 +728,8 @@ void TestLiberacaoPreco::saidaComEscSemAlteracao()
     QPointer<QTimer> passo = whenModal<TF_LiberacaoPrecoDetalhe>([&](TF_LiberacaoPrecoDetalhe *d) {
         d->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d));
+        // Esc goes to the window the user sees active.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(d));
         if (marca)
             QTest::mouseClick(d->DBChk_VendaLiberada, Qt::LeftButton);
         QPointer<QWidget> janela = d;
