@@ -22,6 +22,7 @@
 #include "platform/ui/KeptLook.h"
 #include "platform/ui/ReadOnlyLook.h"
 #include "platform/ui/SpeedButton.h"
+#include "platform/ui/TabWidget.h"
 #include "platform/ui/TextLabel.h"
 #include "platform/ui/ToolBar.h"
 
@@ -595,7 +596,7 @@ void TF_DigitacaoPedidoDetalhe::buildHeaderRegions(QWidget *body, QVBoxLayout *c
 
 void TF_DigitacaoPedidoDetalhe::buildPages(QWidget *body, QVBoxLayout *column)
 {
-    PageControl1 = new QTabWidget(body);
+    PageControl1 = new TabWidget(body);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     column->addWidget(PageControl1, 1);
 
@@ -855,7 +856,7 @@ void TF_DigitacaoPedidoDetalhe::buildDeliveryPage()
     // order's and client's numbers it would widen the window.
     stack->addWidget(pnlNumeroReservado, 0, Qt::AlignLeft);
 
-    PgC_LocalEntrega = new QTabWidget(Tab_LocalEntrega);
+    PgC_LocalEntrega = new TabWidget(Tab_LocalEntrega);
     PgC_LocalEntrega->setObjectName(QStringLiteral("PgC_LocalEntrega"));
     TbS_Local = page(PgC_LocalEntrega, QStringLiteral("TbS_Local"), QStringLiteral("Local"));
     {

@@ -124,6 +124,11 @@ struct KeptPicture
     bool replaces = false;
     // Those pixels.
     QImage below;
+    // A picture of many see-through pixels (a group box's tinted inside) as
+    // it lands over pixels of one colour, in the format of the image it was
+    // put on, and that colour.
+    mutable QImage overPlain;
+    mutable quint32 plainColour = 0;
 };
 
 constexpr qsizetype kMaxKeptBytes = 16 * 1024 * 1024;
@@ -340,10 +345,64 @@ int clearInsideRing(const QImage &image)
     return 0;
 }
 
+// Puts a picture of many see-through pixels over pixels below it of one
+// colour, within the part repainted, as drawImage blends it there: blended
+// once over that colour by the raster engine (the very blend drawImage
+// does, on an image of the same format) and copied in place of those
+// pixels. The raster engine blends a large picture on the GUI thread pool's
+// threads and waits for them; copying costs a fraction of it. False, with
+// nothing drawn, where the pixels below are not all of one colour or the
+// painter allows it only through drawImage.
+bool copiedOverPlainColour(QPainter *painter, const QPoint &at, const KeptPicture &kept)
+{
+    const QImage &picture = kept.image;
+    if (picture.devicePixelRatio() != 1.0 || picture.format() != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    QPoint shift;
+    QRegion clip;
+    QImage *target = KeptPixels::plainImage(*painter, &shift, &clip);
+    if (!target)
+        return false;
+    const QRect placed(at + shift, picture.size());
+    if (!target->rect().contains(placed))
+        return false;
+    const QRegion within = clip.isEmpty() ? QRegion(placed) : clip & placed;
+    if (within.isEmpty())
+        return true;
+    const uchar *bits = target->constBits();
+    const qsizetype line = target->bytesPerLine();
+    const QPoint first = within.begin()->topLeft();
+    const quint32 colour = reinterpret_cast<const quint32 *>(bits + first.y() * line)[first.x()];
+    // Every line of the part repainted against a line of that colour.
+    const std::vector<quint32> plain(size_t(placed.width()), colour);
+    for (const QRect &part : within) {
+        const size_t bytes = size_t(part.width()) * sizeof(quint32);
+        for (int y = part.top(); y <= part.bottom(); ++y)
+            if (std::memcmp(bits + y * line + part.left() * qsizetype(sizeof(quint32)), plain.data(), bytes) != 0)
+                return false;
+    }
+    if (kept.overPlain.isNull() || kept.plainColour != colour || kept.overPlain.format() != target->format()) {
+        QImage blended(picture.size(), target->format());
+        blended.fill(colour);
+        {
+            QPainter blending(&blended);
+            blending.drawImage(0, 0, picture);
+        }
+        PictureStore &pictures = store();
+        pictures.bytes += blended.sizeInBytes() - kept.overPlain.sizeInBytes();
+        kept.overPlain = blended;
+        kept.plainColour = colour;
+    }
+    KeptPixels::put(*target, clip, placed.topLeft(), kept.overPlain, kept.overPlain.rect(), false);
+    return true;
+}
+
 void copyPicture(QPainter *painter, const QPoint &at, const KeptPicture &kept)
 {
     const QImage &image = kept.image;
     if (KeptPixels::putRuns(*painter, at, image, kept.runs))
+        return;
+    if (copiedOverPlainColour(painter, at, kept))
         return;
     if (kept.ring == 0) {
         if (!KeptPixels::put(*painter, at, image, image.rect(), true))

@@ -129,6 +129,7 @@ private slots:
     void keptUnderAllThatDecidesThePixels_data();
     void keptUnderAllThatDecidesThePixels();
     void aScalingPainterGetsTheStylesOwnDrawing();
+    void aTintedBoxIsBlendedOverWhatLiesBelowIt();
     void aButtonOverAPatternIsDrawnOverThatPattern();
     void readOnlyEditsKeepTheirLockedColour();
     void aPaletteChangedAfterAPaintIsDrawnInItsColours();
@@ -498,6 +499,60 @@ void TestKeptLook::aScalingPainterGetsTheStylesOwnDrawing()
         QCOMPARE(drawnBy(style, QStyle::PE_FrameGroupBox, &low.box),
                  drawnBy(*fusion, QStyle::PE_FrameGroupBox, &low.box));
     QCOMPARE(KeptLook::counts().pictures, 0);
+}
+
+void TestKeptLook::aTintedBoxIsBlendedOverWhatLiesBelowIt()
+{
+    // A group box's inside is a see-through tint: over one colour it is
+    // blended once and copied, over anything else (a pattern, another
+    // colour, a part repainted over pixels of another colour beside it)
+    // it lands as the style blends it.
+    const Build box = [](QWidget *parent) { return new QGroupBox(QStringLiteral("Entrega"), parent); };
+    Form plain = buildForm(box, QSize(260, 120), false);
+    Form kept = buildForm(box, QSize(260, 120), true);
+    struct Below
+    {
+        QColor colour;
+        bool striped = false;
+        // Repainted only within this part, the rest left as it was.
+        QRect part;
+        QColor beside = QColor();
+    };
+    auto drawnOver = [](QWidget &window, const Below &below, QImage::Format format) {
+        QImage image(window.size(), format);
+        image.fill(below.beside.isValid() ? below.beside : below.colour);
+        if (below.part.isValid()) {
+            QPainter part(&image);
+            part.setCompositionMode(QPainter::CompositionMode_Source);
+            part.fillRect(below.part, below.colour);
+        }
+        if (below.striped) {
+            QPainter stripes(&image);
+            for (int y = 1; y < image.height(); y += 7)
+                stripes.fillRect(0, y, image.width(), 2, QColor(0x30, 0x50, 0x90, 90));
+        }
+        QPainter painter(&image);
+        window.render(&painter, QPoint(), below.part.isValid() ? QRegion(below.part) : QRegion(), QWidget::DrawChildren);
+        painter.end();
+        return image;
+    };
+    const QColor panel(0xE8, 0xE4, 0xDC);
+    const Below cases[] = {
+        {panel},
+        {panel, true},
+        {QColor(0x20, 0x60, 0xA0)},
+        {panel},
+        {panel, false, QRect(0, 0, 130, 120), QColor(0x20, 0x60, 0xA0)},
+        {QColor(0x20, 0x60, 0xA0), false, QRect(0, 60, 260, 60), panel},
+        {QColor(255, 255, 255, 128)},
+    };
+    for (QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32})
+        for (const Below &below : cases) {
+            const QImage expected = drawnOver(*plain.window, below, format);
+            const QImage mine = drawnOver(*kept.window, below, format);
+            QVERIFY2(mine == expected, qPrintable(below.colour.name(QColor::HexArgb) + QLatin1Char(' ')
+                                                  + firstPixelDifference(mine, expected)));
+        }
 }
 
 void TestKeptLook::aButtonOverAPatternIsDrawnOverThatPattern()
