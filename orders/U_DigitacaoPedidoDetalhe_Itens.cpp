@@ -941,14 +941,20 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, 
         if (!rows)
             return nullptr;
         const QString &name = names[size_t(which)];
-        const int place = m_cellColumns[size_t(which)];
-        if (place >= 0 && place < rows->fieldCount()) {
-            const QString &there = rows->field(place).name();
-            if (there == name || there.compare(name, Qt::CaseInsensitive) == 0)
-                return &rows->field(place);
+        CellColumn &kept = m_cellColumns[size_t(which)];
+        if (kept.place >= 0 && kept.place < rows->fieldCount()) {
+            const Field &there = rows->field(kept.place);
+            const QString &text = there.name();
+            // The kept copy holds the text it shares alive: the same data is the same name.
+            if (text.constData() == kept.name.constData() && text.size() == kept.name.size())
+                return &there;
+            if (text == name || text.compare(name, Qt::CaseInsensitive) == 0) {
+                kept.name = text;
+                return &there;
+            }
         }
         const Field *found = rows->findField(name);
-        m_cellColumns[size_t(which)] = found ? found->index() : -1;
+        kept = found ? CellColumn{found->index(), found->name()} : CellColumn{};
         return found;
     };
     const auto number = [rows, &field, &cell](int which) {
