@@ -1407,10 +1407,14 @@ void TF_DigitacaoPedidoDetalhe::ExibeLimitesRede()
 
 void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(Query &DataSet)
 {
-    for (const char *column : {"VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO", "VALOR_DEBITO_TOTAL", "VALOR_CREDITO_TOTAL",
-                               "VALOR_DISPONIVEL", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DEBITO_FINANCEIRO",
-                               "VALOR_TOLERANCIA_CTG", "VALOR_DEBITO_PEDIDOS_PENDENTES", "VALOR_DEBITO_PED_EXIBICAO"})
-        if (Field *field = DataSet.findField(QLatin1String(column)))
+    static const QString columns[]{
+        QStringLiteral("VALOR_LIMITE_PEDIDO_REDE"),       QStringLiteral("VALOR_LIMITE_PEDIDO"),
+        QStringLiteral("VALOR_DEBITO_TOTAL"),             QStringLiteral("VALOR_CREDITO_TOTAL"),
+        QStringLiteral("VALOR_DISPONIVEL"),               QStringLiteral("VALOR_DISPONIVEL_EXIBICAO"),
+        QStringLiteral("VALOR_DEBITO_FINANCEIRO"),        QStringLiteral("VALOR_TOLERANCIA_CTG"),
+        QStringLiteral("VALOR_DEBITO_PEDIDOS_PENDENTES"), QStringLiteral("VALOR_DEBITO_PED_EXIBICAO")};
+    for (const QString &column : columns)
+        if (Field *field = DataSet.findField(column))
             field->setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
     const Field *situacao = DataSet.findField(QStringLiteral("SITUACAO_ATUALIZACAO"));
     setTextColour(dbObsAtualizacaoLimiteCredito, situacao && situacao->asInteger() == 0 ? QColor(Qt::red) : QColor(Qt::black));
