@@ -484,6 +484,7 @@ QVariantList TF_DetailGrid5::recordValues() const
     QVariantList values;
     if (!MainTable || !MainTable->isActive())
         return values;
+    values.reserve(MainTable->fieldCount());
     for (int i = 0; i < MainTable->fieldCount(); ++i)
         values << MainTable->field(i).value();
     return values;

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <array>
 #include <cfenv>
 #include <cmath>
 
@@ -20,13 +21,14 @@ namespace {
 
 enum class Treatment { ReadOnly, Enabled, Unchanged, Container };
 
-Treatment treatmentOf(QWidget *w)
+enum Kind : unsigned { NumEdit = 1, LineEdit = 2, Whole = 4, Inner = 8 };
+
+// The kinds of control a class is, from one walk up its classes (not a cast,
+// a walk of its own, per kind).
+unsigned kindsOf(const QMetaObject *leaf)
 {
-    // One walk up the widget's classes, not a cast (a walk of its own) per
-    // kind of control: the form locks every control it has, often.
-    enum Kind : unsigned { NumEdit = 1, LineEdit = 2, Whole = 4, Inner = 8 };
     unsigned kinds = 0;
-    for (const QMetaObject *mo = w->metaObject(); mo; mo = mo->superClass()) {
+    for (const QMetaObject *mo = leaf; mo; mo = mo->superClass()) {
         if (mo == &TNumEdit::staticMetaObject)
             kinds |= NumEdit;
         else if (mo == &QLineEdit::staticMetaObject)
@@ -40,11 +42,44 @@ Treatment treatmentOf(QWidget *w)
                  || mo == &QLabel::staticMetaObject)
             kinds |= Inner;
     }
+    return kinds;
+}
+
+// The kinds of the classes met in one walk: a form locks every control it
+// has, often, and holds a few dozen classes of them at most, so a class is
+// walked up once per walk.
+class KindsMet
+{
+public:
+    unsigned of(const QMetaObject *mo)
+    {
+        for (int i = 0; i < m_count; ++i)
+            if (m_classes[size_t(i)] == mo)
+                return m_kinds[size_t(i)];
+        const unsigned kinds = kindsOf(mo);
+        if (m_count < int(m_classes.size())) {
+            m_classes[size_t(m_count)] = mo;
+            m_kinds[size_t(m_count)] = kinds;
+            ++m_count;
+        }
+        return kinds;
+    }
+
+private:
+    std::array<const QMetaObject *, 32> m_classes{};
+    std::array<unsigned, 32> m_kinds{};
+    int m_count = 0;
+};
+
+Treatment treatmentOf(QWidget *w, KindsMet &met)
+{
+    const QMetaObject *mo = w->metaObject();
+    const unsigned kinds = met.of(mo);
     if (kinds & NumEdit)
         return Treatment::Enabled;
     if (kinds & LineEdit) {
         const auto *edit = static_cast<QLineEdit *>(w);
-        const bool maskedEdit = edit->metaObject() == &QLineEdit::staticMetaObject && !edit->inputMask().isEmpty();
+        const bool maskedEdit = mo == &QLineEdit::staticMetaObject && !edit->inputMask().isEmpty();
         return maskedEdit ? Treatment::Enabled : Treatment::ReadOnly;
     }
     if (kinds & Whole)
@@ -52,6 +87,31 @@ Treatment treatmentOf(QWidget *w)
     if (kinds & Inner)
         return Treatment::Unchanged;
     return Treatment::Container;
+}
+
+void habilitaControles(QWidget *container, bool enable, const QList<QWidget *> &leftAlone, KindsMet &met)
+{
+    const QObjectList children = container->children();
+    for (QObject *child : children) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow() || leftAlone.contains(w))
+            continue;
+        // The controls treated as a whole keep their inner parts (the line edit
+        // of a combo box, the viewport of a grid) as they are.
+        switch (treatmentOf(w, met)) {
+        case Treatment::ReadOnly:
+            static_cast<QLineEdit *>(w)->setReadOnly(!enable);
+            break;
+        case Treatment::Enabled:
+            w->setEnabled(enable);
+            break;
+        case Treatment::Unchanged:
+            break;
+        case Treatment::Container:
+            habilitaControles(w, enable, leftAlone, met);
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -63,27 +123,8 @@ void HabilitaControles(QWidget *container, bool enable)
 
 void HabilitaControles(QWidget *container, bool enable, const QList<QWidget *> &leftAlone)
 {
-    const QObjectList children = container->children();
-    for (QObject *child : children) {
-        auto *w = qobject_cast<QWidget *>(child);
-        if (!w || w->isWindow() || leftAlone.contains(w))
-            continue;
-        // The controls treated as a whole keep their inner parts (the line edit
-        // of a combo box, the viewport of a grid) as they are.
-        switch (treatmentOf(w)) {
-        case Treatment::ReadOnly:
-            static_cast<QLineEdit *>(w)->setReadOnly(!enable);
-            break;
-        case Treatment::Enabled:
-            w->setEnabled(enable);
-            break;
-        case Treatment::Unchanged:
-            break;
-        case Treatment::Container:
-            HabilitaControles(w, enable, leftAlone);
-            break;
-        }
-    }
+    KindsMet met;
+    habilitaControles(container, enable, leftAlone, met);
 }
 
 QVariant Iif(const QVariant &condition, const QVariant &ifTrue, const QVariant &ifFalse)

@@ -679,7 +679,8 @@ private:
     void LiberaObservacoesPedidoFilho();
     void AtualizaEstadoControles();
     // Locks every control of the form as HabilitaControles does, but its
-    // grids stay usable for reading: a locked order still scrolls.
+    // grids stay usable for reading (a locked order still scrolls) and
+    // "&Sair" stays enabled.
     void lockForm();
     void AtualizaSituacaoCliente();
     void ExibeLimitesRede();
@@ -740,7 +741,14 @@ private:
     // Where the columns the item cells' colours read stood in the items'
     // rows when last found (-1: not found, or not looked for yet); each is
     // checked by its name before use, as a paint reads them for every cell.
-    std::array<int, 5> m_cellColumns{-1, -1, -1, -1, -1};
+    // The name text the field there had when it matched is kept with it: a
+    // field whose name still shares that very text matches without comparing.
+    struct CellColumn
+    {
+        int place = -1;
+        QString name;
+    };
+    std::array<CellColumn, 5> m_cellColumns;
     // The item save chain and the form's side of it.
     friend class DetailItemHost;
     std::shared_ptr<OrderItemHost> m_itemHost;

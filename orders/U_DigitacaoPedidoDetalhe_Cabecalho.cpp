@@ -36,15 +36,15 @@ bool editingOrInserting(const Query &q)
     return q.state() == DatasetState::Edit || q.state() == DatasetState::Insert;
 }
 
-Decimal decimalOf(const Query &q, const char *column)
+Decimal decimalOf(const Query &q, const QString &column)
 {
-    const Field &field = q.fieldByName(QString::fromLatin1(column));
+    const Field &field = q.fieldByName(column);
     return field.isNull() ? Decimal() : field.asDecimal();
 }
 
-int integerOf(const Query &q, const char *column)
+int integerOf(const Query &q, const QString &column)
 {
-    return q.fieldByName(QString::fromLatin1(column)).asInteger();
+    return q.fieldByName(column).asInteger();
 }
 
 // The discounts' page is built when first shown: what is shown waits for it.
@@ -86,32 +86,32 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
         QStringLiteral("   and c.codigo_cliente = :codigo_cliente"),
         QStringLiteral("   and c.uf = e.uf"),
     });
-    const auto bind = [&](const char *param, const char *column) {
-        q->paramByName(QString::fromLatin1(param)).setValue(header.fieldByName(QString::fromLatin1(column)).value());
+    const auto bind = [&](const QString &param, const QString &column) {
+        q->paramByName(param).setValue(header.fieldByName(column).value());
     };
-    bind("codigo_representante", "CODIGO_REPRESENTANTE");
-    bind("codigo_cliente", "CODIGO_CLIENTE");
-    bind("codigo_empresa", "CODIGO_EMPRESA");
-    bind("especie_cobranca", "ID_ESPECIE_COBRANCA");
-    bind("condicao_pagamento", "SEQUENCIAL_CONDICAO_PAGAMENTO");
-    bind("sequencial_categoria_Pedido", "SEQUENCIAL_CATEGORIA_PEDIDO");
+    bind(QStringLiteral("codigo_representante"), QStringLiteral("CODIGO_REPRESENTANTE"));
+    bind(QStringLiteral("codigo_cliente"), QStringLiteral("CODIGO_CLIENTE"));
+    bind(QStringLiteral("codigo_empresa"), QStringLiteral("CODIGO_EMPRESA"));
+    bind(QStringLiteral("especie_cobranca"), QStringLiteral("ID_ESPECIE_COBRANCA"));
+    bind(QStringLiteral("condicao_pagamento"), QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"));
+    bind(QStringLiteral("sequencial_categoria_Pedido"), QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
     q->open();
 
     // 1. The ceilings; without agent or client row every one is 0.
     const bool row = !q->isEmpty();
-    const auto number = [&](const char *column) { return row ? decimalOf(*q, column) : Decimal(); };
-    const auto flag = [&](const char *column) { return row ? integerOf(*q, column) : 0; };
-    promocional_ate = number("DESCONTO_PROMOCIONAL_ATE");
-    especial_ate = number("DESCONTO_ESPECIAL_ATE");
-    financeiro_ate = number("DESCONTO_FINANCEIRO_ATE");
+    const auto number = [&](const QString &column) { return row ? decimalOf(*q, column) : Decimal(); };
+    const auto flag = [&](const QString &column) { return row ? integerOf(*q, column) : 0; };
+    promocional_ate = number(QStringLiteral("DESCONTO_PROMOCIONAL_ATE"));
+    especial_ate = number(QStringLiteral("DESCONTO_ESPECIAL_ATE"));
+    financeiro_ate = number(QStringLiteral("DESCONTO_FINANCEIRO_ATE"));
 
     const Decimal zero;
-    const Decimal valorPromocional = number("VALOR_DESCONTO_PROMOCIONAL");
-    const Decimal valorEspecial = number("VALOR_DESCONTO_ESPECIAL");
-    const Decimal valorFinanceiro = number("DESCONTO_FINANCEIRO");
-    const bool podePromocional = flag("DESCONTO_PROMOCIONAL") == 1;
-    const bool podeFinanceiro = flag("DESCONTO_CONCEDIDO") == 1;
-    const bool podeEspecial = flag("CLIENTE_PERMITE_ESPECIAL") == 1 && flag("DESCONTO_ESPECIAL") == 1;
+    const Decimal valorPromocional = number(QStringLiteral("VALOR_DESCONTO_PROMOCIONAL"));
+    const Decimal valorEspecial = number(QStringLiteral("VALOR_DESCONTO_ESPECIAL"));
+    const Decimal valorFinanceiro = number(QStringLiteral("DESCONTO_FINANCEIRO"));
+    const bool podePromocional = flag(QStringLiteral("DESCONTO_PROMOCIONAL")) == 1;
+    const bool podeFinanceiro = flag(QStringLiteral("DESCONTO_CONCEDIDO")) == 1;
+    const bool podeEspecial = flag(QStringLiteral("CLIENTE_PERMITE_ESPECIAL")) == 1 && flag(QStringLiteral("DESCONTO_ESPECIAL")) == 1;
     // The registration counts through its last day, whatever the hour of the order.
     const QDate validade = row ? q->fieldByName(QStringLiteral("DATA_VALIDADE_SUFRAMA")).asDateTime().date() : QDate();
     const QDate emissao = header.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime().date();
@@ -146,7 +146,7 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
         showDiscount(true, Label14, DBEdit2, Label19);
         DBEdit2.setEnabledWhenBuilt(false);
         Label34.setVisibleWhenBuilt(true);
-        write("DESCONTO_PROMOCIONAL", number("ALIQUOTA_SUFRAMA"));
+        write("DESCONTO_PROMOCIONAL", number(QStringLiteral("ALIQUOTA_SUFRAMA")));
     } else if (!podePromocional) {
         showDiscount(false, Label14, DBEdit2, Label19);
         write("DESCONTO_PROMOCIONAL", zero);

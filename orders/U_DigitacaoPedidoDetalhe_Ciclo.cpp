@@ -242,9 +242,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     OrderListSeam *list = CurrentOrderList::find();
     const bool editing = inState(&header, DatasetState::Edit);
     const bool inserting = inState(&header, DatasetState::Insert);
-    const auto column = [&header](const char *name) -> Field & {
-        return header.fieldByName(QString::fromLatin1(name));
-    };
+    // Names as literals: their texts are not built again at every step, and
+    // the header finds a field asked by the same literal again at once.
+    const auto column = [&header](const QString &name) -> Field & { return header.fieldByName(name); };
     // The steps read the country and the invoicing method in several places;
     // the settings are the same throughout one show.
     const ConfigKovraReadOnce settings;
@@ -273,7 +273,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     if (list) {
         Query &memos = list->observations();
         memos.close();
-        memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(column("SEQUENCIAL_PEDIDO").value());
+        memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(column(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
         memos.open();
         memos.edit();
     }
@@ -287,8 +287,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     exibeMensagem = true;
     // 9. The list's mix flags follow the header's price table.
     if (list) {
-        const QString tipoQtde = column("TIPO_QTDE_NEGOCIADA").asString();
-        const bool variaUnidade = column("VARIACAO_UNIDADE_VENDIDA").asInteger() == 1;
+        const QString tipoQtde = column(QStringLiteral("TIPO_QTDE_NEGOCIADA")).asString();
+        const bool variaUnidade = column(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger() == 1;
         list->setExibirQtdeNegociadaMixProduto(tipoQtde == QLatin1String("P") && variaUnidade);
         list->setQtdeNegociadaPorItem(tipoQtde == QLatin1String("I") && variaUnidade);
     }
@@ -326,7 +326,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     gbObservacaoCorpoNota->setVisible(parameter(list, QStringLiteral("PED_EXIBIR_OBS_CORPO")) == 1);
     gbObservacaoFaturamento->setVisible(parameter(list, QStringLiteral("PED_EXIBIR_OBS_FATURAMENTO")) == 1);
     // 14. The company's filters.
-    const QVariant empresa = column("CODIGO_EMPRESA").value();
+    const QVariant empresa = column(QStringLiteral("CODIGO_EMPRESA")).value();
     vFiltroCategoriaVenda =
         BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_CATEGORIA_PEDIDO"),
                    QStringLiteral("CODIGO_EMPRESA"), QString(), empresa)
@@ -344,7 +344,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
                                        && list->parameters().findField(QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL"))
                                    ? list->parameters().fieldByName(QStringLiteral("UTILIZA_LIMITE_CREDITO_RPL")).value()
                                    : QVariant();
-    vcodClienteAntigo = column("CODIGO_ENTIDADE_CLIENTE").value().toLongLong();
+    vcodClienteAntigo = column(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value().toLongLong();
     pnlOrdem.setVisibleWhenBuilt(ConfigKovra(QStringLiteral("gerar_romaneio_pedido")).toInt() == 0);
     modifica_item = inseriu = false;
     Agente_OK = Cliente_OK = Categoria_OK = TabelaPreco_OK = CondicaoPagamento_OK = EspeciePagamento_OK = Secao_OK = false;
@@ -357,11 +357,11 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     if (editing) {
         Visualiza_Descontos();
         vExigeInfQtdeAuxiliar = header.findField(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE"))
-                                    ? column("INFORMAR_QTDE_AUX_MOV_ESTOQUE").asInteger()
+                                    ? column(QStringLiteral("INFORMAR_QTDE_AUX_MOV_ESTOQUE")).asInteger()
                                     : 0;
         ConfiguraNumeroNotaReservado();
         Q_Cliente->close();
-        Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column("CODIGO_ENTIDADE_CLIENTE").value());
+        Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value());
         Q_Cliente->open();
         Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
                              ? QStringLiteral("Limite p/ Dia")
@@ -373,7 +373,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         setPageVisible(tabRemessaContaOrdem, false);
     }
     // 18. Delivery places.
-    abreLocaisEntrega(column("CODIGO_CLIENTE").value(), QVariant(qint64(0)));
+    abreLocaisEntrega(column(QStringLiteral("CODIGO_CLIENTE")).value(), QVariant(qint64(0)));
     // 19. The credit position, its history refreshed anew in this visit.
     vExecutouAtualizacaoLimiteCredCliente = false;
     AtualizaSituacaoCliente();
@@ -397,19 +397,19 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
             QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
             QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
         });
-        especies->paramByName(QStringLiteral("CLIENTE")).setValue(column("CODIGO_CLIENTE").value());
+        especies->paramByName(QStringLiteral("CLIENTE")).setValue(column(QStringLiteral("CODIGO_CLIENTE")).value());
         especies->paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
-            .setValue(column("SEQUENCIAL_CONDICAO_PAGAMENTO").value());
+            .setValue(column(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
         especies->open();
         especie_pagamento_cliente = especies->isEmpty() ? 0 : 1;
     }
     // 23.
-    CheckBox1->setChecked(!column("DATA_ENTREGA").isNull());
+    CheckBox1->setChecked(!column(QStringLiteral("DATA_ENTREGA")).isNull());
     HabilitaDataEntrega();
     // 24. SEFAZ situation.
-    btnHabilitaPedido->setEnabled(column("SITUACAO_SINTEGRA").asString() == QLatin1String("N"));
+    btnHabilitaPedido->setEnabled(column(QStringLiteral("SITUACAO_SINTEGRA")).asString() == QLatin1String("N"));
     if (header.findField(QStringLiteral("DESCRICAO_SITUACAO_SINTEGRA")))
-        txtSituacaoConsultaSefaz->setText(column("DESCRICAO_SITUACAO_SINTEGRA").asString());
+        txtSituacaoConsultaSefaz->setText(column(QStringLiteral("DESCRICAO_SITUACAO_SINTEGRA")).asString());
     // 25. Freight controls; 26. item buttons.
     estadoControlesFrete();
     estadoBotoesItens();
@@ -423,7 +423,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     AjustaPainelRefaturamento();
     // 29. The SEFAZ group, hidden when the switch cannot be read.
     try {
-        gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(column("SEQUENCIAL_CATEGORIA_PEDIDO").value().toLongLong()));
+        gbConsultaSefaz->setVisible(ativaConsultaSEFAZ(column(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value().toLongLong()));
     } catch (const std::exception &) {
         gbConsultaSefaz->setVisible(false);
     }
@@ -433,7 +433,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     v_codigo_pais_empresa = ConfigKovra(QStringLiteral("codigo_pais_empresa")).toInt();
     v_total_itens_nota = ConfigKovra(QStringLiteral("total_itens_nota")).toInt();
     // 31. Return note.
-    const bool notaDevolucao = editing && !column("NOTA_DEVOLUCAO").isNull();
+    const bool notaDevolucao = editing && !column(QStringLiteral("NOTA_DEVOLUCAO")).isNull();
     pnlNotaDevolucao->setVisible(notaDevolucao);
     NotaDevolucao_Ok = !notaDevolucao;
     // 32. View mode (the list's visualizaPedido, or a consultation) offers no
@@ -444,7 +444,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
             item->setEnabled(false);
     }
     // 33.
-    VerificaGeradoOrdemTransferencia(column("SEQUENCIAL_PEDIDO").asDecimal().truncated(0).toString().toLongLong());
+    VerificaGeradoOrdemTransferencia(column(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString().toLongLong());
     BloqueiaPedidoOrdemTransferencia();
     AtualizaPainelMixFechamento();
     // 34.
@@ -455,20 +455,20 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
         == 1;
     // 35. Units sold and the minimum price show for tables that vary by units sold.
     const bool variaUnidades =
-        header.findField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")) && column("VARIACAO_UNIDADE_VENDIDA").asInteger() > 0;
+        header.findField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")) && column(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger() > 0;
     cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_ITEM_FATOR"))->setVisible(variaUnidades);
     cxGridItens->columnByFieldName(QStringLiteral("PRECO_MINIMO"))->setVisible(variaUnidades);
     btnLiberarPrecoVenda->setEnabled(B_FecharPedido->text() == QLatin1String("&Fechar")
-                                     && column("SEQUENCIAL_PEDIDO_ORIGEM").isNull());
+                                     && column(QStringLiteral("SEQUENCIAL_PEDIDO_ORIGEM")).isNull());
     btnLiberarPrecoVenda->setVisible(vPERMITE_LIBERAR_PRECO_VENDA);
     // 36.
     AtualizaPrecoMinimoGrade();
     // 37. Distribution: the ticks follow the header (a change of tick runs
     // the box's click handler).
-    ckbDistribuicaoRede->setChecked(column("DISTRIBUICAO_REDE").asInteger() == 1);
+    ckbDistribuicaoRede->setChecked(column(QStringLiteral("DISTRIBUICAO_REDE")).asInteger() == 1);
     // A box not built yet is unticked: unticking it changes nothing, and a
     // tick builds it and runs its handler as on a built box.
-    const bool filhos = column("DISTRIBUIR_PEDIDO_FILHO").asInteger() == 1;
+    const bool filhos = column(QStringLiteral("DISTRIBUIR_PEDIDO_FILHO")).asInteger() == 1;
     if (filhos || ckbDistribuirPedidoFilho.ifBuilt())
         ckbDistribuirPedidoFilho->setChecked(filhos);
     if (!ckbDistribuicaoRede->isChecked() && !distribuirPedidoFilhoMarcado())
@@ -500,7 +500,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // 42.
     PageControl1->setCurrentWidget(Tab_Produto);
     const bool cartao =
-        header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA")) && column("TIPO_ESPECIE_COBRANCA").asString() == QLatin1String("CT");
+        header.findField(QStringLiteral("TIPO_ESPECIE_COBRANCA")) && column(QStringLiteral("TIPO_ESPECIE_COBRANCA")).asString() == QLatin1String("CT");
     // Showing or hiding the card panel lays the situation group out at the
     // height it has then: the heights the earlier steps asked for come first.
     endSituationWait(pnlSituacaoPagamento->isHidden() == cartao);
@@ -508,7 +508,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     AjustaPainelSituacaoCliente();
     // 43.
     vValidarCotaEstoqueComercial =
-        header.findField(QStringLiteral("UTILIZA_COTA_ESTOQUE")) && column("UTILIZA_COTA_ESTOQUE").asInteger() == 1;
+        header.findField(QStringLiteral("UTILIZA_COTA_ESTOQUE")) && column(QStringLiteral("UTILIZA_COTA_ESTOQUE")).asInteger() == 1;
     // 44. Redelivery history, shown only when there is some.
     // The delivery tab's sub-tabs wait for it when it is not built.
     const auto historico = [this](bool visible) {
@@ -518,7 +518,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     };
     PgC_LocalEntrega.whenBuilt([this](QTabWidget &tabs) { tabs.setCurrentWidget(TbS_Local); });
     historico(false);
-    if (column("REENTREGA").asInteger() == 1) {
+    if (column(QStringLiteral("REENTREGA")).asInteger() == 1) {
         Q_HistoricoReentrega->close();
         Q_HistoricoReentrega->open();
         if (!Q_HistoricoReentrega->isEmpty()) {

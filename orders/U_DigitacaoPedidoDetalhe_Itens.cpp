@@ -197,26 +197,26 @@ void forgetPriceRows(MinimumPriceColumn &column);
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
 {
-    auto format = [&DataSet](const char *name, const char *mask) {
-        if (Field *field = DataSet.findField(QLatin1String(name)))
-            field->setDisplayFormat(QLatin1String(mask));
+    auto format = [&DataSet](const QString &name, const QString &mask) {
+        if (Field *field = DataSet.findField(name))
+            field->setDisplayFormat(mask);
     };
-    format("DESCONTO", "#,###,###,##0.00");
-    format("VALOR_UNITARIO", "###,##0.0000");
-    format("VALOR_UNITARIO_FATURAMENTO", "###,##0.0000");
-    format("PRECO_CUSTO", "###,##0.00");
-    format("PESO_MINIMO_EXPEDICAO", "###,##0.00");
-    format("VALOR_TOTAL_FATURAMENTO", "###,##0.00");
-    format("QUANTIDADE_FATURAMENTO", "###,###0.000");
-    format("QUANTIDADE_AUXILIAR", "###,###0.000");
-    format("QUANTIDADE_EXPEDIDO", "###,###0.000");
-    format("PESO_ITEM", "###,###0.000");
-    format("QUANTIDADE_ITEM", "###,##0.#");
+    format(QStringLiteral("DESCONTO"), QStringLiteral("#,###,###,##0.00"));
+    format(QStringLiteral("VALOR_UNITARIO"), QStringLiteral("###,##0.0000"));
+    format(QStringLiteral("VALOR_UNITARIO_FATURAMENTO"), QStringLiteral("###,##0.0000"));
+    format(QStringLiteral("PRECO_CUSTO"), QStringLiteral("###,##0.00"));
+    format(QStringLiteral("PESO_MINIMO_EXPEDICAO"), QStringLiteral("###,##0.00"));
+    format(QStringLiteral("VALOR_TOTAL_FATURAMENTO"), QStringLiteral("###,##0.00"));
+    format(QStringLiteral("QUANTIDADE_FATURAMENTO"), QStringLiteral("###,###0.000"));
+    format(QStringLiteral("QUANTIDADE_AUXILIAR"), QStringLiteral("###,###0.000"));
+    format(QStringLiteral("QUANTIDADE_EXPEDIDO"), QStringLiteral("###,###0.000"));
+    format(QStringLiteral("PESO_ITEM"), QStringLiteral("###,###0.000"));
+    format(QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("###,##0.#"));
     // An order priced in the foreign currency shows its totals with 3 places.
     const bool foreign = ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toString() == QLatin1String("5860")
                          && ConfigKovra(QStringLiteral("MOEDA_ESTRANGEIRA1")).toLongLong() == CodigoIndiceTabelaPreco;
-    format("VALOR_TOTAL", foreign ? "###,###0.000" : "#,###,###,##0.00");
-    format("VALOR_TOTAL_GERAL_PEDIDO", foreign ? "###,##0.000" : "###,##0.00");
+    format(QStringLiteral("VALOR_TOTAL"), foreign ? QStringLiteral("###,###0.000") : QStringLiteral("#,###,###,##0.00"));
+    format(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO"), foreign ? QStringLiteral("###,##0.000") : QStringLiteral("###,##0.00"));
     OrderListSeam *list = CurrentOrderList::find();
     if (list && list->vExibirQtdeNegociadaMixProduto() && MainTable && MainTable->isActive()) {
         const Decimal total = DataSet.isEmpty()
@@ -941,14 +941,20 @@ void TF_DigitacaoPedidoDetalhe::cxGridItensDBTVCustomDrawCell(DataGrid &Sender, 
         if (!rows)
             return nullptr;
         const QString &name = names[size_t(which)];
-        const int place = m_cellColumns[size_t(which)];
-        if (place >= 0 && place < rows->fieldCount()) {
-            const QString &there = rows->field(place).name();
-            if (there == name || there.compare(name, Qt::CaseInsensitive) == 0)
-                return &rows->field(place);
+        CellColumn &kept = m_cellColumns[size_t(which)];
+        if (kept.place >= 0 && kept.place < rows->fieldCount()) {
+            const Field &there = rows->field(kept.place);
+            const QString &text = there.name();
+            // The kept copy holds the text it shares alive: the same data is the same name.
+            if (text.constData() == kept.name.constData() && text.size() == kept.name.size())
+                return &there;
+            if (text == name || text.compare(name, Qt::CaseInsensitive) == 0) {
+                kept.name = text;
+                return &there;
+            }
         }
         const Field *found = rows->findField(name);
-        m_cellColumns[size_t(which)] = found ? found->index() : -1;
+        kept = found ? CellColumn{found->index(), found->name()} : CellColumn{};
         return found;
     };
     const auto number = [rows, &field, &cell](int which) {

@@ -159,15 +159,33 @@ namespace {
 
 const QColor kLockedFieldColour(0xF0, 0xF0, 0xF0);
 
+// Gives w's own palette colour as its Base in every colour group. A widget
+// whose own palette already has it there is left alone: Qt's setPalette would
+// resolve that palette against the natural one again only to find it the
+// same, and a show step asks for most fields' state whatever it was.
+void setBaseColour(QWidget *w, const QColor &colour)
+{
+    const QPalette &current = w->palette();
+    const QBrush brush(colour);
+    bool same = w->testAttribute(Qt::WA_SetPalette);
+    for (int group = 0; same && group < int(QPalette::NColorGroups); ++group) {
+        const auto g = QPalette::ColorGroup(group);
+        same = current.isBrushSet(g, QPalette::Base) && current.brush(g, QPalette::Base) == brush;
+    }
+    if (same)
+        return;
+    QPalette palette = current;
+    palette.setColor(QPalette::Base, colour);
+    w->setPalette(palette);
+}
+
 // A locked edit field has the menu colour, an editable one the window colour.
 void setFieldState(QWidget *w, bool enabled)
 {
     if (!w)
         return;
     w->setEnabled(enabled);
-    QPalette palette = w->palette();
-    palette.setColor(QPalette::Base, enabled ? QColor(Qt::white) : kLockedFieldColour);
-    w->setPalette(palette);
+    setBaseColour(w, enabled ? QColor(Qt::white) : kLockedFieldColour);
 }
 
 void enable(QWidget *w, bool enabled)
@@ -375,25 +393,29 @@ void TF_DigitacaoPedidoDetalhe::lockForm()
 {
     // The grids take no typed value here (the stores' quantities are the
     // only editable cells); enabled, their rows scroll and can be selected.
+    // "&Sair" stays the way out of a locked form.
     overControls(this, [this](QWidget *container) {
-        const QList<DataGrid *> grids =
-            container == this ? QList<DataGrid *>{cxGridItens, cxGridDistribuicaoRede.ifBuilt(),
-                                                  grdHistoricoReentrega.ifBuilt(), grdComissao.ifBuilt()}
-                              : container->findChildren<DataGrid *>();
-        // Disabling a grid and enabling it again changes nothing but where
+        QList<QWidget *> usable;
+        if (container == this)
+            usable = {cxGridItens, cxGridDistribuicaoRede.ifBuilt(), grdHistoricoReentrega.ifBuilt(),
+                      grdComissao.ifBuilt(), B_Sair};
+        else
+            for (DataGrid *grid : container->findChildren<DataGrid *>())
+                usable << grid;
+        // Disabling a control and enabling it again changes nothing but where
         // the focus is, when the focus is inside it (Qt moves it on, and
-        // enabling does not bring it back): only such a grid takes the round.
+        // enabling does not bring it back): only such a control takes the round.
         const QWidget *focus = window()->focusWidget();
         QList<QWidget *> leftAlone;
-        for (DataGrid *grid : grids)
-            if (grid && (!focus || (focus != grid && !grid->isAncestorOf(focus))))
-                leftAlone << grid;
+        for (QWidget *control : usable)
+            if (control && (!focus || (focus != control && !control->isAncestorOf(focus))))
+                leftAlone << control;
         HabilitaControles(container, false, leftAlone);
         DataGrid *stores = cxGridDistribuicaoRede.ifBuilt();
         if (stores && (container == this || container->isAncestorOf(stores)))
             setDistributionColumnsReadOnly(stores, true);
-        for (DataGrid *grid : grids)
-            enable(grid, true);
+        for (QWidget *control : usable)
+            enable(control, true);
     });
 }
 
@@ -462,9 +484,7 @@ void setEditable(DBEdit *edit, bool editable)
     if (!edit)
         return;
     edit->setReadOnly(!editable);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, editable ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
-    edit->setPalette(palette);
+    setBaseColour(edit, editable ? QColor(Qt::white) : kLockedFieldColour);
 }
 
 bool isSupervisorAgent(const QString &tipo)
@@ -1387,10 +1407,14 @@ void TF_DigitacaoPedidoDetalhe::ExibeLimitesRede()
 
 void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(Query &DataSet)
 {
-    for (const char *column : {"VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO", "VALOR_DEBITO_TOTAL", "VALOR_CREDITO_TOTAL",
-                               "VALOR_DISPONIVEL", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DEBITO_FINANCEIRO",
-                               "VALOR_TOLERANCIA_CTG", "VALOR_DEBITO_PEDIDOS_PENDENTES", "VALOR_DEBITO_PED_EXIBICAO"})
-        if (Field *field = DataSet.findField(QLatin1String(column)))
+    static const QString columns[]{
+        QStringLiteral("VALOR_LIMITE_PEDIDO_REDE"),       QStringLiteral("VALOR_LIMITE_PEDIDO"),
+        QStringLiteral("VALOR_DEBITO_TOTAL"),             QStringLiteral("VALOR_CREDITO_TOTAL"),
+        QStringLiteral("VALOR_DISPONIVEL"),               QStringLiteral("VALOR_DISPONIVEL_EXIBICAO"),
+        QStringLiteral("VALOR_DEBITO_FINANCEIRO"),        QStringLiteral("VALOR_TOLERANCIA_CTG"),
+        QStringLiteral("VALOR_DEBITO_PEDIDOS_PENDENTES"), QStringLiteral("VALOR_DEBITO_PED_EXIBICAO")};
+    for (const QString &column : columns)
+        if (Field *field = DataSet.findField(column))
             field->setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
     const Field *situacao = DataSet.findField(QStringLiteral("SITUACAO_ATUALIZACAO"));
     setTextColour(dbObsAtualizacaoLimiteCredito, situacao && situacao->asInteger() == 0 ? QColor(Qt::red) : QColor(Qt::black));

@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPalette>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +72,8 @@ private slots:
     void agentsSingleTeam_data();
     void agentsSingleTeam();
     void deliveryDateBox();
+    void dateEditColourFollowsTheBox_data();
+    void dateEditColourFollowsTheBox();
     void placeLookupButton_data();
     void placeLookupButton();
 
@@ -412,6 +415,95 @@ void TestOrderDetailDelivery::deliveryDateBox()
     // Ticked by code (the save's delivery-date check does so), the edit can take the date.
     form->CheckBox1->setChecked(true);
     QVERIFY(form->AdrockDBDateTimeEdit1->isEnabled());
+    list.header().cancel();
+}
+
+// A field's state and colour as the handlers set them, whatever changed the
+// field's palette in between: "Data Entrega" clicked (each click sets the date
+// edit's state twice, from the tick and from the click) and the payment
+// condition's state asked again with no change. Each time the field has the
+// palette that a twin gets from the plain steps (enabled as asked, its own
+// palette with the field colour as Base in every group).
+void TestOrderDetailDelivery::dateEditColourFollowsTheBox_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("palette reset") << "reset";
+    QTest::newRow("base changed in the active group only") << "active";
+    QTest::newRow("another role set") << "text";
+    QTest::newRow("the panel gives another base") << "parent";
+}
+
+void TestOrderDetailDelivery::dateEditColourFollowsTheBox()
+{
+    QFETCH(QString, between);
+    const qint64 key = seed();
+    QVERIFY(key > 0);
+    DeliveryList list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    list.header().edit();
+    const auto meddle = [&](QWidget &w) {
+        QPalette p = w.palette();
+        if (between == QLatin1String("reset"))
+            p = QPalette();
+        else if (between == QLatin1String("active"))
+            p.setColor(QPalette::Active, QPalette::Base, Qt::yellow);
+        else if (between == QLatin1String("text"))
+            p.setColor(QPalette::Text, Qt::red);
+        if (!between.isEmpty() && between != QLatin1String("parent"))
+            w.setPalette(p);
+    };
+    const auto meddleParent = [&](QWidget &w) {
+        if (between != QLatin1String("parent"))
+            return;
+        QPalette p = w.parentWidget()->palette();
+        p.setColor(QPalette::Base, Qt::yellow);
+        w.parentWidget()->setPalette(p);
+    };
+    const auto plainSteps = [](QWidget &twin, bool enabled) {
+        twin.setEnabled(enabled);
+        QPalette p = twin.palette();
+        p.setColor(QPalette::Base, enabled ? QColor(Qt::white) : QColor(0xF0, 0xF0, 0xF0));
+        twin.setPalette(p);
+    };
+    const auto same = [](QWidget &w, QWidget &twin, const QString &at) {
+        QVERIFY2(w.isEnabled() == twin.isEnabled(), qPrintable(at));
+        QVERIFY2(w.palette() == twin.palette(), qPrintable(at));
+        QVERIFY2(w.palette().resolveMask() == twin.palette().resolveMask(), qPrintable(at));
+        QVERIFY2(w.testAttribute(Qt::WA_SetPalette) == twin.testAttribute(Qt::WA_SetPalette), qPrintable(at));
+    };
+
+    QWidget &date = *form->AdrockDBDateTimeEdit1;
+    DBDateEdit dateTwin(date.parentWidget());
+    dateTwin.setEnabled(date.isEnabled());
+    dateTwin.setPalette(date.palette());
+    for (int click = 0; click < 4; ++click) {
+        if (click == 2) {
+            meddle(date);
+            meddle(dateTwin);
+            meddleParent(date);
+        }
+        form->CheckBox1->click();
+        plainSteps(dateTwin, form->CheckBox1->isChecked());
+        same(date, dateTwin, QStringLiteral("click %1").arg(click));
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // The order's items decide the payment condition's state; asked again, it is the same.
+    QWidget &condition = *form->DBEdit6;
+    DBEdit conditionTwin(condition.parentWidget());
+    form->HabilitaCondicaoPagamento();
+    const bool conditionFree = condition.isEnabled();
+    conditionTwin.setEnabled(conditionFree);
+    conditionTwin.setPalette(condition.palette());
+    meddle(condition);
+    meddle(conditionTwin);
+    meddleParent(condition);
+    form->HabilitaCondicaoPagamento();
+    plainSteps(conditionTwin, conditionFree);
+    same(condition, conditionTwin, QStringLiteral("payment condition"));
     list.header().cancel();
 }
 

@@ -157,10 +157,10 @@ void TestOrderControlState::cleanup()
              QString());
 }
 
-// Closing an order locks the form; the grids stay usable. The focus moves on
-// only from a control the lock disables (as Qt moves it off a disabled
-// control), so a grid holding the focus gives it up as every locked button
-// does, and a focus elsewhere stays where it was.
+// Closing an order locks the form; the grids and "&Sair" stay usable. The
+// focus moves on only from a control the lock disables (as Qt moves it off a
+// disabled control), so a grid or "&Sair" holding the focus gives it up as
+// every locked button does, and a focus elsewhere stays where it was.
 void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl_data()
 {
     QTest::addColumn<QString>("focused");
@@ -168,6 +168,7 @@ void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl_data()
     QTest::newRow("the item grid") << "cxGridItens" << false;
     QTest::newRow("the client field, read-only when locked") << "DBEdit4" << true;
     QTest::newRow("the observation memo") << "DBMemo5" << false;
+    QTest::newRow("the exit, given the focus by code") << "B_Sair" << false;
 }
 
 void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl()
@@ -193,6 +194,7 @@ void TestOrderControlState::lockMovesTheFocusOnlyOutOfADisabledControl()
     QCOMPARE(form.B_FecharPedido->text(), QStringLiteral("&Reabrir"));
     QVERIFY(form.cxGridItens->isEnabled());
     QVERIFY(form.cxGridItens->viewport()->isEnabled());
+    QVERIFY(form.B_Sair->isEnabled());
     if (stays) {
         QCOMPARE(form.focusWidget(), control);
     } else {
