@@ -34,9 +34,11 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QPalette>
+#include <QSet>
 #include <QTimer>
 
 #include <utility>
+#include <vector>
 
 // What the item save chain needs of the form.
 class DetailItemHost : public OrderItemHost
@@ -872,26 +874,60 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
     const Decimal prevista = header("QUANTIDADE_PREVISTA");
     const Decimal headerTable = header("SEQUENCIAL_TABELA_PRECO");
-    for (int row = 0; row < items.recordCount(); ++row) {
+    // Each row's price-row arguments first; the rows not read yet in this
+    // pass are then read together, in the rows' order, each once.
+    MinimumPriceColumn &minimum = *m_precoMinimoGrade;
+    const int rows = items.recordCount();
+    std::vector<OrderItemPriceArgs> rowArgs(size_t(rows), args);
+    std::vector<PriceRowKey> rowKeys;
+    rowKeys.reserve(size_t(rows));
+    std::vector<const OrderItemPriceArgs *> toRead;
+    std::vector<int> readKeys; // the row of each price row to read
+    QSet<PriceRowKey> pending;
+    for (int row = 0; row < rows; ++row) {
+        OrderItemPriceArgs &a = rowArgs[size_t(row)];
         const Decimal total = at(row, totalColumn);
-        args.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, factorColumn);
+        a.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, factorColumn);
         const Decimal tabela = at(row, tableColumn);
-        args.tabela = tabela.isZero() ? headerTable : tabela;
-        args.produto = at(row, productColumn);
-        args.linha = at(row, lineColumn);
-        args.itemPedido = at(row, itemColumn);
-        args.campanhaFifo = at(row, campaignColumn);
-        const PriceRowKey key = priceRowKey(args);
-        auto read = m_precoMinimoGrade->readInPass.constFind(key);
-        if (read == m_precoMinimoGrade->readInPass.constEnd()) {
-            AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
-            const Decimal minimo = Q_PPL_TABELA_PRECO->isEmpty()
-                                       ? Decimal(0)
-                                       : Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
-            read = m_precoMinimoGrade->readInPass.insert(key, minimo);
+        a.tabela = tabela.isZero() ? headerTable : tabela;
+        a.produto = at(row, productColumn);
+        a.linha = at(row, lineColumn);
+        a.itemPedido = at(row, itemColumn);
+        a.campanhaFifo = at(row, campaignColumn);
+        rowKeys.push_back(priceRowKey(a));
+        const PriceRowKey &key = rowKeys.back();
+        if (!minimum.readInPass.contains(key) && !pending.contains(key)) {
+            pending.insert(key);
+            toRead.push_back(&a);
+            readKeys.push_back(row);
         }
-        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido), read.value());
     }
+    // The rows priced so far, in order, up to the first whose price row was
+    // not read (a failed read leaves the rows after it unpriced).
+    const auto fillColumn = [&] {
+        for (int row = 0; row < rows; ++row) {
+            const auto read = minimum.readInPass.constFind(rowKeys[size_t(row)]);
+            if (read == minimum.readInPass.constEnd())
+                return;
+            minimum.byItem.insert(itemKey(rowArgs[size_t(row)].itemPedido), read.value());
+        }
+    };
+    try {
+        readPriceRows(*Q_PPL_TABELA_PRECO, toRead, [&](int i, StatementRows &priceRow) {
+            Decimal minimo(0);
+            if (priceRow.next()) {
+                const int column = priceRow.indexOf(u"PRECO_MINIMO");
+                if (column < 0)
+                    throw Error(QStringLiteral("Campo 'PRECO_MINIMO' não encontrado."));
+                minimo = Decimal::fromVariant(priceRow.value(column));
+            }
+            minimum.readInPass.insert(rowKeys[size_t(readKeys[size_t(i)])], minimo);
+        });
+    } catch (...) {
+        fillColumn();
+        throw;
+    }
+    fillColumn();
     if (!m_precoMinimoGrade->clearQueued) {
         m_precoMinimoGrade->clearQueued = true;
         QTimer::singleShot(0, this, [column = m_precoMinimoGrade] {
