@@ -73,10 +73,12 @@ void bindPriceRow(Query &ppl, const OrderItemPriceArgs &args, const OrderItemPri
     std::array<const Decimal *, 15> before{};
     if (previous)
         before = figures(*previous);
-    // A date that reads as the one before: the same moment, kind of zone and offset.
+    // A date that reads as the one before: the same moment and kind of zone
+    // (and offset, for a zone that is neither local time nor UTC).
+    const auto plainZone = [](Qt::TimeSpec spec) { return spec == Qt::LocalTime || spec == Qt::UTC; };
     const bool sameDate = previous && previous->data.timeSpec() == args.data.timeSpec()
         && previous->data.date() == args.data.date() && previous->data.time() == args.data.time()
-        && previous->data.offsetFromUtc() == args.data.offsetFromUtc();
+        && (plainZone(args.data.timeSpec()) || previous->data.offsetFromUtc() == args.data.offsetFromUtc());
     for (int i = 0; i < int(names.size()); ++i) {
         if (now[i]) {
             // The same digits at the same scale bind the same text.

@@ -34,10 +34,12 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QPalette>
-#include <QSet>
+#include <QMultiHash>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 // What the item save chain needs of the form.
@@ -879,11 +881,16 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     MinimumPriceColumn &minimum = *m_precoMinimoGrade;
     const int rows = items.recordCount();
     std::vector<OrderItemPriceArgs> rowArgs(size_t(rows), args);
-    std::vector<PriceRowKey> rowKeys;
-    rowKeys.reserve(size_t(rows));
+    // Each row's minimum: read in this pass already, or the price row that
+    // reads it (-1 - its index among those to read).
+    std::vector<std::variant<Decimal, int>> rowMinimum;
+    rowMinimum.reserve(size_t(rows));
     std::vector<const OrderItemPriceArgs *> toRead;
-    std::vector<int> readKeys; // the row of each price row to read
-    QSet<PriceRowKey> pending;
+    std::vector<PriceRowKey> readKeys;
+    std::vector<std::optional<Decimal>> readMinimum;
+    // The price rows to read by their item, whose number tells them apart
+    // but in the rarest case: two rows of one item are told by their whole key.
+    QMultiHash<qint64, int> toReadByItem;
     for (int row = 0; row < rows; ++row) {
         OrderItemPriceArgs &a = rowArgs[size_t(row)];
         const Decimal total = at(row, totalColumn);
@@ -894,34 +901,55 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
         a.linha = at(row, lineColumn);
         a.itemPedido = at(row, itemColumn);
         a.campanhaFifo = at(row, campaignColumn);
-        rowKeys.push_back(priceRowKey(a));
-        const PriceRowKey &key = rowKeys.back();
-        if (!minimum.readInPass.contains(key) && !pending.contains(key)) {
-            pending.insert(key);
-            toRead.push_back(&a);
-            readKeys.push_back(row);
+        PriceRowKey key = priceRowKey(a);
+        if (const auto read = minimum.readInPass.constFind(key); read != minimum.readInPass.constEnd()) {
+            rowMinimum.emplace_back(read.value());
+            continue;
         }
+        const qint64 item = itemKey(a.itemPedido);
+        int index = -1;
+        for (auto it = toReadByItem.constFind(item); it != toReadByItem.constEnd() && it.key() == item; ++it) {
+            if (readKeys[size_t(it.value())] == key) {
+                index = it.value();
+                break;
+            }
+        }
+        if (index < 0) {
+            index = int(toRead.size());
+            toReadByItem.insert(item, index);
+            toRead.push_back(&a);
+            readKeys.push_back(std::move(key));
+        }
+        rowMinimum.emplace_back(index);
     }
+    readMinimum.resize(toRead.size());
     // The rows priced so far, in order, up to the first whose price row was
     // not read (a failed read leaves the rows after it unpriced).
     const auto fillColumn = [&] {
         for (int row = 0; row < rows; ++row) {
-            const auto read = minimum.readInPass.constFind(rowKeys[size_t(row)]);
-            if (read == minimum.readInPass.constEnd())
-                return;
-            minimum.byItem.insert(itemKey(rowArgs[size_t(row)].itemPedido), read.value());
+            const auto &known = rowMinimum[size_t(row)];
+            const Decimal *value = std::get_if<Decimal>(&known);
+            if (!value) {
+                const std::optional<Decimal> &read = readMinimum[size_t(std::get<int>(known))];
+                if (!read)
+                    return;
+                value = &*read;
+            }
+            minimum.byItem.insert(itemKey(rowArgs[size_t(row)].itemPedido), *value);
         }
     };
     try {
+        int column = -1; // where the minimum stood in the rows before
         readPriceRows(*Q_PPL_TABELA_PRECO, toRead, [&](int i, StatementRows &priceRow) {
             Decimal minimo(0);
             if (priceRow.next()) {
-                const int column = priceRow.indexOf(u"PRECO_MINIMO");
+                column = priceRow.indexOf(u"PRECO_MINIMO", column);
                 if (column < 0)
                     throw Error(QStringLiteral("Campo 'PRECO_MINIMO' não encontrado."));
                 minimo = Decimal::fromVariant(priceRow.value(column));
             }
-            minimum.readInPass.insert(rowKeys[size_t(readKeys[size_t(i)])], minimo);
+            readMinimum[size_t(i)] = minimo;
+            minimum.readInPass.insert(readKeys[size_t(i)], minimo);
         });
     } catch (...) {
         fillColumn();

@@ -34,9 +34,11 @@ int QueryRows::columnCount() const
     return m_query.record().count();
 }
 
-int QueryRows::indexOf(QStringView name) const
+int QueryRows::indexOf(QStringView name, int hint) const
 {
     const QSqlRecord record = m_query.record();
+    if (hint >= 0 && hint < record.count() && QStringView(record.fieldName(hint)).compare(name, Qt::CaseInsensitive) == 0)
+        return hint;
     for (int i = 0; i < record.count(); ++i)
         if (QStringView(record.fieldName(i)).compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -220,24 +222,14 @@ public:
         return false;
     }
     int columnCount() const override { return m_pq.nfields(m_result); }
-    int indexOf(QStringView name) const override
+    int indexOf(QStringView name, int hint = -1) const override
     {
         const int count = m_pq.nfields(m_result);
-        for (int i = 0; i < count; ++i) {
-            const char *field = m_pq.fname(m_result, i);
-            qsizetype length = 0;
-            bool ascii = true;
-            for (; field[length]; ++length)
-                ascii = ascii && uchar(field[length]) < 0x80;
-            // Names are plain ASCII almost always: compared without decoding,
-            // and one of another length is another name.
-            if (ascii && length != name.size())
-                continue;
-            const bool same = ascii ? QLatin1StringView(field, length).compare(name, Qt::CaseInsensitive) == 0
-                                    : QString::fromUtf8(field, length).compare(name, Qt::CaseInsensitive) == 0;
-            if (same)
+        if (hint >= 0 && hint < count && named(hint, name))
+            return hint;
+        for (int i = 0; i < count; ++i)
+            if (named(i, name))
                 return i;
-        }
         return -1;
     }
     QVariant value(int column) const override
@@ -248,6 +240,21 @@ public:
     }
 
 private:
+    bool named(int column, QStringView name) const
+    {
+        const char *field = m_pq.fname(m_result, column);
+        qsizetype length = 0;
+        bool ascii = true;
+        for (; field[length]; ++length)
+            ascii = ascii && uchar(field[length]) < 0x80;
+        // Names are plain ASCII almost always: compared without decoding,
+        // and one of another length is another name.
+        if (ascii && length != name.size())
+            return false;
+        return ascii ? QLatin1StringView(field, length).compare(name, Qt::CaseInsensitive) == 0
+                     : QString::fromUtf8(field, length).compare(name, Qt::CaseInsensitive) == 0;
+    }
+
     const Pipelining &m_pq;
     const std::vector<void *> &m_results;
     const PGresult *m_result;

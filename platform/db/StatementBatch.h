@@ -25,7 +25,9 @@ public:
     virtual bool next() = 0;
     virtual int columnCount() const = 0;
     // The column named name, matched without regard to case; -1 when none.
-    virtual int indexOf(QStringView name) const = 0;
+    // hint is where it stood in rows like these (the executions before),
+    // looked at first.
+    virtual int indexOf(QStringView name, int hint = -1) const = 0;
     // The value of column in the current row, as the driver's query hands it
     // (QSqlQuery::value: a NUMERIC as its text, a null of the column's type).
     virtual QVariant value(int column) const = 0;
@@ -45,7 +47,7 @@ public:
 
     bool next() override;
     int columnCount() const override;
-    int indexOf(QStringView name) const override;
+    int indexOf(QStringView name, int hint = -1) const override;
     QVariant value(int column) const override;
 
     // How many rows next() moved to, and whether it went past the last.
