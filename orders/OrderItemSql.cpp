@@ -2,6 +2,7 @@
 
 #include "OrderDetailStatements.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/Param.h"
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
@@ -36,9 +37,13 @@ QStringList priceRowQuery()
 
 } // namespace OrderItemSql
 
-void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args)
+namespace {
+
+// Gives the price-row query its statement the first time and binds the
+// arguments into its parameters; with the arguments bound just before
+// (previous), only those that differ from them.
+void bindPriceRow(Query &ppl, const OrderItemPriceArgs &args, const OrderItemPriceArgs *previous = nullptr)
 {
-    ppl.close();
     if (ppl.sql().lines().isEmpty())
         ppl.sql().setLines(OrderItemSql::priceRowQuery());
     // The parameters in the order the statement names them, which is the
@@ -58,19 +63,60 @@ void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args)
             return params.at(i);
         return params.paramByName(names[i]);
     };
-    const std::array<const Decimal *, 15> figures{&args.tabela,    &args.produto,  &args.empresa,
-                                                  &args.cliente,   &args.condicao, nullptr,
-                                                  &args.linha,     &args.regiao,   &args.representante,
-                                                  &args.especie,   &args.secao,    &args.peso,
-                                                  &args.quantidadePrevista, &args.itemPedido,
-                                                  &args.campanhaFifo};
+    const auto figures = [](const OrderItemPriceArgs &a) {
+        return std::array<const Decimal *, 15>{&a.tabela,   &a.produto, &a.empresa,       &a.cliente, &a.condicao,
+                                               nullptr,     &a.linha,   &a.regiao,        &a.representante,
+                                               &a.especie,  &a.secao,   &a.peso,          &a.quantidadePrevista,
+                                               &a.itemPedido, &a.campanhaFifo};
+    };
+    const std::array<const Decimal *, 15> now = figures(args);
+    std::array<const Decimal *, 15> before{};
+    if (previous)
+        before = figures(*previous);
+    // A date that reads as the one before: the same moment and kind of zone
+    // (and offset, for a zone that is neither local time nor UTC).
+    const auto plainZone = [](Qt::TimeSpec spec) { return spec == Qt::LocalTime || spec == Qt::UTC; };
+    const bool sameDate = previous && previous->data.timeSpec() == args.data.timeSpec()
+        && previous->data.date() == args.data.date() && previous->data.time() == args.data.time()
+        && (plainZone(args.data.timeSpec()) || previous->data.offsetFromUtc() == args.data.offsetFromUtc());
     for (int i = 0; i < int(names.size()); ++i) {
-        if (figures[i])
-            param(i).setAsDecimal(*figures[i]);
-        else
+        if (now[i]) {
+            // The same digits at the same scale bind the same text.
+            if (!before[i] || before[i]->scale() != now[i]->scale() || *before[i] != *now[i])
+                param(i).setAsDecimal(*now[i]);
+        } else if (!sameDate) {
             param(i).setAsDateTime(args.data);
+        }
     }
+}
+
+} // namespace
+
+void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args)
+{
+    ppl.close();
+    bindPriceRow(ppl, args);
     ppl.open();
+}
+
+void readPriceRows(Query &ppl, const std::vector<const OrderItemPriceArgs *> &args, const BatchReader &onRows)
+{
+    if (args.empty())
+        return;
+    ppl.close();
+    if (ppl.sql().lines().isEmpty())
+        ppl.sql().setLines(OrderItemSql::priceRowQuery());
+    // The price-row routine is declared STABLE: it writes nothing.
+    // An execution bound right after the one before it changes only what
+    // differs from that one's arguments.
+    int bound = -1;
+    ppl.database().runEach(
+        ppl.sql().text(), ppl.params(), int(args.size()),
+        [&](int i, Params &) {
+            bindPriceRow(ppl, *args[size_t(i)], i > 0 && bound == i - 1 ? args[size_t(i) - 1] : nullptr);
+            bound = i;
+        },
+        onRows, true);
 }
 
 bool operator==(const PriceRowKey &a, const PriceRowKey &b)

@@ -5,11 +5,13 @@
 // chain, the grid's minimum-price column and the calculate button open.
 
 #include "platform/core/Decimal.h"
+#include "platform/db/StatementBatch.h"
 
 #include <QDateTime>
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class Query;
 class UpdateSql;
@@ -67,3 +69,11 @@ PriceRowKey priceRowKey(const OrderItemPriceArgs &args);
 // Closes the price-row query, binds the arguments and opens it (the query
 // gets its statement the first time).
 void AbrePrecoTabelaItem(Query &ppl, const OrderItemPriceArgs &args);
+
+// Reads the price rows of several sales, the rows of args[i] going to onRows
+// with i, in order: the statements AbrePrecoTabelaItem would run for each,
+// sent together where the database layer can (Database::runEach). Leaves the
+// query closed, with its statement and the last arguments bound, for the
+// next AbrePrecoTabelaItem or the item dialog's own opening (untouched when
+// args is empty).
+void readPriceRows(Query &ppl, const std::vector<const OrderItemPriceArgs *> &args, const BatchReader &onRows);

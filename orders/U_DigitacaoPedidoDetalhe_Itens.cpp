@@ -34,9 +34,13 @@
 #include <QGroupBox>
 #include <QHash>
 #include <QPalette>
+#include <QMultiHash>
 #include <QTimer>
 
+#include <optional>
 #include <utility>
+#include <variant>
+#include <vector>
 
 // What the item save chain needs of the form.
 class DetailItemHost : public OrderItemHost
@@ -872,26 +876,86 @@ void TF_DigitacaoPedidoDetalhe::AtualizaPrecoMinimoGrade()
     args.data = h.fieldByName(QStringLiteral("DATA_EMISSAO")).asDateTime();
     const Decimal prevista = header("QUANTIDADE_PREVISTA");
     const Decimal headerTable = header("SEQUENCIAL_TABELA_PRECO");
-    for (int row = 0; row < items.recordCount(); ++row) {
+    // Each row's price-row arguments first; the rows not read yet in this
+    // pass are then read together, in the rows' order, each once.
+    MinimumPriceColumn &minimum = *m_precoMinimoGrade;
+    const int rows = items.recordCount();
+    std::vector<OrderItemPriceArgs> rowArgs(size_t(rows), args);
+    // Each row's minimum: read in this pass already, or the price row that
+    // reads it (-1 - its index among those to read).
+    std::vector<std::variant<Decimal, int>> rowMinimum;
+    rowMinimum.reserve(size_t(rows));
+    std::vector<const OrderItemPriceArgs *> toRead;
+    std::vector<PriceRowKey> readKeys;
+    std::vector<std::optional<Decimal>> readMinimum;
+    // The price rows to read by their item, whose number tells them apart
+    // but in the rarest case: two rows of one item are told by their whole key.
+    QMultiHash<qint64, int> toReadByItem;
+    for (int row = 0; row < rows; ++row) {
+        OrderItemPriceArgs &a = rowArgs[size_t(row)];
         const Decimal total = at(row, totalColumn);
-        args.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, factorColumn);
+        a.quantidadePrevista = mix ? (prevista >= total ? prevista : total) : at(row, factorColumn);
         const Decimal tabela = at(row, tableColumn);
-        args.tabela = tabela.isZero() ? headerTable : tabela;
-        args.produto = at(row, productColumn);
-        args.linha = at(row, lineColumn);
-        args.itemPedido = at(row, itemColumn);
-        args.campanhaFifo = at(row, campaignColumn);
-        const PriceRowKey key = priceRowKey(args);
-        auto read = m_precoMinimoGrade->readInPass.constFind(key);
-        if (read == m_precoMinimoGrade->readInPass.constEnd()) {
-            AbrePrecoTabelaItem(*Q_PPL_TABELA_PRECO, args);
-            const Decimal minimo = Q_PPL_TABELA_PRECO->isEmpty()
-                                       ? Decimal(0)
-                                       : Q_PPL_TABELA_PRECO->fieldByName(QStringLiteral("PRECO_MINIMO")).asDecimal();
-            read = m_precoMinimoGrade->readInPass.insert(key, minimo);
+        a.tabela = tabela.isZero() ? headerTable : tabela;
+        a.produto = at(row, productColumn);
+        a.linha = at(row, lineColumn);
+        a.itemPedido = at(row, itemColumn);
+        a.campanhaFifo = at(row, campaignColumn);
+        PriceRowKey key = priceRowKey(a);
+        if (const auto read = minimum.readInPass.constFind(key); read != minimum.readInPass.constEnd()) {
+            rowMinimum.emplace_back(read.value());
+            continue;
         }
-        m_precoMinimoGrade->byItem.insert(itemKey(args.itemPedido), read.value());
+        const qint64 item = itemKey(a.itemPedido);
+        int index = -1;
+        for (auto it = toReadByItem.constFind(item); it != toReadByItem.constEnd() && it.key() == item; ++it) {
+            if (readKeys[size_t(it.value())] == key) {
+                index = it.value();
+                break;
+            }
+        }
+        if (index < 0) {
+            index = int(toRead.size());
+            toReadByItem.insert(item, index);
+            toRead.push_back(&a);
+            readKeys.push_back(std::move(key));
+        }
+        rowMinimum.emplace_back(index);
     }
+    readMinimum.resize(toRead.size());
+    // The rows priced so far, in order, up to the first whose price row was
+    // not read (a failed read leaves the rows after it unpriced).
+    const auto fillColumn = [&] {
+        for (int row = 0; row < rows; ++row) {
+            const auto &known = rowMinimum[size_t(row)];
+            const Decimal *value = std::get_if<Decimal>(&known);
+            if (!value) {
+                const std::optional<Decimal> &read = readMinimum[size_t(std::get<int>(known))];
+                if (!read)
+                    return;
+                value = &*read;
+            }
+            minimum.byItem.insert(itemKey(rowArgs[size_t(row)].itemPedido), *value);
+        }
+    };
+    try {
+        int column = -1; // where the minimum stood in the rows before
+        readPriceRows(*Q_PPL_TABELA_PRECO, toRead, [&](int i, StatementRows &priceRow) {
+            Decimal minimo(0);
+            if (priceRow.next()) {
+                column = priceRow.indexOf(u"PRECO_MINIMO", column);
+                if (column < 0)
+                    throw Error(QStringLiteral("Campo 'PRECO_MINIMO' não encontrado."));
+                minimo = Decimal::fromVariant(priceRow.value(column));
+            }
+            readMinimum[size_t(i)] = minimo;
+            minimum.readInPass.insert(readKeys[size_t(i)], minimo);
+        });
+    } catch (...) {
+        fillColumn();
+        throw;
+    }
+    fillColumn();
     if (!m_precoMinimoGrade->clearQueued) {
         m_precoMinimoGrade->clearQueued = true;
         QTimer::singleShot(0, this, [column = m_precoMinimoGrade] {

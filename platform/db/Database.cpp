@@ -423,6 +423,13 @@ int Database::run(const QString &sql, const Params &params, const std::function<
     return executor.run(*executor.dialect().plan(sql), params, onRows);
 }
 
+void Database::runEach(const QString &sql, Params &params, int count, const BatchBinder &bind,
+                       const BatchReader &onRows, bool readsOnly)
+{
+    SqlExecutor &executor = this->executor();
+    executor.runEach(*executor.dialect().plan(sql), params, count, bind, onRows, readsOnly);
+}
+
 int Database::execSql(const QString &sql)
 {
     const Params none;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Params.h"
+#include "platform/db/StatementBatch.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -111,6 +112,19 @@ public:
     // (exact digits, QSql::HighPrecision), a float column as a double. Returns the number of rows affected
     // (-1 for a statement that returns rows). Throws DatabaseError.
     int run(const QString &sql, const Params &params, const std::function<void(QSqlQuery &)> &onRows = {});
+    // Runs one SQL text of the library count times: before execution i,
+    // bind(i, params) puts its values into params (a dataset's own, or a
+    // list the caller made), and onRows receives its rows (for a statement
+    // that returns them), in the order of the executions. The results are
+    // those of running the text with each execution's values one after
+    // another. On PostgreSQL, outside a transaction, the executions of a
+    // statement that changes no data go to the server together (see
+    // SqlExecutor::pipelineEach); readsOnly tells that of a statement whose
+    // routine the library cannot see into (one declared STABLE). Throws
+    // DatabaseError, as run() would at the first execution that fails, once
+    // the rows of those before it were handed over.
+    void runEach(const QString &sql, Params &params, int count, const BatchBinder &bind, const BatchReader &onRows,
+                 bool readsOnly = false);
     // Runs an SQL text without parameters; returns the rows affected.
     int execSql(const QString &sql);
 

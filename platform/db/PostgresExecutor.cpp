@@ -29,6 +29,14 @@ int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowRe
     return runStatement(connection, plan, params, onRows);
 }
 
+void PostgresExecutor::runEach(const SqlPlan &plan, Params &params, int count, const BatchBinder &bind,
+                               const BatchReader &onRows, bool readsOnly)
+{
+    QSqlDatabase connection = database().connection();
+    if (!pipelineEach(connection, plan, params, count, bind, onRows, readsOnly))
+        SqlExecutor::runEach(plan, params, count, bind, onRows, readsOnly);
+}
+
 int PostgresExecutor::runStatement(QSqlDatabase &connection, const SqlPlan &plan, const Params &params,
                                    const RowReader &onRows)
 {

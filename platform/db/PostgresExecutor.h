@@ -17,6 +17,10 @@ public:
     using SqlExecutor::SqlExecutor;
 
     int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) override;
+    // Sends the executions as one pipeline where it can (pipelineEach),
+    // else runs them one after another.
+    void runEach(const SqlPlan &plan, Params &params, int count, const BatchBinder &bind, const BatchReader &onRows,
+                 bool readsOnly) override;
     // Reads the outputs from the row the function returns, by their names.
     void call(const SqlPlan &plan, Params &params) override;
 

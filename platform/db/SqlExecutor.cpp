@@ -12,9 +12,12 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,9 +39,12 @@ void checkText(const QVariant &value, const QString &label)
 // time may read differently).
 bool sameValue(const QVariant &last, const QVariant &value)
 {
-    if (last.metaType() != value.metaType() || last.isNull() != value.isNull())
+    if (last.metaType() != value.metaType())
         return false;
-    if (value.isNull())
+    const bool null = value.isNull();
+    if (last.isNull() != null)
+        return false;
+    if (null)
         return true;
     switch (value.metaType().id()) {
     case QMetaType::QString: {
@@ -62,18 +68,13 @@ bool sameValue(const QVariant &last, const QVariant &value)
 
 } // namespace
 
-int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
-                      const QVariantList *variables, const RowReader &onRows, Params *outputs)
+SqlExecutor::Binding SqlExecutor::bind(const SqlPlan &plan, const SqlText &text, const Params &params,
+                                       const QVariantList *variables, Params *outputs) const
 {
-    if (text.isBlank())
-        return 0;
-    QList<FieldType> types;
-    types.reserve(text.placeholders.size());
-    QVariantList sources; // each placeholder's value as the run gives it
-    sources.reserve(text.placeholders.size());
-    QList<QSql::ParamType> directions;
-    directions.reserve(text.placeholders.size());
-    QList<std::pair<int, Param *>> returned; // placeholder, the parameter it comes back into
+    Binding binding;
+    binding.types.reserve(text.placeholders.size());
+    binding.sources.reserve(text.placeholders.size()); // each placeholder's value as the run gives it
+    binding.directions.reserve(text.placeholders.size());
     for (int i = 0; i < text.placeholders.size(); ++i) {
         const SqlPlaceholder &ph = text.placeholders.at(i);
         FieldType type = FieldType::Unknown;
@@ -103,21 +104,49 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             label = name;
             if (outputs && plan.outputs.contains(name, Qt::CaseInsensitive)) {
                 Param &target = outputs->paramByName(name);
-                returned.append({i, &target});
-                directions.append(target.direction() == ParamDirection::Output ? QSql::Out : QSql::InOut);
+                binding.returned.append({i, &target});
+                binding.directions.append(target.direction() == ParamDirection::Output ? QSql::Out : QSql::InOut);
             }
         }
-        if (directions.size() < i + 1)
-            directions.append(QSql::In);
+        if (binding.directions.size() < i + 1)
+            binding.directions.append(QSql::In);
         if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull()) {
             checkText(value, label);
             // Oracle stores the empty string as NULL, and the texts rely on it.
             if (value.toString().isEmpty())
                 value = QVariant();
         }
-        types.append(type);
-        sources.append(std::move(value));
+        binding.types.append(type);
+        binding.sources.append(std::move(value));
     }
+    return binding;
+}
+
+QVariantList SqlExecutor::driverValues(const Binding &binding, const StatementCache::LastValues *last) const
+{
+    const QList<FieldType> &types = binding.types;
+    const QVariantList &sources = binding.sources;
+    const bool lastAlike = last && last->types == types && last->sources.size() == sources.size();
+    QVariantList values;
+    values.reserve(sources.size());
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (lastAlike && sameValue(last->sources.at(i), sources.at(i)))
+            values.append(last->values.at(i));
+        else
+            values.append(m_dialect.driverValue(types.at(i), sources.at(i)));
+    }
+    return values;
+}
+
+int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
+                      const QVariantList *variables, const RowReader &onRows, Params *outputs)
+{
+    if (text.isBlank())
+        return 0;
+    Binding binding = bind(plan, text, params, variables, outputs);
+    const QList<FieldType> &types = binding.types;
+    const QVariantList &sources = binding.sources;
+    const QList<QSql::ParamType> &directions = binding.directions;
     // A copy shares the kept text: the cache and the driver keep their own.
     const QString sql = text.written(m_dialect, types);
 
@@ -141,17 +170,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     StatementCache::LastValues last;
     std::unique_ptr<QSqlQuery> query = keep ? m_statements.take(sql, connection, &name, &last) : nullptr;
     const bool reused = query != nullptr;
-    // The values as the driver takes them; one the statement's last run had
-    // too is not made again.
-    const bool lastAlike = reused && last.types == types && last.sources.size() == sources.size();
-    QVariantList values;
-    values.reserve(sources.size());
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (lastAlike && sameValue(last.sources.at(i), sources.at(i)))
-            values.append(last.values.at(i));
-        else
-            values.append(m_dialect.driverValue(types.at(i), sources.at(i)));
-    }
+    const QVariantList values = driverValues(binding, reused ? &last : nullptr);
     if (!query) {
         query = std::make_unique<QSqlQuery>(connection);
         query->setForwardOnly(true);
@@ -232,7 +251,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         }
     } kept{keep ? &m_statements : nullptr, sql, query, connection, mayFree, name,
            keep ? StatementCache::LastValues{types, sources, values} : StatementCache::LastValues{}};
-    for (const auto &[index, target] : returned)
+    for (const auto &[index, target] : binding.returned)
         target->setValue(q.boundValue(index));
     if (q.isSelect()) {
         if (onRows) {
@@ -243,4 +262,163 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         return -1;
     }
     return q.numRowsAffected();
+}
+
+namespace {
+
+// Runs execution i of a batch through run(), as a statement run alone.
+void runOnce(SqlExecutor &executor, const SqlPlan &plan, Params &params, int i, const BatchBinder &bind,
+             const BatchReader &onRows)
+{
+    bind(i, params);
+    executor.run(plan, params, [&](QSqlQuery &q) {
+        QueryRows rows(q);
+        onRows(i, rows);
+        if (rows.readToEnd())
+            executor.rowsRead(rows.rowsRead());
+    });
+}
+
+} // namespace
+
+void SqlExecutor::runEach(const SqlPlan &plan, Params &params, int count, const BatchBinder &bind,
+                          const BatchReader &onRows, bool)
+{
+    for (int i = 0; i < count; ++i)
+        runOnce(*this, plan, params, i, bind, onRows);
+}
+
+bool SqlExecutor::pipelineEach(QSqlDatabase &connection, const SqlPlan &plan, Params &params, int count,
+                               const BatchBinder &bindValues, const BatchReader &onRows, bool readsOnly)
+{
+    const SqlText &text = plan.statement;
+    // Only a statement that would be kept under a name of ours, outside any
+    // transaction: each execution then commits on its own, as when sent alone.
+    if (count < 2 || !(plan.readsOnly || readsOnly) || plan.kind != SqlPlan::Kind::Statement
+        || plan.refusalInResult || !plan.cacheable
+        || text.isBlank() || text.placeholders.isEmpty() || m_database.inTransaction()
+        || m_database.m_ownTransactions > 0)
+        return false;
+    // Inside a reader of this executor's a result is still being read.
+    void *const session = PostgresPipeline::idleConnection(connection, m_rowsRead != nullptr);
+    if (!session)
+        return false;
+
+    // Every execution's values before the first is sent. A binding that
+    // fails ends the batch there: those before it still run, and its error
+    // comes after theirs. Values of other types make another text, which
+    // runs on its own after the batch.
+    std::vector<Binding> bindings;
+    bindings.reserve(size_t(count));
+    std::exception_ptr unbound;
+    QString sql;
+    for (int i = 0; i < count; ++i) {
+        try {
+            bindValues(i, params);
+            Binding binding = bind(plan, text, params, nullptr, nullptr);
+            if (i == 0)
+                sql = text.written(m_dialect, binding.types);
+            else if (binding.types != bindings.front().types)
+                break;
+            bindings.push_back(std::move(binding));
+        } catch (...) {
+            unbound = std::current_exception();
+            break;
+        }
+    }
+    const int batched = int(bindings.size());
+    const auto runRest = [&](int from) {
+        for (int i = from; i < count; ++i)
+            runOnce(*this, plan, params, i, bindValues, onRows);
+    };
+    if (batched == 0)
+        std::rethrow_exception(unbound);
+
+    QString name;
+    StatementCache::LastValues last;
+    std::unique_ptr<QSqlQuery> query = m_statements.take(sql, connection, &name, &last);
+    if (query && name.isEmpty()) {
+        // Prepared by the driver, which binds its values itself.
+        m_statements.put(sql, std::move(query), connection, true, name, std::move(last));
+        runRest(0);
+        return true;
+    }
+    const bool reused = query != nullptr;
+    if (!query) {
+        // Prepared as exec() prepares it; the executions follow together.
+        query = std::make_unique<QSqlQuery>(connection);
+        query->setForwardOnly(true);
+        query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+        name = nextStatementName();
+        QSqlQuery &q = *query;
+        const QString prepare = prepareStatementText(name, sql);
+        if (!StatementWait::run([&] { return q.exec(prepare); }, true))
+            throwDriverError(q.lastError(), m_dialect, connection.isOpen());
+        q.finish();
+    }
+
+    // Each execution's text as exec() writes it; a value the execution
+    // before had too is not made again.
+    std::vector<QByteArray> texts;
+    texts.reserve(size_t(batched));
+    StatementCache::LastValues previous;
+    const StatementCache::LastValues *before = reused ? &last : nullptr;
+    for (const Binding &binding : bindings) {
+        QVariantList values = driverValues(binding, before);
+        texts.push_back(executeStatementText(name, values, *connection.driver()).toUtf8());
+        previous = StatementCache::LastValues{binding.types, binding.sources, std::move(values)};
+        before = &previous;
+    }
+
+    PostgresPipeline::Outcome outcome;
+    bool sent = false;
+    StatementWait::run(
+        [&] {
+            sent = PostgresPipeline::run(session, texts, outcome);
+            return sent;
+        },
+        true);
+    if (!sent) {
+        m_statements.put(sql, std::move(query), connection, true, name, std::move(last));
+        runRest(0);
+        return true;
+    }
+
+    const int failed = outcome.failed();
+    // As exec() tells it: a statement prepared just before cannot be stale,
+    // each run after the first reuses it.
+    const StaleStatement stale = failed >= 0 && (reused || failed > 0)
+        ? m_dialect.staleStatement(outcome.error().nativeErrorCode())
+        : StaleStatement::No;
+    if (failed < 0) {
+        // Kept as exec() keeps it: a statement whose executions read few rows
+        // takes them in one result when it next runs alone.
+        int most = -1;
+        for (int i = 0; i < batched; ++i)
+            most = std::max(most, outcome.rowCount(i));
+        query->setForwardOnly(most < 0 || most > wholeResultRows);
+        m_statements.put(sql, std::move(query), connection, true, name, std::move(previous));
+    } else if (stale != StaleStatement::Gone) {
+        // Freed as exec() frees a statement whose run failed.
+        m_statements.drop(std::move(query), name, true);
+    }
+    for (int i = 0; i < outcome.succeeded(); ++i) {
+        if (outcome.rowCount(i) < 0)
+            continue;
+        const std::unique_ptr<StatementRows> rows = outcome.rows(i);
+        onRows(i, *rows);
+    }
+    if (failed >= 0) {
+        // A statement that no longer fits is prepared afresh by the run of
+        // the execution that met it, as when that execution runs alone.
+        if (stale != StaleStatement::No) {
+            runRest(failed);
+            return true;
+        }
+        throwDriverError(outcome.error(), m_dialect, connection.isOpen());
+    }
+    if (unbound)
+        std::rethrow_exception(unbound);
+    runRest(batched);
+    return true;
 }

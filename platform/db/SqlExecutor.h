@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/StatementBatch.h"
 #include "platform/db/StatementCache.h"
 
 #include <QSqlDatabase>
@@ -8,6 +9,7 @@
 #include <utility>
 
 class Database;
+class Param;
 class Params;
 class QSqlQuery;
 class SqlDialect;
@@ -36,6 +38,17 @@ public:
     // query to onRows and returns -1; any other returns the rows it changed.
     // Throws DatabaseError.
     virtual int run(const SqlPlan &plan, const Params &params, const RowReader &onRows) = 0;
+
+    // Runs plan count times, execution i with the values bind(i, params) put
+    // into params, and hands each execution's rows to onRows, in order. The
+    // executions run one after another, as run() runs them; a dialect may
+    // send them together (PostgresExecutor), with the same texts and the
+    // same results, when the statement changes no data (plan.readsOnly, or
+    // readsOnly: the caller knows that a routine it calls writes nothing).
+    // An execution that fails throws what run() would have thrown, once the
+    // rows of those before it were handed over. Throws DatabaseError.
+    virtual void runEach(const SqlPlan &plan, Params &params, int count, const BatchBinder &bind,
+                         const BatchReader &onRows, bool readsOnly);
 
     // Runs a plan of SqlDialect::callPlan: the input values of params go to
     // the procedure, and what it returns comes back into the parameters
@@ -72,12 +85,43 @@ protected:
     int exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlText &text, const Params &params,
              const QVariantList *variables, const RowReader &onRows, Params *outputs = nullptr);
 
+    // Runs the executions of runEach() as one pipeline on PostgreSQL (see
+    // PostgresPipeline): the statement is prepared first where the cache
+    // does not hold it, and each execution sends the EXECUTE text exec()
+    // would send. Returns false, having run nothing and called bind for no
+    // execution, where that cannot be or would change what the server does:
+    // another driver, a transaction, a session that is not idle, a single
+    // execution, a statement that may write (the executions after one that
+    // fails have run too, each in its own implicit transaction, and their
+    // rows are dropped), a plan without values to bind or not to be kept (a
+    // secret). Executions from one whose statement no longer fits the
+    // database on, or whose values make another text, run through run() (bind
+    // is called for them again). Throws DatabaseError.
+    bool pipelineEach(QSqlDatabase &connection, const SqlPlan &plan, Params &params, int count,
+                      const BatchBinder &bind, const BatchReader &onRows, bool readsOnly);
+
     // True, once, when the last exec() failed because its kept prepared
     // statement no longer fits the database (SqlDialect::staleStatement):
     // the statement is dropped, and running the text again prepares it afresh.
     bool takeStaleFailure() { return std::exchange(m_staleFailure, false); }
 
 private:
+    // Each placeholder's type, value and direction for one run of a text,
+    // and the parameters that receive what comes back.
+    struct Binding
+    {
+        QList<FieldType> types;
+        QVariantList sources;
+        QList<QSql::ParamType> directions;
+        QList<std::pair<int, Param *>> returned; // placeholder, the parameter it comes back into
+    };
+    // Throws Error when a parameter has no value or a text holds a NUL.
+    Binding bind(const SqlPlan &plan, const SqlText &text, const Params &params, const QVariantList *variables,
+                 Params *outputs) const;
+    // The values as the driver takes them; one that last has too (the
+    // statement's run before) is not made again.
+    QVariantList driverValues(const Binding &binding, const StatementCache::LastValues *last) const;
+
     Database &m_database;
     const SqlDialect &m_dialect;
     StatementCache m_statements;

@@ -26,6 +26,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QTest>
 
 #include <functional>
@@ -43,6 +44,7 @@ private slots:
     void coloursReadTheColumnsWhereverTheyStand();
     void minimumPriceColumn_data();
     void minimumPriceColumn();
+    void minimumPricesOfEveryItem();
     void predictedQuantity_data();
     void predictedQuantity();
     void showByOrigin_data();
@@ -247,6 +249,45 @@ void TestOrderItemGrid::minimumPriceColumn()
     auto form = openForm(list);
     QCOMPARE(drawn(*form, QStringLiteral("PRECO_MINIMO"), false).text, shown);
     QCOMPARE(form->Q_Item_Pedido->state(), DatasetState::Browse);
+}
+
+// Each item priced from its own price row, read together at the opening:
+// the item's own table or the order's, each product's minimum, and the
+// colour of the items sold below theirs.
+void TestOrderItemGrid::minimumPricesOfEveryItem()
+{
+    const qint64 key = seed([](SeededOrder &o) {
+        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50"))
+            .weightItem(QStringLiteral("20"), QStringLiteral("35.90"))
+            .unitItem(QStringLiteral("4"), QStringLiteral("14.10"))
+            .weightItem(QStringLiteral("5"), QStringLiteral("35.50"))
+            .itemColumn(QStringLiteral("sequencial_tabela_preco"), QString::number(SeedKeys::QuantityTable))
+            .unitItem(QStringLiteral("3"), QStringLiteral("12.10"))
+            .itemColumn(QStringLiteral("sequencial_tabela_preco"), QString::number(SeedKeys::QuantityTable));
+    });
+    QVERIFY(key > 0);
+    OrderListStandIn list;
+    QVERIFY2(list.open(key), qPrintable(list.error()));
+    auto form = openForm(list);
+    form->vPERMITE_LIBERAR_PRECO_VENDA = true;
+    Query &items = *form->Q_Item_Pedido;
+    QCOMPARE(items.recordCount(), 5);
+    // By the unit price, which tells the items apart: the minimum shown and the font.
+    const QHash<QString, std::pair<QString, QColor>> expected{
+        {QStringLiteral("38.50"), {QStringLiteral("36,0000"), QColor(Qt::black)}},
+        {QStringLiteral("35.90"), {QStringLiteral("36,0000"), QColor(Qt::red)}},
+        {QStringLiteral("14.10"), {QStringLiteral("12,5000"), QColor(Qt::black)}},
+        {QStringLiteral("35.50"), {QStringLiteral("35,0000"), QColor(Qt::black)}},
+        {QStringLiteral("12.10"), {QStringLiteral("12,0000"), QColor(Qt::black)}}};
+    const int price = items.fieldByName(QStringLiteral("VALOR_UNITARIO")).index();
+    for (int row = 0; row < items.recordCount(); ++row) {
+        const QString unitPrice = items.decimalAt(row, price).rounded(2).toString();
+        QVERIFY2(expected.contains(unitPrice), qPrintable(unitPrice));
+        QCOMPARE(drawn(*form, QStringLiteral("PRECO_MINIMO"), false, row).text, expected.value(unitPrice).first);
+        QCOMPARE(drawn(*form, QStringLiteral("NOME"), false, row).foreground, expected.value(unitPrice).second);
+    }
+    QVERIFY(!form->pnlMensagemGrid->isHidden());
+    QCOMPARE(items.state(), DatasetState::Browse);
 }
 
 void TestOrderItemGrid::predictedQuantity_data()

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class Params;
+class QSqlDatabase;
+class QSqlQuery;
+
+// The rows that one execution of a statement run several times
+// (Database::runEach) returned, read forward as a query's rows are.
+class StatementRows
+{
+public:
+    virtual ~StatementRows() = default;
+
+    // Moves to the next row, the first at the first call; false past the last.
+    virtual bool next() = 0;
+    virtual int columnCount() const = 0;
+    // The column named name, matched without regard to case; -1 when none.
+    // hint is where it stood in rows like these (the executions before),
+    // looked at first.
+    virtual int indexOf(QStringView name, int hint = -1) const = 0;
+    // The value of column in the current row, as the driver's query hands it
+    // (QSqlQuery::value: a NUMERIC as its text, a null of the column's type).
+    virtual QVariant value(int column) const = 0;
+};
+
+// Puts the values of execution (0, 1...) into params before it is sent.
+using BatchBinder = std::function<void(int execution, Params &params)>;
+// Receives the rows of each execution, in the order of the executions; it
+// reads them before it returns.
+using BatchReader = std::function<void(int execution, StatementRows &rows)>;
+
+// The rows of a query the driver ran, as StatementRows; counts the rows read.
+class QueryRows final : public StatementRows
+{
+public:
+    explicit QueryRows(QSqlQuery &query) : m_query(query) {}
+
+    bool next() override;
+    int columnCount() const override;
+    int indexOf(QStringView name, int hint = -1) const override;
+    QVariant value(int column) const override;
+
+    // How many rows next() moved to, and whether it went past the last.
+    int rowsRead() const { return m_rows; }
+    bool readToEnd() const { return m_atEnd; }
+
+private:
+    QSqlQuery &m_query;
+    int m_rows = 0;
+    bool m_atEnd = false;
+};
+
+// libpq's pipeline mode on the connection of Qt's PostgreSQL driver: texts
+// sent together, each followed by a synchronization point, so that each one
+// runs as its own implicit transaction, as a statement sent alone does
+// outside a transaction, while the client reads one answer as the server
+// works on the next. The functions are those of the libpq the driver loaded.
+namespace PostgresPipeline {
+
+// The libpq connection of connection when texts may go through run() on it
+// now: its driver is PostgreSQL's, the libpq it loaded has pipeline mode,
+// and the session is outside any transaction (none the host began on a
+// borrowed connection either) with no result being read: reading tells that
+// the caller is reading one; otherwise what a statement that was read to its
+// end left with libpq (the end of a forward-only result) is no reading.
+// nullptr otherwise.
+void *idleConnection(const QSqlDatabase &connection, bool reading = false);
+
+// What one pipeline brought back: each text's result, in order, and the
+// first failure.
+class Outcome
+{
+public:
+    Outcome() = default;
+    ~Outcome();
+    Q_DISABLE_COPY_MOVE(Outcome)
+
+    // The results of the texts that succeeded before the first failure.
+    int succeeded() const { return m_failed < 0 ? int(m_results.size()) : m_failed; }
+    // The first text that failed (or was never answered: a lost connection); -1 when none did.
+    int failed() const { return m_failed; }
+    // Its error as the driver reports a failed statement.
+    const QSqlError &error() const { return m_error; }
+    // The rows of text i (i < succeeded(), rowCount(i) >= 0).
+    std::unique_ptr<StatementRows> rows(int i) const;
+    // The rows in text i's result, -1 for a statement that returns none.
+    int rowCount(int i) const;
+
+private:
+    friend bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
+    std::vector<std::vector<void *>> m_results; // each text's results
+    int m_failed = -1;
+    QSqlError m_error;
+};
+
+// Sends texts (each one statement, without parameters) as one pipeline on
+// connection (an idleConnection()) and reads every answer into outcome; then
+// leaves pipeline mode. What a finished statement left unread is let go
+// first. Returns false, having sent nothing, when the session is then not
+// idle or libpq would not enter pipeline mode. The connection is left out of pipeline mode with
+// nothing to read, unless it was lost. Runs only libpq: it may run on
+// another thread while the caller waits.
+bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
+
+} // namespace PostgresPipeline
