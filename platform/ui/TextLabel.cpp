@@ -12,16 +12,32 @@ TextLabel::TextLabel(QWidget *parent) : QLabel(parent) {}
 
 TextLabel::TextLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
 
-bool TextLabel::measuresItself() const
+const TextLabel::Judgement &TextLabel::judged() const
 {
     const QString shown = text();
+    const int settings = int(textFormat()) | (wordWrap() ? 0x10 : 0) | (int(textInteractionFlags()) << 5);
+    // The very characters judged last: the judgement holds them, so they
+    // are neither freed nor changed in place (a literal's never are).
+    if (settings == m_judged.settings && shown.constData() == m_judged.text.constData()
+        && shown.size() == m_judged.text.size())
+        return m_judged;
+    m_judged.text = shown;
+    m_judged.settings = settings;
+    m_judged.rightToLeft = shown.isRightToLeft();
     // A label without text (a picture, or no text set yet) is measured by QLabel.
     if (shown.isEmpty() || wordWrap() || shown.contains(QLatin1Char('&'))
         || (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable)))
-        return false;
-    if (textFormat() == Qt::PlainText)
-        return true;
-    return textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown);
+        m_judged.oneLine = false;
+    else if (textFormat() == Qt::PlainText)
+        m_judged.oneLine = true;
+    else
+        m_judged.oneLine = textFormat() == Qt::AutoText && !Qt::mightBeRichText(shown);
+    return m_judged;
+}
+
+bool TextLabel::measuresItself() const
+{
+    return judged().oneLine;
 }
 
 QSize TextLabel::oneLineSize() const
@@ -29,7 +45,7 @@ QSize TextLabel::oneLineSize() const
     const QString shown = text();
     const QFontMetrics metrics = fontMetrics();
     // QLabel keeps tabs expanded; the centring is left out of a measurement.
-    const int align = QStyle::visualAlignment(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+    const int align = QStyle::visualAlignment(judged().rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, alignment());
     const int flags = (align | Qt::TextExpandTabs) & ~(Qt::AlignVCenter | Qt::AlignHCenter);
     if (m_measuredFlags != flags || shown != m_measuredText) {
         // Without word wrap the text is one line (or one per line break)
@@ -122,7 +138,7 @@ void TextLabel::paintEvent(QPaintEvent *event)
     // the indent, aligned for its direction.
     const QString shown = text();
     QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const Qt::LayoutDirection direction = shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = judged().rightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
     const int align = QStyle::visualAlignment(direction, alignment());
     int room = indent();
     if (room < 0 && frameWidth() > 0)

@@ -40,7 +40,21 @@ private:
     // with the margin, the indent, the contents margins and the minimum size.
     QSize oneLineSize() const;
 
+    // Whether the label's text is measured here, and its direction, judged
+    // once per text (the very characters the label holds) and per text
+    // format, word wrap and interaction flags: the judgement scans the text,
+    // and a label is judged at every measurement and every paint.
+    struct Judgement
+    {
+        QString text;
+        int settings = -1;
+        bool oneLine = false;
+        bool rightToLeft = false;
+    };
+    const Judgement &judged() const;
+
     mutable QString m_measuredText;
     mutable int m_measuredFlags = -1;
     mutable QSize m_measured;
+    mutable Judgement m_judged;
 };

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 struct Look
@@ -59,6 +61,7 @@ private slots:
     void sizedAsQLabelSizesIt_data();
     void sizedAsQLabelSizesIt();
     void newTextOrFontIsMeasuredAgain();
+    void sameTextWithOtherSettingsIsJudgedAgain();
     void laidOutAsQLabelIsLaidOut();
     void paintedAsQLabelPaintsIt_data();
     void paintedAsQLabelPaintsIt();
@@ -131,6 +134,37 @@ void TestTextLabel::newTextOrFontIsMeasuredAgain()
     for (QLabel *l : {&plain, static_cast<QLabel *>(&label)})
         l->setText(QStringLiteral("&Cliente"));
     QCOMPARE(label.sizeHint(), plain.sizeHint());
+}
+
+// The same text, once measured, is measured again as QLabel measures it
+// when its format, its wrapping or its interaction change.
+void TestTextLabel::sameTextWithOtherSettingsIsJudgedAgain()
+{
+    const QString markup = QStringLiteral("<b>Observação</b> do pedido com um texto longo");
+    QLabel plain(markup);
+    TextLabel label(markup);
+    const auto both = [&](const std::function<void(QLabel &)> &change) {
+        change(plain);
+        change(label);
+    };
+    const auto same = [&](const char *step) {
+        QVERIFY2(label.sizeHint() == plain.sizeHint(), step);
+        QVERIFY2(label.minimumSizeHint() == plain.minimumSizeHint(), step);
+    };
+    both([](QLabel &l) { l.setTextFormat(Qt::PlainText); });
+    same("plain text");
+    const int asPlain = label.sizeHint().width();
+    both([](QLabel &l) { l.setTextFormat(Qt::AutoText); });
+    same("markup");
+    QVERIFY(label.sizeHint().width() < asPlain);
+    both([](QLabel &l) { l.setTextFormat(Qt::PlainText); });
+    same("plain text again");
+    both([](QLabel &l) { l.setWordWrap(true); });
+    same("wrapped");
+    both([](QLabel &l) { l.setWordWrap(false); });
+    same("one line again");
+    both([](QLabel &l) { l.setTextInteractionFlags(Qt::TextSelectableByMouse); });
+    same("selectable");
 }
 
 // A row of a form, caption beside an edit, takes the same geometry.
