@@ -36,6 +36,7 @@
 #include <QPalette>
 #include <QTimer>
 
+#include <iterator>
 #include <utility>
 
 // What the item save chain needs of the form.
@@ -134,8 +135,32 @@ OrderItemPosting &TF_DigitacaoPedidoDetalhe::itemPosting()
     return *m_itemPosting;
 }
 
+namespace {
+
+// The item columns' masks; the totals' are those of an order in the national
+// currency (one priced in the foreign currency shows them with 3 places).
+constexpr std::pair<const char *, const char *> itemMasks[] = {
+    {"DESCONTO", "#,###,###,##0.00"},          {"VALOR_UNITARIO", "###,##0.0000"},
+    {"VALOR_UNITARIO_FATURAMENTO", "###,##0.0000"}, {"PRECO_CUSTO", "###,##0.00"},
+    {"PESO_MINIMO_EXPEDICAO", "###,##0.00"},   {"VALOR_TOTAL_FATURAMENTO", "###,##0.00"},
+    {"QUANTIDADE_FATURAMENTO", "###,###0.000"}, {"QUANTIDADE_AUXILIAR", "###,###0.000"},
+    {"QUANTIDADE_EXPEDIDO", "###,###0.000"},   {"PESO_ITEM", "###,###0.000"},
+    {"QUANTIDADE_ITEM", "###,##0.#"}};
+constexpr std::pair<const char *, const char *> itemTotalMasks[] = {{"VALOR_TOTAL", "#,###,###,##0.00"},
+                                                                     {"VALOR_TOTAL_GERAL_PEDIDO", "###,##0.00"}};
+constexpr const char *foreignTotalMasks[] = {"###,###0.000", "###,##0.000"};
+constexpr const char *grossWeightMask = "#,###,###,##0.000";
+
+} // namespace
+
 void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
 {
+    // The first opening's figures are drawn once, in their format.
+    for (const auto &[name, mask] : itemMasks)
+        Q_Item_Pedido->declareDisplayFormat(QLatin1String(name), QLatin1String(mask));
+    for (const auto &[name, mask] : itemTotalMasks)
+        Q_Item_Pedido->declareDisplayFormat(QLatin1String(name), QLatin1String(mask));
+    Q_Peso->declareDisplayFormat(QStringLiteral("PESO_BRUTO"), QLatin1String(grossWeightMask));
     Q_Item_Pedido->beforeOpen = [this](Query &q) { Q_Item_PedidoBeforeOpen(q); };
     Q_Item_Pedido->afterOpen = [this](Query &q) { Q_Item_PedidoAfterOpen(q); };
     Q_Item_Pedido->beforeInsert = [this](Query &q) { Q_Item_PedidoBeforeInsert(q); };
@@ -147,7 +172,7 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     Q_Item_Pedido->afterScroll = [this](Query &q) { Q_Item_PedidoAfterScroll(q); };
     Q_Peso->afterOpen = [](Query &q) {
         if (Field *peso = q.findField(QStringLiteral("PESO_BRUTO")))
-            peso->setDisplayFormat(QStringLiteral("#,###,###,##0.000"));
+            peso->setDisplayFormat(QLatin1String(grossWeightMask));
     };
     connectGuarded(B_Adiciona, &QAbstractButton::clicked, this, [this] { B_AdicionaClick(B_Adiciona); });
     connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(B_Altera); });
@@ -201,22 +226,13 @@ void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
         if (Field *field = DataSet.findField(QLatin1String(name)))
             field->setDisplayFormat(QLatin1String(mask));
     };
-    format("DESCONTO", "#,###,###,##0.00");
-    format("VALOR_UNITARIO", "###,##0.0000");
-    format("VALOR_UNITARIO_FATURAMENTO", "###,##0.0000");
-    format("PRECO_CUSTO", "###,##0.00");
-    format("PESO_MINIMO_EXPEDICAO", "###,##0.00");
-    format("VALOR_TOTAL_FATURAMENTO", "###,##0.00");
-    format("QUANTIDADE_FATURAMENTO", "###,###0.000");
-    format("QUANTIDADE_AUXILIAR", "###,###0.000");
-    format("QUANTIDADE_EXPEDIDO", "###,###0.000");
-    format("PESO_ITEM", "###,###0.000");
-    format("QUANTIDADE_ITEM", "###,##0.#");
+    for (const auto &[name, mask] : itemMasks)
+        format(name, mask);
     // An order priced in the foreign currency shows its totals with 3 places.
     const bool foreign = ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toString() == QLatin1String("5860")
                          && ConfigKovra(QStringLiteral("MOEDA_ESTRANGEIRA1")).toLongLong() == CodigoIndiceTabelaPreco;
-    format("VALOR_TOTAL", foreign ? "###,###0.000" : "#,###,###,##0.00");
-    format("VALOR_TOTAL_GERAL_PEDIDO", foreign ? "###,##0.000" : "###,##0.00");
+    for (size_t i = 0; i < std::size(itemTotalMasks); ++i)
+        format(itemTotalMasks[i].first, foreign ? foreignTotalMasks[i] : itemTotalMasks[i].second);
     OrderListSeam *list = CurrentOrderList::find();
     if (list && list->vExibirQtdeNegociadaMixProduto() && MainTable && MainTable->isActive()) {
         const Decimal total = DataSet.isEmpty()
