@@ -347,6 +347,21 @@ void TestDbControls::controlsFollowTheFieldsOfEachResult()
     source.setDataSet(first.get());
     text->setDataField("VALOR");
     QCOMPARE(text->text(), QStringLiteral("6"));
+
+    // An edit takes each result's column length as its limit.
+    auto *edit = new DBEdit(&screen);
+    edit->setDataSource(&source);
+    edit->setDataField("NOME");
+    QCOMPARE(edit->maxLength(), 32767);
+    reopen("SELECT CAST('Boi' AS VARCHAR(5)) AS NOME FROM DUAL");
+    QCOMPARE(edit->maxLength(), 5);
+    QCOMPARE(edit->text(), QStringLiteral("Boi"));
+    reopen("SELECT CAST('Frango' AS VARCHAR(12)) AS NOME FROM DUAL");
+    QCOMPARE(edit->maxLength(), 12);
+    QCOMPARE(edit->text(), QStringLiteral("Frango"));
+    reopen("SELECT 7 AS VALOR FROM DUAL");
+    QCOMPARE(edit->maxLength(), 32767);
+    QCOMPARE(edit->text(), QString());
 }
 
 void TestDbControls::typingPutsTheDatasetIntoEdit_data()
