@@ -50,9 +50,11 @@ QVariant outward(FieldType type, const QVariant &v)
     // the text's own conversion gives, without the general parser (a save's
     // checks read the header's figures this way many times); a zero keeps the
     // sign the text gives it.
-    if (const std::optional<Decimal> exact = Decimal::fromString(v.toString())) {
-        if (const double d = exact->toDouble(); d != 0)
-            return QVariant(d);
+    const QString &text = *static_cast<const QString *>(v.constData());
+    if (const std::optional<Decimal> exact = Decimal::fromString(text)) {
+        // Every text of a zero converts to a zero of the text's sign.
+        const double d = exact->toDouble();
+        return QVariant(d != 0 ? d : text.startsWith(u'-') ? -0.0 : 0.0);
     }
     return QVariant(v.toDouble());
 }
