@@ -37,6 +37,7 @@
 #include <QMultiHash>
 #include <QTimer>
 
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -138,8 +139,32 @@ OrderItemPosting &TF_DigitacaoPedidoDetalhe::itemPosting()
     return *m_itemPosting;
 }
 
+namespace {
+
+// The item columns' masks; the totals' are those of an order in the national
+// currency (one priced in the foreign currency shows them with 3 places).
+constexpr std::pair<const char *, const char *> itemMasks[] = {
+    {"DESCONTO", "#,###,###,##0.00"},          {"VALOR_UNITARIO", "###,##0.0000"},
+    {"VALOR_UNITARIO_FATURAMENTO", "###,##0.0000"}, {"PRECO_CUSTO", "###,##0.00"},
+    {"PESO_MINIMO_EXPEDICAO", "###,##0.00"},   {"VALOR_TOTAL_FATURAMENTO", "###,##0.00"},
+    {"QUANTIDADE_FATURAMENTO", "###,###0.000"}, {"QUANTIDADE_AUXILIAR", "###,###0.000"},
+    {"QUANTIDADE_EXPEDIDO", "###,###0.000"},   {"PESO_ITEM", "###,###0.000"},
+    {"QUANTIDADE_ITEM", "###,##0.#"}};
+constexpr std::pair<const char *, const char *> itemTotalMasks[] = {{"VALOR_TOTAL", "#,###,###,##0.00"},
+                                                                     {"VALOR_TOTAL_GERAL_PEDIDO", "###,##0.00"}};
+constexpr const char *foreignTotalMasks[] = {"###,###0.000", "###,##0.000"};
+constexpr const char *grossWeightMask = "#,###,###,##0.000";
+
+} // namespace
+
 void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
 {
+    // The first opening's figures are drawn once, in their format.
+    for (const auto &[name, mask] : itemMasks)
+        Q_Item_Pedido->declareDisplayFormat(QLatin1String(name), QLatin1String(mask));
+    for (const auto &[name, mask] : itemTotalMasks)
+        Q_Item_Pedido->declareDisplayFormat(QLatin1String(name), QLatin1String(mask));
+    Q_Peso->declareDisplayFormat(QStringLiteral("PESO_BRUTO"), QLatin1String(grossWeightMask));
     Q_Item_Pedido->beforeOpen = [this](Query &q) { Q_Item_PedidoBeforeOpen(q); };
     Q_Item_Pedido->afterOpen = [this](Query &q) { Q_Item_PedidoAfterOpen(q); };
     Q_Item_Pedido->beforeInsert = [this](Query &q) { Q_Item_PedidoBeforeInsert(q); };
@@ -151,7 +176,7 @@ void TF_DigitacaoPedidoDetalhe::bindItemHandlers()
     Q_Item_Pedido->afterScroll = [this](Query &q) { Q_Item_PedidoAfterScroll(q); };
     Q_Peso->afterOpen = [](Query &q) {
         if (Field *peso = q.findField(QStringLiteral("PESO_BRUTO")))
-            peso->setDisplayFormat(QStringLiteral("#,###,###,##0.000"));
+            peso->setDisplayFormat(QLatin1String(grossWeightMask));
     };
     connectGuarded(B_Adiciona, &QAbstractButton::clicked, this, [this] { B_AdicionaClick(B_Adiciona); });
     connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(B_Altera); });
@@ -201,26 +226,17 @@ void forgetPriceRows(MinimumPriceColumn &column);
 
 void TF_DigitacaoPedidoDetalhe::Q_Item_PedidoAfterOpen(Query &DataSet)
 {
-    auto format = [&DataSet](const QString &name, const QString &mask) {
-        if (Field *field = DataSet.findField(name))
-            field->setDisplayFormat(mask);
+    auto format = [&DataSet](const char *name, const char *mask) {
+        if (Field *field = DataSet.findField(QLatin1String(name)))
+            field->setDisplayFormat(QLatin1String(mask));
     };
-    format(QStringLiteral("DESCONTO"), QStringLiteral("#,###,###,##0.00"));
-    format(QStringLiteral("VALOR_UNITARIO"), QStringLiteral("###,##0.0000"));
-    format(QStringLiteral("VALOR_UNITARIO_FATURAMENTO"), QStringLiteral("###,##0.0000"));
-    format(QStringLiteral("PRECO_CUSTO"), QStringLiteral("###,##0.00"));
-    format(QStringLiteral("PESO_MINIMO_EXPEDICAO"), QStringLiteral("###,##0.00"));
-    format(QStringLiteral("VALOR_TOTAL_FATURAMENTO"), QStringLiteral("###,##0.00"));
-    format(QStringLiteral("QUANTIDADE_FATURAMENTO"), QStringLiteral("###,###0.000"));
-    format(QStringLiteral("QUANTIDADE_AUXILIAR"), QStringLiteral("###,###0.000"));
-    format(QStringLiteral("QUANTIDADE_EXPEDIDO"), QStringLiteral("###,###0.000"));
-    format(QStringLiteral("PESO_ITEM"), QStringLiteral("###,###0.000"));
-    format(QStringLiteral("QUANTIDADE_ITEM"), QStringLiteral("###,##0.#"));
+    for (const auto &[name, mask] : itemMasks)
+        format(name, mask);
     // An order priced in the foreign currency shows its totals with 3 places.
     const bool foreign = ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toString() == QLatin1String("5860")
                          && ConfigKovra(QStringLiteral("MOEDA_ESTRANGEIRA1")).toLongLong() == CodigoIndiceTabelaPreco;
-    format(QStringLiteral("VALOR_TOTAL"), foreign ? QStringLiteral("###,###0.000") : QStringLiteral("#,###,###,##0.00"));
-    format(QStringLiteral("VALOR_TOTAL_GERAL_PEDIDO"), foreign ? QStringLiteral("###,##0.000") : QStringLiteral("###,##0.00"));
+    for (size_t i = 0; i < std::size(itemTotalMasks); ++i)
+        format(itemTotalMasks[i].first, foreign ? foreignTotalMasks[i] : itemTotalMasks[i].second);
     OrderListSeam *list = CurrentOrderList::find();
     if (list && list->vExibirQtdeNegociadaMixProduto() && MainTable && MainTable->isActive()) {
         const Decimal total = DataSet.isEmpty()

@@ -1367,6 +1367,13 @@ int shownHeight(const QWidget *w)
     return w && !w->isHidden() ? std::max(w->height(), w->minimumSizeHint().height()) : 0;
 }
 
+// The credit position's figures, shown with two places.
+constexpr const char *creditFigures[] = {
+    "VALOR_LIMITE_PEDIDO_REDE", "VALOR_LIMITE_PEDIDO", "VALOR_DEBITO_TOTAL", "VALOR_CREDITO_TOTAL",
+    "VALOR_DISPONIVEL", "VALOR_DISPONIVEL_EXIBICAO", "VALOR_DEBITO_FINANCEIRO",
+    "VALOR_TOLERANCIA_CTG", "VALOR_DEBITO_PEDIDOS_PENDENTES", "VALOR_DEBITO_PED_EXIBICAO"};
+constexpr const char *creditFigureMask = "#,###,###,##0.00";
+
 } // namespace
 
 void TF_DigitacaoPedidoDetalhe::bindRulesHandlers()
@@ -1379,6 +1386,9 @@ void TF_DigitacaoPedidoDetalhe::bindRulesHandlers()
     connectGuarded(btnAtualizaLimiteCredito, &QAbstractButton::clicked, this,
                    [this] { btnAtualizaLimiteCreditoClick(btnAtualizaLimiteCredito); });
     Q_Credito_Cliente->afterOpen = [this](Query &q) { Q_Credito_ClienteAfterOpen(q); };
+    // The first opening's figures are drawn once, in their format.
+    for (const char *column : creditFigures)
+        Q_Credito_Cliente->declareDisplayFormat(QLatin1String(column), QLatin1String(creditFigureMask));
     onCloseQuery = [this](Form &, bool &canClose) { FormCloseQuery(this, canClose); };
 }
 
@@ -1407,15 +1417,9 @@ void TF_DigitacaoPedidoDetalhe::ExibeLimitesRede()
 
 void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(Query &DataSet)
 {
-    static const QString columns[]{
-        QStringLiteral("VALOR_LIMITE_PEDIDO_REDE"),       QStringLiteral("VALOR_LIMITE_PEDIDO"),
-        QStringLiteral("VALOR_DEBITO_TOTAL"),             QStringLiteral("VALOR_CREDITO_TOTAL"),
-        QStringLiteral("VALOR_DISPONIVEL"),               QStringLiteral("VALOR_DISPONIVEL_EXIBICAO"),
-        QStringLiteral("VALOR_DEBITO_FINANCEIRO"),        QStringLiteral("VALOR_TOLERANCIA_CTG"),
-        QStringLiteral("VALOR_DEBITO_PEDIDOS_PENDENTES"), QStringLiteral("VALOR_DEBITO_PED_EXIBICAO")};
-    for (const QString &column : columns)
-        if (Field *field = DataSet.findField(column))
-            field->setDisplayFormat(QStringLiteral("#,###,###,##0.00"));
+    for (const char *column : creditFigures)
+        if (Field *field = DataSet.findField(QLatin1String(column)))
+            field->setDisplayFormat(QLatin1String(creditFigureMask));
     const Field *situacao = DataSet.findField(QStringLiteral("SITUACAO_ATUALIZACAO"));
     setTextColour(dbObsAtualizacaoLimiteCredito, situacao && situacao->asInteger() == 0 ? QColor(Qt::red) : QColor(Qt::black));
     const QColor saldo = DataSet.fieldByName(QStringLiteral("VALOR_DISPONIVEL")).asDecimal() <= Decimal(0)

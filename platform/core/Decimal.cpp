@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -188,14 +189,21 @@ Decimal Decimal::fromVariant(const QVariant &value)
 
 QString Decimal::toString() const
 {
-    std::array<char16_t, maxDigits + maxScale + 3> buffer;
-    qsizetype at = qsizetype(buffer.size());
+    std::array<char16_t, maxTextSize> buffer;
+    char16_t *const end = buffer.data() + buffer.size();
+    const char16_t *const begin = writeText(end);
+    return QString(reinterpret_cast<const QChar *>(begin), qsizetype(end - begin));
+}
+
+char16_t *Decimal::writeText(char16_t *end) const
+{
+    char16_t *at = end;
     int written = 0;
     const auto writeDigits = [&](auto m) {
         do {
             if (written == m_scale && m_scale > 0)
-                buffer[size_t(--at)] = u'.';
-            buffer[size_t(--at)] = char16_t(u'0' + int(m % 10));
+                *--at = u'.';
+            *--at = char16_t(u'0' + int(m % 10));
             m /= 10;
             ++written;
         } while (m != 0 || written <= m_scale);
@@ -208,8 +216,8 @@ QString Decimal::toString() const
     else
         writeDigits(m);
     if (m_units < 0)
-        buffer[size_t(--at)] = u'-';
-    return QString(reinterpret_cast<const QChar *>(buffer.data() + at), qsizetype(buffer.size()) - at);
+        *--at = u'-';
+    return at;
 }
 
 Decimal Decimal::rounded(int places, Rounding rounding) const
@@ -346,9 +354,14 @@ double Decimal::toDouble() const
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (magnitude(m_units) <= (UInt128(1) << 53) && m_scale <= 22)
         return double(qint64(m_units)) / exactPowers[m_scale];
-    const QByteArray text = toString().toLatin1();
+    std::array<char16_t, maxTextSize> wide;
+    char16_t *const end = wide.data() + wide.size();
+    const char16_t *const begin = writeText(end);
+    std::array<char, maxTextSize> text;
+    const auto size = std::ptrdiff_t(end - begin);
+    std::transform(begin, static_cast<const char16_t *>(end), text.begin(), [](char16_t c) { return char(c); });
     double value = 0;
-    std::from_chars(text.constData(), text.constData() + text.size(), value);
+    std::from_chars(text.data(), text.data() + size, value);
     return value;
 }
 

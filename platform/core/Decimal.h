@@ -65,6 +65,11 @@ public:
 
     // The digits as held, keeping the scale: "1.50", "-0.05", "42".
     QString toString() const;
+    // The text toString() gives, written so that it ends just before `end`
+    // in a buffer of at least maxTextSize units; returns where it starts.
+    // For texts built from the digits without a QString of their own.
+    static constexpr int maxTextSize = maxDigits + maxScale + 3;
+    char16_t *writeText(char16_t *end) const;
     int scale() const { return m_scale; }
     bool isZero() const { return m_units == 0; }
     bool isNegative() const { return m_units < 0; }

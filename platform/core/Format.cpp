@@ -7,8 +7,10 @@
 #include <QLocale>
 #include <QMutex>
 #include <QStringList>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -132,33 +134,51 @@ void decimalDigits(double value, int decimals, QString *intPart, QString *decPar
         intPart->remove(0, 1);
 }
 
-bool allZero(const QString &a, const QString &b)
-{
-    for (const QChar c : a + b)
-        if (c != QLatin1Char('0'))
-            return false;
-    return true;
-}
-
 // The digits of a number's magnitude rounded at a count of decimals: its
-// integer part without leading zeros and exactly that many decimals.
-using DigitsAt = std::function<void(int decimals, QString *intPart, QString *decPart)>;
+// integer part without leading zeros ("0" when there is none) and exactly
+// that many decimals, side by side in one buffer.
+class MaskDigits
+{
+public:
+    QStringView intPart() const { return QStringView(m_digits.constData(), m_intSize); }
+    QStringView decPart() const { return QStringView(m_digits.constData() + m_intSize, m_digits.size() - m_intSize); }
+    // The integer digits, then the decimals padded with zeros to `decimals`.
+    void assign(QStringView intPart, QStringView decPart, qsizetype decimals)
+    {
+        m_digits.resize(intPart.size() + std::max(decPart.size(), decimals));
+        char16_t *out = m_digits.data();
+        out = std::copy(intPart.utf16(), intPart.utf16() + intPart.size(), out);
+        out = std::copy(decPart.utf16(), decPart.utf16() + decPart.size(), out);
+        std::fill(out, m_digits.data() + m_digits.size(), u'0');
+        m_intSize = intPart.size();
+    }
+    bool allZero() const
+    {
+        return std::all_of(m_digits.cbegin(), m_digits.cend(), [](char16_t c) { return c == u'0'; });
+    }
 
-QString applyMask(const NumberMaskSection &m, const DigitsAt &digitsAt, const FormatSettings &s)
+private:
+    QVarLengthArray<char16_t, 96> m_digits;
+    qsizetype m_intSize = 0;
+};
+
+QString applyMask(const NumberMaskSection &m, const MaskDigits &number, bool minus, const FormatSettings &s)
 {
     if (!m.hasDigits)
-        return m.prefix + m.suffix;
-    QString intPart, decPart;
-    digitsAt(m.maxDecimals, &intPart, &decPart);
+        return minus ? QLatin1Char('-') + m.prefix + m.suffix : m.prefix + m.suffix;
     // Written into one text reserved ahead: every cell and edit comes here.
-    const QStringView digits = intPart == QLatin1String("0") ? QStringView() : QStringView(intPart);
+    const QStringView intPart = number.intPart();
+    const QStringView decPart = number.decPart();
+    const QStringView digits = intPart == u"0" ? QStringView() : intPart;
     const qsizetype zeros = std::max<qsizetype>(0, m.minIntDigits - digits.size());
     const qsizetype intSize = zeros + digits.size();
     qsizetype decSize = decPart.size();
     while (decSize > m.minDecimals && decPart.at(decSize - 1) == QLatin1Char('0'))
         --decSize;
     QString text;
-    text.reserve(m.prefix.size() + intSize + intSize / 3 + 1 + decSize + m.suffix.size());
+    text.reserve(1 + m.prefix.size() + intSize + intSize / 3 + 1 + decSize + m.suffix.size());
+    if (minus)
+        text += QLatin1Char('-');
     text += m.prefix;
     for (qsizetype i = 0; i < intSize; ++i) {
         // A separator before each group of three counted from the right.
@@ -168,7 +188,7 @@ QString applyMask(const NumberMaskSection &m, const DigitsAt &digitsAt, const Fo
     }
     if (decSize > 0) {
         text += s.decimalSeparator;
-        text += QStringView(decPart).first(decSize);
+        text += decPart.first(decSize);
     }
     text += m.suffix;
     return text;
@@ -222,22 +242,56 @@ std::shared_ptr<const ReadMask> keptMask(const QString &mask)
 
 // The sections of the mask chosen by sign and by whether the value rounds to
 // zero at the positive section's places, as for doubles and decimals alike.
+// digitsAt(decimals, MaskDigits *) gives the magnitude's digits at a count of
+// decimals; a section of the positive one's places takes them as they are.
+template <typename DigitsAt>
 QString applyMaskSections(const QString &mask, bool negative, const DigitsAt &digitsAt, const FormatSettings &settings)
 {
     const std::shared_ptr<const ReadMask> read = keptMask(mask);
 
-    QString intPart, decPart;
-    digitsAt(read->positive.maxDecimals, &intPart, &decPart);
-    const bool roundsToZero = allZero(intPart, decPart);
+    MaskDigits number;
+    digitsAt(read->positive.maxDecimals, &number);
+    const bool roundsToZero = number.allZero();
 
+    const NumberMaskSection *section = &read->positive;
+    bool minus = false;
     if (roundsToZero && read->zero)
-        return applyMask(*read->zero, digitsAt, settings);
-    if (negative && !roundsToZero) {
-        if (read->negative)
-            return applyMask(*read->negative, digitsAt, settings);
-        return QLatin1Char('-') + applyMask(read->positive, digitsAt, settings);
+        section = &*read->zero;
+    else if (negative && !roundsToZero && read->negative)
+        section = &*read->negative;
+    else if (negative && !roundsToZero)
+        minus = true;
+    if (section->hasDigits && section->maxDecimals != read->positive.maxDecimals)
+        digitsAt(section->maxDecimals, &number);
+    return applyMask(*section, number, minus, settings);
+}
+
+// The text a Decimal's digits make without a mask: every digit, without
+// trailing fraction zeros, the regional separator for the point. text is the
+// magnitude's text (Decimal::writeText).
+QString plainDecimalText(bool negative, QStringView text, const FormatSettings &settings)
+{
+    const qsizetype point = text.indexOf(u'.');
+    if (point >= 0) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
     }
-    return applyMask(read->positive, digitsAt, settings);
+    if (text == u"0")
+        negative = false;
+    QString out;
+    out.reserve(text.size() + 1);
+    if (negative)
+        out += QLatin1Char('-');
+    if (point >= 0 && point < text.size()) {
+        out += text.first(point);
+        out += settings.decimalSeparator;
+        out += text.sliced(point + 1);
+    } else {
+        out += text;
+    }
+    return out;
 }
 
 } // namespace
@@ -250,54 +304,53 @@ QString formatFloat(const QString &mask, double value, const FormatSettings &set
         return floatToText(value, settings);
     return applyMaskSections(
         mask, value < 0,
-        [value](int decimals, QString *intPart, QString *decPart) { decimalDigits(value, decimals, intPart, decPart); },
+        [value](int decimals, MaskDigits *number) {
+            QString intPart, decPart;
+            decimalDigits(value, decimals, &intPart, &decPart);
+            number->assign(intPart, decPart, decimals);
+        },
         settings);
 }
 
 QString formatDecimal(const QString &mask, const Decimal &value, const FormatSettings &settings)
 {
     const Decimal magnitude = value.abs();
+    std::array<char16_t, Decimal::maxTextSize> buffer;
+    char16_t *const end = buffer.data() + buffer.size();
     if (mask.isEmpty()) {
-        QString text = (value.isNegative() ? QStringLiteral("-") : QString()) + magnitude.toString();
-        if (text.contains(QLatin1Char('.'))) {
-            while (text.endsWith(QLatin1Char('0')))
-                text.chop(1);
-            if (text.endsWith(QLatin1Char('.')))
-                text.chop(1);
-        }
-        if (text == QLatin1String("-0"))
-            text = QStringLiteral("0");
-        return text.replace(QLatin1Char('.'), settings.decimalSeparator);
+        const char16_t *const begin = magnitude.writeText(end);
+        return plainDecimalText(value.isNegative(), QStringView(begin, end - begin), settings);
     }
     return applyMaskSections(
         mask, value.isNegative(),
-        [&magnitude](int decimals, QString *intPart, QString *decPart) {
-            QString text = magnitude.rounded(decimals).toString();
-            const qsizetype point = text.indexOf(QLatin1Char('.'));
-            if (point < 0) {
-                decPart->clear();
-            } else {
-                *decPart = text.mid(point + 1);
-                text.truncate(point);
-            }
-            *intPart = std::move(text);
+        [&](int decimals, MaskDigits *number) {
+            const char16_t *const begin = magnitude.rounded(decimals).writeText(end);
+            const QStringView text(begin, end - begin);
             // The rounded figure has at most `decimals` fraction digits.
-            if (decPart->size() < decimals)
-                decPart->resize(decimals, QLatin1Char('0'));
+            const qsizetype point = text.indexOf(u'.');
+            if (point < 0)
+                number->assign(text, {}, decimals);
+            else
+                number->assign(text.first(point), text.sliced(point + 1), decimals);
         },
         settings);
 }
 
 QString decimalToText(const Decimal &value, const FormatSettings &settings)
 {
-    const QString digits = value.abs().toString().remove(QLatin1Char('.'));
+    std::array<char16_t, Decimal::maxTextSize> buffer;
+    char16_t *const end = buffer.data() + buffer.size();
+    const char16_t *const begin = value.abs().writeText(end);
+    const QStringView text(begin, end - begin);
+    // The significant digits, the point aside.
     qsizetype first = 0;
-    while (first < digits.size() && digits.at(first) == QLatin1Char('0'))
+    while (first < text.size() && (text.at(first) == u'0' || text.at(first) == u'.'))
         ++first;
-    qsizetype last = digits.size();
-    while (last > first && digits.at(last - 1) == QLatin1Char('0'))
+    qsizetype last = text.size();
+    while (last > first && (text.at(last - 1) == u'0' || text.at(last - 1) == u'.'))
         --last;
-    if (last - first > 15) {
+    const qsizetype significant = last - first - (text.sliced(first, last - first).contains(u'.') ? 1 : 0);
+    if (significant > 15) {
         const double d = value.toDouble();
         try {
             if (Decimal::fromVariant(QVariant(d)) == value)
@@ -305,7 +358,7 @@ QString decimalToText(const Decimal &value, const FormatSettings &settings)
         } catch (const Error &) {
         }
     }
-    return formatDecimal(QString(), value, settings);
+    return plainDecimalText(value.isNegative(), text, settings);
 }
 
 QString formatNumberValue(const QString &mask, const QVariant &value, const FormatSettings &settings)

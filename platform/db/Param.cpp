@@ -1,6 +1,9 @@
 #include "Param.h"
 
+#include "platform/core/Decimal.h"
 #include "platform/core/Format.h"
+
+#include <array>
 
 Param::Param(const QString &name, FieldType type) : m_name(name), m_type(type)
 {
@@ -58,7 +61,21 @@ int Param::asInteger() const
 void Param::setAsInteger(int value) { set(FieldType::Integer, qint64(value)); }
 double Param::asFloat() const { return m_value.toDouble(); }
 void Param::setAsFloat(double value) { set(FieldType::Float, value); }
-void Param::setAsDecimal(const Decimal &value) { set(FieldType::Float, value.toString()); }
+void Param::setAsDecimal(const Decimal &value)
+{
+    std::array<char16_t, Decimal::maxTextSize> buffer;
+    char16_t *const end = buffer.data() + buffer.size();
+    const char16_t *const begin = value.writeText(end);
+    const QStringView text(begin, end - begin);
+    // A pass over the items binds the same figures again and again: a text
+    // that reads the same is kept.
+    if (m_value.metaType().id() == QMetaType::QString
+        && QStringView(*static_cast<const QString *>(m_value.constData())) == text) {
+        m_type = FieldType::Float;
+        return;
+    }
+    set(FieldType::Float, text.toString());
+}
 bool Param::asBoolean() const { return m_value.toBool(); }
 void Param::setAsBoolean(bool value) { set(FieldType::Boolean, value); }
 QDateTime Param::asDateTime() const { return m_value.isNull() ? QDateTime() : m_value.toDateTime(); }

@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -49,9 +50,11 @@ QVariant outward(FieldType type, const QVariant &v)
     // the text's own conversion gives, without the general parser (a save's
     // checks read the header's figures this way many times); a zero keeps the
     // sign the text gives it.
-    if (const std::optional<Decimal> exact = Decimal::fromString(v.toString())) {
-        if (const double d = exact->toDouble(); d != 0)
-            return QVariant(d);
+    const QString &text = *static_cast<const QString *>(v.constData());
+    if (const std::optional<Decimal> exact = Decimal::fromString(text)) {
+        // Every text of a zero converts to a zero of the text's sign.
+        const double d = exact->toDouble();
+        return QVariant(d != 0 ? d : text.startsWith(u'-') ? -0.0 : 0.0);
     }
     return QVariant(v.toDouble());
 }
@@ -129,6 +132,17 @@ std::shared_ptr<const Query::ResultLayout> Query::resultLayout(const QSqlQuery &
 
 namespace {
 
+// A value no set of fields of the process had before (none is 0, the value
+// of a hint never made).
+quint32 nextFieldsGeneration()
+{
+    static std::atomic<quint32> last{0};
+    quint32 next = ++last;
+    while (next == 0)
+        next = ++last;
+    return next;
+}
+
 // The refusal of a field a screen keeps read-only: the user reads the caption.
 Error notModifiable(const Field &field)
 {
@@ -138,7 +152,8 @@ Error notModifiable(const Field &field)
 
 } // namespace
 
-Query::Query(QObject *parent) : QObject(parent), m_sql([this] { sqlChanged(); })
+Query::Query(QObject *parent)
+    : QObject(parent), m_sql([this] { sqlChanged(); }), m_fieldsChanged(nextFieldsGeneration())
 {
 }
 
@@ -253,6 +268,36 @@ Field *Query::lookUpField(const QString &name) const
     return nullptr;
 }
 
+Field *Query::findField(QLatin1StringView name) const
+{
+    const quint64 at = quint64(quintptr(name.data())) * 0x9E3779B97F4A7C15ull;
+    Latin1FieldHint &hint = m_latin1FieldHints[size_t(at >> 60) % m_latin1FieldHints.size()];
+    // The text at that address may be another name now: the field's own name
+    // tells (the first field of a name is the one every lookup finds).
+    if (hint.fields == m_fieldsChanged && hint.name == name.data() && hint.field->name() == name)
+        return hint.field;
+    // Widened on the stack: the lookup keeps nothing of the name.
+    std::array<char16_t, 64> wide;
+    Field *found = nullptr;
+    if (name.size() <= qsizetype(wide.size())) {
+        std::transform(name.begin(), name.end(), wide.begin(), [](char c) { return char16_t(uchar(c)); });
+        found = lookUpField(QString::fromRawData(reinterpret_cast<const QChar *>(wide.data()), name.size()));
+    } else {
+        found = lookUpField(QString(name));
+    }
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+    if (found && ascii && name.data())
+        hint = {name.data(), found, m_fieldsChanged};
+    return found;
+}
+
+Field &Query::fieldByName(QLatin1StringView name) const
+{
+    if (Field *f = findField(name))
+        return *f;
+    throw Error(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+}
+
 Field &Query::fieldByName(const QString &name) const
 {
     if (Field *f = findField(name))
@@ -268,10 +313,18 @@ Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
         throw Error(QStringLiteral("Campo repetido: '%1'.").arg(name));
     m_fields.push_back(std::unique_ptr<Field>(new Field(this, name, type, size, true)));
     m_fieldIndex.clear();
-    ++m_fieldsChanged;
+    m_fieldsChanged = nextFieldsGeneration();
     Field &f = *m_fields.back();
     f.m_index = f.m_column = int(m_fields.size() - 1);
+    f.m_displayFormat = m_declaredFormats.value(name.toUpper());
     return f;
+}
+
+void Query::declareDisplayFormat(const QString &name, const QString &mask)
+{
+    m_declaredFormats.insert(name.toUpper(), mask);
+    if (Field *f = findField(name))
+        f->setDisplayFormat(mask);
 }
 
 void Query::buildFields(const Columns &columns)
@@ -290,8 +343,21 @@ void Query::buildFields(const Columns &columns)
                 break;
             }
         }
-        if (!kept)
+        if (!kept) {
             kept.reset(new Field(this, name, typeAndSize.first, typeAndSize.second, false));
+            // Made with its declared mask: no control has drawn it yet.
+            if (!m_declaredFormats.isEmpty()) {
+                // Column names come in capitals: such a name is a key as it stands.
+                auto declared = m_declaredFormats.constFind(name);
+                const bool capitals = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+                    return c.unicode() >= 0x80 || (c.unicode() >= 'a' && c.unicode() <= 'z');
+                });
+                if (declared == m_declaredFormats.constEnd() && !capitals)
+                    declared = m_declaredFormats.constFind(name.toUpper());
+                if (declared != m_declaredFormats.constEnd())
+                    kept->m_displayFormat = declared.value();
+            }
+        }
         kept->m_type = typeAndSize.first;
         kept->m_size = typeAndSize.second;
         data.push_back(std::move(kept));
@@ -301,7 +367,7 @@ void Query::buildFields(const Columns &columns)
         m_severalLayoutsHeld = true;
     m_fields.clear();
     m_fieldIndex.clear();
-    ++m_fieldsChanged;
+    m_fieldsChanged = nextFieldsGeneration();
     m_dataFields = int(data.size());
     for (auto &f : data)
         m_fields.push_back(std::move(f));
@@ -625,10 +691,9 @@ void Query::close()
         return;
     runEvent(beforeClose);
     m_state = DatasetState::Inactive;
-    std::vector<FieldType> types;
-    for (const auto &f : m_fields)
-        types.push_back(f->dataType());
-    m_store.reset(types);
+    // The rows go; the columns are made again by the next opening, for the
+    // fields as they are then.
+    m_store.reset({});
     m_identity = true;
     m_identityCount = 0;
     m_order.clear();
@@ -1390,6 +1455,7 @@ std::unique_ptr<Query> Query::copy() const
         if (f->isCalculated())
             q->addCalculatedField(f->name(), f->dataType(), f->size());
     }
+    q->m_declaredFormats = m_declaredFormats;
     q->beforeOpen = beforeOpen;
     q->afterOpen = afterOpen;
     q->onCalcFields = onCalcFields;

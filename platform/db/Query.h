@@ -95,9 +95,23 @@ public:
     Field *findField(const QString &name) const;
     // The field named name; throws Error "Field 'name' not found".
     Field &fieldByName(const QString &name) const;
+    // The same for a name in Latin-1 (a literal, mostly), found again by the
+    // address of its text without a QString made of it each time.
+    Field *findField(QLatin1StringView name) const;
+    Field &fieldByName(QLatin1StringView name) const;
+    // Tells the dataset's fields apart: the same value, on the same dataset
+    // or any other, means the very same Field objects, in the same places.
+    quint32 fieldsGeneration() const { return m_fieldsChanged; }
     // Declares a calculated field, filled by onCalcFields; only while closed
     // (throws Error when open or when the name is taken).
     Field &addCalculatedField(const QString &name, FieldType type, int size = 0);
+    // The display format the field named name (case ignored) takes when the
+    // dataset makes it, at an opening that brings a column of that name; a
+    // field that exists already takes it at once (Field::setDisplayFormat).
+    // A screen that sets its masks in afterOpen declares them as it is built
+    // too: its bound controls then draw the first opening's values once, in
+    // their format, and the setting in afterOpen changes nothing.
+    void declareDisplayFormat(const QString &name, const QString &mask);
 
     // --- cursor ---
     void first();
@@ -293,10 +307,22 @@ private:
         quint32 fields = 0;
     };
     mutable std::array<FieldHint, 16> m_fieldHints;
+    // The same for Latin-1 names, which hold no text of their own: a hint
+    // stands only for a text that is still its field's name.
+    struct Latin1FieldHint
+    {
+        const char *name = nullptr;
+        Field *field = nullptr;
+        quint32 fields = 0;
+    };
+    mutable std::array<Latin1FieldHint, 16> m_latin1FieldHints;
     Field *lookUpField(const QString &name) const;
-    // Counts the changes of m_fields (a hint of another count is stale).
-    quint32 m_fieldsChanged = 1;
+    // Tells the fields apart: drawn anew, from a count of the process, at
+    // every change of m_fields (a hint of another value is stale).
+    quint32 m_fieldsChanged;
     int m_dataFields = 0;
+    // declareDisplayFormat(): upper-case field names to their masks.
+    QHash<QString, QString> m_declaredFormats;
     // The columns the data fields were built from, as the driver named them.
     Columns m_columns;
     // The description of the result they came from (one per description in

@@ -20,12 +20,18 @@ void DBEdit::showField()
 {
     m_loading = true;
     Field *f = m_link.field();
+    // QLineEdit sets its text again for a limit, even an unchanged one; the
+    // text is set right after anyway.
+    const auto limit = [this](int length) {
+        if (maxLength() != length)
+            setMaxLength(length);
+    };
     if (!f) {
-        setMaxLength(32767);
+        limit(32767);
         clear();
     } else {
         const bool text = f->dataType() == FieldType::String;
-        setMaxLength(text && f->size() > 0 ? f->size() : 32767);
+        limit(text && f->size() > 0 ? f->size() : 32767);
         setText(hasFocus() ? f->editText() : f->displayText());
     }
     m_loading = false;

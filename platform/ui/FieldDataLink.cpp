@@ -37,6 +37,7 @@ void FieldDataLink::setFieldName(const QString &name)
     if (m_fieldName == name)
         return;
     m_fieldName = name;
+    m_foundIn = nullptr;
     m_modified = false;
     dataChanged();
 }
@@ -48,7 +49,12 @@ Field *FieldDataLink::field() const
     Query *q = m_source->dataSet();
     if (!q || !q->isActive())
         return nullptr;
-    return q->findField(m_fieldName);
+    if (q != m_foundIn || q->fieldsGeneration() != m_foundAmong) {
+        m_found = q->findField(m_fieldName);
+        m_foundIn = q;
+        m_foundAmong = q->fieldsGeneration();
+    }
+    return m_found;
 }
 
 bool FieldDataLink::isEditing() const

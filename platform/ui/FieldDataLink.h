@@ -12,7 +12,8 @@ struct DataEvent;
 
 // Binds one control to one field of a data source: it tells the control when
 // to show the field again and when to write its pending value. It holds no data: the field is looked up by name in the
-// source's dataset every time it is needed.
+// source's dataset, and found again without a lookup while the dataset's
+// fields are those it was found among.
 //
 // A control that changed its value calls setModified(); the pending value is
 // written through onUpdateData by updateRecord(), which runs when the control
@@ -71,4 +72,9 @@ private:
     QString m_fieldName;
     bool m_modified = false;
     bool m_writing = false;
+    // The field last found (nullptr: none of the name), the dataset and the
+    // fields it was found among (Query::fieldsGeneration); no dataset: none.
+    mutable Field *m_found = nullptr;
+    mutable const void *m_foundIn = nullptr;
+    mutable unsigned m_foundAmong = 0;
 };

@@ -101,6 +101,18 @@ void TestFormat::decimalMasks_data()
     QTest::newRow("grouped zero") << "#,##0" << "0.4" << "0";
     QTest::newRow("nothing left to show") << "#.##" << "0.001" << "";
     QTest::newRow("suffix after optional decimals") << "0.## kg" << "12.000" << "12 kg";
+    // Sections of other places than the positive one round at their own.
+    QTest::newRow("negative section of more places") << "0.0;(0.000)" << "-1.23456" << "(1,235)";
+    QTest::newRow("negative section of fewer places") << "0.000;-0" << "-2.5" << "-3";
+    QTest::newRow("zero section of other places") << "0.00;(0.00);0.0 z" << "-0.004" << "0,0 z";
+    QTest::newRow("negative section without digits") << "0.00;nada" << "-1.5" << "nada";
+    QTest::newRow("negative without digits, one section") << "'n/d'" << "-1.5" << "-n/d";
+    QTest::newRow("38 digits grouped") << ",0" << "12345678901234567890123456789012345678"
+                                       << "12.345.678.901.234.567.890.123.456.789.012.345.678";
+    QTest::newRow("38 digits, most of them decimals") << "0.00" << "-1.2345678901234567890123456789012345678"
+                                                      << "-1,23";
+    QTest::newRow("empty mask, a whole number with a point") << "" << "-120.000" << "-120";
+    QTest::newRow("empty mask, a fraction alone") << "" << "0.0500" << "0,05";
 }
 
 void TestFormat::decimalMasks()

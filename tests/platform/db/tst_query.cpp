@@ -86,6 +86,8 @@ private slots:
     void sqlEditsKeepParameterValues();
     void parametersFoundWhateverTheCase_data();
     void parametersFoundWhateverTheCase();
+    void parametersTakeExactFiguresAsTheirText_data();
+    void parametersTakeExactFiguresAsTheirText();
     void sqlTextFollowsEveryEdit();
     void reopeningKeepsTheFieldsOfTheSameColumns();
     void fieldsFoundByNameInEveryResult_data();
@@ -250,6 +252,33 @@ void TestQuery::parametersFoundWhateverTheCase()
         params.add(QString::fromUtf8(name), FieldType::String);
     const Param *p = params.findParam(asked);
     QCOMPARE(p ? p->name() : QString(), found);
+}
+
+// An exact figure binds as its digits, scale and all, whatever the parameter
+// held before (the same digits, the same number written otherwise, another type).
+void TestQuery::parametersTakeExactFiguresAsTheirText_data()
+{
+    QTest::addColumn<QVariant>("before");
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("the same digits") << QVariant(QStringLiteral("12.50")) << "12.50";
+    QTest::newRow("the same number, another scale") << QVariant(QStringLiteral("12.50")) << "12.5";
+    QTest::newRow("a longer text") << QVariant(QStringLiteral("12.5")) << "12.50";
+    QTest::newRow("a negative") << QVariant(QStringLiteral("7")) << "-7";
+    QTest::newRow("an integer before") << QVariant(qint64(3)) << "3";
+    QTest::newRow("a double before") << QVariant(0.5) << "0.5";
+    QTest::newRow("null before") << QVariant() << "0";
+}
+
+void TestQuery::parametersTakeExactFiguresAsTheirText()
+{
+    QFETCH(QVariant, before);
+    QFETCH(QString, figure);
+    Param p(QStringLiteral("P"), FieldType::String);
+    p.setValue(before);
+    p.setAsDecimal(*Decimal::fromString(figure));
+    QCOMPARE(p.dataType(), FieldType::Float);
+    QCOMPARE(p.value().metaType().id(), int(QMetaType::QString));
+    QCOMPARE(p.value().toString(), figure);
 }
 
 void TestQuery::sqlTextFollowsEveryEdit()
@@ -456,6 +485,24 @@ void TestQuery::fieldsFoundAgainByTheSameName()
     QVERIFY(!q.findField(calculated));
     q.addCalculatedField(calculated, FieldType::Integer);
     QCOMPARE(q.findField(calculated)->name(), calculated);
+
+    // A Latin-1 name is found by the text its address holds now: one buffer
+    // naming one field, then another, then one of no field.
+    reopen(QStringLiteral("SELECT 5 AS A, 6 AS B, 7 AS AB FROM DUAL"));
+    char name[] = "B\0";
+    const std::pair<const char *, int> asked[] = {{"B", 6}, {"B", 6}, {"A", 5}, {"b", 6}, {"AB", 7}, {"A", 5}, {"C", 0}};
+    for (const auto &[text, value] : asked) {
+        std::strcpy(name, text);
+        Field *found = q.findField(QLatin1String(name));
+        QCOMPARE(found ? found->asInteger() : 0, value);
+        QCOMPARE(found, q.findField(QString::fromLatin1(name)));
+    }
+    std::strcpy(name, "B");
+    QCOMPARE(q.fieldByName(QLatin1String(name)).asInteger(), 6);
+    reopen(QStringLiteral("SELECT 8 AS B FROM DUAL"));
+    QCOMPARE(q.fieldByName(QLatin1String(name)).asInteger(), 8);
+    std::strcpy(name, "A");
+    QVERIFY_THROWS_EXCEPTION(Error, q.fieldByName(QLatin1String(name)));
 }
 
 void TestQuery::cursorMoves()

@@ -4,6 +4,7 @@
 
 #include "GridFixture.h"
 #include "platform/core/Errors.h"
+#include "platform/db/DataEvent.h"
 #include "platform/ui/DBCheckBox.h"
 #include "platform/ui/DBDateEdit.h"
 #include "platform/ui/DBEdit.h"
@@ -98,6 +99,9 @@ private slots:
     void showTheCurrentRecord_data();
     void showTheCurrentRecord();
     void followStateOpenCloseAndInsert();
+    void formatsDeclaredAhead_data();
+    void formatsDeclaredAhead();
+    void controlsFollowTheFieldsOfEachResult();
     void typingPutsTheDatasetIntoEdit_data();
     void typingPutsTheDatasetIntoEdit();
     void editWritesOnExitAndBeforePost();
@@ -242,6 +246,122 @@ void TestDbControls::followStateOpenCloseAndInsert()
     QVERIFY(s.entrega->isEmpty());
     m_orders->cancel();
     QCOMPARE(s.peso->text(), QStringLiteral("1.250,500"));
+}
+
+// A mask declared before the first opening: the controls show the opening's
+// values in it at once, and a screen that sets the same mask after the opening
+// redraws nothing; the texts are those the after-open's masks give, and a mask
+// changed later shows as always.
+void TestDbControls::formatsDeclaredAhead_data()
+{
+    QTest::addColumn<QString>("declared");  // VALOR's declared mask; empty: none
+    QTest::addColumn<QString>("afterOpen"); // the mask the after-open sets; empty: none
+    QTest::addColumn<int>("layoutEvents");  // told at the first opening
+    QTest::addColumn<QString>("valor");
+    QTest::newRow("set after the opening only") << "" << "#,##0.00" << 1 << "15.000,00";
+    QTest::newRow("declared as the after-open sets it") << "#,##0.00" << "#,##0.00" << 0 << "15.000,00";
+    QTest::newRow("declared, the after-open sets another") << "#,##0.0" << "#,##0.00" << 1 << "15.000,00";
+    QTest::newRow("declared, nothing set after") << "#,##0.000" << "" << 0 << "15.000,000";
+}
+
+void TestDbControls::formatsDeclaredAhead()
+{
+    QFETCH(QString, declared);
+    QFETCH(QString, afterOpen);
+    QFETCH(int, layoutEvents);
+    QFETCH(QString, valor);
+    std::unique_ptr<Query> orders = GridFixture::query(GridFixture::ordersSql());
+    if (!declared.isEmpty())
+        orders->declareDisplayFormat(QStringLiteral("valor"), declared); // case ignored
+    if (!afterOpen.isEmpty())
+        orders->afterOpen = [afterOpen](Query &q) { q.fieldByName("VALOR").setDisplayFormat(afterOpen); };
+    DataSource source(orders.get());
+    int told = 0;
+    source.addListener([&told](const DataEvent &e) { told += e.kind == DataEvent::Kind::LayoutChanged; });
+    QWidget screen;
+    auto *text = new DBText(&screen);
+    text->setDataSource(&source);
+    text->setDataField("VALOR");
+    auto *edit = new DBEdit(&screen);
+    edit->setDataSource(&source);
+    edit->setDataField("VALOR");
+
+    orders->open();
+    QCOMPARE(told, layoutEvents);
+    QCOMPARE(text->text(), valor);
+    QCOMPARE(edit->text(), valor);
+
+    // Changed later, the mask shows at once and stays through a reopening
+    // (unless the after-open sets its own again).
+    orders->fieldByName("VALOR").setDisplayFormat("0.0");
+    QCOMPARE(text->text(), QStringLiteral("15000,0"));
+    QCOMPARE(edit->text(), QStringLiteral("15000,0"));
+    orders->close();
+    orders->open();
+    QCOMPARE(text->text(), afterOpen.isEmpty() ? QStringLiteral("15000,0") : valor);
+
+    // Declared on an open dataset, a mask applies at once.
+    told = 0;
+    orders->declareDisplayFormat(QStringLiteral("VALOR"), QStringLiteral("#,##0"));
+    QCOMPARE(told, 1);
+    QCOMPARE(text->text(), QStringLiteral("15.000"));
+    QCOMPARE(edit->text(), QStringLiteral("15.000"));
+}
+
+// A control finds its field in whatever columns the dataset has now, and in
+// another dataset given to its source.
+void TestDbControls::controlsFollowTheFieldsOfEachResult()
+{
+    std::unique_ptr<Query> first = GridFixture::query("SELECT 1 AS A, 2 AS VALOR FROM DUAL");
+    std::unique_ptr<Query> second = GridFixture::query("SELECT 9 AS VALOR FROM DUAL");
+    DataSource source(first.get());
+    QWidget screen;
+    auto *text = new DBText(&screen);
+    text->setDataSource(&source);
+    text->setDataField("VALOR");
+    auto *other = new DBText(&screen);
+    other->setDataSource(&source);
+    other->setDataField("A");
+    first->open();
+    QCOMPARE(text->text(), QStringLiteral("2"));
+    QCOMPARE(other->text(), QStringLiteral("1"));
+    const auto reopen = [&first](const char *sql) {
+        first->close();
+        first->sql().setText(QString::fromLatin1(sql));
+        first->open();
+    };
+    reopen("SELECT 3 AS VALOR, 4 AS A FROM DUAL");
+    QCOMPARE(text->text(), QStringLiteral("3"));
+    QCOMPARE(other->text(), QStringLiteral("4"));
+    reopen("SELECT 5 AS A FROM DUAL");
+    QCOMPARE(text->text(), QString());
+    QCOMPARE(other->text(), QStringLiteral("5"));
+    reopen("SELECT 6 AS VALOR FROM DUAL");
+    QCOMPARE(text->text(), QStringLiteral("6"));
+    QCOMPARE(other->text(), QString());
+    second->open();
+    source.setDataSet(second.get());
+    QCOMPARE(text->text(), QStringLiteral("9"));
+    text->setDataField("A");
+    QCOMPARE(text->text(), QString());
+    source.setDataSet(first.get());
+    text->setDataField("VALOR");
+    QCOMPARE(text->text(), QStringLiteral("6"));
+
+    // An edit takes each result's column length as its limit.
+    auto *edit = new DBEdit(&screen);
+    edit->setDataSource(&source);
+    edit->setDataField("NOME");
+    QCOMPARE(edit->maxLength(), 32767);
+    reopen("SELECT CAST('Boi' AS VARCHAR(5)) AS NOME FROM DUAL");
+    QCOMPARE(edit->maxLength(), 5);
+    QCOMPARE(edit->text(), QStringLiteral("Boi"));
+    reopen("SELECT CAST('Frango' AS VARCHAR(12)) AS NOME FROM DUAL");
+    QCOMPARE(edit->maxLength(), 12);
+    QCOMPARE(edit->text(), QStringLiteral("Frango"));
+    reopen("SELECT 7 AS VALOR FROM DUAL");
+    QCOMPARE(edit->maxLength(), 32767);
+    QCOMPARE(edit->text(), QString());
 }
 
 void TestDbControls::typingPutsTheDatasetIntoEdit_data()
