@@ -912,7 +912,7 @@ void DataGrid::setColumnsFitContents(bool on)
         fitColumnsToText(FitTo::Everything);
 }
 
-void DataGrid::sectionResized(int section, int newSize)
+void DataGrid::sectionResized(int section, int, int newSize)
 {
     if (!m_applyingLayout && newSize > 0 && !isColumnHidden(section))
         if (DataGridColumn *c = column(section))

@@ -246,7 +246,8 @@ private:
     enum class FitTo { CaptionsAndFooters, Footers, Everything };
     void fitColumnsToText(FitTo what = FitTo::CaptionsAndFooters);
     void fitColumnToText(int index, FitTo what = FitTo::CaptionsAndFooters);
-    void sectionResized(int section, int newSize);
+    // The header's signal: a column resized by the user keeps the new size as its width.
+    void sectionResized(int section, int oldSize, int newSize);
     void modelReset();
     void rowsInserted(int first, int last);
     void rowsRemoved(int first, int last);

@@ -142,6 +142,7 @@ private slots:
     void footerFollowsEditsInsertsAndDeletes();
     void footerFigureWidensItsColumn();
     void captionWidensItsColumn();
+    void columnDraggedWiderKeepsItsWidth();
     void cellStyleAndCustomDrawHooks();
     void aDrawingHookThatFailsLeavesTheOtherCellsAlone();
     void hitTest();
@@ -378,6 +379,33 @@ void TestDataGrid::captionWidensItsColumn()
     QVERIFY(grid->columnWidth(Entrega) > titles.horizontalAdvance(QStringLiteral("Data Prevista de Entrega ao Cliente")));
     QCOMPARE(grid->column(Entrega)->width(), 40);
     QCOMPARE(grid->columnWidth(Cliente), 150);
+}
+
+// The user drags a caption's right edge: the column keeps the width it was
+// dragged to, also when the records are read again (which lays every column
+// out at its own width).
+void TestDataGrid::columnDraggedWiderKeepsItsWidth()
+{
+    DataGrid *grid = showGrid();
+    QVERIFY(grid);
+    QHeaderView *header = grid->horizontalHeader();
+    const int before = header->sectionSize(Cliente);
+    QCOMPARE(grid->column(Cliente)->width(), before);
+    QWidget *captions = header->viewport();
+    const int y = header->height() / 2;
+    QPoint edge(header->sectionViewportPosition(Cliente) + before - 1, y);
+    for (const int step : {30, 25}) {
+        QTest::mousePress(captions, Qt::LeftButton, Qt::NoModifier, edge);
+        QTest::mouseMove(captions, edge + QPoint(step / 2, 0));
+        QTest::mouseMove(captions, edge + QPoint(step, 0));
+        QTest::mouseRelease(captions, Qt::LeftButton, Qt::NoModifier, edge + QPoint(step, 0));
+        edge += QPoint(step, 0);
+    }
+    QCOMPARE(header->sectionSize(Cliente), before + 55);
+    QCOMPARE(grid->column(Cliente)->width(), before + 55);
+    m_orders->close();
+    m_orders->open();
+    QCOMPARE(header->sectionSize(Cliente), before + 55);
 }
 
 void TestDataGrid::footerFollowsEditsInsertsAndDeletes()
