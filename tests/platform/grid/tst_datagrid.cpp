@@ -5,6 +5,7 @@
 #include "GridFixture.h"
 #include "tests/support/PixelDifference.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Format.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GridLocalizer.h"
@@ -340,6 +341,23 @@ void TestDataGrid::footerSummaries()
     QCOMPARE(s->text(), expected);
     QCOMPARE(grid.footerText(Numero), expected);
     QCOMPARE(grid.footerText(Cliente), QString());
+
+    // Written again for other regional settings, and for another mask.
+    FormatSettings &settings = FormatSettings::current();
+    const FormatSettings brazilian = settings;
+    settings.decimalSeparator = QLatin1Char('.');
+    settings.thousandSeparator = QLatin1Char(',');
+    QString swapped = expected;
+    for (QChar &c : swapped)
+        c = c == QLatin1Char(',') ? QLatin1Char('.') : c == QLatin1Char('.') ? QLatin1Char(',') : c;
+    const QString elsewhere = grid.footerText(Numero);
+    settings = brazilian;
+    QCOMPARE(elsewhere, swapped);
+    QCOMPARE(grid.footerText(Numero), expected);
+    if (!ordersText && !expected.isEmpty()) {
+        s->setDisplayMask(mask + QStringLiteral("'!'"));
+        QCOMPARE(grid.footerText(Numero), expected + QLatin1Char('!'));
+    }
 }
 
 // A figure wider than its column ("34 Pedi…", "12.492.88…") widens the
