@@ -246,6 +246,8 @@ private:
     enum class FitTo { CaptionsAndFooters, Footers, Everything };
     void fitColumnsToText(FitTo what = FitTo::CaptionsAndFooters);
     void fitColumnToText(int index, FitTo what = FitTo::CaptionsAndFooters);
+    // The width a shown column needs for what.
+    int neededWidth(int index, FitTo what) const;
     // The header's signal: a column resized by the user keeps the new size as its width.
     void sectionResized(int section, int oldSize, int newSize);
     void modelReset();
