@@ -837,10 +837,16 @@ void DataGrid::applyColumnLayout()
 {
     m_applyingLayout = true;
     QHeaderView *header = horizontalHeader();
-    for (int i = 0; i < columnCount(); ++i)
-        layOutColumn(i);
+    // Each shown column gets the width it ends with at once: set to its own
+    // width and widened to its texts after, its section was resized twice,
+    // each time telling the view.
+    for (int i = 0; i < columnCount(); ++i) {
+        const DataGridColumn *c = column(i);
+        setColumnHidden(i, c && !c->isShown());
+        const int width = c ? c->width() : header->sectionSize(i);
+        header->resizeSection(i, isColumnHidden(i) ? width : std::max(width, neededWidth(i, FitTo::Everything)));
+    }
     m_applyingLayout = false;
-    fitColumnsToText(FitTo::Everything);
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
     updateGeometries();
     header->viewport()->update();
@@ -867,7 +873,19 @@ void DataGrid::fitColumnToText(int i, FitTo what)
 {
     if (isColumnHidden(i))
         return;
+    const int needed = neededWidth(i, what);
     QHeaderView *header = horizontalHeader();
+    if (header->sectionSize(i) >= needed)
+        return;
+    const bool applying = m_applyingLayout;
+    m_applyingLayout = true; // the designed width stays the column's own
+    header->resizeSection(i, needed);
+    m_applyingLayout = applying;
+}
+
+int DataGrid::neededWidth(int i, FitTo what) const
+{
+    const QHeaderView *header = horizontalHeader();
     // The caption with the style's margins.
     int needed = what != FitTo::Footers ? header->sectionSizeHint(i) : 0;
     QString text;
@@ -891,12 +909,7 @@ void DataGrid::fitColumnToText(int i, FitTo what)
         }
         needed = std::max(needed, std::min(widest, ContentsFitWidest));
     }
-    if (header->sectionSize(i) >= needed)
-        return;
-    const bool applying = m_applyingLayout;
-    m_applyingLayout = true; // the designed width stays the column's own
-    header->resizeSection(i, needed);
-    m_applyingLayout = applying;
+    return needed;
 }
 
 int DataGrid::cellWidthFor(const QString &text) const
@@ -912,7 +925,7 @@ void DataGrid::setColumnsFitContents(bool on)
         fitColumnsToText(FitTo::Everything);
 }
 
-void DataGrid::sectionResized(int section, int newSize)
+void DataGrid::sectionResized(int section, int, int newSize)
 {
     if (!m_applyingLayout && newSize > 0 && !isColumnHidden(section))
         if (DataGridColumn *c = column(section))
@@ -1635,10 +1648,29 @@ void DataGrid::updateGeometries()
     // would measure every caption again: a hidden grid is laid out once, when
     // it is shown.
     if (!isVisible()) {
+        // Shown over the state its last layout left, it need not be laid
+        // out again: that state is kept.
         m_layoutPending = true;
-        m_settledLayout.reset();
         return;
     }
+    layOut();
+}
+
+void DataGrid::layOutAhead()
+{
+    // The table view lays out a shown grid only.
+    if (isVisible() || m_inLayout || !layoutOnlyOnChange)
+        return;
+    // A first layout that shows or hides a scroll bar has the table view's
+    // figures worked out for the viewport as it was: the show lays the grid
+    // out twice then, as here.
+    layOut();
+    if (!m_settledLayout)
+        layOut();
+}
+
+void DataGrid::layOut()
+{
     m_layoutPending = false;
     // The table view sets the margins, the headers' places and the scroll
     // bars anew on every request, and every margin set lays the scroll area

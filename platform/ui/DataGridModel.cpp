@@ -222,6 +222,20 @@ QVariant DataGridModel::aggregate(const QString &fieldName, Aggregate kind) cons
 QString DataGridModel::aggregateText(const QString &fieldName, Aggregate kind, const QString &mask) const
 {
     const Summary &s = summary(fieldName, kind);
+    const FormatSettings &settings = FormatSettings::current();
+    if (!s.text || s.textMask != mask || s.textSettings.decimalSeparator != settings.decimalSeparator
+        || s.textSettings.thousandSeparator != settings.thousandSeparator
+        || s.textSettings.shortDateFormat != settings.shortDateFormat
+        || s.textSettings.longTimeFormat != settings.longTimeFormat) {
+        s.text = summaryText(s, fieldName, kind, mask);
+        s.textMask = mask;
+        s.textSettings = settings;
+    }
+    return *s.text;
+}
+
+QString DataGridModel::summaryText(const Summary &s, const QString &fieldName, Aggregate kind, const QString &mask) const
+{
     const QVariant &v = s.value;
     if (v.isNull())
         return QString();

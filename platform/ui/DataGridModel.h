@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Aggregate.h"
+#include "platform/core/Format.h"
 #include "platform/db/DatasetModel.h"
 
 #include <QString>
@@ -103,7 +104,14 @@ private:
         Aggregate kind;
         QVariant value;
         std::optional<Decimal> exact; // sums and averages, every digit
+        // The footer's text, for the mask and regional settings it was
+        // written with: a footer asks for it at each fit of its column and
+        // at each paint.
+        mutable std::optional<QString> text;
+        mutable QString textMask;
+        mutable FormatSettings textSettings;
     };
+    QString summaryText(const Summary &summary, const QString &fieldName, Aggregate kind, const QString &mask) const;
     const Summary &summary(const QString &fieldName, Aggregate kind) const;
 
     void reset();

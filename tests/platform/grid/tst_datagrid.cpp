@@ -5,6 +5,7 @@
 #include "GridFixture.h"
 #include "tests/support/PixelDifference.h"
 #include "platform/core/Errors.h"
+#include "platform/core/Format.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/GridLocalizer.h"
@@ -142,6 +143,7 @@ private slots:
     void footerFollowsEditsInsertsAndDeletes();
     void footerFigureWidensItsColumn();
     void captionWidensItsColumn();
+    void columnDraggedWiderKeepsItsWidth();
     void cellStyleAndCustomDrawHooks();
     void aDrawingHookThatFailsLeavesTheOtherCellsAlone();
     void hitTest();
@@ -339,6 +341,23 @@ void TestDataGrid::footerSummaries()
     QCOMPARE(s->text(), expected);
     QCOMPARE(grid.footerText(Numero), expected);
     QCOMPARE(grid.footerText(Cliente), QString());
+
+    // Written again for other regional settings, and for another mask.
+    FormatSettings &settings = FormatSettings::current();
+    const FormatSettings brazilian = settings;
+    settings.decimalSeparator = QLatin1Char('.');
+    settings.thousandSeparator = QLatin1Char(',');
+    QString swapped = expected;
+    for (QChar &c : swapped)
+        c = c == QLatin1Char(',') ? QLatin1Char('.') : c == QLatin1Char('.') ? QLatin1Char(',') : c;
+    const QString elsewhere = grid.footerText(Numero);
+    settings = brazilian;
+    QCOMPARE(elsewhere, swapped);
+    QCOMPARE(grid.footerText(Numero), expected);
+    if (!ordersText && !expected.isEmpty()) {
+        s->setDisplayMask(mask + QStringLiteral("'!'"));
+        QCOMPARE(grid.footerText(Numero), expected + QLatin1Char('!'));
+    }
 }
 
 // A figure wider than its column ("34 Pedi…", "12.492.88…") widens the
@@ -378,6 +397,33 @@ void TestDataGrid::captionWidensItsColumn()
     QVERIFY(grid->columnWidth(Entrega) > titles.horizontalAdvance(QStringLiteral("Data Prevista de Entrega ao Cliente")));
     QCOMPARE(grid->column(Entrega)->width(), 40);
     QCOMPARE(grid->columnWidth(Cliente), 150);
+}
+
+// The user drags a caption's right edge: the column keeps the width it was
+// dragged to, also when the records are read again (which lays every column
+// out at its own width).
+void TestDataGrid::columnDraggedWiderKeepsItsWidth()
+{
+    DataGrid *grid = showGrid();
+    QVERIFY(grid);
+    QHeaderView *header = grid->horizontalHeader();
+    const int before = header->sectionSize(Cliente);
+    QCOMPARE(grid->column(Cliente)->width(), before);
+    QWidget *captions = header->viewport();
+    const int y = header->height() / 2;
+    QPoint edge(header->sectionViewportPosition(Cliente) + before - 1, y);
+    for (const int step : {30, 25}) {
+        QTest::mousePress(captions, Qt::LeftButton, Qt::NoModifier, edge);
+        QTest::mouseMove(captions, edge + QPoint(step / 2, 0));
+        QTest::mouseMove(captions, edge + QPoint(step, 0));
+        QTest::mouseRelease(captions, Qt::LeftButton, Qt::NoModifier, edge + QPoint(step, 0));
+        edge += QPoint(step, 0);
+    }
+    QCOMPARE(header->sectionSize(Cliente), before + 55);
+    QCOMPARE(grid->column(Cliente)->width(), before + 55);
+    m_orders->close();
+    m_orders->open();
+    QCOMPARE(header->sectionSize(Cliente), before + 55);
 }
 
 void TestDataGrid::footerFollowsEditsInsertsAndDeletes()
@@ -1146,6 +1192,28 @@ void TestDataGrid::laidOutAsEveryRequestLaysItOut()
          footer,
          {{"open", open}, {"no footer", [](DataGrid &grid) { grid.setFooterVisible(false); }}, {"footer again", [](DataGrid &grid) { grid.setFooterVisible(true); }}}},
         {"footer, rows arriving", {}, {760, 260}, footer, {{"open", open}}},
+        // A form built ahead lays its hidden grid out before the show; the
+        // column layout the grid had asked for comes while it is still hidden.
+        {"laid out ahead, hidden",
+         {},
+         {420, 260},
+         [footer](DataGrid &grid) {
+             footer(grid);
+             grid.ensurePolished(); // as a form built ahead is
+             grid.layOutAhead();
+             QApplication::processEvents();
+         },
+         {{"shown", [](DataGrid &) {}}, {"open", open}, {"one hidden", [](DataGrid &grid) { grid.column(Situacao)->setVisible(false); }}}},
+        {"laid out ahead with its rows",
+         many,
+         {500, 160},
+         [this, footer](DataGrid &grid) {
+             footer(grid);
+             m_orders->open();
+             grid.ensurePolished();
+             grid.layOutAhead();
+         },
+         {{"shown", [](DataGrid &) {}}, {"scrolled to the end", [](DataGrid &grid) { grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum()); }}}},
         {"resized after the data",
          many,
          {760, 260},
