@@ -75,7 +75,7 @@ void bindPriceRow(Query &ppl, const OrderItemPriceArgs &args, const OrderItemPri
         before = figures(*previous);
     // A date that reads as the one before: the same moment and kind of zone
     // (and offset, for a zone that is neither local time nor UTC).
-    const auto plainZone = [](Qt::TimeSpec spec) { return spec == Qt::LocalTime || spec == Qt::UTC; };
+    const auto plainZone = [](Qt::TimeSpec zone) { return zone == Qt::LocalTime || zone == Qt::UTC; };
     const bool sameDate = previous && previous->data.timeSpec() == args.data.timeSpec()
         && previous->data.date() == args.data.date() && previous->data.time() == args.data.time()
         && (plainZone(args.data.timeSpec()) || previous->data.offsetFromUtc() == args.data.offsetFromUtc());

@@ -43,7 +43,7 @@ QString described(const QVariant &value)
     else if (value.metaType().id() == QMetaType::QByteArray)
         text = QString::fromLatin1(value.toByteArray().toHex());
     else if (value.metaType().id() == QMetaType::QDateTime)
-        text = value.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" spec %1").arg(value.toDateTime().timeSpec());
+        text = value.toDateTime().toString(Qt::ISODateWithMs) + QStringLiteral(" zone %1").arg(value.toDateTime().timeSpec());
     else
         text = value.toString();
     return QString::fromLatin1(value.metaType().name()) + QLatin1Char(':') + text;
