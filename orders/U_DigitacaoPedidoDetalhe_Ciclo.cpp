@@ -267,10 +267,6 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     const bool multiTabela = ConfigKovra(QStringLiteral("MULTI_TABELA_APP_PEDIDO")).toInt() == 1;
     cxGridItens->columnByFieldName(QStringLiteral("NUMERO_TABELA"))->setVisible(multiTabela);
     cxGridItens->columnByFieldName(QStringLiteral("DESCRICAO_TABELA"))->setVisible(multiTabela);
-    // The shipped quantity shows on a re-invoicing, as AjustaPainelRefaturamento
-    // leaves it: set before the items open, the grid is laid out once for both.
-    cxGridItens->columnByFieldName(QStringLiteral("QUANTIDADE_EXPEDIDO"))
-        ->setVisible(list && list->origem() == QLatin1String("BO"));
     // 5.
     Q_Credito_Cliente->sql().setLines(Q_CreditoCliente->sql().lines());
     // 6. The memos stay in edit while the form is open.
