@@ -3,6 +3,7 @@
 #include "U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/db/Database.h"
+#include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 
 #include <QAbstractScrollArea>
@@ -136,6 +137,11 @@ Form *buildDetail()
     layOutAhead(form);
     settleLayouts(form);
     sendPendingBelow(form);
+    // The grids the show will show, at the sizes the layouts gave them (a
+    // grid laid out by itself creates no window, its scroll bars neither).
+    for (DataGrid *grid : form->findChildren<DataGrid *>())
+        if (grid->isVisibleTo(form))
+            grid->layOutAhead();
     buildAccessibility(form);
     return form;
 }

@@ -1648,10 +1648,29 @@ void DataGrid::updateGeometries()
     // would measure every caption again: a hidden grid is laid out once, when
     // it is shown.
     if (!isVisible()) {
+        // Shown over the state its last layout left, it need not be laid
+        // out again: that state is kept.
         m_layoutPending = true;
-        m_settledLayout.reset();
         return;
     }
+    layOut();
+}
+
+void DataGrid::layOutAhead()
+{
+    // The table view lays out a shown grid only.
+    if (isVisible() || m_inLayout || !layoutOnlyOnChange)
+        return;
+    // A first layout that shows or hides a scroll bar has the table view's
+    // figures worked out for the viewport as it was: the show lays the grid
+    // out twice then, as here.
+    layOut();
+    if (!m_settledLayout)
+        layOut();
+}
+
+void DataGrid::layOut()
+{
     m_layoutPending = false;
     // The table view sets the margins, the headers' places and the scroll
     // bars anew on every request, and every margin set lays the scroll area

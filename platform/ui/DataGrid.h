@@ -166,6 +166,11 @@ public:
     // asked, as the table view does, instead of only when what the layout
     // reads has changed: the same geometry, for tests comparing the two.
     static void setPlainLayout(bool plain);
+    // Lays a hidden grid out at the size it has now, as its show would (a
+    // form built ahead of its show): shown at that size, over the same
+    // state, it is not laid out again. A shown grid, or one under plain
+    // layout, is left as it is.
+    void layOutAhead();
 
     // What lies at pos (in the grid's own coordinates).
     DataGridHit hitTest(const QPoint &pos) const;
@@ -389,6 +394,8 @@ private:
         bool operator==(const LayoutState &) const = default;
     };
     LayoutState layoutState() const;
+    // Lays the grid out, visible or not (updateGeometries: when visible).
+    void layOut();
     // Whether nothing but the state decides a layout here: no open editor,
     // no detail grids, scroll bars as needed, no corner widget, no size
     // adjusted to the contents.

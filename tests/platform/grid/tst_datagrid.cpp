@@ -1192,6 +1192,28 @@ void TestDataGrid::laidOutAsEveryRequestLaysItOut()
          footer,
          {{"open", open}, {"no footer", [](DataGrid &grid) { grid.setFooterVisible(false); }}, {"footer again", [](DataGrid &grid) { grid.setFooterVisible(true); }}}},
         {"footer, rows arriving", {}, {760, 260}, footer, {{"open", open}}},
+        // A form built ahead lays its hidden grid out before the show; the
+        // column layout the grid had asked for comes while it is still hidden.
+        {"laid out ahead, hidden",
+         {},
+         {420, 260},
+         [footer](DataGrid &grid) {
+             footer(grid);
+             grid.ensurePolished(); // as a form built ahead is
+             grid.layOutAhead();
+             QApplication::processEvents();
+         },
+         {{"shown", [](DataGrid &) {}}, {"open", open}, {"one hidden", [](DataGrid &grid) { grid.column(Situacao)->setVisible(false); }}}},
+        {"laid out ahead with its rows",
+         many,
+         {500, 160},
+         [this, footer](DataGrid &grid) {
+             footer(grid);
+             m_orders->open();
+             grid.ensurePolished();
+             grid.layOutAhead();
+         },
+         {{"shown", [](DataGrid &) {}}, {"scrolled to the end", [](DataGrid &grid) { grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum()); }}}},
         {"resized after the data",
          many,
          {760, 260},
