@@ -3,6 +3,7 @@
 #include "SqlLexer.h"
 #include "platform/core/Decimal.h"
 #include "platform/core/Errors.h"
+#include "platform/db/Libpq.h"
 #include "platform/db/PostgresExecutor.h"
 
 #include <QByteArray>
@@ -14,8 +15,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
-#include <libpq-fe.h>
 #include <QDateTime>
 #include <QLocale>
 
@@ -967,50 +966,6 @@ SqlPlan PostgresDialect::buildPlan(const QString &text) const
 
 namespace {
 
-// libpq's cell accessors, taken from the copy that Qt's driver loaded: the
-// library itself does not link libpq, which a host on another database lacks.
-struct Libpq
-{
-    using GetValue = char *(*)(const PGresult *, int, int);
-    using GetInt = int (*)(const PGresult *, int, int);
-    using GetType = Oid (*)(const PGresult *, int);
-    using GetCount = int (*)(const PGresult *);
-    using GetName = char *(*)(const PGresult *, int);
-    using GetColumnInt = int (*)(const PGresult *, int);
-    GetValue getvalue = nullptr;
-    GetInt getisnull = nullptr;
-    GetInt getlength = nullptr;
-    GetType ftype = nullptr;
-    GetCount nfields = nullptr;
-    GetName fname = nullptr;
-    GetColumnInt fmod = nullptr;
-    GetColumnInt fsize = nullptr;
-
-    Libpq()
-    {
-        void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        if (!lib)
-            return;
-        getvalue = reinterpret_cast<GetValue>(dlsym(lib, "PQgetvalue"));
-        getisnull = reinterpret_cast<GetInt>(dlsym(lib, "PQgetisnull"));
-        getlength = reinterpret_cast<GetInt>(dlsym(lib, "PQgetlength"));
-        ftype = reinterpret_cast<GetType>(dlsym(lib, "PQftype"));
-        nfields = reinterpret_cast<GetCount>(dlsym(lib, "PQnfields"));
-        fname = reinterpret_cast<GetName>(dlsym(lib, "PQfname"));
-        fmod = reinterpret_cast<GetColumnInt>(dlsym(lib, "PQfmod"));
-        fsize = reinterpret_cast<GetColumnInt>(dlsym(lib, "PQfsize"));
-        // The reference stays: the accessors must outlive any unloading of the driver.
-        if (!getisnull || !getlength || !ftype)
-            getvalue = nullptr;
-    }
-
-    static const Libpq &get()
-    {
-        static const Libpq pq;
-        return pq;
-    }
-};
-
 const void *postgresRows(const QSqlQuery &query, int *row)
 {
     const QSqlResult *result = query.result();
@@ -1021,7 +976,7 @@ const void *postgresRows(const QSqlQuery &query, int *row)
     if (!pgResult.isValid() || handle.metaType() != pgResult)
         return nullptr;
     // Only once a result came: by then the driver has loaded libpq.
-    if (!Libpq::get().getvalue)
+    if (!Libpq::get().cells)
         return nullptr;
     // A forward-only result holds one row at a time (libpq's single-row mode).
     *row = query.isForwardOnly() ? 0 : query.at();
@@ -1054,7 +1009,7 @@ bool postgresExactNumber(const void *rows, int column)
 bool postgresLayout(const void *rows, QByteArray *layout)
 {
     const Libpq &pq = Libpq::get();
-    if (!pq.nfields || !pq.fname || !pq.fmod || !pq.fsize)
+    if (!pq.cells)
         return false;
     const auto *result = static_cast<const PGresult *>(rows);
     const int count = pq.nfields(result);

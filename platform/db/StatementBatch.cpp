@@ -1,5 +1,7 @@
 #include "platform/db/StatementBatch.h"
 
+#include "platform/db/Libpq.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -12,10 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <limits>
-#include <type_traits>
-#include <libpq-fe.h>
 
 bool QueryRows::next()
 {
@@ -52,65 +51,6 @@ QVariant QueryRows::value(int column) const
 
 namespace {
 
-// The functions of the libpq that Qt's driver loaded (the library does not
-// link libpq itself: a host on another database lacks it). Pipeline mode
-// came with libpq 14; an older one leaves them null.
-struct Pipelining
-{
-    int (*enterPipelineMode)(PGconn *) = nullptr;
-    int (*exitPipelineMode)(PGconn *) = nullptr;
-    int (*pipelineSync)(PGconn *) = nullptr;
-    PGpipelineStatus (*pipelineStatus)(const PGconn *) = nullptr;
-    int (*sendQueryParams)(PGconn *, const char *, int, const Oid *, const char *const *, const int *, const int *,
-                           int) = nullptr;
-    PGresult *(*getResult)(PGconn *) = nullptr;
-    ExecStatusType (*resultStatus)(const PGresult *) = nullptr;
-    void (*clear)(PGresult *) = nullptr;
-    PGTransactionStatusType (*transactionStatus)(const PGconn *) = nullptr;
-    ConnStatusType (*status)(const PGconn *) = nullptr;
-    char *(*errorMessage)(const PGconn *) = nullptr;
-    char *(*resultErrorField)(const PGresult *, int) = nullptr;
-    char *(*resultErrorMessage)(const PGresult *) = nullptr;
-    int (*ntuples)(const PGresult *) = nullptr;
-    int (*nfields)(const PGresult *) = nullptr;
-    char *(*fname)(const PGresult *, int) = nullptr;
-    Oid (*ftype)(const PGresult *, int) = nullptr;
-    char *(*getvalue)(const PGresult *, int, int) = nullptr;
-    int (*getisnull)(const PGresult *, int, int) = nullptr;
-    unsigned char *(*unescapeBytea)(const unsigned char *, size_t *) = nullptr;
-    void (*freemem)(void *) = nullptr;
-    bool complete = false;
-
-    Pipelining()
-    {
-        // The reference stays: the functions must outlive any unloading of the driver.
-        void *lib = dlopen("libpq.so.5", RTLD_LAZY | RTLD_NOLOAD);
-        if (!lib)
-            return;
-        const auto take = [lib](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(lib, name));
-            return function != nullptr;
-        };
-        complete = take(enterPipelineMode, "PQenterPipelineMode") && take(exitPipelineMode, "PQexitPipelineMode")
-            && take(pipelineSync, "PQpipelineSync") && take(pipelineStatus, "PQpipelineStatus")
-            && take(sendQueryParams, "PQsendQueryParams") && take(getResult, "PQgetResult")
-            && take(resultStatus, "PQresultStatus") && take(clear, "PQclear")
-            && take(transactionStatus, "PQtransactionStatus") && take(status, "PQstatus")
-            && take(errorMessage, "PQerrorMessage") && take(resultErrorField, "PQresultErrorField")
-            && take(resultErrorMessage, "PQresultErrorMessage") && take(ntuples, "PQntuples")
-            && take(nfields, "PQnfields") && take(fname, "PQfname") && take(ftype, "PQftype")
-            && take(getvalue, "PQgetvalue") && take(getisnull, "PQgetisnull")
-            && take(unescapeBytea, "PQunescapeBytea") && take(freemem, "PQfreemem");
-    }
-
-    // Only asked once the driver holds a connection: by then it has loaded libpq.
-    static const Pipelining &get()
-    {
-        static const Pipelining pq;
-        return pq;
-    }
-};
-
 // The type a value of a column of type oid takes, as the driver decodes it.
 QMetaType driverType(Oid oid)
 {
@@ -141,7 +81,7 @@ QMetaType driverType(Oid oid)
 
 // A cell's text as a value, as the driver's query makes it under
 // QSql::HighPrecision.
-QVariant driverValue(const Pipelining &pq, const PGresult *result, int row, int column)
+QVariant driverValue(const Libpq &pq, const PGresult *result, int row, int column)
 {
     const Oid oid = pq.ftype(result, column);
     const QMetaType type = driverType(oid);
@@ -204,7 +144,7 @@ class PipelinedRows final : public StatementRows
 {
 public:
     explicit PipelinedRows(const std::vector<void *> &results)
-        : m_pq(Pipelining::get()), m_results(results), m_result(static_cast<const PGresult *>(results.front()))
+        : m_pq(Libpq::get()), m_results(results), m_result(static_cast<const PGresult *>(results.front()))
     {
     }
 
@@ -255,7 +195,7 @@ private:
                      : QString::fromUtf8(field, length).compare(name, Qt::CaseInsensitive) == 0;
     }
 
-    const Pipelining &m_pq;
+    const Libpq &m_pq;
     const std::vector<void *> &m_results;
     const PGresult *m_result;
     size_t m_part = 0;
@@ -269,7 +209,7 @@ bool answered(ExecStatusType status)
 
 // The failure of a statement as the driver reports it: the connection's
 // message and the state's code.
-QSqlError driverError(const Pipelining &pq, PGconn *connection, const PGresult *result)
+QSqlError driverError(const Libpq &pq, PGconn *connection, const PGresult *result)
 {
     QString message = QString::fromUtf8(pq.errorMessage(connection));
     if (message.isEmpty() && result)
@@ -295,8 +235,8 @@ void *idleConnection(const QSqlDatabase &connection, bool reading)
     if (type != "pg_conn*" && type != "PGconn*")
         return nullptr;
     auto *pg = *static_cast<PGconn *const *>(handle.constData());
-    const Pipelining &pq = Pipelining::get();
-    if (!pg || !pq.complete || pq.status(pg) != CONNECTION_OK || pq.pipelineStatus(pg) != PQ_PIPELINE_OFF)
+    const Libpq &pq = Libpq::get();
+    if (!pg || !pq.pipeline || pq.status(pg) != CONNECTION_OK || pq.pipelineStatus(pg) != PQ_PIPELINE_OFF)
         return nullptr;
     const PGTransactionStatusType status = pq.transactionStatus(pg);
     return status == PQTRANS_IDLE || (status == PQTRANS_ACTIVE && !reading) ? pg : nullptr;
@@ -304,7 +244,7 @@ void *idleConnection(const QSqlDatabase &connection, bool reading)
 
 Outcome::~Outcome()
 {
-    const Pipelining &pq = Pipelining::get();
+    const Libpq &pq = Libpq::get();
     for (const std::vector<void *> &results : m_results)
         for (void *result : results)
             pq.clear(static_cast<PGresult *>(result));
@@ -317,7 +257,7 @@ std::unique_ptr<StatementRows> Outcome::rows(int i) const
 
 int Outcome::rowCount(int i) const
 {
-    const Pipelining &pq = Pipelining::get();
+    const Libpq &pq = Libpq::get();
     int rows = -1;
     for (void *part : m_results.at(size_t(i))) {
         const auto *result = static_cast<const PGresult *>(part);
@@ -329,7 +269,7 @@ int Outcome::rowCount(int i) const
 
 bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome)
 {
-    const Pipelining &pq = Pipelining::get();
+    const Libpq &pq = Libpq::get();
     auto *pg = static_cast<PGconn *>(connection);
     outcome.m_results.assign(texts.size(), {});
     outcome.m_failed = -1;
