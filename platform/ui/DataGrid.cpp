@@ -1116,7 +1116,8 @@ void DataGrid::drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment 
     KeptText::drawText(*painter, inner, int(alignment) | Qt::TextSingleLine,
                        m_textFit.surelyFits(*painter, text, inner.width(), dpi)
                            ? text
-                           : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+                           : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()),
+                       dpi);
 }
 
 // ---------------------------------------------------------------- cells

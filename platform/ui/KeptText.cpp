@@ -90,6 +90,7 @@ struct Caches
     long long measured = 0;
     long long shaped = 0;
     long long rendered = 0;
+    long long copied = 0;
     long long copiedStraight = 0;
     bool keepsPixels = true;
 };
@@ -159,6 +160,20 @@ const QImage *plainTarget(QPainter &painter, QPoint &offset)
         return nullptr;
     offset = shift;
     return image;
+}
+
+// The colour below a text's room (on image) before the text is drawn, read
+// at the room's middle, where its glyphs lie: the room's corner is often on
+// a border drawn around it (a footer figure's outline, a header's edge),
+// while the glyphs fall on the colour inside. False when that point is off
+// the image.
+bool colourBelow(const QImage &image, const QRect &room, QRgb *colour)
+{
+    const QPoint middle = room.center();
+    if (!image.rect().contains(middle))
+        return false;
+    *colour = reinterpret_cast<const QRgb *>(image.constScanLine(middle.y()))[middle.x()];
+    return true;
 }
 
 // True when every pixel of area (inside image) is colour.
@@ -358,9 +373,9 @@ bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFo
     if (!(flags & Qt::TextForceLeftToRight) || !laidOutHere(font, flags, text, Qt::LeftToRight, &direction))
         return false;
     const QPoint origin = rect.topLeft() + shift;
-    if (!image.rect().contains(origin))
+    QRgb below = 0;
+    if (!colourBelow(image, QRect(origin, rect.size()), &below))
         return false;
-    const QRgb below = reinterpret_cast<const QRgb *>(image.constScanLine(origin.y()))[origin.x()];
     PixelKey pixelKey{{font, dpi, int(direction) | (flags << 2), Kind::Layout, text, {}},
                       rect.size(), quint64(pen.rgba64()), below, int(format), hints};
     const Pixels *pixels = kept.pixels.object(pixelKey);
@@ -373,6 +388,11 @@ bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFo
 
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text)
 {
+    drawText(painter, rect, flags, text, -1);
+}
+
+void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text, int dpi)
+{
     const QFont &font = painter.font();
     Qt::LayoutDirection direction;
     if (!laidOutHere(font, flags, text, painter.layoutDirection(), &direction)
@@ -383,7 +403,7 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     if (painter.pen().style() == Qt::NoPen)
         return;
     Caches &kept = caches();
-    Key key{font, dpiOf(painter.device()), int(direction), Kind::Layout, text, {}};
+    Key key{font, dpi < 0 ? dpiOf(painter.device()) : dpi, int(direction), Kind::Layout, text, {}};
 
     // Drawn onto one plain colour, the text's pixels come from a drawing
     // kept from an earlier time: glyphs blended onto their background cost
@@ -393,15 +413,17 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     PixelKey pixelKey;
     Pixels *pixels = nullptr;
     const QPoint origin = rect.topLeft() + offset;
-    if (target && target->rect().contains(origin) && key.dpi > 0) {
-        const QRgb below = reinterpret_cast<const QRgb *>(target->constScanLine(origin.y()))[origin.x()];
+    QRgb below = 0;
+    if (target && key.dpi > 0 && colourBelow(*target, QRect(origin, rect.size()), &below)) {
         pixelKey = {key,   rect.size(), quint64(painter.pen().color().rgba64()), below, int(target->format()),
                     int(painter.renderHints())};
         pixelKey.text.flags = int(direction) | (flags << 2);
         pixels = kept.pixels.object(pixelKey);
         if (pixels && !pixels->image.isNull()) {
-            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background))
+            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background)) {
+                ++kept.copied;
                 return;
+            }
             pixels = nullptr;
             target = nullptr;
         }
@@ -433,7 +455,7 @@ Counts counts()
 {
     const Caches &kept = caches();
     return {int(kept.measurements.size()), int(kept.layouts.size()), int(kept.pixels.size()), kept.measured,
-            kept.shaped, kept.rendered, kept.copiedStraight};
+            kept.shaped, kept.rendered, kept.copied, kept.copiedStraight};
 }
 
 void setCaps(int measurements, int layouts, int pixelBytes)

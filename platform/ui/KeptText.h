@@ -51,6 +51,9 @@ QSize keptSize(const QString &tag, const QFont &font, const QPaintDevice *device
 // it was kept: the glyphs' blending is worked out once. Where the pixels
 // below it are not all of that colour it is drawn.
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text);
+// The same, for a caller that knows the painter's device's resolution
+// (logicalDpiY), which asking the device for on every text costs.
+void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text, int dpi);
 
 // Copies text's kept pixels straight into image within clip (empty: all of
 // it), where drawText through a painter on image that moves by shift, with
@@ -70,6 +73,8 @@ struct Counts
     long long measured = 0;
     long long shaped = 0;
     long long rendered = 0;
+    // Copied from kept pixels by drawText.
+    long long copied = 0;
     // Copied by copyKept, without a painter.
     long long copiedStraight = 0;
 };

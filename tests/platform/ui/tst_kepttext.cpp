@@ -105,6 +105,8 @@ private slots:
     void drawnAsQtDrawsIt();
     void placedAsQtPlacesItInEveryRoom();
     void copiedStraightWithinTheClip();
+    void keptUnderTheColourItsGlyphsFallOn_data();
+    void keptUnderTheColourItsGlyphsFallOn();
     void oldestGoBeyondTheCap();
     void captionsSizedAsTheHeaderSizesThem();
     void speedButtonsAsWideAsTheirCaptions();
@@ -326,6 +328,88 @@ void TestKeptText::copiedStraightWithinTheClip()
                                     QStringLiteral("Outro texto")));
         QVERIFY(image == fresh(panel));
     }
+}
+
+namespace {
+
+// What lies around and under a figure's room before the figure is drawn.
+enum class Around { Outline, LineAlongTheTop, TwoColoursUnderTheGlyphs };
+
+} // namespace
+
+void TestKeptText::keptUnderTheColourItsGlyphsFallOn_data()
+{
+    QTest::addColumn<int>("around");
+    QTest::addColumn<bool>("copies");
+    // A footer figure: the outline of its box runs along its room's top.
+    QTest::newRow("an outline around the room") << int(Around::Outline) << true;
+    QTest::newRow("a line along the room's top") << int(Around::LineAlongTheTop) << true;
+    QTest::newRow("two colours under the glyphs") << int(Around::TwoColoursUnderTheGlyphs) << false;
+}
+
+// A text whose room's corner lies on a border drawn around it is kept under
+// the colour its glyphs fall on and copied from then on, by drawText and by
+// copyKept alike; glyphs over two colours are drawn every time. Either way
+// the pixels are QPainter's.
+void TestKeptText::keptUnderTheColourItsGlyphsFallOn()
+{
+    QFETCH(int, around);
+    QFETCH(bool, copies);
+    const QFont font = QApplication::font();
+    const QString text = QStringLiteral("2.842,50");
+    const QRect box(10, 2, 82, 18);
+    const QRect room = box.adjusted(3, 0, -3, 0);
+    const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextForceLeftToRight;
+    const QColor inside(0xEF, 0xEF, 0xEF);
+    const QColor line(0xB8, 0xB8, 0xB8);
+    const QColor pen(0x10, 0x10, 0x30);
+    auto background = [&] {
+        QImage image(110, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(inside);
+        QPainter painter(&image);
+        switch (Around(around)) {
+        case Around::Outline:
+            painter.setPen(line);
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+            break;
+        case Around::LineAlongTheTop:
+            painter.fillRect(QRect(0, room.top(), image.width(), 1), line);
+            break;
+        case Around::TwoColoursUnderTheGlyphs:
+            painter.fillRect(QRect(room.center().x(), 0, image.width(), image.height()), QColor(0xFB, 0xFB, 0xFB));
+            break;
+        }
+        return image;
+    };
+    int hints = 0;
+    int dpi = 0;
+    auto paint = [&](bool kept) {
+        QImage image = background();
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(pen);
+        if (kept)
+            KeptText::drawText(painter, room, flags, text);
+        else
+            painter.drawText(room, flags, text);
+        hints = int(painter.renderHints());
+        dpi = painter.device()->logicalDpiY();
+        return image;
+    };
+    const QImage byQt = paint(false);
+    // From no kept pixels (an earlier row kept this very text).
+    KeptText::setKeepsPixels(false);
+    KeptText::setKeepsPixels(true);
+    const long long copied = KeptText::counts().copied;
+    // Drawn, drawn and kept, then copied from what was kept.
+    for (int round = 0; round < 3; ++round) {
+        const QImage byKept = paint(true);
+        QVERIFY2(byKept == byQt, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(firstPixelDifference(byKept, byQt))));
+    }
+    QCOMPARE_EQ(KeptText::counts().copied - copied, copies ? 1 : 0);
+    QImage straight = background();
+    QCOMPARE_EQ(KeptText::copyKept(straight, QRegion(), QPoint(), font, dpi, pen, hints, room, flags, text), copies);
+    QVERIFY2(straight == (copies ? byQt : background()), qPrintable(firstPixelDifference(straight, byQt)));
 }
 
 void TestKeptText::oldestGoBeyondTheCap()
