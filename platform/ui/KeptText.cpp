@@ -328,9 +328,13 @@ std::unique_ptr<Pixels> render(const QPainter &painter, const QTextLayout &layou
 // Copies kept pixels into place, onto the background colour they were
 // drawn on, when every pixel they cover in target is of that colour.
 bool copied(QPainter &painter, const QImage &target, const QPoint &origin, const QRect &rect, const Pixels &pixels,
-            QRgb background)
+            QRgb background, const QRect &plainOnImage)
 {
-    if (!allOf(target, QRect(origin + pixels.at, pixels.image.size()), background))
+    // Pixels within an area the caller covered with the background colour
+    // are that colour where the painter draws; outside its clip nothing is
+    // written.
+    const QRect covered(origin + pixels.at, pixels.image.size());
+    if (!plainOnImage.contains(covered) && !allOf(target, covered, background))
         return false;
     if (KeptPixels::put(painter, rect.topLeft() + pixels.at, pixels.image, pixels.image.rect(), false))
         return true;
@@ -388,10 +392,11 @@ bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFo
 
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text)
 {
-    drawText(painter, rect, flags, text, -1);
+    drawText(painter, rect, flags, text, -1, QRect(), QColor());
 }
 
-void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text, int dpi)
+void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text, int dpi, const QRect &plain,
+              const QColor &plainColour)
 {
     const QFont &font = painter.font();
     Qt::LayoutDirection direction;
@@ -414,13 +419,21 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     Pixels *pixels = nullptr;
     const QPoint origin = rect.topLeft() + offset;
     QRgb below = 0;
-    if (target && key.dpi > 0 && colourBelow(*target, QRect(origin, rect.size()), &below)) {
+    // An area the caller covered with one opaque colour (of 8-bit RGB: its
+    // pixels hold it as it is) has that colour below, read or not (outside
+    // the clip its pixels are older ones).
+    const bool plainBelow = target && plainColour.isValid() && plainColour.alpha() == 255
+        && QColor::fromRgb(plainColour.rgb()) == plainColour && plain.contains(rect.center());
+    const QRect plainOnImage = plainBelow ? plain.translated(offset) : QRect();
+    if (plainBelow)
+        below = plainColour.rgba();
+    if (target && key.dpi > 0 && (plainBelow || colourBelow(*target, QRect(origin, rect.size()), &below))) {
         pixelKey = {key,   rect.size(), quint64(painter.pen().color().rgba64()), below, int(target->format()),
                     int(painter.renderHints())};
         pixelKey.text.flags = int(direction) | (flags << 2);
         pixels = kept.pixels.object(pixelKey);
         if (pixels && !pixels->image.isNull()) {
-            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background)) {
+            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background, plainOnImage)) {
                 ++kept.copied;
                 return;
             }
@@ -439,7 +452,8 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     if (target && pixels && pixels->keepable) {
         std::unique_ptr<Pixels> rendered = render(painter, *layout, pixelKey, flags);
         ++kept.rendered;
-        drawn = rendered->keepable && copied(painter, *target, origin, rect, *rendered, pixelKey.background);
+        drawn = rendered->keepable
+            && copied(painter, *target, origin, rect, *rendered, pixelKey.background, plainOnImage);
         const qsizetype bytes = rendered->image.sizeInBytes();
         kept.pixels.insert(pixelKey, rendered.release(), int(std::max<qsizetype>(bytes, 1)));
     } else if (target && !pixels) {
