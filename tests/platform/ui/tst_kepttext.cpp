@@ -107,6 +107,7 @@ private slots:
     void copiedStraightWithinTheClip();
     void keptUnderTheColourItsGlyphsFallOn_data();
     void keptUnderTheColourItsGlyphsFallOn();
+    void copiedOverWhatTheCallerCovered();
     void oldestGoBeyondTheCap();
     void captionsSizedAsTheHeaderSizesThem();
     void speedButtonsAsWideAsTheirCaptions();
@@ -410,6 +411,67 @@ void TestKeptText::keptUnderTheColourItsGlyphsFallOn()
     QImage straight = background();
     QCOMPARE_EQ(KeptText::copyKept(straight, QRegion(), QPoint(), font, dpi, pen, hints, room, flags, text), copies);
     QVERIFY2(straight == (copies ? byQt : background()), qPrintable(firstPixelDifference(straight, byQt)));
+}
+
+// A cell covered with its colour within the part repainted, older pixels
+// of another colour around that part: the text is copied from its kept
+// pixels, and the pixels are what a painter draws within that part (and
+// only there). A colour that is not opaque, or not plain 8-bit RGB, is
+// not taken as covering anything: the pixels below are looked at.
+void TestKeptText::copiedOverWhatTheCallerCovered()
+{
+    const QFont font = QApplication::font();
+    const QString text = QStringLiteral("1.234,5600");
+    const QRect cell(8, 3, 90, 18);
+    const QRect room = cell.adjusted(3, 0, -3, 0);
+    const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextForceLeftToRight;
+    const QColor stale(0x30, 0x90, 0x30);
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        bool copies;
+    } cases[] = {
+        {"opaque", QColor(0xFB, 0xFB, 0xFB), true},
+        {"given in HSV", QColor::fromHsv(200, 30, 250), false},
+        {"see-through", QColor(0xFB, 0xFB, 0xFB, 200), false},
+    };
+    const QRegion parts[] = {QRegion(), QRegion(0, 0, 60, 30) + QRegion(70, 10, 40, 20)};
+    for (const auto &c : cases)
+        for (const QRegion &part : parts) {
+            KeptText::setKeepsPixels(false);
+            KeptText::setKeepsPixels(true);
+            auto paint = [&](bool kept) {
+                QImage image(110, 26, QImage::Format_ARGB32_Premultiplied);
+                image.fill(stale);
+                image.paintEngine()->setSystemClip(part);
+                {
+                    QPainter painter(&image);
+                    painter.fillRect(cell, c.colour);
+                    painter.setFont(font);
+                    painter.setPen(Qt::black);
+                    if (kept)
+                        KeptText::drawText(painter, room, flags, text, painter.device()->logicalDpiY(), cell, c.colour);
+                    else
+                        painter.drawText(room, flags, text);
+                }
+                image.paintEngine()->setSystemClip(QRegion());
+                return image;
+            };
+            const QImage byQt = paint(false);
+            const long long copied = KeptText::counts().copied;
+            for (int round = 0; round < 3; ++round) {
+                const QImage byKept = paint(true);
+                QVERIFY2(byKept == byQt, qPrintable(QStringLiteral("%1, %2 parts, round %3: %4")
+                                                        .arg(QLatin1String(c.name))
+                                                        .arg(part.rectCount())
+                                                        .arg(round)
+                                                        .arg(firstPixelDifference(byKept, byQt))));
+            }
+            // Otherwise copied only where the pixels below are looked at
+            // and found all of one colour: not across the older ones.
+            QCOMPARE_EQ(KeptText::counts().copied - copied, c.copies || part.isEmpty() ? 1 : 0);
+        }
 }
 
 void TestKeptText::oldestGoBeyondTheCap()
