@@ -181,14 +181,17 @@ bool allOf(const QImage &image, const QRect &area, QRgb colour)
 {
     if (!image.rect().contains(area))
         return false;
-    const auto *first = reinterpret_cast<const QRgb *>(image.constScanLine(area.top())) + area.left();
+    const qsizetype line = image.bytesPerLine();
+    const uchar *row = image.constBits() + area.top() * line + area.left() * qsizetype(sizeof(QRgb));
+    const auto *first = reinterpret_cast<const QRgb *>(row);
     for (int x = 0; x < area.width(); ++x)
         if (first[x] != colour)
             return false;
     // The other lines are compared with the first, a run of bytes at a time.
     const size_t bytes = size_t(area.width()) * sizeof(QRgb);
-    for (int y = area.top() + 1; y <= area.bottom(); ++y)
-        if (std::memcmp(reinterpret_cast<const QRgb *>(image.constScanLine(y)) + area.left(), first, bytes) != 0)
+    const uchar *const end = row + area.height() * line;
+    for (row += line; row != end; row += line)
+        if (std::memcmp(row, first, bytes) != 0)
             return false;
     return true;
 }
