@@ -1109,14 +1109,15 @@ void DataGrid::paintFooter(QPainter *painter, const QRect &area)
 }
 
 void DataGrid::drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text,
-                           int dpi)
+                           int dpi, const QRect &plain, const QColor &plainColour)
 {
     // Eliding shapes the whole text once more only to give it back whole
     // when it fits, so a text that surely fits is drawn as it is.
     KeptText::drawText(*painter, inner, int(alignment) | Qt::TextSingleLine,
                        m_textFit.surelyFits(*painter, text, inner.width(), dpi)
                            ? text
-                           : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
+                           : painter->fontMetrics().elidedText(text, Qt::ElideRight, inner.width()),
+                       dpi, plain, plainColour);
 }
 
 // ---------------------------------------------------------------- cells
@@ -1416,7 +1417,8 @@ void DataGrid::paintCell(QPainter *painter, const QRect &rect, int row, int colu
     }
     paint.textStateKnown = true;
     const QRect inner = cell.rect.adjusted(TextMargin, 0, -TextMargin, 0);
-    drawOneLine(painter, inner, cell.alignment, cell.text, paint.dpi);
+    // The cell shows its background all over, filled here or by the viewport.
+    drawOneLine(painter, inner, cell.alignment, cell.text, paint.dpi, cell.rect, cell.background);
 }
 
 void DataGrid::toggleCheck(int row, int column)

@@ -330,7 +330,10 @@ private:
     bool paintFrame();
     // A cell's or footer's text on one line in inner, elided where it does
     // not fit; dpi is the painter's device's resolution (-1: not known yet).
-    void drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text, int dpi = -1);
+    // plain: the part of the painter's pixels just covered with plainColour
+    // (a cell's background) under the text, if any.
+    void drawOneLine(QPainter *painter, const QRect &inner, Qt::Alignment alignment, const QString &text, int dpi = -1,
+                     const QRect &plain = QRect(), const QColor &plainColour = QColor());
     void toggleCheck(int row, int column);
     // Reports an exception once the running paint or view request is over. A
     // failure while painting is reported once until the dataset opens again:

@@ -45,19 +45,19 @@ void putRows(QImage &image, const QRect &onImage, const QImage &picture, const Q
     const int width = onImage.width();
     // The image is not shared (the painter on it detached it): its bits are
     // the ones the painter draws on.
-    uchar *bits = image.bits();
     const qsizetype line = image.bytesPerLine();
-    const uchar *pictureBits = picture.constBits();
     const qsizetype pictureLine = picture.bytesPerLine();
-    for (int y = 0; y < onImage.height(); ++y) {
-        auto *to = reinterpret_cast<quint32 *>(bits + (onImage.top() + y) * line) + onImage.left();
-        const auto *source = reinterpret_cast<const quint32 *>(pictureBits + (from.y() + y) * pictureLine) + from.x();
-        if (!over) {
-            std::memcpy(to, source, size_t(width) * sizeof(quint32));
-            continue;
-        }
-        blend(to, source, width);
+    uchar *to = image.bits() + onImage.top() * line + onImage.left() * qsizetype(sizeof(quint32));
+    const uchar *source = picture.constBits() + from.y() * pictureLine + from.x() * qsizetype(sizeof(quint32));
+    const size_t bytes = size_t(width) * sizeof(quint32);
+    const uchar *const end = to + onImage.height() * line;
+    if (!over) {
+        for (; to != end; to += line, source += pictureLine)
+            std::memcpy(to, source, bytes);
+        return;
     }
+    for (; to != end; to += line, source += pictureLine)
+        blend(reinterpret_cast<quint32 *>(to), reinterpret_cast<const quint32 *>(source), width);
 }
 
 } // namespace

@@ -90,6 +90,7 @@ struct Caches
     long long measured = 0;
     long long shaped = 0;
     long long rendered = 0;
+    long long copied = 0;
     long long copiedStraight = 0;
     bool keepsPixels = true;
 };
@@ -161,19 +162,36 @@ const QImage *plainTarget(QPainter &painter, QPoint &offset)
     return image;
 }
 
+// The colour below a text's room (on image) before the text is drawn, read
+// at the room's middle, where its glyphs lie: the room's corner is often on
+// a border drawn around it (a footer figure's outline, a header's edge),
+// while the glyphs fall on the colour inside. False when that point is off
+// the image.
+bool colourBelow(const QImage &image, const QRect &room, QRgb *colour)
+{
+    const QPoint middle = room.center();
+    if (!image.rect().contains(middle))
+        return false;
+    *colour = reinterpret_cast<const QRgb *>(image.constScanLine(middle.y()))[middle.x()];
+    return true;
+}
+
 // True when every pixel of area (inside image) is colour.
 bool allOf(const QImage &image, const QRect &area, QRgb colour)
 {
     if (!image.rect().contains(area))
         return false;
-    const auto *first = reinterpret_cast<const QRgb *>(image.constScanLine(area.top())) + area.left();
+    const qsizetype line = image.bytesPerLine();
+    const uchar *row = image.constBits() + area.top() * line + area.left() * qsizetype(sizeof(QRgb));
+    const auto *first = reinterpret_cast<const QRgb *>(row);
     for (int x = 0; x < area.width(); ++x)
         if (first[x] != colour)
             return false;
     // The other lines are compared with the first, a run of bytes at a time.
     const size_t bytes = size_t(area.width()) * sizeof(QRgb);
-    for (int y = area.top() + 1; y <= area.bottom(); ++y)
-        if (std::memcmp(reinterpret_cast<const QRgb *>(image.constScanLine(y)) + area.left(), first, bytes) != 0)
+    const uchar *const end = row + area.height() * line;
+    for (row += line; row != end; row += line)
+        if (std::memcmp(row, first, bytes) != 0)
             return false;
     return true;
 }
@@ -313,9 +331,13 @@ std::unique_ptr<Pixels> render(const QPainter &painter, const QTextLayout &layou
 // Copies kept pixels into place, onto the background colour they were
 // drawn on, when every pixel they cover in target is of that colour.
 bool copied(QPainter &painter, const QImage &target, const QPoint &origin, const QRect &rect, const Pixels &pixels,
-            QRgb background)
+            QRgb background, const QRect &plainOnImage)
 {
-    if (!allOf(target, QRect(origin + pixels.at, pixels.image.size()), background))
+    // Pixels within an area the caller covered with the background colour
+    // are that colour where the painter draws; outside its clip nothing is
+    // written.
+    const QRect covered(origin + pixels.at, pixels.image.size());
+    if (!plainOnImage.contains(covered) && !allOf(target, covered, background))
         return false;
     if (KeptPixels::put(painter, rect.topLeft() + pixels.at, pixels.image, pixels.image.rect(), false))
         return true;
@@ -358,9 +380,9 @@ bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFo
     if (!(flags & Qt::TextForceLeftToRight) || !laidOutHere(font, flags, text, Qt::LeftToRight, &direction))
         return false;
     const QPoint origin = rect.topLeft() + shift;
-    if (!image.rect().contains(origin))
+    QRgb below = 0;
+    if (!colourBelow(image, QRect(origin, rect.size()), &below))
         return false;
-    const QRgb below = reinterpret_cast<const QRgb *>(image.constScanLine(origin.y()))[origin.x()];
     PixelKey pixelKey{{font, dpi, int(direction) | (flags << 2), Kind::Layout, text, {}},
                       rect.size(), quint64(pen.rgba64()), below, int(format), hints};
     const Pixels *pixels = kept.pixels.object(pixelKey);
@@ -373,6 +395,12 @@ bool copyKept(QImage &image, const QRegion &clip, const QPoint &shift, const QFo
 
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text)
 {
+    drawText(painter, rect, flags, text, -1, QRect(), QColor());
+}
+
+void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text, int dpi, const QRect &plain,
+              const QColor &plainColour)
+{
     const QFont &font = painter.font();
     Qt::LayoutDirection direction;
     if (!laidOutHere(font, flags, text, painter.layoutDirection(), &direction)
@@ -383,7 +411,7 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     if (painter.pen().style() == Qt::NoPen)
         return;
     Caches &kept = caches();
-    Key key{font, dpiOf(painter.device()), int(direction), Kind::Layout, text, {}};
+    Key key{font, dpi < 0 ? dpiOf(painter.device()) : dpi, int(direction), Kind::Layout, text, {}};
 
     // Drawn onto one plain colour, the text's pixels come from a drawing
     // kept from an earlier time: glyphs blended onto their background cost
@@ -393,15 +421,25 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     PixelKey pixelKey;
     Pixels *pixels = nullptr;
     const QPoint origin = rect.topLeft() + offset;
-    if (target && target->rect().contains(origin) && key.dpi > 0) {
-        const QRgb below = reinterpret_cast<const QRgb *>(target->constScanLine(origin.y()))[origin.x()];
+    QRgb below = 0;
+    // An area the caller covered with one opaque colour (of 8-bit RGB: its
+    // pixels hold it as it is) has that colour below, read or not (outside
+    // the clip its pixels are older ones).
+    const bool plainBelow = target && plainColour.isValid() && plainColour.alpha() == 255
+        && QColor::fromRgb(plainColour.rgb()) == plainColour && plain.contains(rect.center());
+    const QRect plainOnImage = plainBelow ? plain.translated(offset) : QRect();
+    if (plainBelow)
+        below = plainColour.rgba();
+    if (target && key.dpi > 0 && (plainBelow || colourBelow(*target, QRect(origin, rect.size()), &below))) {
         pixelKey = {key,   rect.size(), quint64(painter.pen().color().rgba64()), below, int(target->format()),
                     int(painter.renderHints())};
         pixelKey.text.flags = int(direction) | (flags << 2);
         pixels = kept.pixels.object(pixelKey);
         if (pixels && !pixels->image.isNull()) {
-            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background))
+            if (copied(painter, *target, origin, rect, *pixels, pixelKey.background, plainOnImage)) {
+                ++kept.copied;
                 return;
+            }
             pixels = nullptr;
             target = nullptr;
         }
@@ -417,7 +455,8 @@ void drawText(QPainter &painter, const QRect &rect, int flags, const QString &te
     if (target && pixels && pixels->keepable) {
         std::unique_ptr<Pixels> rendered = render(painter, *layout, pixelKey, flags);
         ++kept.rendered;
-        drawn = rendered->keepable && copied(painter, *target, origin, rect, *rendered, pixelKey.background);
+        drawn = rendered->keepable
+            && copied(painter, *target, origin, rect, *rendered, pixelKey.background, plainOnImage);
         const qsizetype bytes = rendered->image.sizeInBytes();
         kept.pixels.insert(pixelKey, rendered.release(), int(std::max<qsizetype>(bytes, 1)));
     } else if (target && !pixels) {
@@ -433,7 +472,7 @@ Counts counts()
 {
     const Caches &kept = caches();
     return {int(kept.measurements.size()), int(kept.layouts.size()), int(kept.pixels.size()), kept.measured,
-            kept.shaped, kept.rendered, kept.copiedStraight};
+            kept.shaped, kept.rendered, kept.copied, kept.copiedStraight};
 }
 
 void setCaps(int measurements, int layouts, int pixelBytes)

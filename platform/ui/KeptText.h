@@ -51,6 +51,14 @@ QSize keptSize(const QString &tag, const QFont &font, const QPaintDevice *device
 // it was kept: the glyphs' blending is worked out once. Where the pixels
 // below it are not all of that colour it is drawn.
 void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text);
+// The same, for a caller that knows the painter's device's resolution
+// (logicalDpiY; -1: not known), which asking the device for on every text
+// costs, and that has just covered plain (in the painter's coordinates,
+// within its clip) with plainColour, an opaque colour: the pixels kept for
+// a text over that colour are copied there without looking at the pixels
+// below first.
+void drawText(QPainter &painter, const QRect &rect, int flags, const QString &text, int dpi, const QRect &plain,
+              const QColor &plainColour);
 
 // Copies text's kept pixels straight into image within clip (empty: all of
 // it), where drawText through a painter on image that moves by shift, with
@@ -70,6 +78,8 @@ struct Counts
     long long measured = 0;
     long long shaped = 0;
     long long rendered = 0;
+    // Copied from kept pixels by drawText.
+    long long copied = 0;
     // Copied by copyKept, without a painter.
     long long copiedStraight = 0;
 };

@@ -105,6 +105,9 @@ private slots:
     void drawnAsQtDrawsIt();
     void placedAsQtPlacesItInEveryRoom();
     void copiedStraightWithinTheClip();
+    void keptUnderTheColourItsGlyphsFallOn_data();
+    void keptUnderTheColourItsGlyphsFallOn();
+    void copiedOverWhatTheCallerCovered();
     void oldestGoBeyondTheCap();
     void captionsSizedAsTheHeaderSizesThem();
     void speedButtonsAsWideAsTheirCaptions();
@@ -326,6 +329,149 @@ void TestKeptText::copiedStraightWithinTheClip()
                                     QStringLiteral("Outro texto")));
         QVERIFY(image == fresh(panel));
     }
+}
+
+namespace {
+
+// What lies around and under a figure's room before the figure is drawn.
+enum class Around { Outline, LineAlongTheTop, TwoColoursUnderTheGlyphs };
+
+} // namespace
+
+void TestKeptText::keptUnderTheColourItsGlyphsFallOn_data()
+{
+    QTest::addColumn<int>("around");
+    QTest::addColumn<bool>("copies");
+    // A footer figure: the outline of its box runs along its room's top.
+    QTest::newRow("an outline around the room") << int(Around::Outline) << true;
+    QTest::newRow("a line along the room's top") << int(Around::LineAlongTheTop) << true;
+    QTest::newRow("two colours under the glyphs") << int(Around::TwoColoursUnderTheGlyphs) << false;
+}
+
+// A text whose room's corner lies on a border drawn around it is kept under
+// the colour its glyphs fall on and copied from then on, by drawText and by
+// copyKept alike; glyphs over two colours are drawn every time. Either way
+// the pixels are QPainter's.
+void TestKeptText::keptUnderTheColourItsGlyphsFallOn()
+{
+    QFETCH(int, around);
+    QFETCH(bool, copies);
+    const QFont font = QApplication::font();
+    const QString text = QStringLiteral("2.842,50");
+    const QRect box(10, 2, 82, 18);
+    const QRect room = box.adjusted(3, 0, -3, 0);
+    const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextForceLeftToRight;
+    const QColor inside(0xEF, 0xEF, 0xEF);
+    const QColor line(0xB8, 0xB8, 0xB8);
+    const QColor pen(0x10, 0x10, 0x30);
+    auto background = [&] {
+        QImage image(110, 24, QImage::Format_ARGB32_Premultiplied);
+        image.fill(inside);
+        QPainter painter(&image);
+        switch (Around(around)) {
+        case Around::Outline:
+            painter.setPen(line);
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+            break;
+        case Around::LineAlongTheTop:
+            painter.fillRect(QRect(0, room.top(), image.width(), 1), line);
+            break;
+        case Around::TwoColoursUnderTheGlyphs:
+            painter.fillRect(QRect(room.center().x(), 0, image.width(), image.height()), QColor(0xFB, 0xFB, 0xFB));
+            break;
+        }
+        return image;
+    };
+    int hints = 0;
+    int dpi = 0;
+    auto paint = [&](bool kept) {
+        QImage image = background();
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(pen);
+        if (kept)
+            KeptText::drawText(painter, room, flags, text);
+        else
+            painter.drawText(room, flags, text);
+        hints = int(painter.renderHints());
+        dpi = painter.device()->logicalDpiY();
+        return image;
+    };
+    const QImage byQt = paint(false);
+    // From no kept pixels (an earlier row kept this very text).
+    KeptText::setKeepsPixels(false);
+    KeptText::setKeepsPixels(true);
+    const long long copied = KeptText::counts().copied;
+    // Drawn, drawn and kept, then copied from what was kept.
+    for (int round = 0; round < 3; ++round) {
+        const QImage byKept = paint(true);
+        QVERIFY2(byKept == byQt, qPrintable(QStringLiteral("round %1: %2").arg(round).arg(firstPixelDifference(byKept, byQt))));
+    }
+    QCOMPARE_EQ(KeptText::counts().copied - copied, copies ? 1 : 0);
+    QImage straight = background();
+    QCOMPARE_EQ(KeptText::copyKept(straight, QRegion(), QPoint(), font, dpi, pen, hints, room, flags, text), copies);
+    QVERIFY2(straight == (copies ? byQt : background()), qPrintable(firstPixelDifference(straight, byQt)));
+}
+
+// A cell covered with its colour within the part repainted, older pixels
+// of another colour around that part: the text is copied from its kept
+// pixels, and the pixels are what a painter draws within that part (and
+// only there). A colour that is not opaque, or not plain 8-bit RGB, is
+// not taken as covering anything: the pixels below are looked at.
+void TestKeptText::copiedOverWhatTheCallerCovered()
+{
+    const QFont font = QApplication::font();
+    const QString text = QStringLiteral("1.234,5600");
+    const QRect cell(8, 3, 90, 18);
+    const QRect room = cell.adjusted(3, 0, -3, 0);
+    const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextForceLeftToRight;
+    const QColor stale(0x30, 0x90, 0x30);
+    const struct
+    {
+        const char *name;
+        QColor colour;
+        bool copies;
+    } cases[] = {
+        {"opaque", QColor(0xFB, 0xFB, 0xFB), true},
+        {"given in HSV", QColor::fromHsv(200, 30, 250), false},
+        {"see-through", QColor(0xFB, 0xFB, 0xFB, 200), false},
+    };
+    const QRegion parts[] = {QRegion(), QRegion(0, 0, 60, 30) + QRegion(70, 10, 40, 20)};
+    for (const auto &c : cases)
+        for (const QRegion &part : parts) {
+            KeptText::setKeepsPixels(false);
+            KeptText::setKeepsPixels(true);
+            auto paint = [&](bool kept) {
+                QImage image(110, 26, QImage::Format_ARGB32_Premultiplied);
+                image.fill(stale);
+                image.paintEngine()->setSystemClip(part);
+                {
+                    QPainter painter(&image);
+                    painter.fillRect(cell, c.colour);
+                    painter.setFont(font);
+                    painter.setPen(Qt::black);
+                    if (kept)
+                        KeptText::drawText(painter, room, flags, text, painter.device()->logicalDpiY(), cell, c.colour);
+                    else
+                        painter.drawText(room, flags, text);
+                }
+                image.paintEngine()->setSystemClip(QRegion());
+                return image;
+            };
+            const QImage byQt = paint(false);
+            const long long copied = KeptText::counts().copied;
+            for (int round = 0; round < 3; ++round) {
+                const QImage byKept = paint(true);
+                QVERIFY2(byKept == byQt, qPrintable(QStringLiteral("%1, %2 parts, round %3: %4")
+                                                        .arg(QLatin1String(c.name))
+                                                        .arg(part.rectCount())
+                                                        .arg(round)
+                                                        .arg(firstPixelDifference(byKept, byQt))));
+            }
+            // Otherwise copied only where the pixels below are looked at
+            // and found all of one colour: not across the older ones.
+            QCOMPARE_EQ(KeptText::counts().copied - copied, c.copies || part.isEmpty() ? 1 : 0);
+        }
 }
 
 void TestKeptText::oldestGoBeyondTheCap()
