@@ -331,6 +331,7 @@ void Query::buildFields(const Columns &columns)
 {
     std::vector<std::unique_ptr<Field>> data;
     std::vector<std::unique_ptr<Field>> calculated;
+    data.reserve(size_t(columns.size()));
     for (auto &f : m_fields) {
         if (f->isCalculated())
             calculated.push_back(std::move(f));
@@ -369,6 +370,7 @@ void Query::buildFields(const Columns &columns)
     m_fieldIndex.clear();
     m_fieldsChanged = nextFieldsGeneration();
     m_dataFields = int(data.size());
+    m_fields.reserve(data.size() + calculated.size());
     for (auto &f : data)
         m_fields.push_back(std::move(f));
     for (auto &f : calculated)
@@ -596,7 +598,8 @@ void Query::fetchAll()
     Database &db = database();
     const SqlDialect &dialect = db.dialect();
     bool gotRows = false;
-    db.run(m_sql.text(), params(), [&](QSqlQuery &q) {
+    const std::shared_ptr<const SqlPlan> plan = planFor(dialect);
+    db.executor().run(*plan, params(), [&](QSqlQuery &q) {
         gotRows = true;
         const CellReader cells = dialect.cellReader();
         std::shared_ptr<const ResultLayout> layout = resultLayout(q, dialect, cells);
@@ -635,6 +638,34 @@ void Query::fetchAll()
             m_openOn->unregisterDataset(this);
         m_openOn = &db;
         db.registerDataset(this);
+    }
+}
+
+std::shared_ptr<const SqlPlan> Query::planFor(const SqlDialect &dialect)
+{
+    const QString text = m_sql.text();
+    if (m_plan && m_planDialect == &dialect && text.isSharedWith(m_planText) && text.constData() == m_planText.constData()
+        && text.size() == m_planText.size())
+        return m_plan;
+    std::shared_ptr<const SqlPlan> plan = dialect.plan(text);
+    if (plan->cacheable) {
+        m_plan = plan;
+        m_planDialect = &dialect;
+        m_planText = text;
+    }
+    return plan;
+}
+
+void Query::planAhead()
+{
+    Database *db = m_database ? m_database.data() : Database::find(m_databaseName);
+    const SqlDialect *dialect = db ? db->heldDialect() : nullptr;
+    if (!dialect || isActive())
+        return;
+    try {
+        planFor(*dialect);
+    } catch (const std::exception &) {
+        // The opening meets the refusal and reports it.
     }
 }
 

@@ -18,6 +18,7 @@ class Database;
 class DataSource;
 class QSqlQuery;
 class SqlDialect;
+struct SqlPlan;
 class UpdateSql;
 struct CellReader;
 struct DataEvent;
@@ -78,6 +79,11 @@ public:
     // Runs the query and fetches its rows. Does nothing when open. Throws
     // DatabaseError (and stays closed) when the database refuses.
     void open();
+    // Plans the text for the database's dialect ahead of its opening (a
+    // form built ahead while the user reads); nothing is sent, and nothing
+    // happens without a connection. A text the dialect refuses is refused
+    // by the opening, as before.
+    void planAhead();
     // Discards the rows, any edit and any cached update. Does nothing when closed.
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }
@@ -290,6 +296,14 @@ private:
     QPointer<Database> m_openOn;
     SqlLines m_sql;
     Params m_params;
+    // The plan of the text as it last ran, for the dialect and the very text
+    // (shared, so never another) it was made for: a dataset opened again
+    // runs it without the dialect hashing the text again. Only plans the
+    // dialect keeps too (none that holds a secret).
+    std::shared_ptr<const SqlPlan> m_plan;
+    const SqlDialect *m_planDialect = nullptr;
+    QString m_planText;
+    std::shared_ptr<const SqlPlan> planFor(const SqlDialect &dialect);
     DatasetState m_state = DatasetState::Inactive;
 
     std::vector<std::unique_ptr<Field>> m_fields;
