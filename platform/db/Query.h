@@ -250,7 +250,10 @@ private:
     void notifyKind(int kind, Field *field = nullptr, int row = -1);
     // Columns of a result: name, type and size.
     using Columns = QList<QPair<QString, QPair<FieldType, int>>>;
-    void buildFields(const Columns &columns);
+    // The data fields of columns (made anew, or those of ready when given:
+    // made ahead from the same columns), after them the calculated ones.
+    void buildFields(const Columns &columns, std::vector<std::unique_ptr<Field>> ready = {});
+    std::unique_ptr<Field> newField(const QString &name, FieldType type, int size) const;
     // Empties the rows for the fields as they are (their types).
     void resetStore();
     void fetchAll();
@@ -345,6 +348,14 @@ private:
     static std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect,
                                                             const CellReader &cells);
     std::shared_ptr<const ResultLayout> m_layout;
+    // Data fields made ahead (planAhead()) from the columns the same plan's
+    // last result had, for a dataset that has none: taken by the opening
+    // whose result has those very columns, dropped by any other opening or
+    // by a declared mask that comes after them. No lookup sees them before.
+    std::shared_ptr<const ResultLayout> m_readyLayout;
+    static void rememberLayout(const std::shared_ptr<const SqlPlan> &plan, const std::shared_ptr<const ResultLayout> &layout);
+    static std::shared_ptr<const ResultLayout> lastLayout(const std::shared_ptr<const SqlPlan> &plan);
+    std::vector<std::unique_ptr<Field>> m_readyFields;
     RowStore m_store;
     bool m_identity = true; // record i is store row i
     int m_identityCount = 0;
