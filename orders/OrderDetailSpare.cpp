@@ -3,6 +3,7 @@
 #include "U_DigitacaoPedidoDetalhe.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DataGrid.h"
 #include "platform/ui/Form.h"
 
@@ -143,6 +144,10 @@ Form *buildDetail()
         if (grid->isVisibleTo(form))
             grid->layOutAhead();
     buildAccessibility(form);
+    // Its queries' texts planned for the connection, as their first
+    // openings would plan them while the user waits.
+    for (Query *query : form->findChildren<Query *>())
+        query->planAhead();
     return form;
 }
 

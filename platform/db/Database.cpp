@@ -334,6 +334,11 @@ const SqlDialect &Database::dialect()
     return executor().dialect();
 }
 
+const SqlDialect *Database::heldDialect() const
+{
+    return m_executor && isConnected() ? &m_executor->dialect() : nullptr;
+}
+
 void Database::holdFailedQuery(std::unique_ptr<QSqlQuery> query)
 {
     // A failed prepared statement cannot be freed in an aborted transaction.

@@ -105,6 +105,9 @@ public:
     // The dialect of the connection's driver, opening the connection when
     // neither attached nor open.
     const SqlDialect &dialect();
+    // The dialect of the connection held now; nullptr while there is none
+    // (where dialect() would open one).
+    const SqlDialect *heldDialect() const;
 
     // Runs one SQL text of the library with params bound. When the statement
     // returns rows, onRows receives the executed query (forward only) and

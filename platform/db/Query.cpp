@@ -132,6 +132,48 @@ std::shared_ptr<const Query::ResultLayout> Query::resultLayout(const QSqlQuery &
 
 namespace {
 
+// The columns each plan's last result had, for the datasets made ahead of
+// their opening; a plan that went is known by its own weak pointer no more.
+struct LastLayouts
+{
+    QMutex guard;
+    QHash<const SqlPlan *, std::pair<std::weak_ptr<const SqlPlan>, std::shared_ptr<const void>>> byPlan;
+};
+
+LastLayouts &lastLayouts()
+{
+    static LastLayouts layouts;
+    return layouts;
+}
+
+} // namespace
+
+void Query::rememberLayout(const std::shared_ptr<const SqlPlan> &plan, const std::shared_ptr<const ResultLayout> &layout)
+{
+    if (!plan || !plan->cacheable)
+        return;
+    LastLayouts &layouts = lastLayouts();
+    const QMutexLocker lock(&layouts.guard);
+    auto found = layouts.byPlan.find(plan.get());
+    if (found != layouts.byPlan.end() && found->second == layout && !found->first.expired())
+        return;
+    if (layouts.byPlan.size() >= 512)
+        layouts.byPlan.clear();
+    layouts.byPlan.insert(plan.get(), {plan, layout});
+}
+
+std::shared_ptr<const Query::ResultLayout> Query::lastLayout(const std::shared_ptr<const SqlPlan> &plan)
+{
+    LastLayouts &layouts = lastLayouts();
+    const QMutexLocker lock(&layouts.guard);
+    const auto found = layouts.byPlan.constFind(plan.get());
+    if (found == layouts.byPlan.constEnd() || found->first.lock() != plan)
+        return nullptr;
+    return std::static_pointer_cast<const ResultLayout>(found->second);
+}
+
+namespace {
+
 // A value no set of fields of the process had before (none is 0, the value
 // of a hint never made).
 quint32 nextFieldsGeneration()
@@ -323,44 +365,54 @@ Field &Query::addCalculatedField(const QString &name, FieldType type, int size)
 void Query::declareDisplayFormat(const QString &name, const QString &mask)
 {
     m_declaredFormats.insert(name.toUpper(), mask);
+    m_readyFields.clear();
+    m_readyLayout.reset();
     if (Field *f = findField(name))
         f->setDisplayFormat(mask);
 }
 
-void Query::buildFields(const Columns &columns)
+std::unique_ptr<Field> Query::newField(const QString &name, FieldType type, int size) const
 {
-    std::vector<std::unique_ptr<Field>> data;
+    std::unique_ptr<Field> field(new Field(const_cast<Query *>(this), name, type, size, false));
+    // Made with its declared mask: no control has drawn it yet.
+    if (!m_declaredFormats.isEmpty()) {
+        // Column names come in capitals: such a name is a key as it stands.
+        auto declared = m_declaredFormats.constFind(name);
+        const bool capitals = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
+            return c.unicode() >= 0x80 || (c.unicode() >= 'a' && c.unicode() <= 'z');
+        });
+        if (declared == m_declaredFormats.constEnd() && !capitals)
+            declared = m_declaredFormats.constFind(name.toUpper());
+        if (declared != m_declaredFormats.constEnd())
+            field->m_displayFormat = declared.value();
+    }
+    return field;
+}
+
+void Query::buildFields(const Columns &columns, std::vector<std::unique_ptr<Field>> ready)
+{
+    std::vector<std::unique_ptr<Field>> data = std::move(ready);
     std::vector<std::unique_ptr<Field>> calculated;
     for (auto &f : m_fields) {
         if (f->isCalculated())
             calculated.push_back(std::move(f));
     }
-    for (const auto &[name, typeAndSize] : columns) {
-        std::unique_ptr<Field> kept;
-        for (auto &f : m_fields) {
-            if (f && !f->isCalculated() && f->name().compare(name, Qt::CaseInsensitive) == 0) {
-                kept = std::move(f);
-                break;
+    if (data.empty()) {
+        data.reserve(size_t(columns.size()));
+        for (const auto &[name, typeAndSize] : columns) {
+            std::unique_ptr<Field> kept;
+            for (auto &f : m_fields) {
+                if (f && !f->isCalculated() && f->name().compare(name, Qt::CaseInsensitive) == 0) {
+                    kept = std::move(f);
+                    break;
+                }
             }
+            if (!kept)
+                kept = newField(name, typeAndSize.first, typeAndSize.second);
+            kept->m_type = typeAndSize.first;
+            kept->m_size = typeAndSize.second;
+            data.push_back(std::move(kept));
         }
-        if (!kept) {
-            kept.reset(new Field(this, name, typeAndSize.first, typeAndSize.second, false));
-            // Made with its declared mask: no control has drawn it yet.
-            if (!m_declaredFormats.isEmpty()) {
-                // Column names come in capitals: such a name is a key as it stands.
-                auto declared = m_declaredFormats.constFind(name);
-                const bool capitals = std::none_of(name.cbegin(), name.cend(), [](QChar c) {
-                    return c.unicode() >= 0x80 || (c.unicode() >= 'a' && c.unicode() <= 'z');
-                });
-                if (declared == m_declaredFormats.constEnd() && !capitals)
-                    declared = m_declaredFormats.constFind(name.toUpper());
-                if (declared != m_declaredFormats.constEnd())
-                    kept->m_displayFormat = declared.value();
-            }
-        }
-        kept->m_type = typeAndSize.first;
-        kept->m_size = typeAndSize.second;
-        data.push_back(std::move(kept));
     }
     // A held layout change may name a field that goes now: all are told.
     if (m_layoutHeld)
@@ -369,6 +421,7 @@ void Query::buildFields(const Columns &columns)
     m_fieldIndex.clear();
     m_fieldsChanged = nextFieldsGeneration();
     m_dataFields = int(data.size());
+    m_fields.reserve(data.size() + calculated.size());
     for (auto &f : data)
         m_fields.push_back(std::move(f));
     for (auto &f : calculated)
@@ -596,7 +649,8 @@ void Query::fetchAll()
     Database &db = database();
     const SqlDialect &dialect = db.dialect();
     bool gotRows = false;
-    db.run(m_sql.text(), params(), [&](QSqlQuery &q) {
+    const std::shared_ptr<const SqlPlan> plan = planFor(dialect);
+    db.executor().run(*plan, params(), [&](QSqlQuery &q) {
         gotRows = true;
         const CellReader cells = dialect.cellReader();
         std::shared_ptr<const ResultLayout> layout = resultLayout(q, dialect, cells);
@@ -605,12 +659,18 @@ void Query::fetchAll()
             resetStore();
         } else {
             m_columns = layout->columns;
-            buildFields(layout->fieldColumns);
+            if (layout == m_readyLayout && int(m_readyFields.size()) == layout->fieldColumns.size())
+                buildFields(layout->fieldColumns, std::move(m_readyFields));
+            else
+                buildFields(layout->fieldColumns);
             if (m_fields.size() == size_t(layout->fieldColumns.size())
                 && std::equal(m_fields.cbegin(), m_fields.cend(), layout->fieldColumns.cbegin(),
                               [](const std::unique_ptr<Field> &f, const auto &column) { return f->name() == column.first; }))
                 m_fieldIndex = layout->fieldIndex;
         }
+        m_readyFields.clear();
+        m_readyLayout.reset();
+        rememberLayout(plan, layout);
         m_layout = std::move(layout);
         m_store.fetch(q, m_dataFields, cells, &m_layout->metaTypes);
         db.executor().rowsRead(m_store.rowCount());
@@ -636,6 +696,49 @@ void Query::fetchAll()
         m_openOn = &db;
         db.registerDataset(this);
     }
+}
+
+std::shared_ptr<const SqlPlan> Query::planFor(const SqlDialect &dialect)
+{
+    const QString text = m_sql.text();
+    if (m_plan && m_planDialect == &dialect && text.isSharedWith(m_planText) && text.constData() == m_planText.constData()
+        && text.size() == m_planText.size())
+        return m_plan;
+    std::shared_ptr<const SqlPlan> plan = dialect.plan(text);
+    if (plan->cacheable) {
+        m_plan = plan;
+        m_planDialect = &dialect;
+        m_planText = text;
+    }
+    return plan;
+}
+
+void Query::planAhead()
+{
+    Database *db = m_database ? m_database.data() : Database::find(m_databaseName);
+    const SqlDialect *dialect = db ? db->heldDialect() : nullptr;
+    if (!dialect || isActive())
+        return;
+    std::shared_ptr<const SqlPlan> plan;
+    try {
+        plan = planFor(*dialect);
+    } catch (const std::exception &) {
+        // The opening meets the refusal and reports it.
+        return;
+    }
+    // Its data fields, from the columns the plan's last result had, when it
+    // has none of its own yet (a dataset that has some keeps them as ever).
+    if (m_dataFields > 0 || std::any_of(m_fields.cbegin(), m_fields.cend(), [](const auto &f) { return !f->isCalculated(); }))
+        return;
+    std::shared_ptr<const ResultLayout> layout = lastLayout(plan);
+    m_readyFields.clear();
+    m_readyLayout.reset();
+    if (!layout)
+        return;
+    m_readyFields.reserve(size_t(layout->fieldColumns.size()));
+    for (const auto &[name, typeAndSize] : layout->fieldColumns)
+        m_readyFields.push_back(newField(name, typeAndSize.first, typeAndSize.second));
+    m_readyLayout = std::move(layout);
 }
 
 void Query::open()

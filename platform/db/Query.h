@@ -18,6 +18,7 @@ class Database;
 class DataSource;
 class QSqlQuery;
 class SqlDialect;
+struct SqlPlan;
 class UpdateSql;
 struct CellReader;
 struct DataEvent;
@@ -78,6 +79,11 @@ public:
     // Runs the query and fetches its rows. Does nothing when open. Throws
     // DatabaseError (and stays closed) when the database refuses.
     void open();
+    // Plans the text for the database's dialect ahead of its opening (a
+    // form built ahead while the user reads); nothing is sent, and nothing
+    // happens without a connection. A text the dialect refuses is refused
+    // by the opening, as before.
+    void planAhead();
     // Discards the rows, any edit and any cached update. Does nothing when closed.
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }
@@ -244,7 +250,10 @@ private:
     void notifyKind(int kind, Field *field = nullptr, int row = -1);
     // Columns of a result: name, type and size.
     using Columns = QList<QPair<QString, QPair<FieldType, int>>>;
-    void buildFields(const Columns &columns);
+    // The data fields of columns (made anew, or those of ready when given:
+    // made ahead from the same columns), after them the calculated ones.
+    void buildFields(const Columns &columns, std::vector<std::unique_ptr<Field>> ready = {});
+    std::unique_ptr<Field> newField(const QString &name, FieldType type, int size) const;
     // Empties the rows for the fields as they are (their types).
     void resetStore();
     void fetchAll();
@@ -290,6 +299,14 @@ private:
     QPointer<Database> m_openOn;
     SqlLines m_sql;
     Params m_params;
+    // The plan of the text as it last ran, for the dialect and the very text
+    // (shared, so never another) it was made for: a dataset opened again
+    // runs it without the dialect hashing the text again. Only plans the
+    // dialect keeps too (none that holds a secret).
+    std::shared_ptr<const SqlPlan> m_plan;
+    const SqlDialect *m_planDialect = nullptr;
+    QString m_planText;
+    std::shared_ptr<const SqlPlan> planFor(const SqlDialect &dialect);
     DatasetState m_state = DatasetState::Inactive;
 
     std::vector<std::unique_ptr<Field>> m_fields;
@@ -331,6 +348,14 @@ private:
     static std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect,
                                                             const CellReader &cells);
     std::shared_ptr<const ResultLayout> m_layout;
+    // Data fields made ahead (planAhead()) from the columns the same plan's
+    // last result had, for a dataset that has none: taken by the opening
+    // whose result has those very columns, dropped by any other opening or
+    // by a declared mask that comes after them. No lookup sees them before.
+    std::shared_ptr<const ResultLayout> m_readyLayout;
+    static void rememberLayout(const std::shared_ptr<const SqlPlan> &plan, const std::shared_ptr<const ResultLayout> &layout);
+    static std::shared_ptr<const ResultLayout> lastLayout(const std::shared_ptr<const SqlPlan> &plan);
+    std::vector<std::unique_ptr<Field>> m_readyFields;
     RowStore m_store;
     bool m_identity = true; // record i is store row i
     int m_identityCount = 0;

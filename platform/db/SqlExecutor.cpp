@@ -24,9 +24,9 @@ namespace {
 // Refuses a text holding a NUL character. No database stores one in a text
 // column, and PostgreSQL's driver, which sends values as quoted literals,
 // would end the value there and fail with a parser error the user cannot read.
-void checkText(const QVariant &value, const QString &label)
+void checkText(QStringView text, const QString &label)
 {
-    if (value.toString().contains(QChar(u'\0')))
+    if (text.contains(QChar(u'\0')))
         throw Error(QStringLiteral("Um texto informado contém um caractere nulo (código 0), que não pode ser enviado "
                                    "ao banco de dados. Apague o caractere e tente novamente."),
                     QStringLiteral("Parâmetro com caractere nulo: %1").arg(label));
@@ -79,15 +79,18 @@ SqlExecutor::Binding SqlExecutor::bind(const SqlPlan &plan, const SqlText &text,
         const SqlPlaceholder &ph = text.placeholders.at(i);
         FieldType type = FieldType::Unknown;
         QVariant value;
-        QString label;
+        // Named only for an error: the placeholder's parameter or variable.
+        const auto label = [&]() -> QString {
+            if (ph.constant >= 0)
+                return QStringLiteral("um valor do comando");
+            return ph.variable >= 0 ? plan.variables.at(ph.variable).name : plan.parameterNames.at(ph.parameter);
+        };
         if (ph.constant >= 0) {
             type = plan.constants.at(ph.constant).type;
             value = plan.constants.at(ph.constant).value;
-            label = QStringLiteral("um valor do comando");
         } else if (ph.variable >= 0) {
             type = plan.variables.at(ph.variable).type;
             value = variables ? variables->at(ph.variable) : QVariant();
-            label = plan.variables.at(ph.variable).name;
         } else {
             const QString &name = plan.parameterNames.at(ph.parameter);
             // A dataset's parameters follow its text's markers, in the same order.
@@ -101,7 +104,6 @@ SqlExecutor::Binding SqlExecutor::bind(const SqlPlan &plan, const SqlText &text,
             value = p->value();
             if (type == FieldType::Unknown && !value.isNull())
                 type = Param::typeOf(value);
-            label = name;
             if (outputs && plan.outputs.contains(name, Qt::CaseInsensitive)) {
                 Param &target = outputs->paramByName(name);
                 binding.returned.append({i, &target});
@@ -111,9 +113,14 @@ SqlExecutor::Binding SqlExecutor::bind(const SqlPlan &plan, const SqlText &text,
         if (binding.directions.size() < i + 1)
             binding.directions.append(QSql::In);
         if ((type == FieldType::String || type == FieldType::Memo) && !value.isNull()) {
-            checkText(value, label);
+            // A text is read where it is; another value as its text.
+            const bool isText = value.metaType().id() == QMetaType::QString;
+            const QString converted = isText ? QString() : value.toString();
+            const QString &text = isText ? *static_cast<const QString *>(value.constData()) : converted;
+            if (text.contains(QChar(u'\0')))
+                checkText(text, label());
             // Oracle stores the empty string as NULL, and the texts rely on it.
-            if (value.toString().isEmpty())
+            if (text.isEmpty())
                 value = QVariant();
         }
         binding.types.append(type);

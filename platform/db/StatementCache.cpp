@@ -81,8 +81,27 @@ void StatementCache::forgetSession()
     for (Unfreed &unfreed : m_unfreed)
         letGo(std::move(unfreed.query), false, unfreed.name);
     m_unfreed.clear();
+    m_hasTaken = false;
     m_order.clear();
     m_bySql.clear();
+}
+
+namespace {
+
+// The very text (not only an equal one): no other text can be read there.
+bool sameText(const QString &a, const QString &b)
+{
+    return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
+}
+
+} // namespace
+
+std::list<StatementCache::Entry>::iterator StatementCache::findEntry(const QString &sql)
+{
+    if (m_hasTaken && sameText(m_taken->sql, sql))
+        return m_taken;
+    const auto found = m_bySql.constFind(sql);
+    return found == m_bySql.cend() ? m_order.end() : found.value();
 }
 
 std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDatabase &connection, QString *name,
@@ -91,14 +110,18 @@ std::unique_ptr<QSqlQuery> StatementCache::take(const QString &sql, const QSqlDa
     followSession(connection);
     // The entry stays, without its query, for the put that gives it back:
     // the text is hashed once per run.
-    const auto found = m_bySql.constFind(sql);
-    if (found == m_bySql.cend() || !found.value()->query)
+    const auto found = findEntry(sql);
+    if (found == m_order.end())
+        return nullptr;
+    m_taken = found;
+    m_hasTaken = true;
+    if (!found->query)
         return nullptr;
     if (name)
-        *name = found.value()->name;
+        *name = found->name;
     if (last)
-        *last = std::move(found.value()->last);
-    return std::move(found.value()->query);
+        *last = std::move(found->last);
+    return std::move(found->query);
 }
 
 void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, const QSqlDatabase &connection,
@@ -108,8 +131,7 @@ void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, c
         letGo(std::move(query), false, name);
         return;
     }
-    if (const auto found = m_bySql.constFind(sql); found != m_bySql.cend()) {
-        const auto entry = found.value();
+    if (const auto entry = findEntry(sql); entry != m_order.end()) {
         if (entry->query) {
             // A nested run of the text put its own back first.
             m_unfreed.push_back({std::move(query), name});
@@ -127,6 +149,7 @@ void StatementCache::put(const QString &sql, std::unique_ptr<QSqlQuery> query, c
         return;
     freeUnfreed();
     while (int(m_order.size()) > m_capacity) {
+        m_hasTaken = false;
         Entry &last = m_order.back();
         m_bySql.remove(last.sql);
         release(std::move(last.query), last.name);
@@ -155,6 +178,7 @@ void StatementCache::freeAll()
     for (Entry &entry : m_order)
         if (entry.query)
             m_unfreed.push_back({std::move(entry.query), entry.name});
+    m_hasTaken = false;
     m_order.clear();
     m_bySql.clear();
     freeUnfreed();

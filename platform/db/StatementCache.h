@@ -98,4 +98,9 @@ private:
     // Queries waiting for a put that may free them.
     std::vector<Unfreed> m_unfreed;
     const void *m_session = nullptr;
+    // The entry the last take() found, for the put() that gives its query
+    // back: a run finds its text once. Unset whenever an entry goes.
+    std::list<Entry>::iterator m_taken;
+    bool m_hasTaken = false;
+    std::list<Entry>::iterator findEntry(const QString &sql);
 };

@@ -95,6 +95,8 @@ private slots:
     void fieldsFollowTheColumnsOfEachResult_data();
     void fieldsFollowTheColumnsOfEachResult();
     void fieldsFoundAgainByTheSameName();
+    void fieldsMadeAheadOpenAsTheResultsFields_data();
+    void fieldsMadeAheadOpenAsTheResultsFields();
     void cursorMoves();
     void locateAndBookmarks();
     void eventOrder_data();
@@ -457,6 +459,68 @@ void TestQuery::fieldsFollowTheColumnsOfEachResult()
         QCOMPARE(f->index(), 2);
         QCOMPARE(dataset->findField(QStringLiteral("USUARIO")) != nullptr, field == QLatin1String("USUARIO"));
     }
+}
+
+void TestQuery::fieldsMadeAheadOpenAsTheResultsFields_data()
+{
+    QTest::addColumn<QString>("change");  // of the table, by another session, after the planning
+    QTest::addColumn<bool>("maskAfter");  // a mask declared after the planning
+    QTest::addColumn<QString>("field");   // the third column's field
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("the columns of the last result") << QString() << false << "USUARIO" << 30;
+    QTest::newRow("a mask declared after") << QString() << true << "USUARIO" << 30;
+    QTest::newRow("a longer text") << "ALTER COLUMN usuario TYPE varchar(60)" << false << "USUARIO" << 60;
+    QTest::newRow("a column renamed") << "RENAME COLUMN usuario TO operador" << false << "OPERADOR" << 30;
+}
+
+// A dataset planned ahead of its opening (a form built while the user
+// reads) opens with the fields of the result it reads, whatever changed
+// since the planning; until then it has none.
+void TestQuery::fieldsMadeAheadOpenAsTheResultsFields()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, maskAfter);
+    QFETCH(QString, field);
+    QFETCH(int, size);
+
+    const QString text = QStringLiteral("SELECT * FROM KOVRA.TST_LOG WHERE ID = 7");
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.tst_log (id, texto, usuario) VALUES (7, 'x', 'ana')")),
+             QString());
+    {
+        Query last(QStringLiteral("data_base")); // the text's last result
+        last.sql().setText(text);
+        last.open();
+    }
+    Query q(QStringLiteral("data_base"));
+    q.sql().setText(text);
+    q.declareDisplayFormat(QStringLiteral("ID"), QStringLiteral("0.00"));
+    q.addCalculatedField(QStringLiteral("DOBRO"), FieldType::Float);
+    q.onCalcFields = [](Query &ds) {
+        ds.fieldByName(QStringLiteral("DOBRO")).setAsDecimal(ds.fieldByName(QStringLiteral("ID")).asDecimal() * 2);
+    };
+    q.planAhead();
+    QVERIFY(!q.findField(QStringLiteral("USUARIO")));
+    QCOMPARE(q.fieldCount(), 1);
+    if (maskAfter)
+        q.declareDisplayFormat(QStringLiteral("DATA"), QStringLiteral("dd/mm/yyyy"));
+    if (!change.isEmpty())
+        QCOMPARE(m_fx->admin(QStringLiteral("ALTER TABLE kovra.tst_log ") + change), QString());
+    q.open();
+    QCOMPARE(q.fieldCount(), 5);
+    QCOMPARE(q.field(2).name(), field);
+    QCOMPARE(q.field(2).size(), size);
+    QCOMPARE(q.field(2).asString(), QStringLiteral("ana"));
+    QCOMPARE(q.fieldByName(QStringLiteral("ID")).displayFormat(), QStringLiteral("0.00"));
+    QCOMPARE(q.fieldByName(QStringLiteral("DATA")).displayFormat(), maskAfter ? QStringLiteral("dd/mm/yyyy") : QString());
+    QCOMPARE(q.fieldByName(QStringLiteral("DOBRO")).index(), 4);
+    QCOMPARE(q.fieldByName(QStringLiteral("DOBRO")).asDecimal(), Decimal(14));
+
+    // Without a connection nothing is planned, and nothing fails.
+    Query elsewhere(QStringLiteral("no_such_base"));
+    elsewhere.sql().setText(text);
+    elsewhere.planAhead();
+    QCOMPARE(elsewhere.fieldCount(), 0);
 }
 
 // A name asked again and again finds the field of the columns the dataset
