@@ -833,7 +833,7 @@ void DataGrid::columnChanged(DataGridColumn *column, bool layout)
     m_footer->update();
 }
 
-void DataGrid::applyColumnLayout()
+void DataGrid::applyColumnLayout(bool layOutNow)
 {
     m_applyingLayout = true;
     QHeaderView *header = horizontalHeader();
@@ -848,7 +848,10 @@ void DataGrid::applyColumnLayout()
     }
     m_applyingLayout = false;
     verticalHeader()->setVisible(m_detailTemplate != nullptr);
-    updateGeometries();
+    if (layOutNow)
+        updateGeometries();
+    else
+        scheduleDelayedItemsLayout();
     header->viewport()->update();
     m_footer->update();
 }
@@ -938,7 +941,12 @@ void DataGrid::modelReset()
 {
     m_paintFailureReported = false;
     m_noDetail.clear();
-    applyColumnLayout();
+    // The records arrived: the model tells the selection its current row
+    // next, and the view lays itself out for it (the current cell is
+    // scrolled to), or at the next turn of the loop. Laid out here too, a
+    // shown grid would be laid out once for the records and again for the
+    // scroll bar they show.
+    applyColumnLayout(!layoutOnlyOnChange);
     viewport()->update();
 }
 

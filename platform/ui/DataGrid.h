@@ -237,7 +237,10 @@ private:
     struct DetailRow;
 
     void columnChanged(DataGridColumn *column, bool layout);
-    void applyColumnLayout();
+    // Sets the columns' sections; the grid is laid out at once, or, with
+    // layOutNow false, once, when it next needs its geometry or at the next
+    // turn of the loop.
+    void applyColumnLayout(bool layOutNow = true);
     // The section of one column: its width and whether it shows.
     void layOutColumn(int index);
     // Widens a column whose caption or footer figure is wider than the

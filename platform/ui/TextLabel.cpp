@@ -2,6 +2,8 @@
 
 #include "platform/ui/KeptText.h"
 
+#include <algorithm>
+
 #include <QEvent>
 #include <QPaintEngine>
 #include <QPainter>
@@ -42,7 +44,11 @@ bool TextLabel::measuresItself() const
 
 QSize TextLabel::oneLineSize() const
 {
-    const QString shown = text();
+    return oneLineSize(text());
+}
+
+QSize TextLabel::oneLineSize(const QString &shown) const
+{
     const QFontMetrics metrics = fontMetrics();
     // QLabel keeps tabs expanded; the centring is left out of a measurement.
     const int align = QStyle::visualAlignment(judged().rightToLeft ? Qt::RightToLeft : Qt::LeftToRight, alignment());
@@ -71,17 +77,32 @@ QSize TextLabel::oneLineSize() const
         .expandedTo(minimumSize());
 }
 
+QSize TextLabel::emptyHint(const QSize &fromQLabel) const
+{
+    // The height of a one-line text (any character: a line is as tall as
+    // the font's ascent and descent), with the same margins and minimum.
+    return QSize(fromQLabel.width(), std::max(fromQLabel.height(), oneLineSize(QStringLiteral(" ")).height()));
+}
+
 QSize TextLabel::sizeHint() const
 {
     ensurePolished();
-    return measuresItself() ? oneLineSize() : QLabel::sizeHint();
+    if (measuresItself())
+        return oneLineSize();
+    if (m_lineTallWhenEmpty && text().isEmpty())
+        return emptyHint(QLabel::sizeHint());
+    return QLabel::sizeHint();
 }
 
 QSize TextLabel::minimumSizeHint() const
 {
     ensurePolished();
     // One line is as narrow and as tall as it ever gets.
-    return measuresItself() ? oneLineSize() : QLabel::minimumSizeHint();
+    if (measuresItself())
+        return oneLineSize();
+    if (m_lineTallWhenEmpty && text().isEmpty())
+        return emptyHint(QLabel::minimumSizeHint());
+    return QLabel::minimumSizeHint();
 }
 
 void TextLabel::changeEvent(QEvent *event)

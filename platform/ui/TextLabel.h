@@ -22,6 +22,12 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    // An empty text measured as tall as a line of the label's font (QLabel
+    // measures it a pixel shorter): a label whose text arrives later, a
+    // field's, keeps its height when it does, and the layouts around it
+    // are not run again for it.
+    void setLineTallWhenEmpty(bool on) { m_lineTallWhenEmpty = on; }
+
     void changeEvent(QEvent *event) override;
     // A plain one-line text is drawn from its shaping kept for the process
     // (KeptText), where QLabel shapes it again on every paint.
@@ -39,6 +45,9 @@ private:
     // The size QLabel gives a one-line plain text: the text's bounding size
     // with the margin, the indent, the contents margins and the minimum size.
     QSize oneLineSize() const;
+    QSize oneLineSize(const QString &shown) const;
+    // QLabel's hint for an empty text, as tall as a line when so set.
+    QSize emptyHint(const QSize &fromQLabel) const;
 
     // Whether the label's text is measured here, and its direction, judged
     // once per text (the very characters the label holds) and per text
@@ -57,4 +66,5 @@ private:
     mutable int m_measuredFlags = -1;
     mutable QSize m_measured;
     mutable Judgement m_judged;
+    bool m_lineTallWhenEmpty = false;
 };

@@ -97,6 +97,22 @@ QStringList looks(TF_DigitacaoPedidoDetalhe &d)
     return out;
 }
 
+// The places of the order number, its panel and the item grid, from a look.
+QStringList placesAboveTheItems(const QStringList &look)
+{
+    QStringList places;
+    for (const QString &line : look)
+        for (const char *name : {"/Panel7 ", "/txtNumeroPedido ", "/cxGridItens "})
+            if (line.contains(QLatin1String(name)))
+                places << line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + line.section(QLatin1Char(' '), 3, 5);
+    return places;
+}
+
+QStringList placesAboveTheItems(TF_DigitacaoPedidoDetalhe &d)
+{
+    return placesAboveTheItems(looks(d));
+}
+
 // The first line where two looks differ, or an empty text.
 QString firstDifference(const QStringList &a, const QStringList &b)
 {
@@ -124,6 +140,9 @@ void settle()
 struct Seen
 {
     QStringList firstFrame;
+    // Where the panels above the item grid and the grid stand as the show
+    // lays them out, before the order's data arrive.
+    QStringList atShow;
     QList<QStringList> pages;
     QList<QImage> pixels;
 };
@@ -135,10 +154,16 @@ public:
     FirstFrame() { qApp->installEventFilter(this); }
     ~FirstFrame() override { qApp->removeEventFilter(this); }
     QStringList lines;
+    QStringList atShow;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Sent once the show has laid the window out, before its show steps
+        // read the order.
+        if (event->type() == QEvent::Show && atShow.isEmpty())
+            if (auto *d = qobject_cast<TF_DigitacaoPedidoDetalhe *>(watched))
+                atShow = placesAboveTheItems(*d);
         if (event->type() == QEvent::Paint && lines.isEmpty())
             if (auto *d = qobject_cast<TF_DigitacaoPedidoDetalhe *>(watched))
                 lines = looks(*d);
@@ -158,6 +183,8 @@ private slots:
     void nextOrderShowsAsANewlyBuiltDetail();
     void spareLooksAsABuiltDetailFromItsFirstFrame_data();
     void spareLooksAsABuiltDetailFromItsFirstFrame();
+    void firstFrameIsTheSettledOne_data();
+    void firstFrameIsTheSettledOne();
     void spareIsNobodysDetailUntilTaken();
     void newOrLostConnectionDropsTheSpare();
 
@@ -283,6 +310,7 @@ Seen TestOrderDetailSpare::see(qint64 key, const QString &origem, bool everyPage
         }
     });
     seen.firstFrame = first.lines;
+    seen.atShow = first.atShow;
     return seen;
 }
 
@@ -344,6 +372,41 @@ void TestOrderDetailSpare::spareLooksAsABuiltDetailFromItsFirstFrame()
                                 + firstPixelDifference(spare.pixels.at(i), built.pixels.at(i))));
         }
     }
+}
+
+void TestOrderDetailSpare::firstFrameIsTheSettledOne_data()
+{
+    QTest::addColumn<bool>("fromSpare");
+    QTest::addColumn<int>("items");
+    QTest::newRow("built while the user waits, ten items") << false << 10;
+    QTest::newRow("taken from the spare, ten items") << true << 10;
+    QTest::newRow("taken from the spare, one item") << true << 1;
+}
+
+// The window's first frame is the one it settles on. The layout the show
+// gives is kept when the order's data arrive: the order number, empty until
+// then, already takes the height of a line of its large bold font, so its
+// panel does not grow by a pixel, which would shrink the item grid below it
+// and, with ten items, show its scroll bar a moment after the first frame
+// (or, where nothing lays the window out again, leave it a pixel taller
+// than a detail built while the user waits).
+void TestOrderDetailSpare::firstFrameIsTheSettledOne()
+{
+    QFETCH(bool, fromSpare);
+    QFETCH(int, items);
+    const qint64 key = order([items](SeededOrder &o) {
+        for (int i = 0; i < items; ++i)
+            o.weightItem(QString::number(10 + i), "38.50");
+    });
+    QVERIFY(key > 0);
+    QTRY_VERIFY(orderDetailSpare().held());
+    if (!fromSpare)
+        orderDetailSpare().drop();
+    const Seen seen = see(key, QStringLiteral("CA"), false);
+    QVERIFY(seen.firstFrame.size() > 100);
+    QVERIFY2(seen.firstFrame == seen.pages.at(0), qPrintable(firstDifference(seen.firstFrame, seen.pages.at(0))));
+    QCOMPARE(seen.atShow.size(), 3);
+    QCOMPARE(seen.atShow, placesAboveTheItems(seen.pages.at(0)));
 }
 
 // While only the spare exists nothing finds it: not the global, not the

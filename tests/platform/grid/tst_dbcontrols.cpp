@@ -21,6 +21,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -102,6 +105,8 @@ private slots:
     void formatsDeclaredAhead_data();
     void formatsDeclaredAhead();
     void controlsFollowTheFieldsOfEachResult();
+    void textKeepsItsHeightWhenItsRecordArrives_data();
+    void textKeepsItsHeightWhenItsRecordArrives();
     void typingPutsTheDatasetIntoEdit_data();
     void typingPutsTheDatasetIntoEdit();
     void editWritesOnExitAndBeforePost();
@@ -306,6 +311,62 @@ void TestDbControls::formatsDeclaredAhead()
     QCOMPARE(told, 1);
     QCOMPARE(text->text(), QStringLiteral("15.000"));
     QCOMPARE(edit->text(), QStringLiteral("15.000"));
+}
+
+void TestDbControls::textKeepsItsHeightWhenItsRecordArrives_data()
+{
+    QTest::addColumn<qreal>("pointsMore");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("margin");
+    QTest::newRow("the form's font") << 0.0 << false << 0;
+    QTest::newRow("six points larger, bold (an order number)") << 6.0 << true << 0;
+    QTest::newRow("smaller, with a margin") << -2.0 << false << 2;
+}
+
+// A field's text is empty while its dataset is closed; it is as tall then as
+// with its value, so a panel laid out before the record arrives keeps its
+// height when it does (and the controls below it their places).
+void TestDbControls::textKeepsItsHeightWhenItsRecordArrives()
+{
+    QFETCH(qreal, pointsMore);
+    QFETCH(bool, bold);
+    QFETCH(int, margin);
+    std::unique_ptr<Query> orders = GridFixture::query("SELECT 4711 AS NUMERO FROM DUAL");
+    DataSource source(orders.get());
+    QWidget screen;
+    auto *row = new QHBoxLayout(&screen);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *text = new DBText(&screen);
+    QFont font = text->font();
+    font.setPointSizeF(QFontInfo(font).pointSizeF() + pointsMore);
+    font.setBold(bold);
+    text->setFont(font);
+    text->setMargin(margin);
+    text->setDataSource(&source);
+    text->setDataField("NUMERO");
+    row->addWidget(text);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QCOMPARE(text->text(), QString());
+    const int empty = text->height();
+    const QSize emptyHint = text->sizeHint();
+    QCOMPARE(text->minimumSizeHint().height(), emptyHint.height());
+
+    orders->open();
+    QCOMPARE(text->text(), QStringLiteral("4711"));
+    QCOMPARE(text->sizeHint().height(), emptyHint.height());
+    QCOMPARE(text->minimumSizeHint().height(), emptyHint.height());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(text->height(), empty);
+    // A line of the font, as QLabel measures a one-line text.
+    QLabel line(QStringLiteral("4711"));
+    line.setFont(font);
+    line.setMargin(margin);
+    QCOMPARE(emptyHint.height(), line.sizeHint().height());
+
+    orders->close();
+    QCOMPARE(text->text(), QString());
+    QCOMPARE(text->sizeHint().height(), emptyHint.height());
 }
 
 // A control finds its field in whatever columns the dataset has now, and in
