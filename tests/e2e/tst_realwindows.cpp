@@ -591,8 +591,17 @@ void TestRealWindows::hostProgramRoadByKeyboard()
     const QRect under = progressFrame.adjusted(8, 30, -8, -8);
     const QImage covered = screenPart(under);
     xdotool({QStringLiteral("windowmove"), QString::number(progress), QStringLiteral("0"), QStringLiteral("0")});
-    QTest::qWait(600);
-    const QImage uncovered = screenPart(under);
+    // The window manager moves the window and the summary repaints what it
+    // uncovered in their own time: on a loaded machine, more than half a
+    // second. Looked at until it shows the summary, for three seconds at most
+    // (the search waits nine).
+    QImage uncovered;
+    const QDeadlineTimer repainted(3000);
+    do {
+        QTest::qWait(150);
+        uncovered = screenPart(under);
+    } while ((differingShare(covered, uncovered) <= 0.2 || differingShare(before.copy(under), uncovered) >= 0.02)
+             && !repainted.hasExpired());
     ROAD_VERIFY(holder.state() == QProcess::Running && waitForWindow(QStringLiteral("^Aguarde$"), 100),
              "the search ended before the summary was looked at");
     QVERIFY2(differingShare(covered, uncovered) > 0.2, "the progress window did not move away");
