@@ -210,7 +210,7 @@ const DataGridModel::Summary &DataGridModel::summary(const QString &fieldName, A
     for (int row = 0; row < rows; ++row)
         sum.add(!f ? QVariant() : exact ? q->exactValueAt(row, f->index()) : q->valueAt(row, f->index()));
     const bool summed = kind == Aggregate::Sum || (kind == Aggregate::Average && sum.values() > 0);
-    m_summaries.push_back({fieldName, kind, sum.result(), summed ? std::optional<Decimal>(sum.exactResult()) : std::nullopt});
+    m_summaries.push_back({fieldName, kind, sum.result(), summed ? std::optional<Decimal>(sum.exactResult()) : std::nullopt, {}, {}, {}});
     return m_summaries.back();
 }
 
