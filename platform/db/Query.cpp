@@ -649,7 +649,7 @@ void Query::fetchAll()
     Database &db = database();
     const SqlDialect &dialect = db.dialect();
     bool gotRows = false;
-    const std::shared_ptr<const SqlPlan> plan = planFor(dialect);
+    const std::shared_ptr<const SqlPlan> plan = dialect.plan(m_sql.text());
     db.executor().run(*plan, params(), [&](QSqlQuery &q) {
         gotRows = true;
         const CellReader cells = dialect.cellReader();
@@ -698,21 +698,6 @@ void Query::fetchAll()
     }
 }
 
-std::shared_ptr<const SqlPlan> Query::planFor(const SqlDialect &dialect)
-{
-    const QString text = m_sql.text();
-    if (m_plan && m_planDialect == &dialect && text.isSharedWith(m_planText) && text.constData() == m_planText.constData()
-        && text.size() == m_planText.size())
-        return m_plan;
-    std::shared_ptr<const SqlPlan> plan = dialect.plan(text);
-    if (plan->cacheable) {
-        m_plan = plan;
-        m_planDialect = &dialect;
-        m_planText = text;
-    }
-    return plan;
-}
-
 void Query::planAhead()
 {
     Database *db = m_database ? m_database.data() : Database::find(m_databaseName);
@@ -721,7 +706,7 @@ void Query::planAhead()
         return;
     std::shared_ptr<const SqlPlan> plan;
     try {
-        plan = planFor(*dialect);
+        plan = dialect->plan(m_sql.text());
     } catch (const std::exception &) {
         // The opening meets the refusal and reports it.
         return;

@@ -299,14 +299,6 @@ private:
     QPointer<Database> m_openOn;
     SqlLines m_sql;
     Params m_params;
-    // The plan of the text as it last ran, for the dialect and the very text
-    // (shared, so never another) it was made for: a dataset opened again
-    // runs it without the dialect hashing the text again. Only plans the
-    // dialect keeps too (none that holds a secret).
-    std::shared_ptr<const SqlPlan> m_plan;
-    const SqlDialect *m_planDialect = nullptr;
-    QString m_planText;
-    std::shared_ptr<const SqlPlan> planFor(const SqlDialect &dialect);
     DatasetState m_state = DatasetState::Inactive;
 
     std::vector<std::unique_ptr<Field>> m_fields;

@@ -4,6 +4,7 @@
 #include "PostgresDialect.h"
 #include "platform/core/Errors.h"
 #include "platform/db/Params.h"
+#include "platform/db/SqlLines.h"
 
 #include <QRegularExpression>
 
@@ -15,14 +16,12 @@ constexpr int maxCachedPlans = 4096;
 
 std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
 {
-    // A dataset opened again and again hands over the very text it handed
-    // before (its lines keep their joined text): no need to hash it again.
-    if (m_lastPlan && text.isSharedWith(m_lastText))
-        return m_lastPlan;
+    if (const auto at = m_byAddress.constFind(text.constData());
+        at != m_byAddress.constEnd() && isSameText(at->first, text))
+        return at->second;
     const auto found = m_cache.constFind(text);
     if (found != m_cache.constEnd()) {
-        m_lastText = text;
-        m_lastPlan = found.value();
+        remember(text, found.value());
         return found.value();
     }
     auto result = std::make_shared<const SqlPlan>(buildPlan(text));
@@ -30,10 +29,18 @@ std::shared_ptr<const SqlPlan> SqlDialect::plan(const QString &text) const
         if (m_cache.size() >= maxCachedPlans)
             m_cache.clear();
         m_cache.insert(text, result);
-        m_lastText = text;
-        m_lastPlan = result;
+        remember(text, result);
     }
     return result;
+}
+
+void SqlDialect::remember(const QString &text, const std::shared_ptr<const SqlPlan> &plan) const
+{
+    // A form's datasets, a few dozen texts, each opened again and again.
+    constexpr int maxRemembered = 256;
+    if (m_byAddress.size() >= maxRemembered)
+        m_byAddress.clear();
+    m_byAddress.insert(text.constData(), {text, plan});
 }
 
 std::shared_ptr<const SqlPlan> SqlDialect::callPlan(const QString &procedure, const Params &params) const

@@ -94,7 +94,11 @@ protected:
 
 private:
     mutable QHash<QString, std::shared_ptr<const SqlPlan>> m_cache;
-    // The plan handed out last and its text.
-    mutable QString m_lastText;
-    mutable std::shared_ptr<const SqlPlan> m_lastPlan;
+    // The plans of the texts handed over lately, by their characters'
+    // address, each with its text: a dataset opened again hands over the very
+    // text it handed before (its lines keep their joined text), found without
+    // hashing the text again. The texts are held, so their addresses hold no
+    // other text while they are here.
+    mutable QHash<const QChar *, std::pair<QString, std::shared_ptr<const SqlPlan>>> m_byAddress;
+    void remember(const QString &text, const std::shared_ptr<const SqlPlan> &plan) const;
 };

@@ -45,3 +45,11 @@ private:
     mutable bool m_textKnown = false;
     std::function<void()> m_changed;
 };
+
+// Whether a and b are the very same text: the same characters at the same
+// address, shared (as SqlLines::text() hands out its text until the lines
+// change), not only equal ones. Told without reading the characters.
+inline bool isSameText(const QString &a, const QString &b)
+{
+    return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
+}

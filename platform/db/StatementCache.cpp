@@ -1,6 +1,7 @@
 #include "platform/db/StatementCache.h"
 
 #include "platform/db/PreparedText.h"
+#include "platform/db/SqlLines.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -86,19 +87,9 @@ void StatementCache::forgetSession()
     m_bySql.clear();
 }
 
-namespace {
-
-// The very text (not only an equal one): no other text can be read there.
-bool sameText(const QString &a, const QString &b)
-{
-    return a.isSharedWith(b) && a.constData() == b.constData() && a.size() == b.size();
-}
-
-} // namespace
-
 std::list<StatementCache::Entry>::iterator StatementCache::findEntry(const QString &sql)
 {
-    if (m_hasTaken && sameText(m_taken->sql, sql))
+    if (m_hasTaken && isSameText(m_taken->sql, sql))
         return m_taken;
     const auto found = m_bySql.constFind(sql);
     return found == m_bySql.cend() ? m_order.end() : found.value();
