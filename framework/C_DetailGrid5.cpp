@@ -235,6 +235,7 @@ void TF_DetailGrid5::AlteraRegistro(Query &MTable)
         onShow = m_savedOnShow;
     SaveObjectsNow = NO_Update;
     Altera();
+    readsAhead();
     showModal();
     if (editing(MainTable))
         MainTable->cancel();

@@ -133,6 +133,10 @@ public:
     virtual void FormClose(QObject *Sender, CloseAction &Action);
     // Enter as Tab; plain data grids and memos keep Enter.
     virtual void FormKeyPress(QObject *Sender, QChar &Key);
+    // Statements the show will run sent ahead, so that the server works on
+    // them while the window shows its controls (Query::readAhead); called by
+    // AlteraRegistro with the record in edit, right before the show. None here.
+    virtual void readsAhead() {}
 
     // The title-click sort (see TF_Consult_Form5::CliqueTitulo).
     virtual void CliqueTitulo(Query &DataSet, const QString &FieldName);

@@ -430,6 +430,7 @@ public:
                                       qint64 sequencialCondicaoPagamento);
     QString alimentaSqlTabelaPreco(const QString &pTipo);
     void Visualiza_Descontos();
+    void bindDescontos(Query &q);
     // Delivery.
     void ValidaIndiceDolar();
     // The client's default freight modality proposed on a new order.
@@ -447,6 +448,7 @@ public:
     // ---- Life cycle (the base's handlers declared again) ----------------------
     void FormCreate(QObject *Sender) override;
     void FormShow(QObject *Sender) override;
+    void readsAhead() override;
     void FormActivate(QObject *Sender) override;
     void FormClose(QObject *Sender, CloseAction &Action) override;
     void B_NovoClick(QObject *Sender) override;

@@ -55,14 +55,10 @@ void showDiscount(bool visible, Deferred<QLabel> &caption, Deferred<DBEdit> &edi
     percent.setVisibleWhenBuilt(visible);
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- discounts
-
-void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
+// The discounts the header's agent, client, payment and category give.
+const QStringList &discountLines()
 {
-    Query &header = *MainTable;
-    KeptQuery q(QStringLiteral("Data_Base"), {
+    static const QStringList lines = {
         QStringLiteral("select /*PRG#270*/ r.desconto_promocional, r.desconto_concedido, r.desconto_especial,"),
         QStringLiteral("       c.permitir_desconto_especial cliente_permite_especial,"),
         QStringLiteral("       kovra_ven.pkg_condicao_desconto.desconto_promocional(:codigo_empresa, :codigo_representante,"),
@@ -85,9 +81,20 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
         QStringLiteral(" where r.codigo_representante = :codigo_representante"),
         QStringLiteral("   and c.codigo_cliente = :codigo_cliente"),
         QStringLiteral("   and c.uf = e.uf"),
-    });
+    };
+    return lines;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- discounts
+
+// The discounts' statement, its values those of the header.
+void TF_DigitacaoPedidoDetalhe::bindDescontos(Query &q)
+{
+    const Query &header = *MainTable;
     const auto bind = [&](const QString &param, const QString &column) {
-        q->paramByName(param).setValue(header.fieldByName(column).value());
+        q.paramByName(param).setValue(header.fieldByName(column).value());
     };
     bind(QStringLiteral("codigo_representante"), QStringLiteral("CODIGO_REPRESENTANTE"));
     bind(QStringLiteral("codigo_cliente"), QStringLiteral("CODIGO_CLIENTE"));
@@ -95,6 +102,25 @@ void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
     bind(QStringLiteral("especie_cobranca"), QStringLiteral("ID_ESPECIE_COBRANCA"));
     bind(QStringLiteral("condicao_pagamento"), QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"));
     bind(QStringLiteral("sequencial_categoria_Pedido"), QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
+}
+
+// The show of an order in edit reads its discounts (Visualiza_Descontos):
+// the server works them out while the window shows its controls. The
+// discount routines only read (the database declares them stable).
+void TF_DigitacaoPedidoDetalhe::readsAhead()
+{
+    if (!MainTable || MainTable->state() != DatasetState::Edit)
+        return;
+    KeptQuery q(QStringLiteral("Data_Base"), discountLines());
+    bindDescontos(*q);
+    q->readAhead(true);
+}
+
+void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
+{
+    Query &header = *MainTable;
+    KeptQuery q(QStringLiteral("Data_Base"), discountLines());
+    bindDescontos(*q);
     q->open();
 
     // 1. The ceilings; without agent or client row every one is 0.

@@ -4,7 +4,9 @@
 // every statement the library sent meanwhile, replays them through raw
 // QSqlQuery (as they were sent: the consultation reads outside a
 // transaction) and prints the ratio of the two times (the best of several
-// rounds of each, run in alternation) and the number of statements.
+// rounds of each, run in alternation) and the number of statements, and the
+// median of the rounds' own ratios (an opening against the replay of its
+// round), which holds better than the best of each on a busy machine.
 // Two openings are timed: the usual one, which takes the form built ahead
 // while the user read the list (between openings the event loop runs idle
 // for 100 ms, as it does while the user reads), and the first one, whose
@@ -196,12 +198,19 @@ int run(int items, int rounds)
                 << " kB of heap\n";
     }
     Times raw, first, prepared, firstWait, preparedWait;
+    // Each round's usual opening against the replay just before it: the two
+    // ran moments apart, on a machine in the same state.
+    std::vector<double> roundRatios;
     // The replay's warm-up: its statements prepared, its caches filled.
     if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
         out << "replay failed: " << bench.recorder().error() << "\n";
         return 1;
     }
     for (int round = 0; round < rounds; ++round) {
+        // The replay starts as the usual opening does, after the user read
+        // the list for a while: a server that sat idle answers its first
+        // statement later than one that has just answered another.
+        idle(100);
         const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
         if (ns <= 0) {
             out << "replay failed: " << bench.recorder().error() << "\n";
@@ -217,6 +226,7 @@ int run(int items, int rounds)
             return 1;
         }
         prepared.add(usual.ns);
+        roundRatios.push_back(double(usual.ns) / double(ns));
         preparedWait.add(usual.waitedNs);
         if (cold.trips != usual.trips) {
             out << "the openings made " << cold.trips << " and " << usual.trips << " round trips\n";
@@ -229,6 +239,10 @@ int run(int items, int rounds)
                       first.best(), raw.best(), int(recorded.statements.size()));
     out << "spread:\n";
     spread(out, "prepared", prepared, raw.best());
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const auto quartile = [&](size_t q) { return QString::number(roundRatios[(roundRatios.size() - 1) * q / 4], 'f', 2); };
+    out << "  prepared against the replay of its own round: median ratio " << quartile(2) << " (quartiles "
+        << quartile(1) << " and " << quartile(3) << ")\n";
     spread(out, "first", first, raw.best());
     out << "  of the openings, waiting in the statements' round trips: prepared best " << ms(preparedWait.best())
         << " ms, median " << ms(preparedWait.median()) << " ms; first best " << ms(firstWait.best()) << " ms, median "

@@ -306,12 +306,18 @@ void Database::unregisterDataset(Query *query)
 
 bool Database::isConnectionLost() const
 {
+    // The driver tells once a statement sent ahead has been answered.
+    if (m_executor)
+        m_executor->settleAhead();
     const QString name = isAttached() ? m_attachedName : m_ownName;
     return !name.isEmpty() && !QSqlDatabase::database(name, false).isOpen();
 }
 
 QSqlDatabase Database::connection()
 {
+    // A statement sent ahead has the session until it is answered.
+    if (m_executor)
+        m_executor->settleAhead();
     if (m_ownName.isEmpty() && !isAttached())
         open();
     const QString name = isAttached() ? m_attachedName : m_ownName;
@@ -356,6 +362,9 @@ void Database::startTransaction()
     if (m_inTransaction)
         throw Error(QStringLiteral("Erro interno: uma transação já está ativa."));
     QSqlDatabase db = connection();
+    // What was read ahead of the transaction is not what it will read.
+    if (m_executor)
+        m_executor->dropAhead(db);
     if (!db.transaction())
         throwDriverError(db.lastError(), dialect(), db.isOpen());
     m_inTransaction = true;

@@ -726,6 +726,19 @@ void Query::planAhead()
     m_readyLayout = std::move(layout);
 }
 
+void Query::readAhead(bool readsOnly)
+{
+    Database *db = m_database ? m_database.data() : Database::find(m_databaseName);
+    const SqlDialect *dialect = db ? db->heldDialect() : nullptr;
+    if (!dialect || isActive())
+        return;
+    try {
+        db->executor().readAhead(*dialect->plan(m_sql.text()), params(), readsOnly);
+    } catch (const std::exception &) {
+        // The opening meets the failure and reports it.
+    }
+}
+
 void Query::open()
 {
     if (isActive())

@@ -84,6 +84,16 @@ public:
     // happens without a connection. A text the dialect refuses is refused
     // by the opening, as before.
     void planAhead();
+    // Sends the statement with the values the parameters hold now, so that
+    // the server answers it while the caller does something else; the
+    // opening that follows with those very values takes the answer (see
+    // SqlExecutor::readAhead: the conditions, and what drops an answer).
+    // The parameters are taken as they stand: the before-open event and a
+    // master's values are the opening's. readsOnly: the routines the text
+    // calls write nothing. Nothing happens without a connection, or when the
+    // text, its values or the session allow no sending; a failure to send
+    // is left to the opening, which meets it again and reports it.
+    void readAhead(bool readsOnly = false);
     // Discards the rows, any edit and any cached update. Does nothing when closed.
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }

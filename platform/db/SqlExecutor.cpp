@@ -10,6 +10,7 @@
 
 #include <QScopeGuard>
 #include <QSqlDriver>
+#include <QTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -175,7 +176,20 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     // stay with the driver, which hands their values back.
     QString name;
     StatementCache::LastValues last;
-    std::unique_ptr<QSqlQuery> query = keep ? m_statements.take(sql, connection, &name, &last) : nullptr;
+    // The text sent ahead: its query, with its answer when these are the
+    // values it went with. A statement that may write leaves no other answer
+    // sent before it to be taken after it.
+    std::unique_ptr<Ahead> ahead = keep && !m_ahead.empty() ? takeAhead(sql) : nullptr;
+    if (!plan.readsOnly && !m_ahead.empty())
+        dropAhead(connection);
+    std::unique_ptr<QSqlQuery> query;
+    if (ahead) {
+        query = std::move(ahead->query);
+        name = ahead->name;
+        last = std::move(ahead->last);
+    } else if (keep) {
+        query = m_statements.take(sql, connection, &name, &last);
+    }
     const bool reused = query != nullptr;
     const QVariantList values = driverValues(binding, reused ? &last : nullptr);
     if (!query) {
@@ -187,6 +201,8 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             name = nextStatementName();
     }
     QSqlQuery &q = *query;
+    // The rows of the answer sent ahead, when it is this run's.
+    std::unique_ptr<QSqlQuery> answer;
     bool ok;
     bool prepared = reused; // whether the server holds the statement named name
     if (values.isEmpty()) {
@@ -198,7 +214,10 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         prepared = ok;
         if (ok) {
             const QString execute = executeStatementText(name, values, *connection.driver());
-            ok = StatementWait::run([&] { return q.exec(execute); }, movable);
+            if (ahead && ahead->execute == execute && !ahead->sent.hasExpired(answerLifeMs))
+                answer = ahead->answer->query(0, connection.driver());
+            if (!answer)
+                ok = StatementWait::run([&] { return q.exec(execute); }, movable);
         }
     } else {
         ok = reused || StatementWait::run([&] { return q.prepare(sql); }, movable);
@@ -260,15 +279,112 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
            keep ? StatementCache::LastValues{types, sources, values} : StatementCache::LastValues{}};
     for (const auto &[index, target] : binding.returned)
         target->setValue(q.boundValue(index));
-    if (q.isSelect()) {
+    if (answer || q.isSelect()) {
         if (onRows) {
             int *const outer = std::exchange(m_rowsRead, &kept.rowsRead);
             const auto restore = qScopeGuard([&] { m_rowsRead = outer; });
-            onRows(q);
+            onRows(answer ? *answer : q);
         }
         return -1;
     }
     return q.numRowsAffected();
+}
+
+SqlExecutor::SqlExecutor(Database &database, const SqlDialect &dialect) : m_database(database), m_dialect(dialect) {}
+
+SqlExecutor::~SqlExecutor() = default;
+
+void SqlExecutor::freeStatements()
+{
+    settleAhead();
+    for (std::unique_ptr<Ahead> &ahead : std::exchange(m_ahead, {}))
+        m_statements.drop(std::move(ahead->query), ahead->name, true);
+    m_statements.freeAll();
+}
+
+void SqlExecutor::readAhead(const SqlPlan &plan, const Params &params, bool readsOnly)
+{
+    const SqlText &text = plan.statement;
+    if (plan.kind != SqlPlan::Kind::Statement || !(plan.readsOnly || readsOnly) || plan.refusalInResult
+        || !plan.cacheable || text.isBlank() || text.placeholders.isEmpty() || m_database.inTransaction()
+        || m_database.m_ownTransactions > 0 || m_rowsRead)
+        return;
+    // The connection reads first what was sent ahead before.
+    QSqlDatabase connection = m_database.connection();
+    void *const session = PostgresPipeline::idleConnection(connection);
+    if (!session)
+        return;
+    Binding binding = bind(plan, text, params, nullptr, nullptr);
+    const QString sql = text.written(m_dialect, binding.types);
+    if (std::any_of(m_ahead.cbegin(), m_ahead.cend(), [&](const auto &a) { return a->sql == sql; }))
+        return;
+    auto ahead = std::make_unique<Ahead>();
+    ahead->query = m_statements.take(sql, connection, &ahead->name, &ahead->last);
+    if (!ahead->query)
+        return;
+    // Only a statement of our own naming whose last run read few rows: its
+    // answer comes in one result, as the driver would take it.
+    if (ahead->name.isEmpty() || ahead->query->isForwardOnly()) {
+        m_statements.put(sql, std::move(ahead->query), connection, true, ahead->name, std::move(ahead->last));
+        return;
+    }
+    QVariantList values = driverValues(binding, &ahead->last);
+    ahead->execute = executeStatementText(ahead->name, values, *connection.driver());
+    ahead->last = StatementCache::LastValues{binding.types, binding.sources, std::move(values)};
+    ahead->sql = sql;
+    ahead->connectionSerial = m_database.connectionSerial();
+    ahead->answer = std::make_unique<PostgresPipeline::Outcome>();
+    if (!PostgresPipeline::send(session, {ahead->execute.toUtf8()}, *ahead->answer)) {
+        m_statements.put(sql, std::move(ahead->query), connection, true, ahead->name, std::move(ahead->last));
+        return;
+    }
+    ahead->sent.start();
+    m_ahead.push_back(std::move(ahead));
+    m_answersPending = true;
+    // Never left busy past the caller's turn of the event loop: a statement
+    // of the host's own on the connection would find it in pipeline mode.
+    if (!m_aheadContext)
+        m_aheadContext = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_aheadContext.get(), [this] { settleAhead(); });
+}
+
+void SqlExecutor::settleAhead()
+{
+    if (!std::exchange(m_answersPending, false))
+        return;
+    StatementWait::run(
+        [this] {
+            for (const std::unique_ptr<Ahead> &ahead : m_ahead)
+                PostgresPipeline::receive(*ahead->answer);
+            return true;
+        },
+        true);
+}
+
+void SqlExecutor::dropAhead(const QSqlDatabase &connection)
+{
+    settleAhead();
+    const bool mayFree = !m_database.inTransaction() && m_database.m_ownTransactions == 0;
+    for (std::unique_ptr<Ahead> &ahead : std::exchange(m_ahead, {})) {
+        if (ahead->connectionSerial != m_database.connectionSerial())
+            continue; // its session went, and its statement with it
+        m_statements.put(ahead->sql, std::move(ahead->query), connection, mayFree, ahead->name,
+                         std::move(ahead->last));
+    }
+}
+
+std::unique_ptr<SqlExecutor::Ahead> SqlExecutor::takeAhead(const QString &sql)
+{
+    const auto found =
+        std::find_if(m_ahead.begin(), m_ahead.end(), [&](const std::unique_ptr<Ahead> &a) { return a->sql == sql; });
+    if (found == m_ahead.end())
+        return nullptr;
+    std::unique_ptr<Ahead> ahead = std::move(*found);
+    m_ahead.erase(found);
+    // One sent on a session that has gone is no statement of this one's.
+    if (ahead->connectionSerial != m_database.connectionSerial())
+        return nullptr;
+    return ahead;
 }
 
 namespace {

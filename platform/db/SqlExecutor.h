@@ -3,10 +3,14 @@
 #include "platform/db/StatementBatch.h"
 #include "platform/db/StatementCache.h"
 
+#include <QElapsedTimer>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <utility>
+#include <vector>
 
 class Database;
 class Param;
@@ -28,8 +32,8 @@ using RowReader = std::function<void(QSqlQuery &)>;
 class SqlExecutor
 {
 public:
-    SqlExecutor(Database &database, const SqlDialect &dialect) : m_database(database), m_dialect(dialect) {}
-    virtual ~SqlExecutor() = default;
+    SqlExecutor(Database &database, const SqlDialect &dialect);
+    virtual ~SqlExecutor();
     Q_DISABLE_COPY_MOVE(SqlExecutor)
 
     const SqlDialect &dialect() const { return m_dialect; }
@@ -71,7 +75,33 @@ public:
 
     // Frees the kept statements on a session that goes on without this
     // executor (a connection the library only borrowed).
-    void freeStatements() { m_statements.freeAll(); }
+    void freeStatements();
+
+    // Sends plan with params now and returns without waiting for the answer,
+    // so that the server works on it while the caller goes on with something
+    // else (a window showing its controls): the run of the very same text
+    // with the very same values that comes next takes its answer instead of
+    // a round trip. Only a statement this executor keeps prepared and whose
+    // last run read few rows (its answer comes in one result), that reads only
+    // (plan.readsOnly, or readsOnly: the caller knows that the routines it
+    // calls write nothing), on PostgreSQL's driver (as a pipeline of libpq's),
+    // outside any transaction, with the session idle; otherwise nothing is
+    // sent. Until its answer has been read nothing else may use the session:
+    // the Database reads it first whenever the connection is asked for
+    // (settleAhead()), and the event loop's next turn reads it in any case
+    // (the host may use its connection itself then). An answer is taken only within answerLifeMs of its
+    // sending, and is dropped by a statement that may write, a transaction, a
+    // run of its text with other values, or the session's end. Throws what the
+    // binding of the values throws (a parameter without a value).
+    void readAhead(const SqlPlan &plan, const Params &params, bool readsOnly);
+    static constexpr int answerLifeMs = 2000;
+    // Reads the answers of the statements sent ahead, waiting for them
+    // through StatementWait as any round trip waits, and leaves the session
+    // free. Does nothing when none is to be read.
+    void settleAhead();
+    // Drops the answers sent ahead that no run took (their statements go back
+    // to the kept ones of connection's session).
+    void dropAhead(const QSqlDatabase &connection);
 
 protected:
     Database &database() const { return m_database; }
@@ -122,9 +152,33 @@ private:
     // statement's run before) is not made again.
     QVariantList driverValues(const Binding &binding, const StatementCache::LastValues *last) const;
 
+    // A statement sent ahead (readAhead), its query taken out of the cache
+    // until a run takes it back.
+    struct Ahead
+    {
+        QString sql;
+        QString execute; // the EXECUTE text sent
+        QString name;
+        std::unique_ptr<QSqlQuery> query;
+        StatementCache::LastValues last;
+        // Its answer, read once the session is wanted again.
+        std::unique_ptr<PostgresPipeline::Outcome> answer;
+        QElapsedTimer sent;
+        quint64 connectionSerial = 0;
+    };
+    // The statement sent ahead with sql's text, taken out of the ones sent
+    // ahead; nullptr when none was.
+    std::unique_ptr<Ahead> takeAhead(const QString &sql);
+
     Database &m_database;
     const SqlDialect &m_dialect;
     StatementCache m_statements;
+    std::vector<std::unique_ptr<Ahead>> m_ahead;
+    // Whether answers of theirs are still to be read.
+    bool m_answersPending = false;
+    // What the event loop's reading of them belongs to: it goes with the
+    // executor.
+    std::unique_ptr<QObject> m_aheadContext;
     bool m_staleFailure = false;
     // Where rowsRead() writes: the count of the statement whose rows are
     // being read (a statement run while another's rows are read has its own).

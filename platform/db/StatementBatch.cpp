@@ -7,7 +7,9 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QTime>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 bool QueryRows::next()
 {
@@ -202,6 +205,114 @@ private:
     int m_row = -1;
 };
 
+// One statement's rows, read as the driver's query reads its own: the same
+// values, the same record, and the result a row is in as its handle (the
+// dialect's cell reader reads its cells there). The rows come in one result,
+// or one result each (libpq's single-row mode), as the driver's forward-only
+// query takes them.
+class AnsweredResult final : public QSqlResult
+{
+public:
+    AnsweredResult(const QSqlDriver *driver, std::vector<const PGresult *> parts)
+        : QSqlResult(driver), m_pq(Libpq::get()), m_parts(std::move(parts))
+    {
+        setSelect(true);
+        setActive(true);
+        setForwardOnly(m_parts.size() > 1);
+        setAt(QSql::BeforeFirstRow);
+    }
+
+protected:
+    QVariant data(int column) override
+    {
+        int row = 0;
+        const PGresult *result = current(&row);
+        if (!result || column < 0 || column >= m_pq.nfields(result))
+            return QVariant();
+        return driverValue(m_pq, result, row, column);
+    }
+    bool isNull(int column) override
+    {
+        int row = 0;
+        const PGresult *result = current(&row);
+        return !result || m_pq.getisnull(result, row, column) != 0;
+    }
+    bool reset(const QString &) override { return false; }
+    bool fetch(int row) override
+    {
+        if (row < 0 || row >= rows())
+            return false;
+        setAt(row);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(rows() - 1); }
+    int size() override { return rows(); }
+    int numRowsAffected() override { return -1; }
+    QSqlRecord record() const override
+    {
+        // As the driver describes a column: a text's length from its type
+        // modifier, a number's precision and scale.
+        const PGresult *result = m_parts.front();
+        QSqlRecord record;
+        for (int i = 0; i < m_pq.nfields(result); ++i) {
+            const Oid oid = m_pq.ftype(result, i);
+            QSqlField field(QString::fromUtf8(m_pq.fname(result, i)), driverType(oid));
+            int length = m_pq.fsize(result, i);
+            int precision = m_pq.fmod(result, i);
+            constexpr int header = 4; // the type modifier's own bytes
+            if (oid == 1114 || oid == 1184) {
+                precision = 3;
+            } else if (oid == 1700) {
+                if (precision != -1) {
+                    length = precision >> 16;
+                    precision = (precision - header) & 0xffff;
+                }
+            } else if (length == -1 && precision >= header) {
+                length = precision - header;
+                precision = -1;
+            }
+            field.setLength(length);
+            field.setPrecision(precision);
+            record.append(field);
+        }
+        return record;
+    }
+    QVariant handle() const override
+    {
+        // Off its rows, the first result, as the driver's query holds it
+        // before its first row: its columns are described there.
+        static const QMetaType pgResult = QMetaType::fromName("pg_result*");
+        int row = 0;
+        const PGresult *result = current(&row);
+        if (!result)
+            result = m_parts.front();
+        return pgResult.isValid() ? QVariant(pgResult, &result) : QVariant();
+    }
+
+private:
+    // One result holds every row; else each row has its own, and the last
+    // result (the end of the rows) none.
+    int rows() const
+    {
+        return m_parts.size() == 1 ? m_pq.ntuples(m_parts.front()) : int(m_parts.size()) - 1;
+    }
+    const PGresult *current(int *row) const
+    {
+        if (at() < 0 || at() >= rows())
+            return nullptr;
+        if (m_parts.size() == 1) {
+            *row = at();
+            return m_parts.front();
+        }
+        *row = 0;
+        return m_parts[size_t(at())];
+    }
+
+    const Libpq &m_pq;
+    std::vector<const PGresult *> m_parts;
+};
+
 bool answered(ExecStatusType status)
 {
     return status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE || status == PGRES_COMMAND_OK;
@@ -267,12 +378,14 @@ int Outcome::rowCount(int i) const
     return rows;
 }
 
-bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome)
+bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome)
 {
     const Libpq &pq = Libpq::get();
     auto *pg = static_cast<PGconn *>(connection);
     outcome.m_results.assign(texts.size(), {});
     outcome.m_failed = -1;
+    outcome.m_sent = 0;
+    outcome.m_connection = pg;
     // What a finished forward-only statement left unread goes, as the driver
     // lets it go before its next statement.
     if (pq.transactionStatus(pg) == PQTRANS_ACTIVE) {
@@ -281,22 +394,31 @@ bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcom
     }
     if (pq.transactionStatus(pg) != PQTRANS_IDLE || !pq.enterPipelineMode(pg))
         return false;
+    // Each text, then its synchronization point (which sends what is
+    // queued): what the server answers is the same as to the text sent alone.
+    for (const QByteArray &text : texts) {
+        if (!pq.sendQueryParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) || !pq.pipelineSync(pg))
+            break;
+        ++outcome.m_sent;
+    }
+    return true;
+}
+
+void receive(Outcome &outcome)
+{
+    auto *pg = static_cast<PGconn *>(std::exchange(outcome.m_connection, nullptr));
+    if (!pg)
+        return;
+    const Libpq &pq = Libpq::get();
     const auto fail = [&](int i, const PGresult *result) {
         if (outcome.m_failed < 0) {
             outcome.m_failed = i;
             outcome.m_error = driverError(pq, pg, result);
         }
     };
-    // Each text, then its synchronization point: what the server answers is
-    // the same as to the text sent alone.
-    int sent = 0;
-    for (const QByteArray &text : texts) {
-        if (!pq.sendQueryParams(pg, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) || !pq.pipelineSync(pg))
-            break;
-        ++sent;
-    }
     // Every text sent is answered by its result, the end of its results
     // (nullptr) and its synchronization point, unless the connection is lost.
+    const int sent = outcome.m_sent;
     int done = 0;
     int ends = 0;
     while (done < sent) {
@@ -320,7 +442,7 @@ bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcom
             fail(done, result);
     }
     // A text left unanswered (or unsent) failed with the connection.
-    if (done < int(texts.size())) {
+    if (done < int(outcome.m_results.size())) {
         const std::vector<void *> &results = outcome.m_results[size_t(done)];
         const auto *last = results.empty() ? nullptr : static_cast<const PGresult *>(results.back());
         fail(done, last && !answered(pq.resultStatus(last)) ? last : nullptr);
@@ -333,7 +455,34 @@ bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcom
             pq.clear(left);
         pq.exitPipelineMode(pg);
     }
+}
+
+bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome)
+{
+    if (!send(connection, texts, outcome))
+        return false;
+    receive(outcome);
     return true;
+}
+
+std::unique_ptr<QSqlQuery> Outcome::query(int i, const QSqlDriver *driver) const
+{
+    if (i < 0 || i >= succeeded() || m_results.at(size_t(i)).empty())
+        return nullptr;
+    // Its rows in one result, or in one each and an empty one after them.
+    const Libpq &pq = Libpq::get();
+    std::vector<const PGresult *> parts;
+    for (void *part : m_results.at(size_t(i)))
+        parts.push_back(static_cast<const PGresult *>(part));
+    const bool whole = parts.size() == 1 && pq.resultStatus(parts.front()) == PGRES_TUPLES_OK;
+    bool rowEach = parts.size() > 1 && pq.resultStatus(parts.back()) == PGRES_TUPLES_OK && pq.ntuples(parts.back()) == 0;
+    for (size_t p = 0; rowEach && p + 1 < parts.size(); ++p)
+        rowEach = pq.resultStatus(parts[p]) == PGRES_SINGLE_TUPLE && pq.ntuples(parts[p]) == 1;
+    if (!whole && !rowEach)
+        return nullptr;
+    auto query = std::make_unique<QSqlQuery>(new AnsweredResult(driver, std::move(parts)));
+    query->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return query;
 }
 
 } // namespace PostgresPipeline

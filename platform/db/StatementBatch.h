@@ -12,6 +12,7 @@
 
 class Params;
 class QSqlDatabase;
+class QSqlDriver;
 class QSqlQuery;
 
 // The rows that one execution of a statement run several times
@@ -95,13 +96,29 @@ public:
     std::unique_ptr<StatementRows> rows(int i) const;
     // The rows in text i's result, -1 for a statement that returns none.
     int rowCount(int i) const;
+    // Text i's rows as a query of the driver's over them (its values, its
+    // record, the result as its handle), positioned before the first row; it
+    // reads this outcome's result, which must outlive it. nullptr unless text
+    // i succeeded with rows in one result.
+    std::unique_ptr<QSqlQuery> query(int i, const QSqlDriver *driver) const;
 
 private:
-    friend bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
+    friend bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
+    friend void receive(Outcome &outcome);
     std::vector<std::vector<void *>> m_results; // each text's results
     int m_failed = -1;
+    int m_sent = 0;
+    void *m_connection = nullptr; // until its answers are read
     QSqlError m_error;
 };
+
+// Sends texts as run() sends them and returns at once, the connection left
+// in pipeline mode with their answers to come: nothing else may use it
+// until receive(outcome) has read them. False, having sent nothing, as run().
+bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
+// Reads the answers of what send() sent into outcome and leaves pipeline
+// mode, as run() does; does nothing when they were read already.
+void receive(Outcome &outcome);
 
 // Sends texts (each one statement, without parameters) as one pipeline on
 // connection (an idleConnection()) and reads every answer into outcome; then

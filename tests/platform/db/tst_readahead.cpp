@@ -1,0 +1,235 @@
+// A statement sent ahead of its dataset's opening (Query::readAhead): the
+// opening with the very same values takes the answer the server worked out
+// meanwhile, with the rows a plain opening reads; an answer that may no
+// longer hold is not taken; a session lost while the answer is on its way.
+
+#include "DbFixture.h"
+#include "platform/core/Errors.h"
+#include "platform/db/DriverError.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/db/SqlExecutor.h"
+#include "tests/support/SessionKiller.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString rowText = QStringLiteral(
+    "SELECT CODIGO_LINHA, DESCRICAO, VALOR, DATA_CADASTRO, FOTO, OBSERVACAO FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = :C");
+
+// What a dataset holds: each field's name, type and value, row by row.
+QStringList contents(Query &q)
+{
+    QStringList read;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const Field &f = q.field(i);
+            row << f.name() + QLatin1Char('=') + (f.isNull() ? QStringLiteral("null") : f.asString());
+        }
+        read << row.join(QLatin1Char('|'));
+    }
+    return read;
+}
+
+void openOn(Query &q, const QString &text, qint64 code)
+{
+    q.close();
+    q.sql().setText(text);
+    q.paramByName(QStringLiteral("C")).setDataType(FieldType::Integer);
+    q.paramByName(QStringLiteral("C")).setValue(code);
+    q.open();
+}
+
+} // namespace
+
+class TestReadAhead : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void answerTakenByTheOpeningWithTheSameValues_data();
+    void answerTakenByTheOpeningWithTheSameValues();
+    void answerThatMayNoLongerHoldIsNotTaken_data();
+    void answerThatMayNoLongerHoldIsNotTaken();
+    void connectionLostWhileTheAnswerIsOnItsWay();
+    void sessionFreeForTheHostByTheNextTurnOfTheEventLoop();
+
+private:
+    std::unique_ptr<DbFixture> m_fx;
+};
+
+void TestReadAhead::init()
+{
+    m_fx = std::make_unique<DbFixture>();
+    QVERIFY2(m_fx->error().isEmpty(), qPrintable(m_fx->error()));
+    QCOMPARE(m_fx->admin(QStringLiteral(
+                 "INSERT INTO kovra.tst_linha (codigo_linha, descricao, valor, data_cadastro, foto, observacao) VALUES "
+                 "(101, 'primeira', 12345678901.1234, '2026-03-04 05:06:07', '\\x00ff27'::bytea, 'com ''aspas'' e ção'), "
+                 "(102, NULL, NULL, NULL, NULL, NULL)")),
+             QString());
+}
+
+void TestReadAhead::cleanup()
+{
+    m_fx.reset();
+}
+
+void TestReadAhead::answerTakenByTheOpeningWithTheSameValues_data()
+{
+    QTest::addColumn<qint64>("code");
+    QTest::newRow("a row of every kind of value") << qint64(101);
+    QTest::newRow("a row of nulls") << qint64(102);
+    QTest::newRow("no row") << qint64(999);
+}
+
+// The server answers while the client does something else: the opening
+// that comes after takes the answer at once, and reads what a plain opening
+// of the same values reads.
+void TestReadAhead::answerTakenByTheOpeningWithTheSameValues()
+{
+    QFETCH(qint64, code);
+    const QString slow = rowText + QStringLiteral(" AND PG_SLEEP(0.4) IS NOT NULL");
+    Query plain(QStringLiteral("data_base"));
+    openOn(plain, slow, code); // the statement kept, as after its first opening
+    const QStringList expected = contents(plain);
+
+    Query q(QStringLiteral("data_base"));
+    q.sql().setText(slow);
+    q.paramByName(QStringLiteral("C")).setDataType(FieldType::Integer);
+    q.paramByName(QStringLiteral("C")).setValue(code);
+    QElapsedTimer clock;
+    clock.start();
+    q.readAhead(true); // pg_sleep writes nothing
+    QVERIFY2(clock.elapsed() < 200, "the sending waited for the answer");
+    QThread::msleep(500); // the window showing its controls
+    // A read between them leaves the answer standing.
+    m_fx->db().execSql(QStringLiteral("SELECT 1 FROM DUAL"));
+    clock.restart();
+    q.open();
+    QVERIFY2(clock.elapsed() < 200, qPrintable(QStringLiteral("the opening ran its statement again (%1 ms)").arg(clock.elapsed())));
+    QCOMPARE(contents(q), expected);
+    QCOMPARE(q.fieldByName(QStringLiteral("VALOR")).dataType(), plain.fieldByName(QStringLiteral("VALOR")).dataType());
+}
+
+void TestReadAhead::answerThatMayNoLongerHoldIsNotTaken_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<qint64>("opened");
+    QTest::newRow("other values") << QString() << QStringLiteral("DESCRICAO=null") << qint64(102);
+    QTest::newRow("a write of the session")
+        << QStringLiteral("UPDATE KOVRA.TST_LINHA SET DESCRICAO = 'nova' WHERE CODIGO_LINHA = 101")
+        << QStringLiteral("DESCRICAO=nova") << qint64(101);
+    QTest::newRow("a transaction") << QStringLiteral("transaction") << QStringLiteral("DESCRICAO=nova") << qint64(101);
+    QTest::newRow("an answer too old") << QStringLiteral("old") << QStringLiteral("DESCRICAO=nova") << qint64(101);
+}
+
+// An answer is not taken when the opening has other values, after a write
+// or a transaction of the session (the row may have changed), nor once it
+// is older than an answer may be; the opening reads the row as it is then.
+void TestReadAhead::answerThatMayNoLongerHoldIsNotTaken()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, description);
+    QFETCH(qint64, opened);
+    const QString text = QStringLiteral("SELECT DESCRICAO FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = :C");
+    Database &db = m_fx->db();
+    Query q(QStringLiteral("data_base"));
+    openOn(q, text, 101);
+    QCOMPARE(contents(q), QStringList{QStringLiteral("DESCRICAO=primeira")});
+    q.close();
+    q.readAhead();
+
+    const bool inTransaction = between == QLatin1String("transaction");
+    if (inTransaction) {
+        db.startTransaction();
+        QCOMPARE(db.execSql(QStringLiteral("UPDATE KOVRA.TST_LINHA SET DESCRICAO = 'nova' WHERE CODIGO_LINHA = 101")), 1);
+    } else if (between == QLatin1String("old")) {
+        QThread::msleep(SqlExecutor::answerLifeMs + 200);
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.tst_linha SET descricao = 'nova' WHERE codigo_linha = 101")),
+                 QString());
+    } else if (!between.isEmpty()) {
+        QCOMPARE(db.execSql(between), 1);
+    }
+    q.paramByName(QStringLiteral("C")).setValue(opened);
+    q.open();
+    QCOMPARE(contents(q), QStringList{description});
+    if (inTransaction)
+        db.rollback();
+    // The statement went back to the kept ones: it runs again as before.
+    openOn(q, text, 101);
+    QCOMPARE(contents(q).size(), 1);
+}
+
+// The session ended by the server while the answer is on its way: the
+// opening reports the lost connection, as a plain opening does, and the
+// database can be closed.
+void TestReadAhead::connectionLostWhileTheAnswerIsOnItsWay()
+{
+    Database &db = m_fx->db();
+    const QString slow = rowText + QStringLiteral(" AND PG_SLEEP(:S) IS NOT NULL");
+    Query q(QStringLiteral("data_base"));
+    q.sql().setText(slow);
+    q.paramByName(QStringLiteral("C")).setDataType(FieldType::Integer);
+    q.paramByName(QStringLiteral("S")).setDataType(FieldType::Integer);
+    q.paramByName(QStringLiteral("C")).setValue(101);
+    q.paramByName(QStringLiteral("S")).setValue(0);
+    q.open();
+    q.close();
+
+    QString message = QStringLiteral("(no error)");
+    bool lost = false;
+    {
+        SessionKiller killer(m_fx->test());
+        q.paramByName(QStringLiteral("S")).setValue(30);
+        q.readAhead(true);
+        try {
+            q.open();
+        } catch (const Error &e) {
+            message = e.message();
+            lost = isConnectionLost(e);
+        }
+        QVERIFY(killer.killed());
+    }
+    QVERIFY2(lost, qPrintable(message));
+    QVERIFY(!q.isActive());
+    QVERIFY(db.isConnectionLost());
+    db.close();
+    QVERIFY(!db.isConnected());
+}
+
+// Nothing of the library's asks for the session after the sending: by the
+// event loop's next turn the answer has been read, and the host's own
+// statements on its connection run as ever.
+void TestReadAhead::sessionFreeForTheHostByTheNextTurnOfTheEventLoop()
+{
+    Query q(QStringLiteral("data_base"));
+    openOn(q, rowText, 101);
+    q.close();
+    q.readAhead();
+    QCoreApplication::processEvents();
+    QSqlQuery host(QSqlDatabase::database(m_fx->hostConnection(), false));
+    QVERIFY2(host.exec(QStringLiteral("SELECT 1")), qPrintable(host.lastError().text()));
+    QVERIFY(host.next());
+    QCOMPARE(host.value(0).toInt(), 1);
+    // The opening after it runs its statement and reads the row.
+    host.finish();
+    q.open();
+    QCOMPARE(q.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("primeira"));
+}
+
+QTEST_GUILESS_MAIN(TestReadAhead)
+#include "tst_readahead.moc"
