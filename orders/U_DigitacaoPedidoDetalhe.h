@@ -431,6 +431,7 @@ public:
     QString alimentaSqlTabelaPreco(const QString &pTipo);
     void Visualiza_Descontos();
     void bindDescontos(Query &q);
+    void bindModalidadePadrao();
     // Delivery.
     void ValidaIndiceDolar();
     // The client's default freight modality proposed on a new order.

@@ -453,6 +453,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
                    QStringLiteral("USERNAME"), QString(), UsuarioBanco())
             .toInt()
         == 1;
+    // The default freight modalities that step 38 reads: the server works
+    // them out while the steps before it set the grid and the controls.
+    if (!Q_ModalidadePadrao->isActive()) {
+        bindModalidadePadrao();
+        Q_ModalidadePadrao->readAhead();
+    }
     // 35. Units sold and the minimum price show for tables that vary by units sold.
     const bool variaUnidades =
         header.findField(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")) && column(QStringLiteral("VARIACAO_UNIDADE_VENDIDA")).asInteger() > 0;

@@ -219,6 +219,16 @@ void TF_DigitacaoPedidoDetalhe::ValidaIndiceDolar()
         indice->isEmpty() ? 0 : indice->fieldByName(QStringLiteral("CODIGO_INDICE")).asDecimal().truncated(0).toString().toLongLong();
 }
 
+// The default modalities' statement, its values those of the header.
+void TF_DigitacaoPedidoDetalhe::bindModalidadePadrao()
+{
+    Query &modalidades = *Q_ModalidadePadrao;
+    modalidades.paramByName(QStringLiteral("CODIGO_CLIENTE"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asDecimal());
+    modalidades.paramByName(QStringLiteral("CODIGO_EMPRESA"))
+        .setAsDecimal(MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal());
+}
+
 // The client's own modality and the company's default both come first; the
 // lower code of the two is proposed on a new order, with the client's choice
 // on charging the freight.
@@ -226,10 +236,7 @@ void TF_DigitacaoPedidoDetalhe::CarregaModalidadeFretePadrao()
 {
     Query &modalidades = *Q_ModalidadePadrao;
     modalidades.close();
-    modalidades.paramByName(QStringLiteral("CODIGO_CLIENTE"))
-        .setAsDecimal(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).asDecimal());
-    modalidades.paramByName(QStringLiteral("CODIGO_EMPRESA"))
-        .setAsDecimal(MainTable->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asDecimal());
+    bindModalidadePadrao();
     modalidades.open();
     if (modalidades.isEmpty() || MainTable->state() != DatasetState::Insert)
         return;
