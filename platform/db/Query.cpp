@@ -698,19 +698,28 @@ void Query::fetchAll()
     }
 }
 
-void Query::planAhead()
+std::shared_ptr<const SqlPlan> Query::planWhileClosed(Database **database) const
 {
     Database *db = m_database ? m_database.data() : Database::find(m_databaseName);
     const SqlDialect *dialect = db ? db->heldDialect() : nullptr;
     if (!dialect || isActive())
-        return;
-    std::shared_ptr<const SqlPlan> plan;
+        return nullptr;
     try {
-        plan = dialect->plan(m_sql.text());
+        std::shared_ptr<const SqlPlan> plan = dialect->plan(m_sql.text());
+        *database = db;
+        return plan;
     } catch (const std::exception &) {
         // The opening meets the refusal and reports it.
-        return;
+        return nullptr;
     }
+}
+
+void Query::planAhead()
+{
+    Database *db = nullptr;
+    const std::shared_ptr<const SqlPlan> plan = planWhileClosed(&db);
+    if (!plan)
+        return;
     // Its data fields, from the columns the plan's last result had, when it
     // has none of its own yet (a dataset that has some keeps them as ever).
     if (m_dataFields > 0 || std::any_of(m_fields.cbegin(), m_fields.cend(), [](const auto &f) { return !f->isCalculated(); }))
@@ -728,12 +737,12 @@ void Query::planAhead()
 
 void Query::readAhead(bool readsOnly)
 {
-    Database *db = m_database ? m_database.data() : Database::find(m_databaseName);
-    const SqlDialect *dialect = db ? db->heldDialect() : nullptr;
-    if (!dialect || isActive())
+    Database *db = nullptr;
+    const std::shared_ptr<const SqlPlan> plan = planWhileClosed(&db);
+    if (!plan)
         return;
     try {
-        db->executor().readAhead(*dialect->plan(m_sql.text()), params(), readsOnly);
+        db->executor().readAhead(*plan, params(), readsOnly);
     } catch (const std::exception &) {
         // The opening meets the failure and reports it.
     }

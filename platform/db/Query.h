@@ -350,6 +350,10 @@ private:
     static std::shared_ptr<const ResultLayout> resultLayout(const QSqlQuery &q, const SqlDialect &dialect,
                                                             const CellReader &cells);
     std::shared_ptr<const ResultLayout> m_layout;
+    // The plan of the text for the database's dialect, and the database in
+    // *database, while the dataset is closed and a connection is held;
+    // nullptr otherwise, or when the dialect refuses the text.
+    std::shared_ptr<const SqlPlan> planWhileClosed(Database **database) const;
     // Data fields made ahead (planAhead()) from the columns the same plan's
     // last result had, for a dataset that has none: taken by the opening
     // whose result has those very columns, dropped by any other opening or

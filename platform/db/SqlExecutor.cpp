@@ -319,28 +319,27 @@ void SqlExecutor::readAhead(const SqlPlan &plan, const Params &params, bool read
     if (std::any_of(m_ahead.cbegin(), m_ahead.cend(), [&](const auto &a) { return a->sql == sql; }))
         return;
     auto ahead = std::make_unique<Ahead>();
+    ahead->sql = sql;
     ahead->query = m_statements.take(sql, connection, &ahead->name, &ahead->last);
     if (!ahead->query)
         return;
     // Only a statement of our own naming whose last run read few rows: its
     // answer comes in one result, as the driver would take it.
     if (ahead->name.isEmpty() || ahead->query->isForwardOnly()) {
-        m_statements.put(sql, std::move(ahead->query), connection, true, ahead->name, std::move(ahead->last));
+        putBack(*ahead, connection, true);
         return;
     }
     QVariantList values = driverValues(binding, &ahead->last);
     ahead->execute = executeStatementText(ahead->name, values, *connection.driver());
     ahead->last = StatementCache::LastValues{binding.types, binding.sources, std::move(values)};
-    ahead->sql = sql;
     ahead->connectionSerial = m_database.connectionSerial();
     ahead->answer = std::make_unique<PostgresPipeline::Outcome>();
     if (!PostgresPipeline::send(session, {ahead->execute.toUtf8()}, *ahead->answer)) {
-        m_statements.put(sql, std::move(ahead->query), connection, true, ahead->name, std::move(ahead->last));
+        putBack(*ahead, connection, true);
         return;
     }
     ahead->sent.start();
     m_ahead.push_back(std::move(ahead));
-    m_answersPending = true;
     // Never left busy past the caller's turn of the event loop: a statement
     // of the host's own on the connection would find it in pipeline mode.
     if (!m_aheadContext)
@@ -350,7 +349,7 @@ void SqlExecutor::readAhead(const SqlPlan &plan, const Params &params, bool read
 
 void SqlExecutor::settleAhead()
 {
-    if (!std::exchange(m_answersPending, false))
+    if (std::none_of(m_ahead.cbegin(), m_ahead.cend(), [](const auto &a) { return a->answer->awaited(); }))
         return;
     StatementWait::run(
         [this] {
@@ -368,9 +367,13 @@ void SqlExecutor::dropAhead(const QSqlDatabase &connection)
     for (std::unique_ptr<Ahead> &ahead : std::exchange(m_ahead, {})) {
         if (ahead->connectionSerial != m_database.connectionSerial())
             continue; // its session went, and its statement with it
-        m_statements.put(ahead->sql, std::move(ahead->query), connection, mayFree, ahead->name,
-                         std::move(ahead->last));
+        putBack(*ahead, connection, mayFree);
     }
+}
+
+void SqlExecutor::putBack(Ahead &ahead, const QSqlDatabase &connection, bool mayFree)
+{
+    m_statements.put(ahead.sql, std::move(ahead.query), connection, mayFree, ahead.name, std::move(ahead.last));
 }
 
 std::unique_ptr<SqlExecutor::Ahead> SqlExecutor::takeAhead(const QString &sql)

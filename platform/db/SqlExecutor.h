@@ -169,13 +169,13 @@ private:
     // The statement sent ahead with sql's text, taken out of the ones sent
     // ahead; nullptr when none was.
     std::unique_ptr<Ahead> takeAhead(const QString &sql);
+    // Gives a statement sent ahead (or about to be) back to the kept ones.
+    void putBack(Ahead &ahead, const QSqlDatabase &connection, bool mayFree);
 
     Database &m_database;
     const SqlDialect &m_dialect;
     StatementCache m_statements;
     std::vector<std::unique_ptr<Ahead>> m_ahead;
-    // Whether answers of theirs are still to be read.
-    bool m_answersPending = false;
     // What the event loop's reading of them belongs to: it goes with the
     // executor.
     std::unique_ptr<QObject> m_aheadContext;

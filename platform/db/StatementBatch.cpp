@@ -385,7 +385,6 @@ bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outco
     outcome.m_results.assign(texts.size(), {});
     outcome.m_failed = -1;
     outcome.m_sent = 0;
-    outcome.m_connection = pg;
     // What a finished forward-only statement left unread goes, as the driver
     // lets it go before its next statement.
     if (pq.transactionStatus(pg) == PQTRANS_ACTIVE) {
@@ -394,6 +393,7 @@ bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outco
     }
     if (pq.transactionStatus(pg) != PQTRANS_IDLE || !pq.enterPipelineMode(pg))
         return false;
+    outcome.m_connection = pg;
     // Each text, then its synchronization point (which sends what is
     // queued): what the server answers is the same as to the text sent alone.
     for (const QByteArray &text : texts) {

@@ -101,6 +101,8 @@ public:
     // reads this outcome's result, which must outlive it. nullptr unless text
     // i succeeded with rows in one result.
     std::unique_ptr<QSqlQuery> query(int i, const QSqlDriver *driver) const;
+    // Whether what send() sent is still to be read by receive().
+    bool awaited() const { return m_connection != nullptr; }
 
 private:
     friend bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
