@@ -82,11 +82,16 @@ void TF_DigitacaoPedidoDetalheProduto::AbreCriterios()
             const Decimal nova = valorDecimal(q.fieldByName(QStringLiteral("QUANTIDADE")));
             const Decimal total = situacao_alteracao == 1 ? gravados - peso_anterior + nova : gravados + nova;
             if (total > quantidade_pedido) {
+                // The criterion is saved from its sub-dialog: the refusal is its own.
+                QWidget *owner = F_DigitacaoPedidoDetalheProdutoCriterioExpedicao
+                                         && F_DigitacaoPedidoDetalheProdutoCriterioExpedicao->isVisible()
+                                     ? static_cast<QWidget *>(F_DigitacaoPedidoDetalheProdutoCriterioExpedicao)
+                                     : this;
                 showMessage(QString::fromUtf8("Quantidade do critério(") + textoNumero(total)
                                 + QString::fromUtf8(") deve ser menor ou igual a quantidade do Pedido(")
                                 + textoNumero(quantidade_pedido) + QStringLiteral(")!!") + QStringLiteral("\r\r")
                                 + QString::fromUtf8("Obs: Aqui é considerado a quantidade da composição do produto."),
-                            QString(), MessageIcon::Warning);
+                            QString(), MessageIcon::Warning, MessageButtons::Ok, owner);
                 abortAction();
             }
         };
