@@ -303,18 +303,45 @@ std::unique_ptr<Params> BuscaRegistro(const QString &tabela, const QString &colu
 
 namespace {
 
-// The columns read while a ConfigKovraReadOnce lives, as they were named (a
-// show reads a handful).
-using ConfigColumns = std::vector<std::pair<QString, QVariant>>;
-thread_local ConfigColumns *configReadOnce = nullptr;
+// What a ConfigKovraReadOnce holds: the columns read while it lives, as they
+// were named (a show reads a handful), and those still to be read together
+// at the first one asked.
+struct ConfigReadOnce
+{
+    std::vector<std::pair<QString, QVariant>> read;
+    QStringList expected;
+
+    const QVariant *find(QStringView name) const
+    {
+        for (const auto &[column, value] : read)
+            if (column.size() == name.size() && name.compare(column, Qt::CaseInsensitive) == 0)
+                return &value;
+        return nullptr;
+    }
+};
+thread_local ConfigReadOnce *configReadOnce = nullptr;
+
+std::unique_ptr<KeptQuery> configQuery(const QString &column)
+{
+    return std::make_unique<KeptQuery>(DataBase, QStringList{QStringLiteral("SELECT ") + column
+                                                             + QStringLiteral(" FROM KOVRA.CONFIG_KOVRA")});
+}
+
+QVariant configValue(Query &q)
+{
+    q.open();
+    return q.isEmpty() ? QVariant() : q.field(0).value();
+}
 
 } // namespace
 
-ConfigKovraReadOnce::ConfigKovraReadOnce()
+ConfigKovraReadOnce::ConfigKovraReadOnce(const QStringList &expected)
 {
     if (configReadOnce)
         return;
-    configReadOnce = new ConfigColumns;
+    for (const QString &column : expected)
+        checkColumnName(column);
+    configReadOnce = new ConfigReadOnce{{}, expected};
     m_owner = true;
 }
 
@@ -330,16 +357,33 @@ QVariant ConfigKovra(const QString &coluna)
 {
     checkColumnName(coluna);
     const QStringView name = QStringView(coluna).trimmed();
-    if (configReadOnce) {
-        for (const auto &[read, value] : *configReadOnce)
-            if (read.size() == name.size() && name.compare(read, Qt::CaseInsensitive) == 0)
-                return value;
+    if (!configReadOnce)
+        return configValue(**configQuery(coluna));
+    if (const QVariant *value = configReadOnce->find(name))
+        return *value;
+    // The column asked first, then the expected ones not read yet, sent together.
+    std::vector<std::pair<QString, std::unique_ptr<KeptQuery>>> reads;
+    reads.emplace_back(name.toString(), configQuery(coluna));
+    for (const QString &column : std::exchange(configReadOnce->expected, {})) {
+        const QStringView expected = QStringView(column).trimmed();
+        if (expected.compare(name, Qt::CaseInsensitive) != 0 && !configReadOnce->find(expected))
+            reads.emplace_back(expected.toString(), configQuery(column));
     }
-    auto q = newQuery({QStringLiteral("SELECT ") + coluna + QStringLiteral(" FROM KOVRA.CONFIG_KOVRA")});
-    q->open();
-    const QVariant value = q->isEmpty() ? QVariant() : q->field(0).value();
-    if (configReadOnce)
-        configReadOnce->emplace_back(name.toString(), value);
+    if (reads.size() > 1) {
+        std::vector<Query *> queries;
+        for (const auto &read : reads)
+            queries.push_back(&read.second->get());
+        Query::readAheadTogether(queries);
+    }
+    const QVariant value = configValue(**reads.front().second);
+    configReadOnce->read.emplace_back(reads.front().first, value);
+    for (size_t i = 1; i < reads.size(); ++i) {
+        try {
+            configReadOnce->read.emplace_back(reads[i].first, configValue(**reads[i].second));
+        } catch (const std::exception &) {
+            break; // asked, the column is read on its own and fails there
+        }
+    }
     return value;
 }
 

@@ -57,11 +57,14 @@ QVariant ConfigKovra(const QString &coluna);
 // answers again with what it read: for a run of steps that reads the same
 // setting in several places and writes none, such as an order's show steps.
 // One made while another lives on the thread changes nothing; a failed read
-// is kept by none.
+// is kept by none. expected names the columns the steps read in any case:
+// the first column asked reads them all, their statements sent together in
+// one round trip where the database allows it (each the very statement
+// ConfigKovra sends for it).
 class ConfigKovraReadOnce
 {
 public:
-    ConfigKovraReadOnce();
+    explicit ConfigKovraReadOnce(const QStringList &expected = {});
     ~ConfigKovraReadOnce();
     ConfigKovraReadOnce(const ConfigKovraReadOnce &) = delete;
     ConfigKovraReadOnce &operator=(const ConfigKovraReadOnce &) = delete;

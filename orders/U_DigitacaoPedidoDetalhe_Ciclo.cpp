@@ -246,8 +246,12 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // the header finds a field asked by the same literal again at once.
     const auto column = [&header](const QString &name) -> Field & { return header.fieldByName(name); };
     // The steps read the country and the invoicing method in several places;
-    // the settings are the same throughout one show.
-    const ConfigKovraReadOnce settings;
+    // the settings are the same throughout one show. These the steps read in
+    // any case (the price-table currency, the category, the visit's flags,
+    // the item totals), asked of the server together.
+    const ConfigKovraReadOnce settings({QStringLiteral("MULTI_TABELA_APP_PEDIDO"), QStringLiteral("CODIGO_PAIS_EMPRESA"),
+                                        QStringLiteral("CALCULO_FATURAMENTO"), QStringLiteral("limite_itens_pedido"),
+                                        QStringLiteral("gerar_romaneio_pedido"), QStringLiteral("total_itens_nota")});
     // Several steps show and hide tabs: each tab widget is laid out once, after the steps.
     const TabsLaidOutOnce tabsLaidOut;
     // A step that fails while the client-situation panel waits for the card

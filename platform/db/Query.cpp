@@ -748,6 +748,29 @@ void Query::readAhead(bool readsOnly)
     }
 }
 
+void Query::readAheadTogether(const std::vector<Query *> &queries, bool readsOnly)
+{
+    Database *db = nullptr;
+    std::vector<std::shared_ptr<const SqlPlan>> plans;
+    std::vector<SqlExecutor::AheadStatement> statements;
+    for (Query *q : queries) {
+        Database *own = nullptr;
+        std::shared_ptr<const SqlPlan> plan = q->planWhileClosed(&own);
+        if (!plan || (db && own != db))
+            continue;
+        db = own;
+        statements.push_back({plan.get(), &q->params(), readsOnly});
+        plans.push_back(std::move(plan));
+    }
+    if (statements.empty())
+        return;
+    try {
+        db->executor().readAhead(statements);
+    } catch (const std::exception &) {
+        // The openings meet the failure and report it.
+    }
+}
+
 void Query::open()
 {
     if (isActive())

@@ -94,6 +94,10 @@ public:
     // text, its values or the session allow no sending; a failure to send
     // is left to the opening, which meets it again and reports it.
     void readAhead(bool readsOnly = false);
+    // Sends the statements of closed datasets of one database together, in
+    // one round trip, as readAhead() sends one; a text without parameters
+    // that reads only goes too, and its opening takes its answer as well.
+    static void readAheadTogether(const std::vector<Query *> &queries, bool readsOnly = false);
     // Discards the rows, any edit and any cached update. Does nothing when closed.
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }

@@ -179,11 +179,11 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     // The text sent ahead: its query, with its answer when these are the
     // values it went with. A statement that may write leaves no other answer
     // sent before it to be taken after it.
-    std::unique_ptr<Ahead> ahead = keep && !m_ahead.empty() ? takeAhead(sql) : nullptr;
+    std::unique_ptr<Ahead> ahead = !m_ahead.empty() ? takeAhead(sql) : nullptr;
     if (!plan.readsOnly && !m_ahead.empty())
         dropAhead(connection);
     std::unique_ptr<QSqlQuery> query;
-    if (ahead) {
+    if (ahead && ahead->query) {
         query = std::move(ahead->query);
         name = ahead->name;
         last = std::move(ahead->last);
@@ -206,7 +206,9 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     bool ok;
     bool prepared = reused; // whether the server holds the statement named name
     if (values.isEmpty()) {
-        ok = StatementWait::run([&] { return q.exec(sql); }, movable);
+        if (ahead && !ahead->query && ahead->execute == sql && !ahead->sent.hasExpired(answerLifeMs))
+            answer = ahead->answer->query(ahead->index, connection.driver());
+        ok = answer != nullptr || StatementWait::run([&] { return q.exec(sql); }, movable);
     } else if (!name.isEmpty()) {
         // Preparing waits for the server too (it plans the text, and waits
         // for the locks of the tables it reads).
@@ -215,7 +217,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         if (ok) {
             const QString execute = executeStatementText(name, values, *connection.driver());
             if (ahead && ahead->execute == execute && !ahead->sent.hasExpired(answerLifeMs))
-                answer = ahead->answer->query(0, connection.driver());
+                answer = ahead->answer->query(ahead->index, connection.driver());
             if (!answer)
                 ok = StatementWait::run([&] { return q.exec(execute); }, movable);
         }
@@ -298,48 +300,79 @@ void SqlExecutor::freeStatements()
 {
     settleAhead();
     for (std::unique_ptr<Ahead> &ahead : std::exchange(m_ahead, {}))
-        m_statements.drop(std::move(ahead->query), ahead->name, true);
+        if (ahead->query)
+            m_statements.drop(std::move(ahead->query), ahead->name, true);
     m_statements.freeAll();
 }
 
 void SqlExecutor::readAhead(const SqlPlan &plan, const Params &params, bool readsOnly)
 {
-    const SqlText &text = plan.statement;
-    if (plan.kind != SqlPlan::Kind::Statement || !(plan.readsOnly || readsOnly) || plan.refusalInResult
-        || !plan.cacheable || text.isBlank() || text.placeholders.isEmpty() || m_database.inTransaction()
-        || m_database.m_ownTransactions > 0 || m_rowsRead)
+    if (!plan.statement.placeholders.isEmpty())
+        readAhead({AheadStatement{&plan, &params, readsOnly}});
+}
+
+void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
+{
+    if (m_database.inTransaction() || m_database.m_ownTransactions > 0 || m_rowsRead)
         return;
     // The connection reads first what was sent ahead before.
     QSqlDatabase connection = m_database.connection();
     void *const session = PostgresPipeline::idleConnection(connection);
     if (!session)
         return;
-    Binding binding = bind(plan, text, params, nullptr, nullptr);
-    const QString sql = text.written(m_dialect, binding.types);
-    if (std::any_of(m_ahead.cbegin(), m_ahead.cend(), [&](const auto &a) { return a->sql == sql; }))
-        return;
-    auto ahead = std::make_unique<Ahead>();
-    ahead->sql = sql;
-    ahead->query = m_statements.take(sql, connection, &ahead->name, &ahead->last);
-    if (!ahead->query)
-        return;
-    // Only a statement of our own naming whose last run read few rows: its
-    // answer comes in one result, as the driver would take it.
-    if (ahead->name.isEmpty() || ahead->query->isForwardOnly()) {
-        putBack(*ahead, connection, true);
-        return;
+    std::vector<std::unique_ptr<Ahead>> sending;
+    std::vector<QByteArray> texts;
+    // Those taken out of the kept ones go back when nothing is sent.
+    auto unsent = qScopeGuard([&] {
+        for (std::unique_ptr<Ahead> &ahead : sending)
+            putBack(*ahead, connection, true);
+    });
+    for (const AheadStatement &statement : statements) {
+        const SqlPlan &plan = *statement.plan;
+        const SqlText &text = plan.statement;
+        if (plan.kind != SqlPlan::Kind::Statement || !(plan.readsOnly || statement.readsOnly) || plan.refusalInResult
+            || !plan.cacheable || text.isBlank())
+            continue;
+        Binding binding = bind(plan, text, *statement.params, nullptr, nullptr);
+        const QString sql = text.written(m_dialect, binding.types);
+        const auto sameText = [&](const auto &a) { return a->sql == sql; };
+        if (std::any_of(m_ahead.cbegin(), m_ahead.cend(), sameText) || std::any_of(sending.cbegin(), sending.cend(), sameText))
+            continue;
+        auto ahead = std::make_unique<Ahead>();
+        ahead->sql = sql;
+        if (binding.sources.isEmpty()) {
+            // Not kept: its run sends the very same text.
+            if (!text.placeholders.isEmpty() || !driverValues(binding, nullptr).isEmpty())
+                continue;
+            ahead->execute = sql;
+        } else {
+            ahead->query = m_statements.take(sql, connection, &ahead->name, &ahead->last);
+            if (!ahead->query)
+                continue;
+            // Only a statement of our own naming whose last run read few rows: its
+            // answer comes in one result, as the driver would take it.
+            if (ahead->name.isEmpty() || ahead->query->isForwardOnly()) {
+                putBack(*ahead, connection, true);
+                continue;
+            }
+            QVariantList values = driverValues(binding, &ahead->last);
+            ahead->execute = executeStatementText(ahead->name, values, *connection.driver());
+            ahead->last = StatementCache::LastValues{binding.types, binding.sources, std::move(values)};
+        }
+        ahead->index = int(texts.size());
+        texts.push_back(ahead->execute.toUtf8());
+        sending.push_back(std::move(ahead));
     }
-    QVariantList values = driverValues(binding, &ahead->last);
-    ahead->execute = executeStatementText(ahead->name, values, *connection.driver());
-    ahead->last = StatementCache::LastValues{binding.types, binding.sources, std::move(values)};
-    ahead->connectionSerial = m_database.connectionSerial();
-    ahead->answer = std::make_unique<PostgresPipeline::Outcome>();
-    if (!PostgresPipeline::send(session, {ahead->execute.toUtf8()}, *ahead->answer)) {
-        putBack(*ahead, connection, true);
+    const auto answer = std::make_shared<PostgresPipeline::Outcome>();
+    if (sending.empty() || !PostgresPipeline::send(session, texts, *answer))
         return;
+    unsent.dismiss();
+    for (std::unique_ptr<Ahead> &ahead : sending) {
+        ahead->answer = answer;
+        ahead->connectionSerial = m_database.connectionSerial();
+        ahead->sent.start();
+        m_ahead.push_back(std::move(ahead));
     }
-    ahead->sent.start();
-    m_ahead.push_back(std::move(ahead));
     // Never left busy past the caller's turn of the event loop: a statement
     // of the host's own on the connection would find it in pipeline mode.
     if (!m_aheadContext)
@@ -373,6 +406,8 @@ void SqlExecutor::dropAhead(const QSqlDatabase &connection)
 
 void SqlExecutor::putBack(Ahead &ahead, const QSqlDatabase &connection, bool mayFree)
 {
+    if (!ahead.query)
+        return; // a text without parameters is not kept
     m_statements.put(ahead.sql, std::move(ahead.query), connection, mayFree, ahead.name, std::move(ahead.last));
 }
 

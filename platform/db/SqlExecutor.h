@@ -94,6 +94,18 @@ public:
     // run of its text with other values, or the session's end. Throws what the
     // binding of the values throws (a parameter without a value).
     void readAhead(const SqlPlan &plan, const Params &params, bool readsOnly);
+    // One statement of several sent ahead together.
+    struct AheadStatement
+    {
+        const SqlPlan *plan;
+        const Params *params;
+        bool readsOnly = false;
+    };
+    // Sends the statements together, in one round trip: each one that
+    // readAhead() would send, and also a text without parameters that reads
+    // only, whose run (the very same text) takes its answer as well. The
+    // others are left to their runs.
+    void readAhead(const std::vector<AheadStatement> &statements);
     static constexpr int answerLifeMs = 2000;
     // Reads the answers of the statements sent ahead, waiting for them
     // through StatementWait as any round trip waits, and leaves the session
@@ -157,12 +169,14 @@ private:
     struct Ahead
     {
         QString sql;
-        QString execute; // the EXECUTE text sent
+        QString execute; // the EXECUTE text sent; a text without parameters is sent as it is
         QString name;
-        std::unique_ptr<QSqlQuery> query;
+        std::unique_ptr<QSqlQuery> query; // none for a text without parameters, which is not kept
         StatementCache::LastValues last;
-        // Its answer, read once the session is wanted again.
-        std::unique_ptr<PostgresPipeline::Outcome> answer;
+        // The answers of the statements sent with it, read once the session
+        // is wanted again, and which of them is its own.
+        std::shared_ptr<PostgresPipeline::Outcome> answer;
+        int index = 0;
         QElapsedTimer sent;
         quint64 connectionSerial = 0;
     };

@@ -9,6 +9,7 @@
 #include "platform/db/Params.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
+#include "tests/support/RoundTrips.h"
 
 #include <QBuffer>
 #include <QSqlQuery>
@@ -63,6 +64,7 @@ private slots:
     void namesPutIntoSqlMustBePlain();
     void configKovra();
     void configKovraReadOnceWhileAScopeLives();
+    void configKovraExpectedColumnsReadTogether();
     void substituiTexto_data();
     void substituiTexto();
     void substituiMarcadorSQL();
@@ -340,6 +342,45 @@ void TestFuncoesBanco::configKovraReadOnceWhileAScopeLives()
         change("codigo_pais_empresa = 1058");
         QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 1058);
     }
+}
+
+// The columns a scope expects are read at the first one asked, in one round
+// trip, with the values each one's own statement reads; one the database
+// refuses fails when it is asked, and those after it are read then.
+void TestFuncoesBanco::configKovraExpectedColumnsReadTogether()
+{
+    QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra.config_kovra (codigo_pais_empresa, calculo_faturamento) "
+                                        "VALUES (5860, 'METODO_M')")),
+             QString());
+    const auto change = [this] {
+        QCOMPARE(m_fx->admin(QStringLiteral("UPDATE kovra.config_kovra SET codigo_pais_empresa = 1058, "
+                                            "calculo_faturamento = 'METODO_C', limite_itens_pedido = 9")),
+                 QString());
+    };
+    {
+        const ConfigKovraReadOnce settings(
+            {QStringLiteral("codigo_pais_empresa"), QStringLiteral("CALCULO_FATURAMENTO"), QStringLiteral("LIMITE_ITENS_PEDIDO")});
+        RoundTrips trips;
+        QCOMPARE(ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString(), QStringLiteral("METODO_M"));
+        QCOMPARE(trips.count, 1);
+        change();
+        trips.count = 0;
+        QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 5860);
+        QVERIFY(ConfigKovra(QStringLiteral("limite_itens_pedido")).isNull());
+        QCOMPARE(trips.count, 0);
+        // One not expected is asked when first read.
+        QCOMPARE(ConfigKovra(QStringLiteral("TOTAL_ITENS_NOTA")).toInt(), 0);
+        QCOMPARE(trips.count, 1);
+    }
+    {
+        const ConfigKovraReadOnce settings({QStringLiteral("CODIGO_PAIS_EMPRESA"), QStringLiteral("SEM_COLUNA"),
+                                            QStringLiteral("CALCULO_FATURAMENTO")});
+        QCOMPARE(ConfigKovra(QStringLiteral("CODIGO_PAIS_EMPRESA")).toInt(), 1058);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, ConfigKovra(QStringLiteral("SEM_COLUNA")));
+        QCOMPARE(ConfigKovra(QStringLiteral("CALCULO_FATURAMENTO")).toString(), QStringLiteral("METODO_C"));
+    }
+    // A name that is no plain name is refused by the scope itself.
+    QVERIFY_THROWS_EXCEPTION(Error, ConfigKovraReadOnce({QStringLiteral("X FROM DUAL --")}));
 }
 
 void TestFuncoesBanco::substituiTexto_data()

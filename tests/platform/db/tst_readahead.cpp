@@ -9,6 +9,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/SqlExecutor.h"
+#include "tests/support/RoundTrips.h"
 #include "tests/support/SessionKiller.h"
 
 #include <QCoreApplication>
@@ -64,6 +65,8 @@ private slots:
     void answerTakenByTheOpeningWithTheSameValues();
     void answerThatMayNoLongerHoldIsNotTaken_data();
     void answerThatMayNoLongerHoldIsNotTaken();
+    void statementsSentTogether_data();
+    void statementsSentTogether();
     void connectionLostWhileTheAnswerIsOnItsWay();
     void sessionFreeForTheHostByTheNextTurnOfTheEventLoop();
 
@@ -172,6 +175,60 @@ void TestReadAhead::answerThatMayNoLongerHoldIsNotTaken()
     // The statement went back to the kept ones: it runs again as before.
     openOn(q, text, 101);
     QCOMPARE(contents(q).size(), 1);
+}
+
+void TestReadAhead::statementsSentTogether_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("trips"); // of the sending and the openings together
+    QTest::addColumn<QString>("description");
+    QTest::newRow("each opening takes its answer") << QString() << 1 << QStringLiteral("DESCRICAO=primeira");
+    QTest::newRow("a write of the session between")
+        << QStringLiteral("UPDATE KOVRA.TST_LINHA SET DESCRICAO = 'nova' WHERE CODIGO_LINHA = 101") << 5
+        << QStringLiteral("DESCRICAO=nova");
+}
+
+// A kept statement and texts without parameters sent together: their
+// answers come in the one round trip that reads them, and each opening
+// takes its own, with the rows a plain opening reads; after a write of the
+// session none is taken.
+void TestReadAhead::statementsSentTogether()
+{
+    QFETCH(QString, between);
+    QFETCH(int, trips);
+    QFETCH(QString, description);
+    Database &db = m_fx->db();
+    Query kept(QStringLiteral("data_base"));
+    openOn(kept, QStringLiteral("SELECT DESCRICAO FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = :C"), 101);
+    kept.close();
+    Query fixed(QStringLiteral("data_base"));
+    fixed.sql().setText(QStringLiteral("SELECT DESCRICAO FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA = 101"));
+    Query count(QStringLiteral("data_base"));
+    count.sql().setText(QStringLiteral("SELECT COUNT(*) N, MAX(VALOR) V FROM KOVRA.TST_LINHA"));
+    count.open();
+    const QStringList counted = contents(count);
+    const FieldType valueType = count.fieldByName(QStringLiteral("V")).dataType();
+    count.close();
+
+    RoundTrips sent;
+    Query::readAheadTogether({&kept, &fixed, &count});
+    if (!between.isEmpty())
+        QCOMPARE(db.execSql(between), 1);
+    for (Query *q : {&kept, &fixed, &count})
+        q->open();
+    QCOMPARE(sent.count, trips);
+    QCOMPARE(contents(kept), QStringList{description});
+    QCOMPARE(contents(fixed), QStringList{description});
+    QCOMPARE(contents(count), counted);
+    QCOMPARE(count.fieldByName(QStringLiteral("V")).dataType(), valueType);
+    // Opened again, each runs its statement as before.
+    RoundTrips again;
+    for (Query *q : {&kept, &fixed, &count}) {
+        q->close();
+        q->open();
+    }
+    QCOMPARE(again.count, 3);
+    QCOMPARE(contents(fixed), QStringList{description});
 }
 
 // The session ended by the server while the answer is on its way: the

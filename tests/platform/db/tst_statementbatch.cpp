@@ -9,6 +9,7 @@
 #include "platform/db/DriverError.h"
 #include "platform/db/StatementBatch.h"
 #include "platform/db/StatementWait.h"
+#include "tests/support/RoundTrips.h"
 #include "tests/support/SessionKiller.h"
 
 #include <QSqlQuery>
@@ -18,21 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Counts the statements' round trips while it lives.
-struct RoundTrips
-{
-    int count = 0;
-    StatementWait::Waiter previous;
-    RoundTrips()
-    {
-        previous = StatementWait::install([this](const std::function<bool()> &roundTrip, bool movable) {
-            ++count;
-            return previous ? previous(roundTrip, movable) : roundTrip();
-        });
-    }
-    ~RoundTrips() { StatementWait::install(std::move(previous)); }
-};
 
 // A value as compared: its type and what it holds.
 QString described(const QVariant &value)
