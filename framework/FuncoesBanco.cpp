@@ -263,19 +263,27 @@ int CodigoUsuarioBanco()
     return q->fieldByName(QStringLiteral("CODIGO_USER")).asInteger();
 }
 
-QVariant BuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
-                    const QString &condicao, const QVariant &valorChave)
+std::unique_ptr<KeptQuery> BuscaValorQuery(const QString &tabela, const QString &coluna, const QString &colunaChave,
+                                           const QString &condicao, const QVariant &valorChave)
 {
     checkTable(tabela);
     if (!ColumnTerms(coluna).isSingle())
         refuseName(QStringLiteral("Coluna inválida"), coluna);
     checkColumnName(colunaChave);
-    auto q = newQuery(lookupLines(tabela, coluna, colunaChave, condicao));
-    q->paramByName(QStringLiteral("1")).setAsString(variantText(valorChave));
-    q->open();
-    if (q->isEmpty())
+    auto q = std::make_unique<KeptQuery>(DataBase, lookupLines(tabela, coluna, colunaChave, condicao));
+    (*q)->paramByName(QStringLiteral("1")).setAsString(variantText(valorChave));
+    return q;
+}
+
+QVariant BuscaValor(const QString &tabela, const QString &coluna, const QString &colunaChave,
+                    const QString &condicao, const QVariant &valorChave)
+{
+    const std::unique_ptr<KeptQuery> kept = BuscaValorQuery(tabela, coluna, colunaChave, condicao, valorChave);
+    Query &q = **kept;
+    q.open();
+    if (q.isEmpty())
         return QVariant();
-    return q->field(0).value();
+    return q.field(0).value();
 }
 
 std::unique_ptr<Params> BuscaRegistro(const QString &tabela, const QString &colunas, const QString &colunaChave,
@@ -321,12 +329,6 @@ struct ConfigReadOnce
 };
 thread_local ConfigReadOnce *configReadOnce = nullptr;
 
-std::unique_ptr<KeptQuery> configQuery(const QString &column)
-{
-    return std::make_unique<KeptQuery>(DataBase, QStringList{QStringLiteral("SELECT ") + column
-                                                             + QStringLiteral(" FROM KOVRA.CONFIG_KOVRA")});
-}
-
 QVariant configValue(Query &q)
 {
     q.open();
@@ -334,6 +336,13 @@ QVariant configValue(Query &q)
 }
 
 } // namespace
+
+std::unique_ptr<KeptQuery> ConfigKovraQuery(const QString &coluna)
+{
+    checkColumnName(coluna);
+    return std::make_unique<KeptQuery>(DataBase, QStringList{QStringLiteral("SELECT ") + coluna
+                                                             + QStringLiteral(" FROM KOVRA.CONFIG_KOVRA")});
+}
 
 ConfigKovraReadOnce::ConfigKovraReadOnce(const QStringList &expected)
 {
@@ -358,16 +367,16 @@ QVariant ConfigKovra(const QString &coluna)
     checkColumnName(coluna);
     const QStringView name = QStringView(coluna).trimmed();
     if (!configReadOnce)
-        return configValue(**configQuery(coluna));
+        return configValue(**ConfigKovraQuery(coluna));
     if (const QVariant *value = configReadOnce->find(name))
         return *value;
     // The column asked first, then the expected ones not read yet, sent together.
     std::vector<std::pair<QString, std::unique_ptr<KeptQuery>>> reads;
-    reads.emplace_back(name.toString(), configQuery(coluna));
+    reads.emplace_back(name.toString(), ConfigKovraQuery(coluna));
     for (const QString &column : std::exchange(configReadOnce->expected, {})) {
         const QStringView expected = QStringView(column).trimmed();
         if (expected.compare(name, Qt::CaseInsensitive) != 0 && !configReadOnce->find(expected))
-            reads.emplace_back(expected.toString(), configQuery(column));
+            reads.emplace_back(expected.toString(), ConfigKovraQuery(column));
     }
     if (reads.size() > 1) {
         std::vector<Query *> queries;

@@ -20,6 +20,7 @@
 #include <QVariant>
 #include <memory>
 
+class KeptQuery;
 class Params;
 class Query;
 
@@ -51,6 +52,14 @@ std::unique_ptr<Params> BuscaRegistro(const QString &tabela, const QString &colu
 
 // A column of KOVRA.CONFIG_KOVRA; null when the table is empty.
 QVariant ConfigKovra(const QString &coluna);
+
+// The queries BuscaValor and ConfigKovra open for these arguments, closed,
+// with their values bound (the names checked as those functions check
+// them): for a screen that sends them ahead of its steps
+// (Query::readAheadTogether), whose calls then take the answers.
+std::unique_ptr<KeptQuery> BuscaValorQuery(const QString &tabela, const QString &coluna, const QString &colunaChave,
+                                           const QString &condicao, const QVariant &valorChave);
+std::unique_ptr<KeptQuery> ConfigKovraQuery(const QString &coluna);
 
 // While one lives, ConfigKovra on its thread asks the database once per
 // column (names compared without case, as the database compares them) and

@@ -49,6 +49,7 @@ class DBLookupComboBox;
 class DBMemo;
 class DBText;
 class Field;
+class KeptQuery;
 class OrderCredit;
 class OrderItemHost;
 class OrderItemPosting;
@@ -450,6 +451,10 @@ public:
     void FormCreate(QObject *Sender) override;
     void FormShow(QObject *Sender) override;
     void readsAhead() override;
+    // The show's own first reads whose values the header gives before the
+    // show (the client's state, the category, the company's filters, the
+    // settings), for sending them ahead of it.
+    void showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries);
     void FormActivate(QObject *Sender) override;
     void FormClose(QObject *Sender, CloseAction &Action) override;
     void B_NovoClick(QObject *Sender) override;

@@ -111,9 +111,15 @@ void TF_DigitacaoPedidoDetalhe::readsAhead()
 {
     if (!MainTable || MainTable->state() != DatasetState::Edit)
         return;
-    KeptQuery q(QStringLiteral("Data_Base"), discountLines());
-    bindDescontos(*q);
-    q->readAhead(true);
+    std::vector<std::unique_ptr<KeptQuery>> queries;
+    queries.push_back(std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), discountLines()));
+    bindDescontos(**queries.front());
+    showReadsAhead(queries);
+    std::vector<Query *> sent;
+    for (const std::unique_ptr<KeptQuery> &q : queries)
+        sent.push_back(&q->get());
+    // The discount routines are STABLE; the others are plain reads.
+    Query::readAheadTogether(sent, true);
 }
 
 void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()

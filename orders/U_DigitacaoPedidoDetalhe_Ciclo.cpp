@@ -61,6 +61,39 @@ int parameter(OrderListSeam *list, const QString &column)
     return field ? field->asInteger() : 0;
 }
 
+// The settings of KOVRA.CONFIG_KOVRA the show's steps read in any case (the
+// price-table mode, the country, the invoicing method, the visit's flags,
+// the invoice's item total).
+const QStringList &showSettings()
+{
+    static const QStringList settings{QStringLiteral("MULTI_TABELA_APP_PEDIDO"), QStringLiteral("CODIGO_PAIS_EMPRESA"),
+                                      QStringLiteral("CALCULO_FATURAMENTO"), QStringLiteral("limite_itens_pedido"),
+                                      QStringLiteral("gerar_romaneio_pedido"), QStringLiteral("total_itens_nota")};
+    return settings;
+}
+
+// The client's state, which decides the export tab: of the client code the
+// client field shows.
+std::unique_ptr<KeptQuery> clientStateQuery(qint64 client)
+{
+    auto uf = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"),
+                                          QStringList{QStringLiteral("Select c.uf from kovra_fin.cliente c"),
+                                                      QStringLiteral("where c.codigo_cliente = :p_codigo_cliente")});
+    (*uf)->paramByName(QStringLiteral("p_codigo_cliente")).setValue(client);
+    return uf;
+}
+
+// One of the company's filters, as BuscaValor reads it.
+std::unique_ptr<KeptQuery> companyFilterQuery(const QString &column, const QVariant &empresa)
+{
+    return BuscaValorQuery(QStringLiteral("KOVRA_VEN.PARAMETROS"), column, QStringLiteral("CODIGO_EMPRESA"), QString(), empresa);
+}
+
+QVariant companyFilter(const QString &column, const QVariant &empresa)
+{
+    return BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), column, QStringLiteral("CODIGO_EMPRESA"), QString(), empresa);
+}
+
 // A tab widget whose layout waits for the end of the TabsLaidOutOnce that
 // lives: whether a hiding waits for it now, and whether its bar scrolled when
 // the first of those hidings was left for the end.
@@ -236,6 +269,29 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(QObject *)
 
 // ---------------------------------------------------------------- show
 
+void TF_DigitacaoPedidoDetalhe::showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries)
+{
+    Query &header = *MainTable;
+    // 10. The client's state (the client field shows the client's code once shown).
+    queries.push_back(clientStateQuery(header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value().toLongLong()));
+    // 11. The category, as its dataset reads it.
+    auto category = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), Q_Categoria->sql().lines());
+    for (int i = 0; i < Q_Categoria->params().count(); ++i) {
+        const Param &own = Q_Categoria->params().at(i);
+        (*category)->paramByName(own.name()).setDataType(own.dataType());
+    }
+    (*category)->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))
+        .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
+    queries.push_back(std::move(category));
+    // 14. The company's filters.
+    const QVariant empresa = header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
+    queries.push_back(companyFilterQuery(QStringLiteral("FILTRO_CATEGORIA_PEDIDO"), empresa));
+    queries.push_back(companyFilterQuery(QStringLiteral("FILTRO_DIGITACAO_PEDIDO"), empresa));
+    // The settings.
+    for (const QString &setting : showSettings())
+        queries.push_back(ConfigKovraQuery(setting));
+}
+
 void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
 {
     Query &header = *MainTable;
@@ -249,9 +305,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     // the settings are the same throughout one show. These the steps read in
     // any case (the price-table currency, the category, the visit's flags,
     // the item totals), asked of the server together.
-    const ConfigKovraReadOnce settings({QStringLiteral("MULTI_TABELA_APP_PEDIDO"), QStringLiteral("CODIGO_PAIS_EMPRESA"),
-                                        QStringLiteral("CALCULO_FATURAMENTO"), QStringLiteral("limite_itens_pedido"),
-                                        QStringLiteral("gerar_romaneio_pedido"), QStringLiteral("total_itens_nota")});
+    const ConfigKovraReadOnce settings(showSettings());
     // Several steps show and hide tabs: each tab widget is laid out once, after the steps.
     const TabsLaidOutOnce tabsLaidOut;
     // A step that fails while the client-situation panel waits for the card
@@ -298,11 +352,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 10. The client's state decides the export tab.
     if (!inserting) {
-        KeptQuery uf(QStringLiteral("Data_Base"), {QStringLiteral("Select c.uf from kovra_fin.cliente c"),
-                           QStringLiteral("where c.codigo_cliente = :p_codigo_cliente")});
-        uf->paramByName(QStringLiteral("p_codigo_cliente")).setValue(typedNumber(DBEdit4));
-        uf->open();
-        vUf_Cliente = uf->isEmpty() ? QString() : uf->fieldByName(QStringLiteral("UF")).asString();
+        const std::unique_ptr<KeptQuery> uf = clientStateQuery(typedNumber(DBEdit4));
+        (*uf)->open();
+        vUf_Cliente = (*uf)->isEmpty() ? QString() : (*uf)->fieldByName(QStringLiteral("UF")).asString();
         setPageVisible(Tab_Exp, vUf_Cliente == QLatin1String("EX"));
     }
     // 11. The tabs of the category. The item change statement: with
@@ -331,13 +383,8 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     gbObservacaoFaturamento->setVisible(parameter(list, QStringLiteral("PED_EXIBIR_OBS_FATURAMENTO")) == 1);
     // 14. The company's filters.
     const QVariant empresa = column(QStringLiteral("CODIGO_EMPRESA")).value();
-    vFiltroCategoriaVenda =
-        BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_CATEGORIA_PEDIDO"),
-                   QStringLiteral("CODIGO_EMPRESA"), QString(), empresa)
-            .toInt();
-    vFiltro_digitacao_pedido = BuscaValor(QStringLiteral("KOVRA_VEN.PARAMETROS"), QStringLiteral("FILTRO_DIGITACAO_PEDIDO"),
-                                          QStringLiteral("CODIGO_EMPRESA"), QString(), empresa)
-                                   .toString();
+    vFiltroCategoriaVenda = companyFilter(QStringLiteral("FILTRO_CATEGORIA_PEDIDO"), empresa).toInt();
+    vFiltro_digitacao_pedido = companyFilter(QStringLiteral("FILTRO_DIGITACAO_PEDIDO"), empresa).toString();
     Panel_EquipeVenda->setVisible(vFiltro_digitacao_pedido == QLatin1String("E"));
     setActiveControl(vFiltro_digitacao_pedido == QLatin1String("E") ? static_cast<QWidget *>(dbEquipeVenda)
                                                                       : static_cast<QWidget *>(DBEdit1));
