@@ -97,18 +97,17 @@ void SummaryChartPages::placeMarks(int page)
     // The pie as the chart draws it: centred in the plot area, its diameter the
     // series' share of the area's smaller side; a mark sits at the end of its
     // arm, above a line drawn to the right of the arm on the right half of the
-    // pie and to the left on the left half, and is one line of text.
+    // pie and to the left on the left half, and is one line of text. The
+    // chart cuts a mark short at the plot area's sides.
     const QPointF centre(area.left() + area.width() * series->horizontalPosition(),
                          area.top() + area.height() * series->verticalPosition());
-    const double radius = std::min(area.width(), area.height()) / 2 * series->pieSize();
-    const QRectF bounds(QPointF(0, 0), chart->size());
-
-    QList<QPieSlice *> bySize = series->slices();
-    std::stable_sort(bySize.begin(), bySize.end(),
-                     [](const QPieSlice *a, const QPieSlice *b) { return a->value() > b->value(); });
-    QList<QRectF> placed;
-    for (QPieSlice *slice : bySize) {
+    // The chart draws a mark as a text item with a margin on each side, a
+    // few pixels past the arm's end.
+    constexpr double itemMargin = 12;
+    const QRectF room(area.left() + itemMargin, 0, area.width() - 2 * itemMargin, chart->size().height());
+    const auto markOf = [&](const QPieSlice *slice, double pieSize) {
         const QFontMetricsF metrics(slice->labelFont());
+        const double radius = std::min(area.width(), area.height()) / 2 * pieSize;
         // Angles clockwise from the top; an arm never points straight down.
         double angle = slice->startAngle() + slice->angleSpan() / 2;
         if (angle > 170 && angle < 180)
@@ -119,12 +118,28 @@ void SummaryChartPages::placeMarks(int page)
         const double reach = radius * (1 + slice->labelArmLengthFactor());
         const QPointF armEnd(centre.x() + reach * std::sin(middle), centre.y() - reach * std::cos(middle));
         const double width = metrics.horizontalAdvance(slice->label());
-        const QRectF text = angle < 180
-                                ? QRectF(armEnd.x(), armEnd.y() - metrics.height(), width, metrics.height())
-                                : QRectF(armEnd.x() - width, armEnd.y() - metrics.height(), width, metrics.height());
+        return angle < 180 ? QRectF(armEnd.x(), armEnd.y() - metrics.height(), width, metrics.height())
+                           : QRectF(armEnd.x() - width, armEnd.y() - metrics.height(), width, metrics.height());
+    };
+
+    QList<QPieSlice *> bySize = series->slices();
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const QPieSlice *a, const QPieSlice *b) { return a->value() > b->value(); });
+    if (bySize.isEmpty())
+        return;
+    // The chart's own size of a pie, smaller while the largest mark would be cut.
+    constexpr double fullPie = 0.7, smallestPie = 0.5, step = 0.02;
+    double pieSize = fullPie;
+    while (pieSize - step >= smallestPie - 1e-9 && !room.contains(markOf(bySize.first(), pieSize)))
+        pieSize -= step;
+    if (!qFuzzyCompare(series->pieSize(), pieSize))
+        series->setPieSize(pieSize);
+    QList<QRectF> placed;
+    for (QPieSlice *slice : bySize) {
+        const QRectF text = markOf(slice, pieSize);
         // A little air around each mark, so that two never touch.
         const QRectF taken = text.adjusted(-4, -2, 4, 2);
-        bool free = bounds.contains(text);
+        bool free = room.contains(text);
         for (const QRectF &other : placed)
             free = free && !other.intersects(taken);
         slice->setLabelVisible(free);

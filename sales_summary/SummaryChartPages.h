@@ -46,8 +46,12 @@ public:
 private:
     // Shows the marks that have room, largest slice first: a mark is left out
     // when its text would run into a mark already placed or out of the chart,
-    // so the small slices of a pie do not pile their marks up. The legend
-    // carries every slice's mark. Runs again whenever the pie's area changes.
+    // so the small slices of a pie do not pile their marks up. A mark is drawn
+    // whole or not at all: the chart cuts a mark's text short at the sides of
+    // the pie's area, so the pie is drawn smaller (from 0.7 of the area's
+    // smaller side down to 0.5) while the largest slice's mark would not fit
+    // between them. The legend carries every slice's mark. Runs again whenever the
+    // pie's area changes.
     void placeMarks(int page);
 
     QList<Page> m_pages;

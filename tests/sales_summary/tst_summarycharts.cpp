@@ -1,6 +1,7 @@
 // The marks of the summary's pie charts as they are drawn: on a pie with a
 // few large and several small slices, no two drawn marks cover each other,
-// the large slices keep theirs, and the legend carries every slice's value.
+// the large slices keep theirs, no mark is cut short, and the legend carries
+// every slice's value.
 
 #include "sales_summary/SummaryChartPages.h"
 
@@ -12,7 +13,11 @@
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QSet>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -76,6 +81,43 @@ QStringList overlappingMarks(QChartView *view, const QList<QPieSlice *> &marked)
     return pairs;
 }
 
+// The product lines of the demo's December, long names on a large slice.
+const Slices DemoLines{
+    {QStringLiteral("001 - Bovinos In Natura"), 61667.25},  {QStringLiteral("003 - Miúdos"), 8465.54},
+    {QStringLiteral("002 - Suínos In Natura"), 4082.43},    {QStringLiteral("004 - Embutidos"), 2365.50},
+    {QStringLiteral("006 - Cortes Especiais"), 888.39},     {QStringLiteral("007 - Charque e Salgados"), 181.67},
+    {QStringLiteral("005 - Industrializados"), 24.50},
+};
+
+// The weight chart of lines in a window of size, shown and laid out; its view in *view.
+bool showChart(SummaryChartPages &pages, QSize size, bool percent, const Slices &lines, QChartView **view)
+{
+    pages.setPages({{QStringLiteral("Peso"), QStringLiteral("Análise de Vendas em Kg por Linha de Produtos"),
+                     QStringLiteral("PESO"), percent}});
+    pages.resize(size);
+    pages.show();
+    if (!QTest::qWaitForWindowExposed(&pages))
+        return false;
+    pages.load(0, lines);
+    *view = pages.chartView(0);
+    if (!QTest::qWaitFor([&] { return !(*view)->chart()->plotArea().isEmpty(); }))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// The slices' marks as the chart draws them (the legend's texts left out).
+QStringList drawnMarks(QChartView *view)
+{
+    QStringList texts;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (const auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+            text && text->isVisible() && !view->chart()->legend()->isAncestorOf(item) && item->parentItem()
+            && item->parentItem() != view->chart())
+            texts << text->toPlainText();
+    return texts;
+}
+
 } // namespace
 
 class TestSummaryCharts : public QObject
@@ -85,6 +127,8 @@ class TestSummaryCharts : public QObject
 private slots:
     void smallSlicesDoNotPileTheirMarksUp_data();
     void smallSlicesDoNotPileTheirMarksUp();
+    void marksAreDrawnWhole_data();
+    void marksAreDrawnWhole();
 };
 
 void TestSummaryCharts::smallSlicesDoNotPileTheirMarksUp_data()
@@ -94,8 +138,8 @@ void TestSummaryCharts::smallSlicesDoNotPileTheirMarksUp_data()
     QTest::addColumn<int>("largeMarked"); // of the two large lines, how many keep their marks
     QTest::newRow("maximised window, values") << QSize(1200, 760) << false << 2;
     QTest::newRow("maximised window, shares") << QSize(1200, 760) << true << 2;
-    // The second line's mark, on the left, would run out of the chart.
-    QTest::newRow("small window, values") << QSize(640, 420) << false << 1;
+    // Neither large line's mark fits beside the pie: the legend carries them.
+    QTest::newRow("small window, values") << QSize(640, 420) << false << 0;
 }
 
 void TestSummaryCharts::smallSlicesDoNotPileTheirMarksUp()
@@ -104,15 +148,8 @@ void TestSummaryCharts::smallSlicesDoNotPileTheirMarksUp()
     QFETCH(bool, percent);
     QFETCH(int, largeMarked);
     SummaryChartPages pages;
-    pages.setPages({{QStringLiteral("Peso"), QStringLiteral("Análise de Vendas em Kg por Linha de Produtos"),
-                     QStringLiteral("PESO"), percent}});
-    pages.resize(size);
-    pages.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&pages));
-    pages.load(0, SevenLines);
-    QChartView *view = pages.chartView(0);
-    QTRY_VERIFY(!view->chart()->plotArea().isEmpty());
-    QCoreApplication::processEvents();
+    QChartView *view = nullptr;
+    QVERIFY(showChart(pages, size, percent, SevenLines, &view));
     QPieSeries *series = seriesOf(view);
     QCOMPARE(series->count(), 7);
 
@@ -126,7 +163,8 @@ void TestSummaryCharts::smallSlicesDoNotPileTheirMarksUp()
     // The large lines keep their marks where they have room.
     QCOMPARE(int(series->slices().at(0)->isLabelVisible()) + int(series->slices().at(1)->isLabelVisible()),
              largeMarked);
-    QVERIFY(series->slices().at(0)->isLabelVisible());
+    if (largeMarked > 0)
+        QVERIFY(series->slices().at(0)->isLabelVisible());
     QVERIFY(shown.size() < 7);
 
     // The legend names every line with its mark.
@@ -138,6 +176,44 @@ void TestSummaryCharts::smallSlicesDoNotPileTheirMarksUp()
     }
     QCOMPARE(markers.at(6)->label(),
              percent ? QStringLiteral("007 - Cortes Especiais: 0,31 %") : QStringLiteral("007 - Cortes Especiais: 22,80"));
+}
+
+void TestSummaryCharts::marksAreDrawnWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<bool>("largeMarked"); // whether the largest slice keeps its mark
+    // The chart window on a 1024x768 screen: the large slice's mark would end
+    // past the pie's area on the right, where the legend begins.
+    QTest::newRow("the window on a small screen, values") << QSize(1024, 690) << false << true;
+    QTest::newRow("the window on a small screen, shares") << QSize(1024, 690) << true << true;
+    QTest::newRow("maximised on a large screen") << QSize(1900, 1000) << false << true;
+    // No pie leaves the large mark room beside it: the legend carries it.
+    QTest::newRow("a small window") << QSize(640, 420) << false << false;
+}
+
+// The chart draws the whole mark of every slice whose mark is shown, and no
+// other (a mark cut short ends in an ellipsis); the largest slice keeps its
+// own where a pie drawn smaller leaves it room.
+void TestSummaryCharts::marksAreDrawnWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, percent);
+    SummaryChartPages pages;
+    QChartView *view = nullptr;
+    QVERIFY(showChart(pages, size, percent, DemoLines, &view));
+    QPieSeries *series = seriesOf(view);
+    QFETCH(bool, largeMarked);
+    const QStringList drawn = drawnMarks(view);
+    QStringList shown;
+    for (QPieSlice *slice : series->slices())
+        if (slice->isLabelVisible())
+            shown << slice->label();
+    std::sort(shown.begin(), shown.end());
+    QStringList whole = drawn;
+    std::sort(whole.begin(), whole.end());
+    QCOMPARE(whole, shown);
+    QCOMPARE(series->slices().at(0)->isLabelVisible(), largeMarked);
 }
 
 QTEST_MAIN(TestSummaryCharts)
