@@ -737,15 +737,7 @@ void Query::planAhead()
 
 void Query::readAhead(bool readsOnly)
 {
-    Database *db = nullptr;
-    const std::shared_ptr<const SqlPlan> plan = planWhileClosed(&db);
-    if (!plan)
-        return;
-    try {
-        db->executor().readAhead(*plan, params(), readsOnly);
-    } catch (const std::exception &) {
-        // The opening meets the failure and reports it.
-    }
+    readAheadTogether({this}, readsOnly);
 }
 
 void Query::readAheadTogether(const std::vector<Query *> &queries, bool readsOnly)

@@ -95,8 +95,8 @@ public:
     // is left to the opening, which meets it again and reports it.
     void readAhead(bool readsOnly = false);
     // Sends the statements of closed datasets of one database together, in
-    // one round trip, as readAhead() sends one; a text without parameters
-    // that reads only goes too, and its opening takes its answer as well.
+    // one round trip, each as readAhead() sends one (the datasets of another
+    // database than the first one's are left out).
     static void readAheadTogether(const std::vector<Query *> &queries, bool readsOnly = false);
     // Discards the rows, any edit and any cached update. Does nothing when closed.
     void close();

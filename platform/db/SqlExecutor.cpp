@@ -179,7 +179,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     // The text sent ahead: its query, with its answer when these are the
     // values it went with. A statement that may write leaves no other answer
     // sent before it to be taken after it.
-    std::unique_ptr<Ahead> ahead = !m_ahead.empty() ? takeAhead(sql) : nullptr;
+    std::unique_ptr<Ahead> ahead = takeAhead(sql);
     if (!plan.readsOnly && !m_ahead.empty())
         dropAhead(connection);
     std::unique_ptr<QSqlQuery> query;
@@ -201,14 +201,18 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             name = nextStatementName();
     }
     QSqlQuery &q = *query;
-    // The rows of the answer sent ahead, when it is this run's.
+    // The rows of the answer sent ahead, when it is this run's: what was sent
+    // is what this run would send.
     std::unique_ptr<QSqlQuery> answer;
+    const auto answerTo = [&](const QString &sent) {
+        if (ahead && ahead->execute == sent && !ahead->sent.hasExpired(answerLifeMs))
+            answer = ahead->answer->query(ahead->index, connection.driver());
+        return answer != nullptr;
+    };
     bool ok;
     bool prepared = reused; // whether the server holds the statement named name
     if (values.isEmpty()) {
-        if (ahead && !ahead->query && ahead->execute == sql && !ahead->sent.hasExpired(answerLifeMs))
-            answer = ahead->answer->query(ahead->index, connection.driver());
-        ok = answer != nullptr || StatementWait::run([&] { return q.exec(sql); }, movable);
+        ok = answerTo(sql) || StatementWait::run([&] { return q.exec(sql); }, movable);
     } else if (!name.isEmpty()) {
         // Preparing waits for the server too (it plans the text, and waits
         // for the locks of the tables it reads).
@@ -216,9 +220,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
         prepared = ok;
         if (ok) {
             const QString execute = executeStatementText(name, values, *connection.driver());
-            if (ahead && ahead->execute == execute && !ahead->sent.hasExpired(answerLifeMs))
-                answer = ahead->answer->query(ahead->index, connection.driver());
-            if (!answer)
+            if (!answerTo(execute))
                 ok = StatementWait::run([&] { return q.exec(execute); }, movable);
         }
     } else {
@@ -305,12 +307,6 @@ void SqlExecutor::freeStatements()
     m_statements.freeAll();
 }
 
-void SqlExecutor::readAhead(const SqlPlan &plan, const Params &params, bool readsOnly)
-{
-    if (!plan.statement.placeholders.isEmpty())
-        readAhead({AheadStatement{&plan, &params, readsOnly}});
-}
-
 void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
 {
     if (m_database.inTransaction() || m_database.m_ownTransactions > 0 || m_rowsRead)
@@ -342,8 +338,6 @@ void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
         ahead->sql = sql;
         if (binding.sources.isEmpty()) {
             // Not kept: its run sends the very same text.
-            if (!text.placeholders.isEmpty() || !driverValues(binding, nullptr).isEmpty())
-                continue;
             ahead->execute = sql;
         } else {
             ahead->query = m_statements.take(sql, connection, &ahead->name, &ahead->last);

@@ -77,34 +77,32 @@ public:
     // executor (a connection the library only borrowed).
     void freeStatements();
 
-    // Sends plan with params now and returns without waiting for the answer,
-    // so that the server works on it while the caller goes on with something
-    // else (a window showing its controls): the run of the very same text
-    // with the very same values that comes next takes its answer instead of
-    // a round trip. Only a statement this executor keeps prepared and whose
-    // last run read few rows (its answer comes in one result), that reads only
-    // (plan.readsOnly, or readsOnly: the caller knows that the routines it
-    // calls write nothing), on PostgreSQL's driver (as a pipeline of libpq's),
-    // outside any transaction, with the session idle; otherwise nothing is
-    // sent. Until its answer has been read nothing else may use the session:
-    // the Database reads it first whenever the connection is asked for
-    // (settleAhead()), and the event loop's next turn reads it in any case
-    // (the host may use its connection itself then). An answer is taken only within answerLifeMs of its
-    // sending, and is dropped by a statement that may write, a transaction, a
-    // run of its text with other values, or the session's end. Throws what the
-    // binding of the values throws (a parameter without a value).
-    void readAhead(const SqlPlan &plan, const Params &params, bool readsOnly);
-    // One statement of several sent ahead together.
+    // One statement to send ahead: its plan, its values, and whether the
+    // caller knows that the routines it calls write nothing.
     struct AheadStatement
     {
         const SqlPlan *plan;
         const Params *params;
         bool readsOnly = false;
     };
-    // Sends the statements together, in one round trip: each one that
-    // readAhead() would send, and also a text without parameters that reads
-    // only, whose run (the very same text) takes its answer as well. The
-    // others are left to their runs.
+    // Sends the statements now, together in one round trip, and returns
+    // without waiting for the answers, so that the server works on them while
+    // the caller goes on with something else (a window showing its controls):
+    // the run of the very same text with the very same values that comes next
+    // takes its answer instead of a round trip. Only a statement that reads
+    // only (plan.readsOnly, or the caller's readsOnly), on PostgreSQL's driver
+    // (as a pipeline of libpq's), outside any transaction, with the session
+    // idle, and either kept prepared by this executor with a last run that
+    // read few rows (its answer comes in one result) or a text without
+    // parameters (not kept: its run sends the very same text); the others are
+    // left to their runs. Until the answers have been read nothing else may
+    // use the session: the Database reads them first whenever the connection
+    // is asked for (settleAhead()), and the event loop's next turn reads them
+    // in any case (the host may use its connection itself then). An answer is
+    // taken only within answerLifeMs of its sending, and is dropped by a
+    // statement that may write, a transaction, a run of its text with other
+    // values, or the session's end. Throws what the binding of the values
+    // throws (a parameter without a value).
     void readAhead(const std::vector<AheadStatement> &statements);
     static constexpr int answerLifeMs = 2000;
     // Reads the answers of the statements sent ahead, waiting for them
