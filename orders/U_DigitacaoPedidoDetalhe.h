@@ -432,6 +432,8 @@ public:
     QString alimentaSqlTabelaPreco(const QString &pTipo);
     void Visualiza_Descontos();
     void bindDescontos(Query &q);
+    // The discounts' statement with the header's values (Visualiza_Descontos).
+    std::unique_ptr<KeptQuery> descontosQuery();
     void bindModalidadePadrao();
     // Delivery.
     void ValidaIndiceDolar();
@@ -451,10 +453,15 @@ public:
     void FormCreate(QObject *Sender) override;
     void FormShow(QObject *Sender) override;
     void readsAhead() override;
-    // The show's own first reads whose values the header gives before the
-    // show (the client's state, the category, the company's filters, the
-    // settings), for sending them ahead of it.
+    // The show's reads whose values the header gives before the show (the
+    // settings, the memos, the client's state, the category, the company's
+    // filters, the discounts, the client, the delivery places), in the
+    // order its steps take them, for sending them ahead of it.
     void showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries);
+    // The values the show's steps give these datasets before they open them.
+    void bindMemos(Query &memos) const;
+    void bindCliente(Query &cliente) const;
+    void bindLocaisEntrega(Query &locais, const QVariant &codigoCliente, const QVariant &local) const;
     void FormActivate(QObject *Sender) override;
     void FormClose(QObject *Sender, CloseAction &Action) override;
     void B_NovoClick(QObject *Sender) override;

@@ -104,29 +104,35 @@ void TF_DigitacaoPedidoDetalhe::bindDescontos(Query &q)
     bind(QStringLiteral("sequencial_categoria_Pedido"), QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
 }
 
-// The show of an order in edit reads its discounts (Visualiza_Descontos):
-// the server works them out while the window shows its controls. The
-// discount routines only read (the database declares them stable).
+// The show of an order in edit reads, besides its discounts
+// (Visualiza_Descontos), the rows its steps open whatever the order holds:
+// the server works them out while the window shows its controls and its
+// first steps run. The discount routines only read (the database declares
+// them stable); the others are plain reads.
 void TF_DigitacaoPedidoDetalhe::readsAhead()
 {
     if (!MainTable || MainTable->state() != DatasetState::Edit)
         return;
     std::vector<std::unique_ptr<KeptQuery>> queries;
-    queries.push_back(std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), discountLines()));
-    bindDescontos(**queries.front());
     showReadsAhead(queries);
     std::vector<Query *> sent;
     for (const std::unique_ptr<KeptQuery> &q : queries)
         sent.push_back(&q->get());
-    // The discount routines are STABLE; the others are plain reads.
     Query::readAheadTogether(sent, true);
+}
+
+std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::descontosQuery()
+{
+    auto q = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), discountLines());
+    bindDescontos(**q);
+    return q;
 }
 
 void TF_DigitacaoPedidoDetalhe::Visualiza_Descontos()
 {
     Query &header = *MainTable;
-    KeptQuery q(QStringLiteral("Data_Base"), discountLines());
-    bindDescontos(*q);
+    const std::unique_ptr<KeptQuery> descontos = descontosQuery();
+    KeptQuery &q = *descontos;
     q->open();
 
     // 1. The ceilings; without agent or client row every one is 0.

@@ -83,6 +83,21 @@ std::unique_ptr<KeptQuery> clientStateQuery(qint64 client)
     return uf;
 }
 
+// A statement to send ahead of dataset's opening: its text and its
+// parameters' types and values as they stand; the caller gives the values
+// the step will set.
+std::unique_ptr<KeptQuery> datasetAhead(const Query &dataset)
+{
+    auto ahead = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), dataset.sql().lines());
+    for (int i = 0; i < dataset.params().count(); ++i) {
+        const Param &own = dataset.params().at(i);
+        Param &copy = (*ahead)->paramByName(own.name());
+        copy.setDataType(own.dataType());
+        copy.setValue(own.value());
+    }
+    return ahead;
+}
+
 // One of the company's filters, as BuscaValor reads it.
 std::unique_ptr<KeptQuery> companyFilterQuery(const QString &column, const QVariant &empresa)
 {
@@ -272,24 +287,52 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(QObject *)
 void TF_DigitacaoPedidoDetalhe::showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries)
 {
     Query &header = *MainTable;
+    // In the order the steps read them: each step waits for its own answer
+    // only, while the server works on the ones after it.
+    // 4. The settings.
+    for (const QString &setting : showSettings())
+        queries.push_back(ConfigKovraQuery(setting));
+    // 6. The memos.
+    if (OrderListSeam *list = CurrentOrderList::find()) {
+        queries.push_back(datasetAhead(list->observations()));
+        bindMemos(**queries.back());
+    }
     // 10. The client's state (the client field shows the client's code once shown).
     queries.push_back(clientStateQuery(header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value().toLongLong()));
     // 11. The category, as its dataset reads it.
-    auto category = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), Q_Categoria->sql().lines());
-    for (int i = 0; i < Q_Categoria->params().count(); ++i) {
-        const Param &own = Q_Categoria->params().at(i);
-        (*category)->paramByName(own.name()).setDataType(own.dataType());
-    }
-    (*category)->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))
+    queries.push_back(datasetAhead(*Q_Categoria));
+    (*queries.back())->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))
         .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
-    queries.push_back(std::move(category));
     // 14. The company's filters.
     const QVariant empresa = header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
     queries.push_back(companyFilterQuery(QStringLiteral("FILTRO_CATEGORIA_PEDIDO"), empresa));
     queries.push_back(companyFilterQuery(QStringLiteral("FILTRO_DIGITACAO_PEDIDO"), empresa));
-    // The settings.
-    for (const QString &setting : showSettings())
-        queries.push_back(ConfigKovraQuery(setting));
+    // 17. The discounts and the client.
+    queries.push_back(descontosQuery());
+    queries.push_back(datasetAhead(*Q_Cliente));
+    bindCliente(**queries.back());
+    // 18. The delivery places.
+    queries.push_back(datasetAhead(*Q_LocalEntrega));
+    bindLocaisEntrega(**queries.back(), header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value(), QVariant(qint64(0)));
+}
+
+void TF_DigitacaoPedidoDetalhe::bindMemos(Query &memos) const
+{
+    memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
+}
+
+void TF_DigitacaoPedidoDetalhe::bindCliente(Query &cliente) const
+{
+    cliente.paramByName(QStringLiteral("CODIGO_ENTIDADE"))
+        .setValue(MainTable->fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value());
+}
+
+void TF_DigitacaoPedidoDetalhe::bindLocaisEntrega(Query &locais, const QVariant &codigoCliente, const QVariant &local) const
+{
+    const bool semLocal = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull();
+    locais.paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(codigoCliente);
+    locais.paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(local);
+    locais.paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(semLocal ? 0 : 1));
 }
 
 void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
@@ -331,7 +374,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     if (list) {
         Query &memos = list->observations();
         memos.close();
-        memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(column(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
+        bindMemos(memos);
         memos.open();
         memos.edit();
     }
@@ -412,7 +455,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
                                     : 0;
         ConfiguraNumeroNotaReservado();
         Q_Cliente->close();
-        Q_Cliente->paramByName(QStringLiteral("CODIGO_ENTIDADE")).setValue(column(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value());
+        bindCliente(*Q_Cliente);
         Q_Cliente->open();
         Label20->setText(Q_Cliente->fieldByName(QStringLiteral("TIPO_LIMITE_PEDIDO")).asString() == QLatin1String("D")
                              ? QStringLiteral("Limite p/ Dia")
@@ -603,9 +646,7 @@ void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente,
 {
     const bool semLocal = MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).isNull();
     Q_LocalEntrega->close();
-    Q_LocalEntrega->paramByName(QStringLiteral("CODIGO_CLIENTE")).setValue(codigoCliente);
-    Q_LocalEntrega->paramByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).setValue(local);
-    Q_LocalEntrega->paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(semLocal ? 0 : 1));
+    bindLocaisEntrega(*Q_LocalEntrega, codigoCliente, local);
     check_enderecoprincipal.whenBuilt([semLocal](QCheckBox &box) { box.setChecked(semLocal); });
     check_outro.whenBuilt([semLocal](QCheckBox &box) { box.setChecked(!semLocal); });
     Q_LocalEntrega->open();

@@ -318,6 +318,11 @@ QSqlDatabase Database::connection()
     // A statement sent ahead has the session until it is answered.
     if (m_executor)
         m_executor->settleAhead();
+    return connectionLeavingAhead();
+}
+
+QSqlDatabase Database::connectionLeavingAhead()
+{
     if (m_ownName.isEmpty() && !isAttached())
         open();
     const QString name = isAttached() ? m_attachedName : m_ownName;

@@ -149,6 +149,10 @@ private:
     friend class SqlExecutor;
     friend class StatementSavepoint;
 
+    // The connection as connection() gives it, with what was sent ahead left
+    // to be read: for a statement's run, which takes its own answer or reads
+    // them all before it uses the session (SqlExecutor::exec).
+    QSqlDatabase connectionLeavingAhead();
     void registerDataset(Query *query);
     void unregisterDataset(Query *query);
     void endTransaction(bool commit);

@@ -11,7 +11,10 @@
 
 int PostgresExecutor::run(const SqlPlan &plan, const Params &params, const RowReader &onRows)
 {
-    QSqlDatabase connection = database().connection();
+    // A statement may take its answer sent ahead while the server still
+    // works on the ones sent after it.
+    QSqlDatabase connection =
+        plan.kind == SqlPlan::Kind::Block ? database().connection() : connectionForRun();
     if (plan.kind == SqlPlan::Kind::Block) {
         runBlock(connection, plan, params);
         return 0;

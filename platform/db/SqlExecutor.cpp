@@ -178,10 +178,18 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     StatementCache::LastValues last;
     // The text sent ahead: its query, with its answer when these are the
     // values it went with. A statement that may write leaves no other answer
-    // sent before it to be taken after it.
+    // sent before it to be taken after it; one that takes its answer runs
+    // nothing (only statements that write nothing are sent ahead). Any other
+    // use of the session reads what is still to come first.
     std::unique_ptr<Ahead> ahead = takeAhead(sql);
-    if (!plan.readsOnly && !m_ahead.empty())
-        dropAhead(connection);
+    const auto runsItself = [&] {
+        if (!plan.readsOnly && !m_ahead.empty())
+            dropAhead(connection);
+        else
+            settleAhead();
+    };
+    if (!ahead)
+        runsItself();
     std::unique_ptr<QSqlQuery> query;
     if (ahead && ahead->query) {
         query = std::move(ahead->query);
@@ -205,8 +213,16 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
     // is what this run would send.
     std::unique_ptr<QSqlQuery> answer;
     const auto answerTo = [&](const QString &sent) {
-        if (ahead && ahead->execute == sent && !ahead->sent.hasExpired(answerLifeMs))
+        if (ahead && ahead->execute == sent && !ahead->sent.hasExpired(answerLifeMs)) {
+            receiveAnswer(*ahead);
             answer = ahead->answer->query(ahead->index, connection.driver());
+        }
+        if (!answer) {
+            // The session is this run's: what was sent with it is read first.
+            if (ahead)
+                receiveAnswer(*ahead, true);
+            runsItself();
+        }
         return answer != nullptr;
     };
     bool ok;
@@ -279,7 +295,7 @@ int SqlExecutor::exec(QSqlDatabase &connection, const SqlPlan &plan, const SqlTe
             query->setForwardOnly(rowsRead < 0 || rowsRead > wholeResultRows);
             cache->put(sql, std::move(query), connection, mayFree, name, std::move(last));
         }
-    } kept{keep ? &m_statements : nullptr, sql, query, connection, mayFree, name,
+    } kept{keep ? &m_statements : nullptr, sql, query, connection, mayFree && !awaitingAhead(), name,
            keep ? StatementCache::LastValues{types, sources, values} : StatementCache::LastValues{}};
     for (const auto &[index, target] : binding.returned)
         target->setValue(q.boundValue(index));
@@ -311,17 +327,18 @@ void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
 {
     if (m_database.inTransaction() || m_database.m_ownTransactions > 0 || m_rowsRead)
         return;
-    // The connection reads first what was sent ahead before.
-    QSqlDatabase connection = m_database.connection();
-    void *const session = PostgresPipeline::idleConnection(connection);
-    if (!session)
+    // What was sent ahead before is read only when something is to be sent
+    // now: statements already on their way are left to come.
+    QSqlDatabase connection = m_database.connectionLeavingAhead();
+    if (connection.driverName() != QLatin1String("QPSQL"))
         return;
     std::vector<std::unique_ptr<Ahead>> sending;
     std::vector<QByteArray> texts;
-    // Those taken out of the kept ones go back when nothing is sent.
+    // Those taken out of the kept ones go back when nothing is sent (freeing
+    // none while the session is the server's).
     auto unsent = qScopeGuard([&] {
         for (std::unique_ptr<Ahead> &ahead : sending)
-            putBack(*ahead, connection, true);
+            putBack(*ahead, connection, !awaitingAhead());
     });
     for (const AheadStatement &statement : statements) {
         const SqlPlan &plan = *statement.plan;
@@ -346,7 +363,7 @@ void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
             // Only a statement of our own naming whose last run read few rows: its
             // answer comes in one result, as the driver would take it.
             if (ahead->name.isEmpty() || ahead->query->isForwardOnly()) {
-                putBack(*ahead, connection, true);
+                putBack(*ahead, connection, !awaitingAhead());
                 continue;
             }
             QVariantList values = driverValues(binding, &ahead->last);
@@ -357,8 +374,12 @@ void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
         texts.push_back(ahead->execute.toUtf8());
         sending.push_back(std::move(ahead));
     }
+    if (sending.empty())
+        return;
+    settleAhead();
+    void *const session = PostgresPipeline::idleConnection(connection);
     const auto answer = std::make_shared<PostgresPipeline::Outcome>();
-    if (sending.empty() || !PostgresPipeline::send(session, texts, *answer))
+    if (!session || !PostgresPipeline::send(session, texts, *answer))
         return;
     unsent.dismiss();
     for (std::unique_ptr<Ahead> &ahead : sending) {
@@ -374,9 +395,31 @@ void SqlExecutor::readAhead(const std::vector<AheadStatement> &statements)
     QTimer::singleShot(0, m_aheadContext.get(), [this] { settleAhead(); });
 }
 
+QSqlDatabase SqlExecutor::connectionForRun() const
+{
+    return m_database.connectionLeavingAhead();
+}
+
+bool SqlExecutor::awaitingAhead() const
+{
+    return std::any_of(m_ahead.cbegin(), m_ahead.cend(), [](const auto &a) { return a->answer->awaited(); });
+}
+
+void SqlExecutor::receiveAnswer(const Ahead &ahead, bool all)
+{
+    if (!ahead.answer->awaited() || (!all && ahead.answer->answered(ahead.index)))
+        return;
+    StatementWait::run(
+        [&] {
+            PostgresPipeline::receive(*ahead.answer, all ? -1 : ahead.index);
+            return true;
+        },
+        true);
+}
+
 void SqlExecutor::settleAhead()
 {
-    if (std::none_of(m_ahead.cbegin(), m_ahead.cend(), [](const auto &a) { return a->answer->awaited(); }))
+    if (!awaitingAhead())
         return;
     StatementWait::run(
         [this] {

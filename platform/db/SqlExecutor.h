@@ -95,10 +95,14 @@ public:
     // idle, and either kept prepared by this executor with a last run that
     // read few rows (its answer comes in one result) or a text without
     // parameters (not kept: its run sends the very same text); the others are
-    // left to their runs. Until the answers have been read nothing else may
-    // use the session: the Database reads them first whenever the connection
-    // is asked for (settleAhead()), and the event loop's next turn reads them
-    // in any case (the host may use its connection itself then). An answer is
+    // left to their runs. The answers come in the order sent: a run that
+    // takes its own reads as far as it, and the server goes on with those
+    // after it meanwhile, so that statements sent in the order their runs
+    // come each wait only for their own. Until the answers have been read
+    // nothing else may use the session: the Database reads them all first
+    // whenever the connection is asked for (settleAhead()), as does any run
+    // that takes none, and the event loop's next turn reads them in any case
+    // (the host may use its connection itself then). An answer is
     // taken only within answerLifeMs of its sending, and is dropped by a
     // statement that may write, a transaction, a run of its text with other
     // values, or the session's end. Throws what the binding of the values
@@ -115,6 +119,9 @@ public:
 
 protected:
     Database &database() const { return m_database; }
+    // The connection for a statement's run, what was sent ahead left for
+    // exec() to read (as far as the statement's own answer, or all of it).
+    QSqlDatabase connectionForRun() const;
 
     // Binds the values of text's placeholders (parameters from params,
     // constants of plan, variables from variables) and runs it on connection.
@@ -178,6 +185,11 @@ private:
         QElapsedTimer sent;
         quint64 connectionSerial = 0;
     };
+    // Whether answers sent ahead are still to be read (the session is not free).
+    bool awaitingAhead() const;
+    // Reads the answers sent with ahead as far as its own (waiting through
+    // StatementWait), leaving those after it to come; with all, every one.
+    void receiveAnswer(const Ahead &ahead, bool all = false);
     // The statement sent ahead with sql's text, taken out of the ones sent
     // ahead; nullptr when none was.
     std::unique_ptr<Ahead> takeAhead(const QString &sql);

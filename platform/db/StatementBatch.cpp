@@ -385,6 +385,7 @@ bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outco
     outcome.m_results.assign(texts.size(), {});
     outcome.m_failed = -1;
     outcome.m_sent = 0;
+    outcome.m_answered = 0;
     // What a finished forward-only statement left unread goes, as the driver
     // lets it go before its next statement.
     if (pq.transactionStatus(pg) == PQTRANS_ACTIVE) {
@@ -404,10 +405,10 @@ bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outco
     return true;
 }
 
-void receive(Outcome &outcome)
+void receive(Outcome &outcome, int upTo)
 {
-    auto *pg = static_cast<PGconn *>(std::exchange(outcome.m_connection, nullptr));
-    if (!pg)
+    auto *pg = static_cast<PGconn *>(outcome.m_connection);
+    if (!pg || (upTo >= 0 && outcome.answered(upTo)))
         return;
     const Libpq &pq = Libpq::get();
     const auto fail = [&](int i, const PGresult *result) {
@@ -419,15 +420,19 @@ void receive(Outcome &outcome)
     // Every text sent is answered by its result, the end of its results
     // (nullptr) and its synchronization point, unless the connection is lost.
     const int sent = outcome.m_sent;
-    int done = 0;
+    const int wanted = upTo >= 0 ? std::min(upTo + 1, sent) : sent;
+    int &done = outcome.m_answered;
     int ends = 0;
-    while (done < sent) {
+    bool lost = false;
+    while (done < wanted) {
         PGresult *result = pq.getResult(pg);
         if (!result) {
             // Two ends in a row without a synchronization point between them:
             // nothing more is coming (a lost connection).
-            if (++ends > 1 || pq.status(pg) != CONNECTION_OK)
+            if (++ends > 1 || pq.status(pg) != CONNECTION_OK) {
+                lost = true;
                 break;
+            }
             continue;
         }
         ends = 0;
@@ -441,6 +446,9 @@ void receive(Outcome &outcome)
         if (!answered(status))
             fail(done, result);
     }
+    if (!lost && done < sent)
+        return; // the rest is read when asked for
+    outcome.m_connection = nullptr;
     // A text left unanswered (or unsent) failed with the connection.
     if (done < int(outcome.m_results.size())) {
         const std::vector<void *> &results = outcome.m_results[size_t(done)];
@@ -467,7 +475,7 @@ bool run(void *connection, const std::vector<QByteArray> &texts, Outcome &outcom
 
 std::unique_ptr<QSqlQuery> Outcome::query(int i, const QSqlDriver *driver) const
 {
-    if (i < 0 || i >= succeeded() || m_results.at(size_t(i)).empty())
+    if (i < 0 || i >= succeeded() || !answered(i) || m_results.at(size_t(i)).empty())
         return nullptr;
     // Its rows in one result, or in one each and an empty one after them.
     const Libpq &pq = Libpq::get();

@@ -99,17 +99,20 @@ public:
     // Text i's rows as a query of the driver's over them (its values, its
     // record, the result as its handle), positioned before the first row; it
     // reads this outcome's result, which must outlive it. nullptr unless text
-    // i succeeded with rows in one result.
+    // i's answer has been read and it succeeded with rows in one result.
     std::unique_ptr<QSqlQuery> query(int i, const QSqlDriver *driver) const;
-    // Whether what send() sent is still to be read by receive().
+    // Whether some of what send() sent is still to be read by receive().
     bool awaited() const { return m_connection != nullptr; }
+    // Whether text i's answer has been read (with those of the texts before it).
+    bool answered(int i) const { return i < m_answered; }
 
 private:
     friend bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
-    friend void receive(Outcome &outcome);
+    friend void receive(Outcome &outcome, int upTo);
     std::vector<std::vector<void *>> m_results; // each text's results
     int m_failed = -1;
     int m_sent = 0;
+    int m_answered = 0; // the texts whose answers have been read, from the first
     void *m_connection = nullptr; // until its answers are read
     QSqlError m_error;
 };
@@ -119,8 +122,11 @@ private:
 // until receive(outcome) has read them. False, having sent nothing, as run().
 bool send(void *connection, const std::vector<QByteArray> &texts, Outcome &outcome);
 // Reads the answers of what send() sent into outcome and leaves pipeline
-// mode, as run() does; does nothing when they were read already.
-void receive(Outcome &outcome);
+// mode, as run() does; does nothing when they were read already. With upTo,
+// reads only as far as text upTo's answer (the server goes on with the
+// texts after it meanwhile), and the connection stays in pipeline mode, with
+// nothing else to use it, while answers remain; the last one read leaves it.
+void receive(Outcome &outcome, int upTo = -1);
 
 // Sends texts (each one statement, without parameters) as one pipeline on
 // connection (an idleConnection()) and reads every answer into outcome; then

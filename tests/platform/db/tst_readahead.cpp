@@ -67,6 +67,8 @@ private slots:
     void answerThatMayNoLongerHoldIsNotTaken();
     void statementsSentTogether_data();
     void statementsSentTogether();
+    void eachOpeningWaitsForItsOwnAnswerOnly_data();
+    void eachOpeningWaitsForItsOwnAnswerOnly();
     void connectionLostWhileTheAnswerIsOnItsWay();
     void sessionFreeForTheHostByTheNextTurnOfTheEventLoop();
 
@@ -182,16 +184,16 @@ void TestReadAhead::statementsSentTogether_data()
     QTest::addColumn<QString>("between");
     QTest::addColumn<int>("trips"); // of the sending and the openings together
     QTest::addColumn<QString>("description");
-    QTest::newRow("each opening takes its answer") << QString() << 1 << QStringLiteral("DESCRICAO=primeira");
+    QTest::newRow("each opening takes its answer") << QString() << 3 << QStringLiteral("DESCRICAO=primeira");
     QTest::newRow("a write of the session between")
         << QStringLiteral("UPDATE KOVRA.TST_LINHA SET DESCRICAO = 'nova' WHERE CODIGO_LINHA = 101") << 5
         << QStringLiteral("DESCRICAO=nova");
 }
 
-// A kept statement and texts without parameters sent together: their
-// answers come in the one round trip that reads them, and each opening
-// takes its own, with the rows a plain opening reads; after a write of the
-// session none is taken.
+// A kept statement and texts without parameters sent together: each
+// opening takes its own answer (waiting for it alone, none runs its
+// statement again), with the rows a plain opening reads; after a write of
+// the session none is taken.
 void TestReadAhead::statementsSentTogether()
 {
     QFETCH(QString, between);
@@ -229,6 +231,60 @@ void TestReadAhead::statementsSentTogether()
     }
     QCOMPARE(again.count, 3);
     QCOMPARE(contents(fixed), QStringList{description});
+}
+
+void TestReadAhead::eachOpeningWaitsForItsOwnAnswerOnly_data()
+{
+    QTest::addColumn<QString>("firstText");
+    QTest::addColumn<bool>("sentTwice");
+    QTest::addColumn<bool>("otherStatementBetween");
+    QTest::newRow("the next one sent opened next") << rowText << false << false;
+    QTest::newRow("a statement not sent ahead between") << rowText << false << true;
+    QTest::newRow("sent again while on its way") << rowText << true << false;
+    // A routine the dialect does not know, which the caller knows writes
+    // nothing: taking its answer runs nothing, and the one after it stands.
+    QTest::newRow("the first calls a routine")
+        << rowText + QStringLiteral(" AND PG_SLEEP(0) IS NOT NULL") << false << false;
+}
+
+// Statements sent together in the order their openings come: the first
+// opening takes its answer while the server still works on the slow one
+// after it; a statement not sent ahead waits for what is still to come
+// (the session is the server's until then) and runs; statements sent again
+// while on their way are not waited for; the slow one's opening takes its
+// answer all the same.
+void TestReadAhead::eachOpeningWaitsForItsOwnAnswerOnly()
+{
+    QFETCH(QString, firstText);
+    QFETCH(bool, sentTwice);
+    QFETCH(bool, otherStatementBetween);
+    Query first(QStringLiteral("data_base"));
+    openOn(first, firstText, 101);
+    first.close();
+    Query slow(QStringLiteral("data_base"));
+    slow.sql().setText(
+        QStringLiteral("SELECT COUNT(*) N FROM KOVRA.TST_LINHA WHERE CODIGO_LINHA IN (101, 102) AND (SELECT PG_SLEEP(1.5)) IS NOT NULL"));
+
+    QElapsedTimer clock;
+    clock.start();
+    Query::readAheadTogether({&first, &slow}, true); // pg_sleep writes nothing
+    if (sentTwice)
+        Query::readAheadTogether({&first, &slow}, true);
+    first.open();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("the first opening waited %1 ms").arg(clock.elapsed())));
+    QCOMPARE(first.fieldByName(QStringLiteral("DESCRICAO")).asString(), QStringLiteral("primeira"));
+    if (otherStatementBetween) {
+        Query other(QStringLiteral("data_base"));
+        other.sql().setText(QStringLiteral("SELECT 7 N FROM DUAL"));
+        other.open();
+        QCOMPARE(other.fieldByName(QStringLiteral("N")).asInteger(), 7);
+        QVERIFY2(clock.elapsed() >= 1400, "the statement ran before the session was free");
+    }
+    RoundTrips trips;
+    slow.open();
+    QCOMPARE(slow.fieldByName(QStringLiteral("N")).asInteger(), 2);
+    QVERIFY2(clock.elapsed() < 2800, qPrintable(QStringLiteral("the slow statement ran again (%1 ms)").arg(clock.elapsed())));
+    QCOMPARE(trips.count, otherStatementBetween ? 0 : 1);
 }
 
 // The session ended by the server while the answer is on its way: the
