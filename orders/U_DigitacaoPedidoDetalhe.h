@@ -460,6 +460,7 @@ public:
     void showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries);
     // The values the show's steps give these datasets before they open them.
     void bindMemos(Query &memos) const;
+    void bindCategoria(Query &categoria) const;
     void bindCliente(Query &cliente) const;
     void bindLocaisEntrega(Query &locais, const QVariant &codigoCliente, const QVariant &local) const;
     void FormActivate(QObject *Sender) override;

@@ -1502,7 +1502,7 @@ void TF_DigitacaoPedidoDetalhe::ConfiguraAbasCategoria()
             field.clear();
     };
     Q_Categoria->close();
-    Q_Categoria->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).setValue(column("SEQUENCIAL_CATEGORIA_PEDIDO").value());
+    bindCategoria(*Q_Categoria);
     Q_Categoria->open();
     // 3. A category without a row hides the export tab only.
     if (Q_Categoria->isEmpty()) {

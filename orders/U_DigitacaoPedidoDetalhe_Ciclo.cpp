@@ -301,8 +301,7 @@ void TF_DigitacaoPedidoDetalhe::showReadsAhead(std::vector<std::unique_ptr<KeptQ
     queries.push_back(clientStateQuery(header.fieldByName(QStringLiteral("CODIGO_ENTIDADE_CLIENTE")).value().toLongLong()));
     // 11. The category, as its dataset reads it.
     queries.push_back(datasetAhead(*Q_Categoria));
-    (*queries.back())->paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))
-        .setValue(header.fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
+    bindCategoria(**queries.back());
     // 14. The company's filters.
     const QVariant empresa = header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).value();
     queries.push_back(companyFilterQuery(QStringLiteral("FILTRO_CATEGORIA_PEDIDO"), empresa));
@@ -319,6 +318,12 @@ void TF_DigitacaoPedidoDetalhe::showReadsAhead(std::vector<std::unique_ptr<KeptQ
 void TF_DigitacaoPedidoDetalhe::bindMemos(Query &memos) const
 {
     memos.paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
+}
+
+void TF_DigitacaoPedidoDetalhe::bindCategoria(Query &categoria) const
+{
+    categoria.paramByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"))
+        .setValue(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO")).value());
 }
 
 void TF_DigitacaoPedidoDetalhe::bindCliente(Query &cliente) const

@@ -419,15 +419,8 @@ void SqlExecutor::receiveAnswer(const Ahead &ahead, bool all)
 
 void SqlExecutor::settleAhead()
 {
-    if (!awaitingAhead())
-        return;
-    StatementWait::run(
-        [this] {
-            for (const std::unique_ptr<Ahead> &ahead : m_ahead)
-                PostgresPipeline::receive(*ahead->answer);
-            return true;
-        },
-        true);
+    for (const std::unique_ptr<Ahead> &ahead : m_ahead)
+        receiveAnswer(*ahead, true);
 }
 
 void SqlExecutor::dropAhead(const QSqlDatabase &connection)
