@@ -552,6 +552,23 @@ int EntidadeAtiva(double idEntidade)
     return q->fieldByName(QStringLiteral("ATIVA")).asInteger();
 }
 
+std::unique_ptr<KeptQuery> ConsultaSefazQuery(double empresa)
+{
+    auto q = std::make_unique<KeptQuery>(DataBase, QStringList{
+        QStringLiteral("select P.CONSULTAR_SEFAZ_CADASTRO ,          "),
+        QStringLiteral("    P.CONSULTAR_SEFAZ_PEDIDO ,               "),
+        QStringLiteral("    P.CONSULTAR_SEFAZ_ROMANEIO ,             "),
+        QStringLiteral("    P.CONSULTAR_SEFAZ_EXPEDICAO ,            "),
+        QStringLiteral("    P.CONSULTAR_SEFAZ_FAT_SAIDA ,            "),
+        QStringLiteral("    P.CONSULTAR_SEFAZ_OC_ORIGINACAO ,        "),
+        QStringLiteral("    P.CONSULTAR_SEFAZ_FAT_ORIGINACAO         "),
+        QStringLiteral("  FROM KOVRA_VEN.PARAMETROS P                "),
+        QStringLiteral(" WHERE CODIGO_EMPRESA = DECODE( NVL(:CODIGO_EMPRESA , 0 ), 0 , KOVRA.PKG_KOVRA.Get_Empresa, :CODIGO_EMPRESA  )  "),
+    });
+    (*q)->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+    return q;
+}
+
 bool ConsultaSefazObrigatoria(const QString &contexto, double empresa, double idEntidade)
 {
     static const QHash<QString, QString> switches{
@@ -563,18 +580,8 @@ bool ConsultaSefazObrigatoria(const QString &contexto, double empresa, double id
         {QStringLiteral("OCORIGINACAO"), QStringLiteral("CONSULTAR_SEFAZ_OC_ORIGINACAO")},
         {QStringLiteral("FATORIGINACAO"), QStringLiteral("CONSULTAR_SEFAZ_FAT_ORIGINACAO")},
     };
-    auto q = newQuery({
-        QStringLiteral("select P.CONSULTAR_SEFAZ_CADASTRO ,          "),
-        QStringLiteral("    P.CONSULTAR_SEFAZ_PEDIDO ,               "),
-        QStringLiteral("    P.CONSULTAR_SEFAZ_ROMANEIO ,             "),
-        QStringLiteral("    P.CONSULTAR_SEFAZ_EXPEDICAO ,            "),
-        QStringLiteral("    P.CONSULTAR_SEFAZ_FAT_SAIDA ,            "),
-        QStringLiteral("    P.CONSULTAR_SEFAZ_OC_ORIGINACAO ,        "),
-        QStringLiteral("    P.CONSULTAR_SEFAZ_FAT_ORIGINACAO         "),
-        QStringLiteral("  FROM KOVRA_VEN.PARAMETROS P                "),
-        QStringLiteral(" WHERE CODIGO_EMPRESA = DECODE( NVL(:CODIGO_EMPRESA , 0 ), 0 , KOVRA.PKG_KOVRA.Get_Empresa, :CODIGO_EMPRESA  )  "),
-    });
-    q->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
+    const std::unique_ptr<KeptQuery> switchesRow = ConsultaSefazQuery(empresa);
+    KeptQuery &q = *switchesRow;
     q->open();
     const auto it = switches.constFind(contexto);
     if (it == switches.constEnd() || q->isEmpty() || q->fieldByName(*it).asInteger() != 1)

@@ -123,3 +123,6 @@ int EntidadeAtiva(double idEntidade);
 // "FATORIGINACAO") is 1 and the entity is not exempt; company 0 means the
 // session's company.
 bool ConsultaSefazObrigatoria(const QString &contexto, double empresa, double idEntidade);
+// The company's SEFAZ switches as ConsultaSefazObrigatoria reads them,
+// closed, its value bound: for a screen that sends it ahead of its steps.
+std::unique_ptr<KeptQuery> ConsultaSefazQuery(double empresa);

@@ -463,6 +463,15 @@ public:
     void bindCategoria(Query &categoria) const;
     void bindCliente(Query &cliente) const;
     void bindLocaisEntrega(Query &locais, const QVariant &codigoCliente, const QVariant &local) const;
+    // The show's reads after the items whose values the header gives (the
+    // weight, the client's charge species, the session user's agent, the
+    // SEFAZ switches, the transfer order), in the order its steps take them:
+    // sent once the items and their price rows are read.
+    void showReadsAfterItems();
+    void bindPeso(Query &peso) const;
+    std::unique_ptr<KeptQuery> especiesClienteQuery() const;
+    static std::unique_ptr<KeptQuery> agenteQuery();
+    static std::unique_ptr<KeptQuery> ordemTransferenciaQuery(qint64 sequencial_pedido);
     void FormActivate(QObject *Sender) override;
     void FormClose(QObject *Sender, CloseAction &Action) override;
     void B_NovoClick(QObject *Sender) override;

@@ -340,6 +340,46 @@ void TF_DigitacaoPedidoDetalhe::bindLocaisEntrega(Query &locais, const QVariant 
     locais.paramByName(QStringLiteral("LOCAL_ENTREGA")).setValue(qint64(semLocal ? 0 : 1));
 }
 
+void TF_DigitacaoPedidoDetalhe::showReadsAfterItems()
+{
+    const Query &header = *MainTable;
+    std::vector<std::unique_ptr<KeptQuery>> queries;
+    // 20. The weight.
+    queries.push_back(datasetAhead(*Q_Peso));
+    bindPeso(**queries.back());
+    // 22. The client's charge species.
+    queries.push_back(especiesClienteQuery());
+    // 27. The session user's agent.
+    queries.push_back(agenteQuery());
+    // 29. The SEFAZ switches.
+    queries.push_back(ConsultaSefazQuery(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()));
+    // 33. The transfer order.
+    queries.push_back(ordemTransferenciaQuery(
+        header.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString().toLongLong()));
+    std::vector<Query *> sent;
+    for (const std::unique_ptr<KeptQuery> &q : queries)
+        sent.push_back(&q->get());
+    // The species' routine and the company's one only read (the database
+    // declares them stable).
+    Query::readAheadTogether(sent, true);
+}
+
+std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::especiesClienteQuery() const
+{
+    auto q = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), QStringList{
+        QStringLiteral("SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO"),
+        QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA E, KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
+        QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA"),
+        QStringLiteral("   AND EC.CODIGO_CLIENTE = :CLIENTE"),
+        QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
+        QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
+    });
+    (*q)->paramByName(QStringLiteral("CLIENTE")).setValue(MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")).value());
+    (*q)->paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
+        .setValue(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
+    return q;
+}
+
 void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
 {
     Query &header = *MainTable;
@@ -488,19 +528,9 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     sair = false;
     // 22. The client's own charge species that the payment condition allows.
     if (editing) {
-        KeptQuery especies(QStringLiteral("Data_Base"), {
-            QStringLiteral("SELECT /*PRG#270*/ E.ID_ESPECIE_COBRANCA, E.DESCRICAO"),
-            QStringLiteral("  FROM KOVRA_FIN.ESPECIE_COBRANCA E, KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE EC"),
-            QStringLiteral(" WHERE E.ID_ESPECIE_COBRANCA = EC.ID_ESPECIE_COBRANCA"),
-            QStringLiteral("   AND EC.CODIGO_CLIENTE = :CLIENTE"),
-            QStringLiteral("   AND KOVRA_FIN.PKG_ESPECIE_COBRANCA.ESPECIE_COBRANCA_PERMITIDA(E.ID_ESPECIE_COBRANCA,"),
-            QStringLiteral("       :SEQUENCIAL_CONDICAO_PAGAMENTO) = 1"),
-        });
-        especies->paramByName(QStringLiteral("CLIENTE")).setValue(column(QStringLiteral("CODIGO_CLIENTE")).value());
-        especies->paramByName(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO"))
-            .setValue(column(QStringLiteral("SEQUENCIAL_CONDICAO_PAGAMENTO")).value());
-        especies->open();
-        especie_pagamento_cliente = especies->isEmpty() ? 0 : 1;
+        const std::unique_ptr<KeptQuery> especies = especiesClienteQuery();
+        (*especies)->open();
+        especie_pagamento_cliente = (*especies)->isEmpty() ? 0 : 1;
     }
     // 23.
     CheckBox1->setChecked(!column(QStringLiteral("DATA_ENTREGA")).isNull());
@@ -642,9 +672,18 @@ void TF_DigitacaoPedidoDetalhe::abreItens()
     Q_Item_Pedido->paramByName(QStringLiteral("V_INDICE_DOLAR")).setValue(CodigoIndiceTabelaPreco);
     Q_Item_Pedido->paramByName(QStringLiteral("SEQUENCIAL_PEDIDO")).setValue(pedido);
     Q_Item_Pedido->open();
+    // The server works out the reads of the show's later steps while the
+    // window takes the items.
+    if (MainTable->state() == DatasetState::Edit)
+        showReadsAfterItems();
     Q_Peso->close();
-    Q_Peso->paramByName(QStringLiteral("sequencial_pedido")).setValue(pedido);
+    bindPeso(*Q_Peso);
     Q_Peso->open();
+}
+
+void TF_DigitacaoPedidoDetalhe::bindPeso(Query &peso) const
+{
+    peso.paramByName(QStringLiteral("sequencial_pedido")).setValue(MainTable->fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).value());
 }
 
 void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente, const QVariant &local)
@@ -670,9 +709,9 @@ void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente,
 
 // The agent the session user is: on a new order it becomes the order's agent;
 // a user who is no agent leaves a new order without one.
-void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
+std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::agenteQuery()
 {
-    KeptQuery agente(QStringLiteral("Data_Base"), {
+    return std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), QStringList{
         QStringLiteral("select /*PRG#270*/ e.codigo_entidade, r.codigo_representante, r.tipo_agente,"),
         QStringLiteral("       r.nome_fantasia fantasia, r.venda_padrao"),
         QStringLiteral("  from kovra_fin.representante r, kovra_ven.entidade e, kovra_rh.funcionario f"),
@@ -680,6 +719,12 @@ void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
         QStringLiteral("   and e.id_entidade = f.id_entidade"),
         QStringLiteral("   and f.username = USER"),
     });
+}
+
+void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
+{
+    const std::unique_ptr<KeptQuery> kept = agenteQuery();
+    KeptQuery &agente = *kept;
     agente->open();
     vRepresentanteDigitando = !agente->isEmpty();
     vTipoRepresentante = vRepresentanteDigitando ? agente->fieldByName(QStringLiteral("TIPO_AGENTE")).asString() : QString();
