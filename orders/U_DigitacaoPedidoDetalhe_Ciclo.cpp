@@ -98,6 +98,12 @@ std::unique_ptr<KeptQuery> datasetAhead(const Query &dataset)
     return ahead;
 }
 
+// The order's key as a whole number.
+qint64 orderKey(const Query &header)
+{
+    return header.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString().toLongLong();
+}
+
 // One of the company's filters, as BuscaValor reads it.
 std::unique_ptr<KeptQuery> companyFilterQuery(const QString &column, const QVariant &empresa)
 {
@@ -354,8 +360,7 @@ void TF_DigitacaoPedidoDetalhe::showReadsAfterItems()
     // 29. The SEFAZ switches.
     queries.push_back(ConsultaSefazQuery(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()));
     // 33. The transfer order.
-    queries.push_back(ordemTransferenciaQuery(
-        header.fieldByName(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString().toLongLong()));
+    queries.push_back(ordemTransferenciaQuery(orderKey(header)));
     std::vector<Query *> sent;
     for (const std::unique_ptr<KeptQuery> &q : queries)
         sent.push_back(&q->get());
@@ -573,7 +578,7 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
             item->setEnabled(false);
     }
     // 33.
-    VerificaGeradoOrdemTransferencia(column(QStringLiteral("SEQUENCIAL_PEDIDO")).asDecimal().truncated(0).toString().toLongLong());
+    VerificaGeradoOrdemTransferencia(orderKey(header));
     BloqueiaPedidoOrdemTransferencia();
     AtualizaPainelMixFechamento();
     // 34.
@@ -707,8 +712,7 @@ void TF_DigitacaoPedidoDetalhe::abreLocaisEntrega(const QVariant &codigoCliente,
                                MainTable->fieldByName(QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA")).value());
 }
 
-// The agent the session user is: on a new order it becomes the order's agent;
-// a user who is no agent leaves a new order without one.
+// The agent row of the session user.
 std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::agenteQuery()
 {
     return std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), QStringList{
@@ -721,6 +725,8 @@ std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::agenteQuery()
     });
 }
 
+// The agent the session user is: on a new order it becomes the order's agent;
+// a user who is no agent leaves a new order without one.
 void TF_DigitacaoPedidoDetalhe::agenteDoUsuario(bool inserting)
 {
     const std::unique_ptr<KeptQuery> kept = agenteQuery();
