@@ -50,6 +50,7 @@ class DBMemo;
 class DBText;
 class Field;
 class KeptQuery;
+class RulesQuery;
 class OrderCredit;
 class OrderItemHost;
 class OrderItemPosting;
@@ -473,6 +474,12 @@ public:
     static std::unique_ptr<KeptQuery> agenteQuery();
     static std::unique_ptr<KeptQuery> ordemTransferenciaQuery(qint64 sequencial_pedido);
     void FormActivate(QObject *Sender) override;
+    // Whether the activation checks the order's charge species against the
+    // client's, and the two reads it makes for that (the client's species,
+    // and the order's among them).
+    bool verificaEspecieNaAtivacao() const;
+    std::unique_ptr<RulesQuery> especiesPropriasQuery() const;
+    std::unique_ptr<RulesQuery> especieDoClienteQuery() const;
     void FormClose(QObject *Sender, CloseAction &Action) override;
     void B_NovoClick(QObject *Sender) override;
     void B_GravaClick(QObject *Sender) override;

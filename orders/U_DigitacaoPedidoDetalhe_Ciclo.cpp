@@ -6,6 +6,7 @@
 
 #include "U_DigitacaoPedido.h"
 
+#include "OrderRulesSql.h"
 #include "OrderSeams.h"
 
 #include "framework/FuncoesBanco.h"
@@ -668,6 +669,13 @@ void TF_DigitacaoPedidoDetalhe::FormShow(QObject *Sender)
     }
     // 45.
     LiberaObservacoesPedidoFilho();
+    // The activation's check of the charge species: the server works it out
+    // while the window lays itself out.
+    if (editing && verificaEspecieNaAtivacao()) {
+        const std::unique_ptr<RulesQuery> own = especiesPropriasQuery();
+        const std::unique_ptr<RulesQuery> client = especieDoClienteQuery();
+        Query::readAheadTogether({&own->query(), &client->query()});
+    }
 }
 
 void TF_DigitacaoPedidoDetalhe::abreItens()

@@ -1171,23 +1171,44 @@ void TF_DigitacaoPedidoDetalhe::FormCloseQuery(QObject *, bool &CanClose)
     }
 }
 
+// Whether the activation is to check the order's charge species against the
+// client's (once per showing: a refusal's box reactivates the form, which
+// must not ask again and again).
+bool TF_DigitacaoPedidoDetalhe::verificaEspecieNaAtivacao() const
+{
+    if (m_especieVerificadaNaAtivacao || !MainTable || MainTable->state() == DatasetState::Insert)
+        return false;
+    OrderListSeam *list = CurrentOrderList::find();
+    return list && list->parameters().fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() == 0;
+}
+
+std::unique_ptr<RulesQuery> TF_DigitacaoPedidoDetalhe::especiesPropriasQuery() const
+{
+    auto own = std::make_unique<RulesQuery>(QStringList{QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
+                                                        QStringLiteral("WHERE CODIGO_CLIENTE = :CLIENTE")});
+    own->field(QStringLiteral("CLIENTE"), MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")));
+    return own;
+}
+
+std::unique_ptr<RulesQuery> TF_DigitacaoPedidoDetalhe::especieDoClienteQuery() const
+{
+    auto client = std::make_unique<RulesQuery>(QStringList{
+        QStringLiteral("SELECT /*PRG# 0263*/ * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
+        QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"), QStringLiteral("   AND CODIGO_CLIENTE = :CLIENTE")});
+    client->field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
+        .field(QStringLiteral("CLIENTE"), MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE")));
+    return client;
+}
+
 void TF_DigitacaoPedidoDetalhe::FormActivate(QObject *Sender)
 {
     TF_DetailGrid5::FormActivate(Sender);
-    // Once per showing: a refusal's box reactivates the form, which must not
-    // ask again and again.
-    if (m_especieVerificadaNaAtivacao || !MainTable || MainTable->state() == DatasetState::Insert)
+    if (!verificaEspecieNaAtivacao())
         return;
     m_especieVerificadaNaAtivacao = true;
-    OrderListSeam *list = CurrentOrderList::find();
-    if (!list || list->parameters().fieldByName(QStringLiteral("BUSCA_ESPECIE_COBRANCA_VENDA")).asInteger() != 0)
-        return;
-    const Field &cliente = MainTable->fieldByName(QStringLiteral("CODIGO_CLIENTE"));
-    RulesQuery own({QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
-                    QStringLiteral("WHERE CODIGO_CLIENTE = :CLIENTE")});
-    own.field(QStringLiteral("CLIENTE"), cliente);
+    const std::unique_ptr<RulesQuery> own = especiesPropriasQuery();
     bool allowed = false;
-    if (!own.open()) {
+    if (!own->open()) {
         RulesQuery agent({QStringLiteral("SELECT * FROM KOVRA_FIN.ESPECIE_COBRANCA_REPRES"),
                           QStringLiteral("WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
                           QStringLiteral("AND CODIGO_REPRESENTANTE = :CODIGO_REPRESENTANTE")});
@@ -1195,12 +1216,7 @@ void TF_DigitacaoPedidoDetalhe::FormActivate(QObject *Sender)
             .field(QStringLiteral("CODIGO_REPRESENTANTE"), MainTable->fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")));
         allowed = agent.open();
     } else {
-        RulesQuery client({QStringLiteral("SELECT /*PRG# 0263*/ * FROM KOVRA_FIN.ESPECIE_COBRANCA_CLIENTE"),
-                           QStringLiteral(" WHERE ID_ESPECIE_COBRANCA = :ID_ESPECIE_COBRANCA"),
-                           QStringLiteral("   AND CODIGO_CLIENTE = :CLIENTE")});
-        client.field(QStringLiteral("ID_ESPECIE_COBRANCA"), MainTable->fieldByName(QStringLiteral("ID_ESPECIE_COBRANCA")))
-            .field(QStringLiteral("CLIENTE"), cliente);
-        allowed = client.open();
+        allowed = especieDoClienteQuery()->open();
     }
     if (allowed)
         return;

@@ -431,6 +431,8 @@ void Form::showEvent(QShowEvent *event)
         if (QWindow *ownerWindow = ownerWidget->window()->windowHandle())
             windowHandle()->setTransientParent(ownerWindow);
     }
+    // Boxes the show raises belong to this form, not yet the active window.
+    const detail::ShowingForm showing(this);
     afterConstruction();
     if (onShow) {
         const NotifyEvent handler = onShow;

@@ -9,6 +9,9 @@ namespace {
 
 MessageScript *activeScript = nullptr;
 QPointer<QWidget> lastActivatedForm;
+// The form whose show is running, and the modal window that was up when it began.
+QPointer<QWidget> showingForm;
+QPointer<QWidget> modalAtShow;
 void (*scriptedBoxClosedHook)() = nullptr;
 void (*shownMessageObserver)(const QString &, const QString &) = nullptr;
 int databaseWordsDepth = 0;
@@ -124,6 +127,8 @@ QWidget *messageOwner(QWidget *owner)
     auto shown = [](QWidget *w) { return w && w->window()->isVisible() ? w->window() : nullptr; };
     if (QWidget *w = shown(owner))
         return w;
+    if (QWidget *w = shown(showingForm.data()); w && QApplication::activeModalWidget() == modalAtShow.data())
+        return w;
     // Right after a file or print dialog closed the window manager has not yet
     // activated the window below it, and the active window is none.
     if (QWidget *w = shown(QApplication::activeWindow()))
@@ -138,6 +143,18 @@ QWidget *messageOwner(QWidget *owner)
 void noteActivatedForm(QWidget *window)
 {
     lastActivatedForm = window;
+}
+
+detail::ShowingForm::ShowingForm(QWidget *form) : m_previousForm(showingForm), m_previousModal(modalAtShow)
+{
+    showingForm = form;
+    modalAtShow = QApplication::activeModalWidget();
+}
+
+detail::ShowingForm::~ShowingForm()
+{
+    showingForm = m_previousForm;
+    modalAtShow = m_previousModal;
 }
 
 int showMessage(const QString &text, const QString &caption, MessageIcon icon, MessageButtons buttons, QWidget *owner)

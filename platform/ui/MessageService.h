@@ -116,4 +116,21 @@ public:
 };
 // Whether a DatabaseWordsShown lives.
 bool showingDatabaseWords();
+
+// While one lives, form's show is running (the form layer makes one around
+// its show handler): a box raised without an owner belongs to form, which is
+// shown but not yet the active window, unless a modal window has come up
+// since the show began (a dialog the show opened owns its own boxes).
+class ShowingForm
+{
+public:
+    explicit ShowingForm(QWidget *form);
+    ~ShowingForm();
+    ShowingForm(const ShowingForm &) = delete;
+    ShowingForm &operator=(const ShowingForm &) = delete;
+
+private:
+    QPointer<QWidget> m_previousForm;
+    QPointer<QWidget> m_previousModal;
+};
 } // namespace detail

@@ -78,6 +78,8 @@ class TestForm : public QObject
 private slots:
     void createFormSetsTheGlobalBeforeOnCreate();
     void showModalReturnsTheModalResult();
+    void boxesOfTheShowBelongToTheForm_data();
+    void boxesOfTheShowBelongToTheForm();
     void closeOfAModalFormGivesCancel();
     void modalCloseWaitsForTheRunningHandler();
     void closeCanBeRefused_data();
@@ -123,6 +125,44 @@ void TestForm::showModalReturnsTheModalResult()
     QCOMPARE(log, QStringList({"show", "close 1"}));
     QVERIFY(!form->isVisible());
     QVERIFY(!form->isShowingModal());
+}
+
+void TestForm::boxesOfTheShowBelongToTheForm_data()
+{
+    QTest::addColumn<bool>("fromInnerDialog");
+    QTest::newRow("a box of the show") << false;
+    QTest::newRow("a box of a dialog the show opened") << true;
+}
+
+// The show runs before its form is the active window: a box it raises without
+// naming its owner belongs to the form, not to the window the user left; a
+// dialog the show opens owns its own boxes.
+void TestForm::boxesOfTheShowBelongToTheForm()
+{
+    QFETCH(bool, fromInnerDialog);
+    FormPtr<Dialog> caller(new Dialog);
+    caller->show();
+    caller->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(caller.get()));
+    FormPtr<Dialog> form(new Dialog(caller.get()));
+    FormPtr<Dialog> inner(new Dialog(form.get()));
+    MessageScript script;
+    inner->onShow = [&](QObject *) {
+        whenShown(*inner, [&] {
+            showMessage(QStringLiteral("do diálogo"), QString(), MessageIcon::Information);
+            inner->close();
+        });
+    };
+    form->onShow = [&](QObject *) {
+        if (fromInnerDialog)
+            inner->showModal();
+        else
+            showMessage(QStringLiteral("da abertura"), QString(), MessageIcon::Information);
+        whenShown(*form, [&] { form->close(); });
+    };
+    form->showModal();
+    QCOMPARE(script.count(), 1);
+    QCOMPARE(script.last().window.data(), static_cast<QWidget *>(fromInnerDialog ? inner.get() : form.get()));
 }
 
 void TestForm::closeOfAModalFormGivesCancel()
