@@ -453,12 +453,11 @@ public:
     // ---- Life cycle (the base's handlers declared again) ----------------------
     void FormCreate(QObject *Sender) override;
     void FormShow(QObject *Sender) override;
+    // Sends the show's reads whose values the header gives before the show
+    // (the settings, the memos, the client's state, the category, the
+    // company's filters, the discounts, the client, the delivery places), in
+    // the order its steps take them.
     void readsAhead() override;
-    // The show's reads whose values the header gives before the show (the
-    // settings, the memos, the client's state, the category, the company's
-    // filters, the discounts, the client, the delivery places), in the
-    // order its steps take them, for sending them ahead of it.
-    void showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries);
     // The values the show's steps give these datasets before they open them.
     void bindMemos(Query &memos) const;
     void bindCategoria(Query &categoria) const;

@@ -104,23 +104,6 @@ void TF_DigitacaoPedidoDetalhe::bindDescontos(Query &q)
     bind(QStringLiteral("sequencial_categoria_Pedido"), QStringLiteral("SEQUENCIAL_CATEGORIA_PEDIDO"));
 }
 
-// The show of an order in edit reads, besides its discounts
-// (Visualiza_Descontos), the rows its steps open whatever the order holds:
-// the server works them out while the window shows its controls and its
-// first steps run. The discount routines only read (the database declares
-// them stable); the others are plain reads.
-void TF_DigitacaoPedidoDetalhe::readsAhead()
-{
-    if (!MainTable || MainTable->state() != DatasetState::Edit)
-        return;
-    std::vector<std::unique_ptr<KeptQuery>> queries;
-    showReadsAhead(queries);
-    std::vector<Query *> sent;
-    for (const std::unique_ptr<KeptQuery> &q : queries)
-        sent.push_back(&q->get());
-    Query::readAheadTogether(sent, true);
-}
-
 std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::descontosQuery()
 {
     auto q = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), discountLines());

@@ -99,6 +99,17 @@ std::unique_ptr<KeptQuery> datasetAhead(const Query &dataset)
     return ahead;
 }
 
+// Sends the statements ahead together, in the order given. The routines the
+// show's reads call (the discounts', the charge species', the company's)
+// only read: the database declares them stable.
+void sendAhead(const std::vector<std::unique_ptr<KeptQuery>> &queries)
+{
+    std::vector<Query *> sent;
+    for (const std::unique_ptr<KeptQuery> &q : queries)
+        sent.push_back(&q->get());
+    Query::readAheadTogether(sent, true);
+}
+
 // The order's key as a whole number.
 qint64 orderKey(const Query &header)
 {
@@ -291,9 +302,16 @@ void TF_DigitacaoPedidoDetalhe::FormDestroy(QObject *)
 
 // ---------------------------------------------------------------- show
 
-void TF_DigitacaoPedidoDetalhe::showReadsAhead(std::vector<std::unique_ptr<KeptQuery>> &queries)
+// The show of an order in edit reads, besides its discounts
+// (Visualiza_Descontos), the rows its steps open whatever the order holds:
+// the server works them out while the window shows its controls and its
+// first steps run.
+void TF_DigitacaoPedidoDetalhe::readsAhead()
 {
+    if (!MainTable || MainTable->state() != DatasetState::Edit)
+        return;
     Query &header = *MainTable;
+    std::vector<std::unique_ptr<KeptQuery>> queries;
     // In the order the steps read them: each step waits for its own answer
     // only, while the server works on the ones after it.
     // 4. The settings.
@@ -320,6 +338,7 @@ void TF_DigitacaoPedidoDetalhe::showReadsAhead(std::vector<std::unique_ptr<KeptQ
     // 18. The delivery places.
     queries.push_back(datasetAhead(*Q_LocalEntrega));
     bindLocaisEntrega(**queries.back(), header.fieldByName(QStringLiteral("CODIGO_CLIENTE")).value(), QVariant(qint64(0)));
+    sendAhead(queries);
 }
 
 void TF_DigitacaoPedidoDetalhe::bindMemos(Query &memos) const
@@ -362,12 +381,7 @@ void TF_DigitacaoPedidoDetalhe::showReadsAfterItems()
     queries.push_back(ConsultaSefazQuery(header.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat()));
     // 33. The transfer order.
     queries.push_back(ordemTransferenciaQuery(orderKey(header)));
-    std::vector<Query *> sent;
-    for (const std::unique_ptr<KeptQuery> &q : queries)
-        sent.push_back(&q->get());
-    // The species' routine and the company's one only read (the database
-    // declares them stable).
-    Query::readAheadTogether(sent, true);
+    sendAhead(queries);
 }
 
 std::unique_ptr<KeptQuery> TF_DigitacaoPedidoDetalhe::especiesClienteQuery() const

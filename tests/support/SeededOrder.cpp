@@ -81,6 +81,12 @@ SeededOrder &SeededOrder::onTeam()
     return column(QStringLiteral("id_equipe_venda"), QString::number(SeedKeys::Team));
 }
 
+SeededOrder &SeededOrder::fromTransferOrder()
+{
+    m_transferOrder = true;
+    return *this;
+}
+
 SeededOrder &SeededOrder::onLoadingList(bool expedited)
 {
     m_loadingList = true;
@@ -224,6 +230,10 @@ qint64 SeededOrder::write()
                       .arg(m_columns.join(QStringLiteral(", ")))
                       .arg(key)
                       .arg(m_values.join(QStringLiteral(", ")));
+    if (m_transferOrder)
+        statements << QStringLiteral("INSERT INTO kovra_pcp.ordem_transferencia (id_ordem_transferencia, "
+                                     "transf_sequencial_pedido) VALUES (%1, %1)")
+                          .arg(key);
     for (Item item : std::as_const(m_items)) {
         if (!item.columns.contains(QStringLiteral("valor_unitario_tabela"))) {
             item.columns << QStringLiteral("valor_unitario_tabela");

@@ -51,7 +51,7 @@ private slots:
     void itemChangeStatementFollowsTheCommissionSetting();
 
 private:
-    qint64 seedOrder(int species = SeedKeys::SlipSpecies);
+    qint64 seedOrder(int species = SeedKeys::SlipSpecies, bool fromTransferOrder = false);
 
     std::unique_ptr<HostSessionFixture> m_fx;
 };
@@ -69,9 +69,11 @@ void TestOrderDetailScreen::cleanupTestCase()
 
 // An order of the network branch: 100 kg at 38.50, 10 trays at 13.90 and a
 // cancelled tray line that no total may count.
-qint64 TestOrderDetailScreen::seedOrder(int species)
+qint64 TestOrderDetailScreen::seedOrder(int species, bool fromTransferOrder)
 {
     SeededOrder order(m_fx->test());
+    if (fromTransferOrder)
+        order.fromTransferOrder();
     order.species(species)
         .weightItem(QStringLiteral("100"), QStringLiteral("38.50"))
         .unitItem(QStringLiteral("10"), QStringLiteral("13.90"))
@@ -481,19 +483,11 @@ void TestOrderDetailScreen::showReadsAheadOnceEach()
         restored += QStringLiteral("DROP VIEW %1; DROP FUNCTION %2.tst_le_%3(); ALTER TABLE %2.%3_lida RENAME TO %3; ")
                         .arg(table, schema, plain);
     }
-    const qint64 key = seedOrder(species);
+    const qint64 key = seedOrder(species, transfer);
     QVERIFY(key > 0);
-    if (transfer)
-        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_pcp.ordem_transferencia (id_ordem_transferencia, "
-                                            "transf_sequencial_pedido) VALUES (%1, %1)")
-                                 .arg(key)),
-                 QString());
     QCOMPARE(m_fx->admin(logged), QString());
-    const auto restore = qScopeGuard([&] {
-        m_fx->admin(restored + QStringLiteral("DROP TABLE kovra.tst_leituras"));
-        if (transfer)
-            m_fx->admin(QStringLiteral("DELETE FROM kovra_pcp.ordem_transferencia WHERE transf_sequencial_pedido = %1").arg(key));
-    });
+    const auto restore =
+        qScopeGuard([&] { m_fx->admin(restored + QStringLiteral("DROP TABLE kovra.tst_leituras")); });
     const auto reads = [&] {
         const QString counts = m_fx->scalar(QStringLiteral("SELECT string_agg(tabela || ' ' || n, ', ' ORDER BY tabela) "
                                                            "FROM (SELECT tabela, count(*) n FROM kovra.tst_leituras "

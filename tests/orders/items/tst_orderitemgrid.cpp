@@ -347,13 +347,12 @@ void TestOrderItemGrid::showByOrigin()
     QFETCH(bool, panel);
     QFETCH(bool, unidade);
     QFETCH(bool, editable);
-    const qint64 key = seed([](SeededOrder &o) { o.weightItem(QStringLiteral("10"), QStringLiteral("38.50")); });
+    const qint64 key = seed([transfer](SeededOrder &o) {
+        o.weightItem(QStringLiteral("10"), QStringLiteral("38.50"));
+        if (transfer)
+            o.fromTransferOrder();
+    });
     QVERIFY(key > 0);
-    if (transfer)
-        QCOMPARE(m_fx->admin(QStringLiteral("INSERT INTO kovra_pcp.ordem_transferencia (id_ordem_transferencia, "
-                                            "transf_sequencial_pedido) VALUES (%1, %1)")
-                                 .arg(key)),
-                 QString());
     MessageScript script;
     showOrderInDetail(key, origem, [&](TF_DigitacaoPedidoDetalhe &shown) {
         TF_DigitacaoPedidoDetalhe *form = &shown;
