@@ -396,11 +396,16 @@ QVariant ConfigKovra(const QString &coluna)
     return value;
 }
 
+std::unique_ptr<KeptQuery> EmpresaAtualQuery()
+{
+    return std::make_unique<KeptQuery>(DataBase, QStringList{QStringLiteral("select KOVRA.PKG_KOVRA.Get_Empresa EMPRESA from dual")});
+}
+
 QVariant EmpresaAtual()
 {
-    auto q = newQuery({QStringLiteral("select KOVRA.PKG_KOVRA.Get_Empresa EMPRESA from dual")});
-    q->open();
-    return QVariant(q->fieldByName(QStringLiteral("EMPRESA")).asInteger());
+    const std::unique_ptr<KeptQuery> q = EmpresaAtualQuery();
+    (*q)->open();
+    return QVariant((*q)->fieldByName(QStringLiteral("EMPRESA")).asInteger());
 }
 
 void SubstituiMarcadorSQL(Query &query, const QString &marcador, const QString &texto)

@@ -84,6 +84,9 @@ private:
 
 // The session's current company, as an integer variant.
 QVariant EmpresaAtual();
+// The session's company as EmpresaAtual reads it: for a screen that sends it
+// ahead of its steps.
+std::unique_ptr<KeptQuery> EmpresaAtualQuery();
 
 // Replaces every occurrence of marcador in each line of the query's SQL text.
 void SubstituiMarcadorSQL(Query &query, const QString &marcador, const QString &texto);

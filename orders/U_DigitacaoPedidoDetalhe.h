@@ -738,6 +738,7 @@ private:
     // The credit-request button: shown when the company analyses credit,
     // usable with the user's request right (never on a consultation).
     void AtualizaBotaoSolicitaCredito();
+    void bindValidaBotaoSolicitaCredito(Query &switches, const QVariant &empresa) const;
     // Binds the close button, the credit buttons, the position's after-open
     // and the close query; the form's construction calls it once.
     void bindRulesHandlers();

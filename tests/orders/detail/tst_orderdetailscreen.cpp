@@ -452,7 +452,8 @@ void TestOrderDetailScreen::showReadsAheadOnceEach_data()
 }
 
 // The steps after the items read the weight, the client's charge species,
-// the session user's agent, the SEFAZ switches and the transfer order, and
+// the session user's agent, the SEFAZ switches, the transfer order and the
+// company's credit-request switches (a second time), and
 // the activation checks the charge species against the client's. The
 // shows send them to the server ahead (as soon as the items are read; at the
 // end of the show), and each step takes its own answer: every table is read
