@@ -577,7 +577,8 @@ void TestRealWindows::hostProgramRoadByKeyboard()
                                  "SELECT pg_sleep(9); COMMIT;")});
     QVERIFY(holder.waitForStarted());
     QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
-                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
+                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock' "
+                                               "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
                      .toInt(),
                  1);
     const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
@@ -622,7 +623,8 @@ void TestRealWindows::hostProgramRoadByKeyboard()
                                  "SELECT pg_sleep(1.5); COMMIT;")});
     QVERIFY(holder.waitForStarted());
     QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
-                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
+                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock' "
+                                               "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
                      .toInt(),
                  1);
     keys(summary, QStringLiteral("alt+l"));

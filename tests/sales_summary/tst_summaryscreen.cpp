@@ -622,7 +622,8 @@ void TestSummaryScreen::longSearchShowsItsWork()
     QVERIFY(holder.waitForStarted());
     QTRY_COMPARE(m_fx->test()
                      .scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
-                                                 "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock'"))
+                                                 "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock' "
+                                                 "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
                      .toInt(),
                  1);
 
