@@ -346,7 +346,12 @@ private:
         const QChar typed = keyPressChar(event);
         QChar ch = typed;
         if (typed.isNull()) {
-            if (handled)
+            // Alt with a character is an accelerator: one the window does not
+            // have types nothing in the control (Ctrl+Alt, AltGr elsewhere,
+            // still types).
+            const bool accelerator = (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier)
+                && !event->text().isEmpty() && event->text().at(0).isPrint();
+            if (handled || accelerator)
                 return true;
         } else {
             if (form && form->keyPreview() && form->onKeyPress) {

@@ -42,15 +42,6 @@ bool LimitedMemo::pasteFits(const QMimeData *source)
 
 void LimitedMemo::keyPressEvent(QKeyEvent *event)
 {
-    // Alt with a letter is a window's accelerator, never a character: one
-    // the window does not have types nothing here either, as in a one-line
-    // edit, and goes on to the window (Ctrl+Alt, AltGr elsewhere, still types).
-    const Qt::KeyboardModifiers held = event->modifiers();
-    if ((held & Qt::AltModifier) && !(held & Qt::ControlModifier) && !event->text().isEmpty()
-        && event->text().at(0).isPrint()) {
-        event->ignore();
-        return;
-    }
     if (keyFits(event))
         QPlainTextEdit::keyPressEvent(event);
 }

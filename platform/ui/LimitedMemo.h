@@ -7,7 +7,6 @@
 // refused whole, with a message naming the limit, before the text reaches the
 // box: laying a huge text out would freeze the window. A typed character past
 // the limit is refused with the beep. Text set by the program is not limited.
-// Alt with a character types nothing: it is the window's accelerator.
 class LimitedMemo : public QPlainTextEdit
 {
     Q_OBJECT

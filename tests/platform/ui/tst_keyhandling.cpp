@@ -78,6 +78,8 @@ private slots:
     void keyOrder();
     void menuShortcutsFollowTheButton_data();
     void menuShortcutsFollowTheButton();
+    void altWithALetterTypesNothing_data();
+    void altWithALetterTypesNothing();
 };
 
 void TestKeyHandling::enterAsTabPerBase_data()
@@ -264,6 +266,47 @@ void TestKeyHandling::menuShortcutsFollowTheButton()
     if (buttonEnabled)
         QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(edit->hasFocus());
+}
+
+void TestKeyHandling::altWithALetterTypesNothing_data()
+{
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Alt+J in an edit") << false << int(Qt::AltModifier) << "12";
+    QTest::newRow("Alt+J in a memo") << true << int(Qt::AltModifier) << "12";
+    QTest::newRow("Alt+Shift+J in a memo") << true << int(Qt::AltModifier | Qt::ShiftModifier) << "12";
+    QTest::newRow("J in an edit") << false << int(Qt::NoModifier) << "12j";
+    QTest::newRow("Ctrl+Alt+J in a memo (AltGr on some keyboards)")
+        << true << int(Qt::ControlModifier | Qt::AltModifier) << "12j";
+}
+
+// An accelerator the window does not have (Alt with a letter) types no
+// letter in the focused control; the form's key-down handler still sees it.
+void TestKeyHandling::altWithALetterTypesNothing()
+{
+    QFETCH(bool, memo);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+
+    FormPtr<Form> form(new Form);
+    auto *layout = new QVBoxLayout(form.get());
+    auto *edit = new QLineEdit(QStringLiteral("12"), form.get());
+    auto *box = new QPlainTextEdit(QStringLiteral("12"), form.get());
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    int seen = 0;
+    form->setKeyPreview(true);
+    form->onKeyDown = [&](int key, Qt::KeyboardModifiers, bool &) { seen += key == Qt::Key_J; };
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QWidget *target = memo ? static_cast<QWidget *>(box) : static_cast<QWidget *>(edit);
+    target->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(target, Qt::Key_J, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(memo ? box->toPlainText() : edit->text(), text);
+    QCOMPARE(seen, 1);
 }
 
 QTEST_MAIN(TestKeyHandling)

@@ -19,8 +19,6 @@ private slots:
     void droppedText();
     void typedText_data();
     void typedText();
-    void altKeysTypeNothing_data();
-    void altKeysTypeNothing();
 };
 
 void TestLimitedMemo::pastedText_data()
@@ -116,40 +114,6 @@ void TestLimitedMemo::typedText()
     QCOMPARE(memo.toPlainText(), text);
     QCOMPARE(script.beeps(), beeps);
     QCOMPARE(script.count(), 0);
-}
-
-void TestLimitedMemo::altKeysTypeNothing_data()
-{
-    QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("reachesWindow");
-
-    QTest::newRow("Alt with a letter no button has") << int(Qt::AltModifier) << "12" << true;
-    QTest::newRow("Alt with Shift") << int(Qt::AltModifier | Qt::ShiftModifier) << "12" << true;
-    QTest::newRow("the letter alone") << int(Qt::NoModifier) << "12j" << false;
-    QTest::newRow("Ctrl with Alt (AltGr on some keyboards)") << int(Qt::ControlModifier | Qt::AltModifier) << "12j" << false;
-}
-
-// An accelerator the window does not have (Alt with a letter) puts no letter
-// in the memo, as in a one-line edit, and goes on to the window.
-void TestLimitedMemo::altKeysTypeNothing()
-{
-    QFETCH(int, modifiers);
-    QFETCH(QString, text);
-    QFETCH(bool, reachesWindow);
-
-    struct Window : QWidget
-    {
-        int keys = 0;
-        void keyPressEvent(QKeyEvent *event) override { keys += event->key() == Qt::Key_J; }
-    } window;
-    auto *memo = new LimitedMemo(10, &window);
-    window.show();
-    memo->setPlainText(QStringLiteral("12"));
-    memo->moveCursor(QTextCursor::End);
-    QTest::keyClick(memo, Qt::Key_J, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(memo->toPlainText(), text);
-    QCOMPARE(window.keys, reachesWindow ? 1 : 0);
 }
 
 QTEST_MAIN(TestLimitedMemo)
