@@ -576,11 +576,7 @@ void TestRealWindows::hostProgramRoadByKeyboard()
                   QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
                                  "SELECT pg_sleep(9); COMMIT;")});
     QVERIFY(holder.waitForStarted());
-    QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
-                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock' "
-                                               "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
-                     .toInt(),
-                 1);
+    QTRY_COMPARE(db.exclusiveLocks(QStringLiteral("kovra_ven.item_pedido")), 1);
     const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     keys(summary, QStringLiteral("alt+l"));
     const qulonglong progress = waitForWindow(QStringLiteral("^Aguarde$"), 5000);
@@ -622,11 +618,7 @@ void TestRealWindows::hostProgramRoadByKeyboard()
                   QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
                                  "SELECT pg_sleep(1.5); COMMIT;")});
     QVERIFY(holder.waitForStarted());
-    QTRY_COMPARE(db.scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
-                                               "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock' "
-                                               "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
-                     .toInt(),
-                 1);
+    QTRY_COMPARE(db.exclusiveLocks(QStringLiteral("kovra_ven.item_pedido")), 1);
     keys(summary, QStringLiteral("alt+l"));
     QTest::qWait(300);
     xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+d")});

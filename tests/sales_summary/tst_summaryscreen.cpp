@@ -620,12 +620,7 @@ void TestSummaryScreen::longSearchShowsItsWork()
                   QStringLiteral("BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
                                  "SELECT pg_sleep(6); COMMIT;")});
     QVERIFY(holder.waitForStarted());
-    QTRY_COMPARE(m_fx->test()
-                     .scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = "
-                                                 "'kovra_ven.item_pedido'::regclass AND mode = 'AccessExclusiveLock' "
-                                                 "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())"))
-                     .toInt(),
-                 1);
+    QTRY_COMPARE(m_fx->test().exclusiveLocks(QStringLiteral("kovra_ven.item_pedido")), 1);
 
     struct Seen
     {

@@ -303,6 +303,15 @@ QString TestDatabase::loadDemo(const QString &day, const QString &size) const
     return execFileAdmin(wrapper.fileName());
 }
 
+int TestDatabase::exclusiveLocks(const QString &table) const
+{
+    return scalarAdmin(QStringLiteral("SELECT count(*) FROM pg_locks WHERE relation = '%1'::regclass "
+                                      "AND mode = 'AccessExclusiveLock' "
+                                      "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())")
+                           .arg(table))
+        .toInt();
+}
+
 QVariant TestDatabase::scalarAdmin(const QString &sql) const
 {
     QSqlQuery q(QSqlDatabase::database(m_adminConnection));

@@ -47,6 +47,10 @@ public:
     // First column of the first row of a query run as the administrator; a
     // failing query fails the test function that ran it.
     QVariant scalarAdmin(const QString &sql) const;
+    // The exclusive locks another session holds on a table of this database
+    // (every test database is made from one template, so the same table of
+    // another one has the same relation number).
+    int exclusiveLocks(const QString &table) const;
 
     // The statements of an SQL text, split at the semicolons that stand
     // outside literals, quoted names, dollar quotes and comments; empty ones dropped.
