@@ -465,8 +465,9 @@ public:
     void bindLocaisEntrega(Query &locais, const QVariant &codigoCliente, const QVariant &local) const;
     // The show's reads after the items whose values the header gives (the
     // weight, the client's charge species, the session user's agent, the
-    // SEFAZ switches, the transfer order), in the order its steps take them:
-    // sent once the items and their price rows are read.
+    // SEFAZ switches, the transfer order) and the credit-request button's
+    // next reading, in the order its steps take them: sent once the items and
+    // their price rows are read.
     void showReadsAfterItems();
     void bindPeso(Query &peso) const;
     std::unique_ptr<KeptQuery> especiesClienteQuery() const;
@@ -738,7 +739,6 @@ private:
     // The credit-request button: shown when the company analyses credit,
     // usable with the user's request right (never on a consultation).
     void AtualizaBotaoSolicitaCredito();
-    void bindValidaBotaoSolicitaCredito(Query &switches, const QVariant &empresa) const;
     // Binds the close button, the credit buttons, the position's after-open
     // and the close query; the form's construction calls it once.
     void bindRulesHandlers();

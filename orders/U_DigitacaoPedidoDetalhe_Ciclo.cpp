@@ -382,13 +382,10 @@ void TF_DigitacaoPedidoDetalhe::showReadsAfterItems()
     // 33. The transfer order.
     queries.push_back(ordemTransferenciaQuery(orderKey(header)));
     // 38-39. The credit-request button's next reading: the session's company,
-    // and its switches for the company the credit position's reading found.
+    // and its switches as its reading in the credit position left them.
     if (B_SolicitaCredito && Q_ValidaBotaoSolicitaCredito->sql().count() > 0) {
         queries.push_back(EmpresaAtualQuery());
-        auto switches = std::make_unique<KeptQuery>(QStringLiteral("Data_Base"), QStringList());
-        bindValidaBotaoSolicitaCredito(**switches,
-                                       Q_ValidaBotaoSolicitaCredito->paramByName(QStringLiteral("CODIGO_EMPRESA")).value());
-        queries.push_back(std::move(switches));
+        queries.push_back(datasetAhead(*Q_ValidaBotaoSolicitaCredito));
     }
     sendAhead(queries);
 }

@@ -1480,29 +1480,22 @@ void TF_DigitacaoPedidoDetalhe::Q_Credito_ClienteAfterOpen(Query &DataSet)
     AtualizaBotaoSolicitaCredito();
 }
 
-// The credit-request switches of the company, its statement as the button's
-// dataset holds it.
-void TF_DigitacaoPedidoDetalhe::bindValidaBotaoSolicitaCredito(Query &switches, const QVariant &empresa) const
+void TF_DigitacaoPedidoDetalhe::AtualizaBotaoSolicitaCredito()
 {
-    if (switches.sql().count() == 0)
-        switches.sql().setLines({
+    if (!B_SolicitaCredito)
+        return;
+    if (Q_ValidaBotaoSolicitaCredito->sql().count() == 0)
+        Q_ValidaBotaoSolicitaCredito->sql().setLines({
             QStringLiteral("SELECT /*PRG#270*/ NVL(P.ATIVAR_CONTROLE_ANALI_CREDITO, 0) ATIVAR_CONTROLE_ANALI_CREDITO,"),
             QStringLiteral("       NVL((SELECT A.SOLICITAR_CREDITO FROM KOVRA_VEN.PERMISSAO_ANALISE_CREDITO A"),
             QStringLiteral("             WHERE A.CODIGO_EMPRESA = P.CODIGO_EMPRESA AND A.USUARIO = USER), 0) SOLICITAR_CREDITO"),
             QStringLiteral("  FROM KOVRA_VEN.PARAMETROS P"),
             QStringLiteral(" WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"),
         });
-    Param &param = switches.paramByName(QStringLiteral("CODIGO_EMPRESA"));
-    param.setDataType(FieldType::Float);
-    param.setValue(empresa);
-}
-
-void TF_DigitacaoPedidoDetalhe::AtualizaBotaoSolicitaCredito()
-{
-    if (!B_SolicitaCredito)
-        return;
     Q_ValidaBotaoSolicitaCredito->close();
-    bindValidaBotaoSolicitaCredito(*Q_ValidaBotaoSolicitaCredito, EmpresaAtual());
+    Param &empresa = Q_ValidaBotaoSolicitaCredito->paramByName(QStringLiteral("CODIGO_EMPRESA"));
+    empresa.setDataType(FieldType::Float);
+    empresa.setValue(EmpresaAtual());
     Q_ValidaBotaoSolicitaCredito->open();
     const bool linha = !Q_ValidaBotaoSolicitaCredito->isEmpty();
     const bool ativo =
