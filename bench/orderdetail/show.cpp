@@ -13,15 +13,24 @@
 // form is built while the user waits.
 // Both sides are warmed alike (a library opening, a replay) and nothing is
 // logged while they are timed.
+// The rounds run twice: with the database's processes where the system puts
+// them (a local server woken by the client is put on the client's CPU, and
+// what the two could do side by side is done one after the other), then
+// with them on CPUs of their own, as a database on a host of its own (the
+// benchmark's CPUs halved: its threads on one half, the two sessions'
+// server processes on the other; not measured where it has fewer than
+// four CPUs or may not move the server's processes).
 // Under callgrind, one opening's own instructions (creation to shown, nothing
 // of the replay, the set-up or the idle building) are one dump each:
 //   valgrind --tool=callgrind --zero-before=benchOpeningStarts
 //            --dump-before=benchOpeningShown orderdetail_show 10 3   (one line)
 // Dumps in order: the cold first opening, the recorded prepared one, then per
-// round a first opening and a prepared one (the last dump is a warm prepared
-// opening, the one before it a warm first opening).
+// round a first opening and a prepared one; then, with the processes on CPUs
+// apart, a warm prepared one and the rounds again (the last dump is a warm
+// prepared opening, the one before it a warm first opening).
 //   orderdetail_show [items] [rounds]   (without items: 10, then 300)
 
+#include "bench/common/CpuSplit.h"
 #include "bench/orderitems/ItemBench.h"
 
 #include "orders/OrderDetailSpare.h"
@@ -197,58 +206,98 @@ int run(int items, int rounds)
                 << spare->findChildren<QObject *>().size() << " objects, " << (after - before) / 1024
                 << " kB of heap\n";
     }
-    Times raw, first, prepared, firstWait, preparedWait;
-    // Each round's usual opening against the replay just before it: the two
-    // ran moments apart, on a machine in the same state.
-    std::vector<double> roundRatios;
     // The replay's warm-up: its statements prepared, its caches filled.
     if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
         out << "replay failed: " << bench.recorder().error() << "\n";
         return 1;
     }
-    for (int round = 0; round < rounds; ++round) {
-        // The replay starts as the usual opening does, after the user read
-        // the list for a while: a server that sat idle answers its first
-        // statement later than one that has just answered another.
-        idle(100);
-        const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
-        if (ns <= 0) {
+    // The rounds of one placement of the processes on the CPUs.
+    struct Rounds
+    {
+        Times raw, first, prepared, firstWait, preparedWait;
+        // Each round's usual opening against the replay just before it: the
+        // two ran moments apart, on a machine in the same state.
+        std::vector<double> ratios;
+        QString medianRatio() const
+        {
+            std::vector<double> sorted = ratios;
+            std::sort(sorted.begin(), sorted.end());
+            const auto quartile = [&](size_t q) { return QString::number(sorted[(sorted.size() - 1) * q / 4], 'f', 2); };
+            return QStringLiteral("median ratio %1 (quartiles %2 and %3)").arg(quartile(2), quartile(1), quartile(3));
+        }
+    };
+    const auto measure = [&](Rounds &r) {
+        for (int round = 0; round < rounds; ++round) {
+            // The replay starts as the usual opening does, after the user read
+            // the list for a while: a server that sat idle answers its first
+            // statement later than one that has just answered another.
+            idle(100);
+            const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
+            if (ns <= 0) {
+                out << "replay failed: " << bench.recorder().error() << "\n";
+                return false;
+            }
+            r.raw.add(ns);
+            const Shown cold = show(false, false);
+            r.first.add(cold.ns);
+            r.firstWait.add(cold.waitedNs);
+            const Shown usual = show(false, true);
+            if (!usual.prepared) {
+                out << "no form was built ahead\n";
+                return false;
+            }
+            r.prepared.add(usual.ns);
+            r.ratios.push_back(double(usual.ns) / double(ns));
+            r.preparedWait.add(usual.waitedNs);
+            if (cold.trips != usual.trips) {
+                out << "the openings made " << cold.trips << " and " << usual.trips << " round trips\n";
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto print = [&](const Rounds &r) {
+        spread(out, "prepared", r.prepared, r.raw.best());
+        out << "  prepared against the replay of its own round: " << r.medianRatio() << "\n";
+        spread(out, "first", r.first, r.raw.best());
+        out << "  of the openings, waiting in the statements' round trips: prepared best " << ms(r.preparedWait.best())
+            << " ms, median " << ms(r.preparedWait.median()) << " ms; first best " << ms(r.firstWait.best())
+            << " ms, median " << ms(r.firstWait.median()) << " ms\n";
+        out << "  raw replay: best " << ms(r.raw.best()) << " ms, median " << ms(r.raw.median()) << " ms, worst "
+            << ms(r.raw.worst()) << " ms\n";
+    };
+    Rounds shared;
+    if (!measure(shared))
+        return 1;
+    ItemBench::report(QStringLiteral("opening with a prepared form (the usual opening), creation to shown"), items,
+                      shared.prepared.best(), shared.raw.best(), int(recorded.statements.size()));
+    ItemBench::report(QStringLiteral("first opening (form built while the user waits), creation to shown"), items,
+                      shared.first.best(), shared.raw.best(), int(recorded.statements.size()));
+    out << "spread (the database's processes on the benchmark's CPUs):\n";
+    print(shared);
+    // The same rounds with the database on CPUs of its own, as on a host of
+    // its own: the server works beside the client instead of after it, and
+    // the replay's round trips each wake another CPU.
+    CpuSplit split;
+    QString why;
+    if (split.apply(bench.serverPids(), &why)) {
+        Rounds apart;
+        // Warm again where the processes now run.
+        if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
             out << "replay failed: " << bench.recorder().error() << "\n";
             return 1;
         }
-        raw.add(ns);
-        const Shown cold = show(false, false);
-        first.add(cold.ns);
-        firstWait.add(cold.waitedNs);
-        const Shown usual = show(false, true);
-        if (!usual.prepared) {
-            out << "no form was built ahead\n";
+        show(false, true);
+        const bool measured = measure(apart);
+        split.undo();
+        if (!measured)
             return 1;
-        }
-        prepared.add(usual.ns);
-        roundRatios.push_back(double(usual.ns) / double(ns));
-        preparedWait.add(usual.waitedNs);
-        if (cold.trips != usual.trips) {
-            out << "the openings made " << cold.trips << " and " << usual.trips << " round trips\n";
-            return 1;
-        }
+        out << "the database's processes on CPUs of their own (the benchmark's halved), over " << rounds
+            << " rounds:\n";
+        print(apart);
+    } else {
+        out << "the database's processes on CPUs of their own: not measured (" << why << ")\n";
     }
-    ItemBench::report(QStringLiteral("opening with a prepared form (the usual opening), creation to shown"), items,
-                      prepared.best(), raw.best(), int(recorded.statements.size()));
-    ItemBench::report(QStringLiteral("first opening (form built while the user waits), creation to shown"), items,
-                      first.best(), raw.best(), int(recorded.statements.size()));
-    out << "spread:\n";
-    spread(out, "prepared", prepared, raw.best());
-    std::sort(roundRatios.begin(), roundRatios.end());
-    const auto quartile = [&](size_t q) { return QString::number(roundRatios[(roundRatios.size() - 1) * q / 4], 'f', 2); };
-    out << "  prepared against the replay of its own round: median ratio " << quartile(2) << " (quartiles "
-        << quartile(1) << " and " << quartile(3) << ")\n";
-    spread(out, "first", first, raw.best());
-    out << "  of the openings, waiting in the statements' round trips: prepared best " << ms(preparedWait.best())
-        << " ms, median " << ms(preparedWait.median()) << " ms; first best " << ms(firstWait.best()) << " ms, median "
-        << ms(firstWait.median()) << " ms\n";
-    out << "  raw replay: best " << ms(raw.best()) << " ms, median " << ms(raw.median()) << " ms, worst "
-        << ms(raw.worst()) << " ms\n";
     orderDetailSpare().drop();
     return 0;
 }

@@ -96,6 +96,8 @@ public:
 
     StatementRecorder &recorder() { return *m_recorder; }
     const QSqlDatabase &raw() const { return m_raw; }
+    // The server processes of the library's session and of the raw one.
+    QList<int> serverPids() const { return {backendPid(m_session), backendPid(m_raw)}; }
 
     // The order detail over the list's order, as the order list hands it over.
     static std::unique_ptr<TF_DigitacaoPedidoDetalhe> detail(OrderListStandIn &list)
