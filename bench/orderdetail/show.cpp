@@ -206,21 +206,31 @@ int run(int items, int rounds)
                 << spare->findChildren<QObject *>().size() << " objects, " << (after - before) / 1024
                 << " kB of heap\n";
     }
+    // One replay of the recorded statements: its time, or -1 once out says
+    // what failed.
+    const auto replayOnce = [&]() -> qint64 {
+        const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
+        if (ns <= 0) {
+            out << "replay failed: " << bench.recorder().error() << "\n";
+            return -1;
+        }
+        return ns;
+    };
     // The replay's warm-up: its statements prepared, its caches filled.
-    if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
-        out << "replay failed: " << bench.recorder().error() << "\n";
+    if (replayOnce() < 0)
         return 1;
-    }
     // The rounds of one placement of the processes on the CPUs.
     struct Rounds
     {
         Times raw, first, prepared, firstWait, preparedWait;
-        // Each round's usual opening against the replay just before it: the
-        // two ran moments apart, on a machine in the same state.
-        std::vector<double> ratios;
+        // Each round's usual opening against the replay just before it (the
+        // two ran moments apart, on a machine in the same state): their
+        // median and quartiles.
         QString medianRatio() const
         {
-            std::vector<double> sorted = ratios;
+            std::vector<double> sorted;
+            for (size_t i = 0; i < prepared.ns.size(); ++i)
+                sorted.push_back(double(prepared.ns[i]) / double(raw.ns[i]));
             std::sort(sorted.begin(), sorted.end());
             const auto quartile = [&](size_t q) { return QString::number(sorted[(sorted.size() - 1) * q / 4], 'f', 2); };
             return QStringLiteral("median ratio %1 (quartiles %2 and %3)").arg(quartile(2), quartile(1), quartile(3));
@@ -232,11 +242,9 @@ int run(int items, int rounds)
             // the list for a while: a server that sat idle answers its first
             // statement later than one that has just answered another.
             idle(100);
-            const qint64 ns = bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent);
-            if (ns <= 0) {
-                out << "replay failed: " << bench.recorder().error() << "\n";
+            const qint64 ns = replayOnce();
+            if (ns < 0)
                 return false;
-            }
             r.raw.add(ns);
             const Shown cold = show(false, false);
             r.first.add(cold.ns);
@@ -247,7 +255,6 @@ int run(int items, int rounds)
                 return false;
             }
             r.prepared.add(usual.ns);
-            r.ratios.push_back(double(usual.ns) / double(ns));
             r.preparedWait.add(usual.waitedNs);
             if (cold.trips != usual.trips) {
                 out << "the openings made " << cold.trips << " and " << usual.trips << " round trips\n";
@@ -283,10 +290,8 @@ int run(int items, int rounds)
     if (split.apply(bench.serverPids(), &why)) {
         Rounds apart;
         // Warm again where the processes now run.
-        if (bench.recorder().replay(bench.raw(), recorded.statements, 1, StatementRecorder::Rounds::AsSent) <= 0) {
-            out << "replay failed: " << bench.recorder().error() << "\n";
+        if (replayOnce() < 0)
             return 1;
-        }
         show(false, true);
         const bool measured = measure(apart);
         split.undo();
